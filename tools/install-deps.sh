@@ -45,9 +45,8 @@ CC=$HOST-gcc-posix
 CXX=$HOST-g++-posix
 AR=$HOST-ar
 
-fetch_source() { # $1 source package, prints the unpacked directory
-  local pkg=$1 dir
-  dir=$(find "$SRC_CACHE" -maxdepth 1 -type d -name "${pkg%%[0-9.]*}*" -newer "$SRC_CACHE/.stamp-$pkg" 2>/dev/null | head -n1 || true)
+fetch_source() { # $1: Debian source package, unpacked once into $SRC_CACHE
+  local pkg=$1
   if [ ! -f "$SRC_CACHE/.stamp-$pkg" ]; then
     (cd "$SRC_CACHE" && apt-get source -qq "$pkg" >/dev/null 2>&1) || { log "apt-get source $pkg failed"; exit 1; }
     touch "$SRC_CACHE/.stamp-$pkg"

@@ -13,4 +13,5 @@ trap z7_stop EXIT
 z7_start_display
 z7_start_wineserver
 cd "$BUILD_DIR"
-ctest --output-on-failure -j "${Z7_TEST_JOBS:-$(nproc)}" "$@"
+# The test executables share one prefix (registry, system folder stand-ins): run them one after another.
+ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" "$@"
