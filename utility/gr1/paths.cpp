@@ -1,0 +1,233 @@
+#include "utility/gr1/paths.h"
+
+#include <sys/stat.h>
+#include <ctime>
+#include <malloc.h>
+
+namespace Quelt {
+
+namespace {
+
+bool stat_path(const std::wstring& path, struct _stat64& st)
+{
+    return _wstat64(path.c_str(), &st) == 0;
+}
+
+bool is_dot_entry(const wchar_t* name)
+{
+    return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
+}
+
+// A link or junction is removed as an entry of its own. Folder links go with RemoveDirectoryW;
+// some file systems only let the link itself be unlinked as a file, which never touches the
+// target either.
+bool remove_reparse_point(const std::wstring& path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        if (RemoveDirectoryW(path.c_str()))
+            return true;
+        return DeleteFileW(path.c_str()) != FALSE;
+    }
+    return DeleteFileW(path.c_str()) != FALSE;
+}
+
+bool delete_tree(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    bool ok = true;
+    do {
+        if (is_dot_entry(data.cFileName))
+            continue;
+        const std::wstring entry = folder + L"\\" + data.cFileName;
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            ok = remove_reparse_point(entry, data.dwFileAttributes);
+        else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            ok = delete_tree(entry);
+        else
+            ok = DeleteFileW(entry.c_str()) != FALSE;
+    } while (ok && FindNextFileW(search, &data));
+    FindClose(search);
+    if (!ok)
+        return false;
+    return RemoveDirectoryW(folder.c_str()) != FALSE;
+}
+
+} // namespace
+
+bool createDirectories(const Z7String& path)
+{
+    std::wstring p = path.str();
+    if (!p.empty() && p.back() == L'\\')
+        p.pop_back();
+    struct _stat64 st;
+    for (size_t i = 1; i < p.size(); ++i) {
+        if (p[i] != L'\\' || p[i - 1] == L':' || p[i - 1] == L'\\')
+            continue;
+        const std::wstring part = p.substr(0, i);
+        if (stat_path(part, st)) {
+            if (!(st.st_mode & _S_IFDIR))
+                return false;
+        } else if (!CreateDirectoryW(part.c_str(), nullptr)) {
+            return false;
+        }
+    }
+    if (p.empty())
+        return false;
+    if (stat_path(p, st))
+        return (st.st_mode & _S_IFDIR) != 0;
+    return CreateDirectoryW(p.c_str(), nullptr) != FALSE;
+}
+
+bool deleteDirectoryTree(const Z7String& path)
+{
+    std::wstring folder = path.str();
+    if (folder.empty())
+        return false;
+    while (folder.size() > 1 && folder.back() == L'\\')
+        folder.pop_back();
+    // The folder itself may be a link: then only the link goes.
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return remove_reparse_point(folder, attributes);
+    return delete_tree(folder);
+}
+
+Z7String currentDirectory()
+{
+    const DWORD size = 32767;
+    auto* buffer = static_cast<wchar_t*>(_aligned_malloc(size * sizeof(wchar_t), 32));
+    if (!buffer)
+        return Z7String();
+    Z7String result;
+    const DWORD n = GetCurrentDirectoryW(size, buffer);
+    if (n > 0 && n < size)
+        result = Z7String(buffer, n);
+    _aligned_free(buffer);
+    return result;
+}
+
+bool pathExists(const Z7String& path)
+{
+    struct _stat64 st;
+    return stat_path(path.str(), st);
+}
+
+namespace gr1 {
+
+tstring_ module_file_path(HMODULE module)
+{
+    std::wstring buffer(1024, L'\0');
+    DWORD n = GetModuleFileNameW(module, &buffer[0], DWORD(buffer.size()));
+    size_t size = 2048 + 4;
+    while (n != 0 && n == buffer.size()) {
+        if (size > 32771)
+            return tstring_();
+        buffer.assign(size, L'\0');
+        n = GetModuleFileNameW(module, &buffer[0], DWORD(buffer.size()));
+        size += 1024;
+    }
+    if (n == 0)
+        return tstring_();
+    buffer.resize(n);
+    return tstring_(std::move(buffer));
+}
+
+tstring_ folder_of(const tstring_& path)
+{
+    const size_t slash = path.str().rfind(L'\\');
+    if (slash == std::wstring::npos)
+        return tstring_();
+    return tstring_(path.str().substr(0, slash + 1));
+}
+
+tstring_ module_folder(HMODULE module)
+{
+    return folder_of(module_file_path(module));
+}
+
+tstring_ known_folder_path(REFKNOWNFOLDERID id)
+{
+    PWSTR path = nullptr;
+    const HRESULT hr = SHGetKnownFolderPath(id, 0, nullptr, &path);
+    tstring_ result;
+    if (SUCCEEDED(hr) && path)
+        result = path;
+    CoTaskMemFree(path);
+    return result;
+}
+
+tstring_ program_files_folder()
+{
+    static const GUID program_files = {0x905E63B6, 0xC1BF, 0x494E, {0xB2, 0x9C, 0x65, 0xB7, 0x32, 0xD3, 0xD2, 0x1A}};
+    return known_folder_path(program_files);
+}
+
+bool canonical_path(const tstring_& path, tstring_& out)
+{
+    wchar_t full[1024];
+    wchar_t* file_part = nullptr;
+    const DWORD n = GetFullPathNameW(path.c_str(), 1024, full, &file_part);
+    if (n == 0 || n >= 1024)
+        return false;
+    wchar_t root[1024];
+    wcscpy(root, full);
+    if (!PathStripToRootW(root) || root[0] == L'\0')
+        return false;
+    std::wstring result(full, n);
+    if (!PathIsUNCW(root)) {
+        DWORD flags = 0;
+        if (!GetVolumeInformationW(root, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0))
+            return false;
+        if (!(flags & FILE_CASE_PRESERVED_NAMES))
+            CharUpperBuffW(&result[0], DWORD(result.size()));
+        if (!(flags & FILE_UNICODE_ON_DISK)) {
+            WIN32_FIND_DATAW data;
+            HANDLE found = FindFirstFileW(path.c_str(), &data);
+            if (found != INVALID_HANDLE_VALUE) {
+                FindClose(found);
+                const size_t slash = result.rfind(L'\\');
+                const size_t name_at = slash == std::wstring::npos ? 0 : slash + 1;
+                std::wstring replaced = result.substr(0, name_at) + data.cFileName;
+                if (replaced.size() >= 1024)
+                    return false;
+                result.swap(replaced);
+            }
+        }
+    }
+    out = tstring_(std::move(result));
+    return true;
+}
+
+int64_t file_time_to_local_time(const FILETIME& time, int daylight)
+{
+    FILETIME local;
+    SYSTEMTIME st;
+    if (!FileTimeToLocalFileTime(&time, &local) || !FileTimeToSystemTime(&local, &st))
+        return -1;
+    struct tm t {};
+    t.tm_sec = st.wSecond;
+    t.tm_min = st.wMinute;
+    t.tm_hour = st.wHour;
+    t.tm_mday = st.wDay;
+    t.tm_mon = st.wMonth - 1;
+    t.tm_year = st.wYear - 1900;
+    t.tm_isdst = daylight;
+    return _mktime64(&t);
+}
+
+process_paths& process_paths::create_instance()
+{
+    static process_paths instance;
+    return instance;
+}
+
+process_paths::process_paths()
+    : program_path(module_file_path(nullptr)), program_folder(module_folder(nullptr))
+{
+}
+
+} // namespace gr1
+} // namespace Quelt

@@ -1,0 +1,48 @@
+#pragma once
+#include <windows.h>
+#include <shlobj.h>
+#include <cstdint>
+
+#include "utility/gr1/singleton.h"
+#include "utility/gr1/tstring.h"
+
+namespace Quelt {
+
+// Creates the folder and every missing parent. False when a folder cannot be created or when
+// something other than a folder stands where one is needed.
+bool createDirectories(const Z7String& path);
+// Deletes the folder with everything under it. Links and junctions inside the tree are removed
+// themselves and never descended into, so the walk cannot reach outside the tree.
+bool deleteDirectoryTree(const Z7String& path);
+Z7String currentDirectory();
+bool pathExists(const Z7String& path);
+
+namespace gr1 {
+
+tstring_ module_file_path(HMODULE module);
+tstring_ module_folder(HMODULE module);
+// The folder part of a module path: up to and including the last backslash.
+tstring_ folder_of(const tstring_& path);
+tstring_ known_folder_path(REFKNOWNFOLDERID id);
+tstring_ program_files_folder();
+// Full path with names as stored on disk.
+bool canonical_path(const tstring_& path, tstring_& out);
+int64_t file_time_to_local_time(const FILETIME& time, int daylight);
+
+class process_paths : public singleton_base, noncopyable {
+public:
+    static process_paths& create_instance();
+    static process_paths& instance() { return singleton_wrapper<process_paths>::instance(); }
+
+    uint32_t values[4] = {0, 0, 1, 0};
+    bool skin_loaded = false;
+    tstring_ program_path;
+    tstring_ program_folder;
+    tstring_ extra_paths[3];
+
+private:
+    process_paths();
+};
+
+} // namespace gr1
+} // namespace Quelt
