@@ -1,0 +1,296 @@
+#include "toolkit/base/locks.h"
+
+#include <new>
+
+namespace
+{
+typedef std::unordered_map<const CQTKRWCriticalSection*, LONG> ReadCountMap;
+
+// Allocated while the program loads, so that read counting can never lack its slot later.
+DWORD g_readCountSlot = ::TlsAlloc();
+
+ReadCountMap* CurrentReadCounts()
+{
+    if (g_readCountSlot == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    return static_cast<ReadCountMap*>(::TlsGetValue(g_readCountSlot));
+}
+
+ReadCountMap* CurrentReadCountsCreate()
+{
+    ReadCountMap* map = CurrentReadCounts();
+    if (map || g_readCountSlot == TLS_OUT_OF_INDEXES)
+        return map;
+    map = new ReadCountMap();
+    ::TlsSetValue(g_readCountSlot, map);
+    return map;
+}
+
+void DropEmptyReadCounts(ReadCountMap* map)
+{
+    if (map && map->empty()) {
+        delete map;
+        ::TlsSetValue(g_readCountSlot, nullptr);
+    }
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+void RecursiveSpinLock::Lock()
+{
+    DWORD self = ::GetCurrentThreadId();
+    if (m_owner == self) {
+        ::InterlockedIncrement(&m_depth);
+        return;
+    }
+    DWORD delay = 0;
+    for (;;) {
+        QTKLocks::BackOffWait([this] { return m_taken != 0; }, delay);
+        if (::InterlockedIncrement(&m_taken) == 1)
+            break;
+        ::InterlockedDecrement(&m_taken);
+    }
+    ::InterlockedIncrement(&m_depth);
+    m_owner = self;
+}
+
+LONG RecursiveSpinLock::Unlock()
+{
+    LONG before = ::InterlockedDecrement(&m_depth) + 1;
+    if (before == 1) {
+        m_owner = 0;
+        ::InterlockedDecrement(&m_taken);
+    }
+    return before;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+void CQTKRWCriticalSection::Reset()
+{
+    m_readers = 0;
+    m_writeDepth = 0;
+    m_writer = 0;
+    m_noReaders = 1;
+}
+
+LONG CQTKRWCriticalSection::GetThreadReadCount() const
+{
+    ReadCountMap* map = CurrentReadCounts();
+    if (!map)
+        return 0;
+    auto it = map->find(this);
+    return it == map->end() ? 0 : it->second;
+}
+
+void CQTKRWCriticalSection::LockExclusive()
+{
+    DWORD self = ::GetCurrentThreadId();
+    if (m_writer != self) {
+        // A thread that reads and then writes must not wait for its own reads: give them up
+        // while waiting; UnlockExclusive hands them back.
+        LONG own = GetThreadReadCount();
+        for (LONG i = 0; i < own; ++i) {
+            if (::InterlockedDecrement(&m_readers) == 0)
+                ::InterlockedExchange(&m_noReaders, 1);
+        }
+        DWORD delay = 0;
+        for (;;) {
+            QTKLocks::BackOffWait([this] { return m_noReaders == 0; }, delay);
+            m_inner.Lock();
+            if (m_readers <= 0)
+                break;
+            m_inner.Unlock();
+        }
+    } else {
+        m_inner.Lock();
+    }
+    if (::InterlockedIncrement(&m_writeDepth) == 1)
+        m_writer = self;
+}
+
+LONG CQTKRWCriticalSection::UnlockExclusive()
+{
+    DWORD self = ::GetCurrentThreadId();
+    if (m_writer != self)
+        return 0;
+    if (m_writeDepth == 1) {
+        LONG own = GetThreadReadCount();
+        for (LONG i = 0; i < own; ++i) {
+            m_inner.Lock();
+            if (::InterlockedIncrement(&m_readers) == 1)
+                ::InterlockedExchange(&m_noReaders, 0);
+            m_inner.Unlock();
+        }
+    }
+    LONG remaining = ::InterlockedDecrement(&m_writeDepth);
+    if (remaining == 0)
+        m_writer = 0;
+    m_inner.Unlock();
+    return remaining;
+}
+
+void CQTKRWCriticalSection::LockShared()
+{
+    if (m_writer == ::GetCurrentThreadId())
+        return;   // the writer reads under its exclusive hold
+    m_inner.Lock();
+    ReadCountMap* map = CurrentReadCountsCreate();
+    if (map)
+        ++(*map)[this];
+    if (::InterlockedIncrement(&m_readers) == 1)
+        ::InterlockedExchange(&m_noReaders, 0);
+    m_inner.Unlock();
+}
+
+void CQTKRWCriticalSection::UnlockShared()
+{
+    if (m_writer == ::GetCurrentThreadId())
+        return;
+    ReadCountMap* map = CurrentReadCountsCreate();
+    if (map) {
+        LONG& count = (*map)[this];
+        if (--count == 0)
+            map->erase(this);
+        DropEmptyReadCounts(map);
+    }
+    if (::InterlockedDecrement(&m_readers) == 0)
+        ::InterlockedExchange(&m_noReaders, 1);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ReadLockScope::ReadLockScope(CQTKSynchronized* object, LONG* counter)
+    : m_lock(object ? &object->m_syncLock : nullptr), m_object(object), m_counter(counter)
+{
+    if (m_lock)
+        m_lock->LockShared();
+}
+
+ReadLockScope::~ReadLockScope()
+{
+    if (m_counter)
+        ::InterlockedDecrement(m_counter);
+    Unlock();
+}
+
+void ReadLockScope::Unlock()
+{
+    if (m_lock) {
+        m_lock->UnlockShared();
+        m_lock = nullptr;
+    }
+}
+
+WriteLockScope::WriteLockScope(CQTKSynchronized* object, LONG* counter)
+    : m_lock(object ? &object->m_syncLock : nullptr), m_object(object), m_counter(counter)
+{
+    if (m_lock)
+        m_lock->LockExclusive();
+}
+
+WriteLockScope::~WriteLockScope()
+{
+    if (m_counter)
+        ::InterlockedDecrement(m_counter);
+    if (m_lock)
+        m_lock->UnlockExclusive();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ThreadLocalStore::ThreadLocalStore() : m_tlsIndex(::TlsAlloc())
+{
+}
+
+ThreadLocalStore::~ThreadLocalStore()
+{
+    if (m_tlsIndex != TLS_OUT_OF_INDEXES)
+        ::TlsFree(m_tlsIndex);
+    for (auto& entry : m_allMaps)
+        delete entry.first;
+    m_allMaps.clear();
+}
+
+ThreadLocalStore::ThreadMap* ThreadLocalStore::GetThreadMap()
+{
+    if (m_tlsIndex == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    if (auto* map = static_cast<ThreadMap*>(::TlsGetValue(m_tlsIndex)))
+        return map;
+    auto* map = new ThreadMap();
+    if (!::TlsSetValue(m_tlsIndex, map)) {
+        delete map;
+        return nullptr;
+    }
+    CriticalSectionScope scope(m_cs);
+    m_allMaps[map] = map;
+    return map;
+}
+
+DWORD ThreadLocalStore::AllocKey(void* value)
+{
+    // Keys come from one process-wide counter: holders use the same key in every thread's map,
+    // so a key drawn per thread (and checked only against that thread's map) could collide with
+    // another holder's key in another thread.
+    static volatile LONG s_nextKey = 0;
+    ThreadMap* map = GetThreadMap();
+    if (!map)
+        return static_cast<DWORD>(-1);
+    DWORD key;
+    do {
+        key = static_cast<DWORD>(::InterlockedIncrement(&s_nextKey));
+    } while (key == 0 || key == static_cast<DWORD>(-1) || map->count(key) != 0);
+    (*map)[key] = value;
+    return key;
+}
+
+void* ThreadLocalStore::GetValue(DWORD key)
+{
+    if (m_tlsIndex == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    auto* map = static_cast<ThreadMap*>(::TlsGetValue(m_tlsIndex));
+    if (!map)
+        return nullptr;
+    auto it = map->find(key);
+    return it == map->end() ? nullptr : it->second;
+}
+
+BOOL ThreadLocalStore::SetValue(DWORD key, void* value)
+{
+    ThreadMap* map = GetThreadMap();
+    if (!map)
+        return FALSE;
+    (*map)[key] = value;
+    return TRUE;
+}
+
+BOOL ThreadLocalStore::FreeKey(DWORD key)
+{
+    ThreadMap* map = GetThreadMap();
+    if (!map)
+        return FALSE;
+    map->erase(key);
+    if (map->empty()) {
+        {
+            CriticalSectionScope scope(m_cs);
+            m_allMaps.erase(map);
+        }
+        delete map;
+        ::TlsSetValue(m_tlsIndex, nullptr);
+    }
+    return TRUE;
+}
+
+size_t ThreadLocalStore::GetMapCount()
+{
+    CriticalSectionScope scope(m_cs);
+    return m_allMaps.size();
+}
+
+ThreadLocalStore& ThreadLocalStoreInstance()
+{
+    static ThreadLocalStore store;
+    return store;
+}

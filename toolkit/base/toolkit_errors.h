@@ -1,0 +1,15 @@
+// The class-library exceptions the toolkit base raises, in one place.
+#pragma once
+
+#include <windows.h>
+
+#include <exception>
+
+[[noreturn]] void QTKThrowMemoryException();
+[[noreturn]] void QTKThrowOleException(HRESULT hr);
+[[noreturn]] void QTKThrowInvalidArgException();
+
+// True when the exception in flight is the kind the matching QTKThrow... raised.
+bool QTKIsMemoryException(std::exception_ptr e);
+bool QTKIsOleException(std::exception_ptr e, HRESULT* hr = nullptr);
+bool QTKIsInvalidArgException(std::exception_ptr e);
