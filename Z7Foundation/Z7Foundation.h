@@ -10,3 +10,6 @@
 #include "Z7Foundation/Z7Archive.h"
 #include "Z7Foundation/Z7Time.h"
 #include "Z7Foundation/Z7Invocation.h"
+#include "Z7Foundation/Z7File.h"
+#include "Z7Foundation/Z7Notification.h"
+#include "Z7Foundation/Z7Thread.h"

@@ -76,9 +76,6 @@ typedef std::codecvt_utf8_utf16<wchar_t> Utf8Facet;
 
 std::locale makeUtf8Locale() { return std::locale(std::locale::classic(), new Utf8Facet); }
 
-// The archive and stream forms always speak UTF-8, whatever conversion locale a program
-// installs; this locale is built once at start.
-const std::locale g_startupUtf8Locale = makeUtf8Locale();
 
 bool wideToNarrow(const wchar_t* units, uint32_t length, const std::locale& locale, std::string& out) {
     out.clear();
@@ -168,7 +165,12 @@ void Z7String::setConversionLocale(const std::locale& locale) {
 
 std::locale Z7String::userDefaultLocale() { return std::locale(std::locale::classic(), new AnsiCodecvt); }
 
-const std::locale& Z7String::startupUtf8Locale() { return g_startupUtf8Locale; }
+// The archive and stream forms always speak UTF-8, whatever conversion locale a program
+// installs. Built on first use so that other static objects may serialise strings safely.
+const std::locale& Z7String::startupUtf8Locale() {
+    static const std::locale locale = makeUtf8Locale();
+    return locale;
+}
 
 // ---- construction ----
 
@@ -327,11 +329,11 @@ std::string Z7String::toMultiByte(const std::locale& locale) const {
     return out;
 }
 
-std::string Z7String::toUtf8() const { return toMultiByte(g_startupUtf8Locale); }
+std::string Z7String::toUtf8() const { return toMultiByte(startupUtf8Locale()); }
 
 Z7String Z7String::fromUtf8(const char* bytes, uint32_t byteCount) {
     Z7String s;
-    s.assignMultiByte(bytes, byteCount, g_startupUtf8Locale);
+    s.assignMultiByte(bytes, byteCount, startupUtf8Locale());
     return s;
 }
 
@@ -460,12 +462,12 @@ void Z7String::readFromArchive(Z7Archive& archive) {
             return;
         if (extra && !archive.readBinary(3, buffer.data() + m, extra))
             return;
-        assignMultiByte(buffer.data(), static_cast<uint32_t>(buffer.size()), g_startupUtf8Locale);
+        assignMultiByte(buffer.data(), static_cast<uint32_t>(buffer.size()), startupUtf8Locale());
     } else {
         char buffer[2048];
         if (!archive.readBinary(2, buffer, m))
             return;
-        assignMultiByte(buffer, m, g_startupUtf8Locale);
+        assignMultiByte(buffer, m, startupUtf8Locale());
     }
 }
 
@@ -479,11 +481,11 @@ void Z7String::readFromStream(Z7Stream& stream) {
     if (c <= 2048) {
         char buffer[2048];
         stream.read(buffer, c);
-        assignMultiByte(buffer, c, g_startupUtf8Locale);
+        assignMultiByte(buffer, c, startupUtf8Locale());
     } else {
         std::vector<char> buffer(c);
         stream.read(buffer.data(), c);
-        assignMultiByte(buffer.data(), c, g_startupUtf8Locale);
+        assignMultiByte(buffer.data(), c, startupUtf8Locale());
     }
 }
 

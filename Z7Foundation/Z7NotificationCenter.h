@@ -1,0 +1,2 @@
+#pragma once
+#include "Z7Foundation/Z7Notification.h"
