@@ -1,0 +1,415 @@
+#include "setup/engine/package_container.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include <zlib.h>
+
+#include "setup/engine/aligned_byte_buffer.h"
+#include "setup/engine/entry_path.h"
+
+namespace Quelt {
+
+ContainerFile::~ContainerFile()
+{
+    close();
+}
+
+bool ContainerFile::open(const wchar_t* path)
+{
+    close();
+    // Read access, no sharing (nobody may change the container while it is unpacked), sequential
+    // scan, inheritable like every handle of the file layer.
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+    HANDLE h = CreateFileW(path, GENERIC_READ, 0, &sa, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
+        CloseHandle(h);
+        return false;
+    }
+    handle_ = h;
+    size_ = uint64_t(size.QuadPart);
+    position_ = 0;
+    return true;
+}
+
+void ContainerFile::close()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    size_ = 0;
+    position_ = 0;
+}
+
+bool ContainerFile::read(void* buffer, size_t count)
+{
+    if (handle_ == INVALID_HANDLE_VALUE || count > remaining())
+        return false;
+    auto* out = static_cast<uint8_t*>(buffer);
+    size_t done = 0;
+    while (done < count) {
+        DWORD got = 0;
+        const DWORD want = DWORD(count - done);
+        if (!ReadFile(handle_, out + done, want, &got, nullptr) || got == 0) {
+            position_ += done;
+            // The file changed under us (it is not shared, so only a device error gets here):
+            // stop reading from it altogether.
+            size_ = position_;
+            return false;
+        }
+        done += got;
+    }
+    position_ += done;
+    return true;
+}
+
+int readPackageInfoBlock(ContainerFile& container, PackageInfoRecord& record)
+{
+    std::memset(&record, 0, sizeof(record));
+    char first[qpk::kMagicSize];
+    if (!container.read(first, sizeof(first)))
+        return 0;
+    if (std::memcmp(first, qpk::kInfoMagic, qpk::kMagicSize) != 0) {
+        std::memcpy(record.packageMagic, first, sizeof(first));
+        return 32;
+    }
+    std::memcpy(record.infoMagic, first, sizeof(first));
+    if (!container.read(&record.value1, 1) || !container.read(&record.value2, 1)
+        || !container.read(&record.value3, 1) || !container.read(record.value4, sizeof(record.value4))
+        || !container.read(record.value5, sizeof(record.value5))
+        || !container.read(record.packageMagic, sizeof(record.packageMagic)))
+        return 0;
+    return 183;
+}
+
+const char* unpackStatusName(UnpackStatus status)
+{
+    switch (status) {
+    case UnpackStatus::ok: return "ok";
+    case UnpackStatus::sourceFolderMissing: return "sourceFolderMissing";
+    case UnpackStatus::workFolderMissing: return "workFolderMissing";
+    case UnpackStatus::pathTooLong: return "pathTooLong";
+    case UnpackStatus::containerNotOpened: return "containerNotOpened";
+    case UnpackStatus::truncated: return "truncated";
+    case UnpackStatus::badMagic: return "badMagic";
+    case UnpackStatus::entryCountTooLarge: return "entryCountTooLarge";
+    case UnpackStatus::outOfMemory: return "outOfMemory";
+    case UnpackStatus::badEntryPath: return "badEntryPath";
+    case UnpackStatus::badKind: return "badKind";
+    case UnpackStatus::sizeTooLarge: return "sizeTooLarge";
+    case UnpackStatus::outputNotCreated: return "outputNotCreated";
+    case UnpackStatus::chunkTooLarge: return "chunkTooLarge";
+    case UnpackStatus::inflateFailed: return "inflateFailed";
+    case UnpackStatus::writeFailed: return "writeFailed";
+    }
+    return "?";
+}
+
+namespace {
+
+struct EntryRecord {
+    uint16_t pathLength;
+    wchar_t* path;
+    uint8_t kind;
+    uint32_t size;
+};
+
+class OutputFile {
+public:
+    ~OutputFile() { close(); }
+    bool create(const wchar_t* path)
+    {
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
+        handle_ = CreateFileW(path, GENERIC_WRITE, 0, &sa, CREATE_ALWAYS,
+                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        return handle_ != INVALID_HANDLE_VALUE;
+    }
+    // Reserves the final length up front so the file system can lay the file out in one piece.
+    void preallocate(uint32_t size)
+    {
+        LARGE_INTEGER at;
+        at.QuadPart = size;
+        if (SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN))
+            SetEndOfFile(handle_);
+        at.QuadPart = 0;
+        SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN);
+    }
+    DWORD write(const void* data, DWORD count)
+    {
+        DWORD done = 0;
+        if (!WriteFile(handle_, data, count, &done, nullptr))
+            return 0;
+        return done;
+    }
+    void close()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+        handle_ = INVALID_HANDLE_VALUE;
+    }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
+
+bool exists(const wchar_t* path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Creates every missing level of a folder path (the result does not matter: a folder that could
+// not be made shows when its file cannot be created). Level by level with the plain system call,
+// which under load costs a fraction of the shell's path creation, and most entries find their
+// folder already there.
+void createFolderLevels(std::wstring& path)
+{
+    if (exists(path.c_str()))
+        return;
+    for (size_t i = 1; i < path.size() && path[i]; ++i) {
+        if (path[i] == L'\\' && path[i - 1] != L':' && path[i - 1] != L'\\') {
+            path[i] = 0;
+            if (!exists(path.c_str()))
+                CreateDirectoryW(path.c_str(), nullptr);
+            path[i] = L'\\';
+        }
+    }
+    CreateDirectoryW(path.c_str(), nullptr);
+}
+
+// Joins parts with "\" and appends `suffix`, unless the result would not fit in a path buffer of
+// 1024 units.
+bool compose(std::wstring& out, std::initializer_list<const wchar_t*> parts,
+             std::initializer_list<size_t> lengths, const wchar_t* suffix = L"")
+{
+    const size_t suffixLength = wcslen(suffix);
+    size_t total = parts.size() - 1 + suffixLength;
+    for (size_t n : lengths)
+        total += n;
+    if (total >= qpk::kPathBufferUnits)
+        return false;
+    out.clear();
+    out.reserve(total);
+    auto len = lengths.begin();
+    for (const wchar_t* part : parts) {
+        if (len != lengths.begin())
+            out.push_back(L'\\');
+        out.append(part, *len++);
+    }
+    out.append(suffix, suffixLength);
+    return true;
+}
+
+class Unpacker {
+public:
+    Unpacker(const wchar_t* source, const wchar_t* work, const wchar_t* name)
+        : source_(source), work_(work), name_(name)
+    {
+    }
+
+    UnpackReport run();
+
+private:
+    UnpackReport fail(UnpackStatus status, uint64_t offset)
+    {
+        UnpackReport r;
+        r.status = status;
+        r.offset = offset;
+        r.entry = entry_;
+        return r;
+    }
+    bool readU8(uint8_t& v) { return container_.read(&v, 1); }
+    bool readU16(uint16_t& v)
+    {
+        uint8_t b[2];
+        if (!container_.read(b, 2))
+            return false;
+        v = uint16_t(b[0] | (b[1] << 8));
+        return true;
+    }
+    bool readU32(uint32_t& v)
+    {
+        uint8_t b[4];
+        if (!container_.read(b, 4))
+            return false;
+        v = uint32_t(b[0]) | (uint32_t(b[1]) << 8) | (uint32_t(b[2]) << 16) | (uint32_t(b[3]) << 24);
+        return true;
+    }
+    UnpackReport unpackEntry(EntryRecord& record, AlignedByteBuffer& input, AlignedByteBuffer& output);
+
+    const wchar_t* source_;
+    const wchar_t* work_;
+    const wchar_t* name_;
+    ContainerFile container_;
+    uint32_t entry_ = kNoEntry;
+    std::wstring target_;
+};
+
+UnpackReport Unpacker::run()
+{
+    if (!source_ || !exists(source_))
+        return fail(UnpackStatus::sourceFolderMissing, 0);
+    if (!work_ || !exists(work_))
+        return fail(UnpackStatus::workFolderMissing, 0);
+    if (!name_)
+        return fail(UnpackStatus::containerNotOpened, 0);
+    const size_t sourceLength = wcslen(source_), workLength = wcslen(work_), nameLength = wcslen(name_);
+
+    std::wstring packageFolder;
+    if (!compose(packageFolder, {work_, name_}, {workLength, nameLength}))
+        return fail(UnpackStatus::pathTooLong, 0);
+    CreateDirectoryW(packageFolder.c_str(), nullptr);
+
+    std::wstring containerPath;
+    if (!compose(containerPath, {source_, name_}, {sourceLength, nameLength}, L".qpk"))
+        return fail(UnpackStatus::pathTooLong, 0);
+    if (!container_.open(containerPath.c_str()))
+        return fail(UnpackStatus::containerNotOpened, 0);
+
+    PackageInfoRecord info;
+    if (readPackageInfoBlock(container_, info) == 0)
+        return fail(UnpackStatus::truncated, container_.position());
+    const uint64_t magicAt = container_.position() - qpk::kMagicSize;
+    if (std::memcmp(info.packageMagic, qpk::kPackageMagic, qpk::kMagicSize) != 0)
+        return fail(UnpackStatus::badMagic, magicAt);
+
+    uint8_t notInterpreted[16];
+    uint32_t count = 0;
+    if (!container_.read(notInterpreted, sizeof(notInterpreted)) || !readU32(count))
+        return fail(UnpackStatus::truncated, container_.position());
+    if (uint64_t(count) * qpk::kMinEntryBytes > container_.remaining())
+        return fail(UnpackStatus::entryCountTooLarge, container_.position() - 4);
+
+    std::unique_ptr<EntryRecord[]> table;
+    if (count > 0) {
+        table.reset(new (std::nothrow) EntryRecord[count]());
+        if (!table)
+            return fail(UnpackStatus::outOfMemory, container_.position());
+    }
+    AlignedByteBuffer input(qpk::kInputBufferSize);
+    AlignedByteBuffer output(qpk::kOutputBufferSize);
+    if (!input.data() || !output.data())
+        return fail(UnpackStatus::outOfMemory, container_.position());
+
+    target_.reserve(qpk::kPathBufferUnits);
+    for (uint32_t i = 0; i < count; ++i) {
+        entry_ = i;
+        const UnpackReport r = unpackEntry(table[i], input, output);
+        if (!r.succeeded())
+            return r;
+    }
+    entry_ = kNoEntry;
+    return UnpackReport();
+}
+
+UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input, AlignedByteBuffer& output)
+{
+    const uint64_t entryAt = container_.position();
+    if (!readU16(record.pathLength))
+        return fail(UnpackStatus::truncated, entryAt);
+    if (uint64_t(record.pathLength) * 2 > container_.remaining())
+        return fail(UnpackStatus::truncated, entryAt);
+    std::unique_ptr<wchar_t[]> path(new (std::nothrow) wchar_t[record.pathLength + 1]);
+    if (!path)
+        return fail(UnpackStatus::outOfMemory, entryAt);
+    path[record.pathLength] = 0;
+    if (!container_.read(path.get(), size_t(record.pathLength) * 2))
+        return fail(UnpackStatus::truncated, entryAt + 2);
+    record.path = path.get();
+    struct ForgetPath {
+        EntryRecord& r;
+        ~ForgetPath() { r.path = nullptr; }
+    } forget{record};
+
+    const uint64_t kindAt = container_.position();
+    if (!readU8(record.kind))
+        return fail(UnpackStatus::truncated, kindAt);
+    if (record.kind != qpk::kKindFile && record.kind != qpk::kKindFileToo && record.kind != qpk::kKindNoContent)
+        return fail(UnpackStatus::badKind, kindAt);
+    // The name is judged before anything is created for it, content or not.
+    if (!isConfinedEntryPath(record.path, record.pathLength))
+        return fail(UnpackStatus::badEntryPath, entryAt + 2);
+    if (record.kind == qpk::kKindNoContent)
+        return UnpackReport();
+
+    const uint64_t sizeAt = container_.position();
+    uint32_t reserved = 0;
+    if (!readU32(record.size) || !readU32(reserved))
+        return fail(UnpackStatus::truncated, sizeAt);
+    if (uint64_t(record.size) > container_.remaining() * qpk::kMaxInflateRatio)
+        return fail(UnpackStatus::sizeTooLarge, sizeAt);
+
+    if (!compose(target_, {work_, name_, record.path}, {wcslen(work_), wcslen(name_), record.pathLength}))
+        return fail(UnpackStatus::pathTooLong, entryAt + 2);
+    // Create the entry's parent folders: cut at the last separator (there always is one, after
+    // the work folder) and let the shell create every missing level.
+    for (size_t k = target_.size() - 1; k >= 1; --k) {
+        if (target_[k] == L'\\') {
+            const wchar_t keep = target_[k];
+            target_[k] = 0;
+            createFolderLevels(target_);
+            target_[k] = keep;
+            break;
+        }
+    }
+
+    OutputFile file;
+    if (!file.create(target_.c_str()))
+        return fail(UnpackStatus::outputNotCreated, entryAt);
+    file.preallocate(record.size);
+
+    uint64_t written = 0;
+    while (written < record.size) {
+        const uint64_t chunkAt = container_.position();
+        uint32_t compressed = 0;
+        if (!readU32(compressed))
+            return fail(UnpackStatus::truncated, chunkAt);
+        if (compressed > input.size())
+            return fail(UnpackStatus::chunkTooLarge, chunkAt);
+        if (!container_.read(input.data(), compressed))
+            return fail(UnpackStatus::truncated, chunkAt + 4);
+        uLongf produced = uLongf(output.size());
+        if (uncompress(output.data(), &produced, input.data(), uLong(compressed)) != Z_OK)
+            return fail(UnpackStatus::inflateFailed, chunkAt);
+        // A write that stores less than asked (full disk, quota) ends the unpack: carrying on
+        // would read the next entry's bytes as chunks of this one.
+        if (produced > 0 && file.write(output.data(), DWORD(produced)) != produced)
+            return fail(UnpackStatus::writeFailed, chunkAt);
+        written += produced;
+    }
+    return UnpackReport();
+}
+
+} // namespace
+
+UnpackReport unpackPackageFileReport(const wchar_t* sourceFolder, const wchar_t* workFolder,
+                                     const wchar_t* packageName)
+{
+    Unpacker unpacker(sourceFolder, workFolder, packageName);
+    return unpacker.run();
+}
+
+bool unpackPackageFile(const wchar_t* sourceFolder, const wchar_t* workFolder, const wchar_t* packageName)
+{
+    return unpackPackageFileReport(sourceFolder, workFolder, packageName).succeeded();
+}
+
+bool unpackPackageList(const wchar_t* setupFolder, const wchar_t* workFolder,
+                       const std::vector<std::wstring>& packageNames)
+{
+    if (!setupFolder || packageNames.empty())
+        return false;
+    std::wstring source = setupFolder;
+    source += L"\\bin";
+    for (const std::wstring& name : packageNames) {
+        if (!unpackPackageFile(source.c_str(), workFolder, name.c_str()))
+            return false;
+    }
+    return true;
+}
+
+} // namespace Quelt
