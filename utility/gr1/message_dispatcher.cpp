@@ -7,6 +7,10 @@ namespace gr1 {
 
 message_dispatcher::~message_dispatcher()
 {
+    if (window_ && IsWindow(window_) && !DestroyWindow(window_)) {
+        // Destroyed from another thread: the window stays, but must no longer lead here.
+        message_dispatcher_registry::instance().remove(window_);
+    }
     std::unordered_set<posted_call*> left;
     {
         srw_exclusive hold(outstanding_lock_);

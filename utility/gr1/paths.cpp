@@ -18,19 +18,6 @@ bool is_dot_entry(const wchar_t* name)
     return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
-// A link or junction is removed as an entry of its own. Folder links go with RemoveDirectoryW;
-// some file systems only let the link itself be unlinked as a file, which never touches the
-// target either.
-bool remove_reparse_point(const std::wstring& path, DWORD attributes)
-{
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        if (RemoveDirectoryW(path.c_str()))
-            return true;
-        return DeleteFileW(path.c_str()) != FALSE;
-    }
-    return DeleteFileW(path.c_str()) != FALSE;
-}
-
 bool delete_tree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -43,7 +30,7 @@ bool delete_tree(const std::wstring& folder)
             continue;
         const std::wstring entry = folder + L"\\" + data.cFileName;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            ok = remove_reparse_point(entry, data.dwFileAttributes);
+            ok = gr1::link_remover()(entry.c_str(), data.dwFileAttributes);
         else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ok = delete_tree(entry);
         else
@@ -91,7 +78,7 @@ bool deleteDirectoryTree(const Z7String& path)
     // The folder itself may be a link: then only the link goes.
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return remove_reparse_point(folder, attributes);
+        return gr1::link_remover()(folder.c_str(), attributes);
     return delete_tree(folder);
 }
 
@@ -116,6 +103,26 @@ bool pathExists(const Z7String& path)
 }
 
 namespace gr1 {
+
+bool remove_link(const wchar_t* path, DWORD attributes)
+{
+    // Opened as the reparse point itself, so the deletion can only ever reach the link and never
+    // what it points to (RemoveDirectoryW and DeleteFileW would resolve it on some systems).
+    HANDLE link = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (link == INVALID_HANDLE_VALUE)
+        return false;
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    const BOOL marked = SetFileInformationByHandle(link, FileDispositionInfo, &disposition, sizeof(disposition));
+    CloseHandle(link);
+    return marked != FALSE;
+}
+
+remove_link_fn& link_remover()
+{
+    static remove_link_fn remover = &remove_link;
+    return remover;
+}
 
 tstring_ module_file_path(HMODULE module)
 {

@@ -19,6 +19,13 @@ bool pathExists(const Z7String& path);
 
 namespace gr1 {
 
+// Removes a link or junction itself, never its target. deleteDirectoryTree goes through
+// link_remover(), which tests may point elsewhere: Wine cannot remove a host symbolic link
+// through any Win32 call.
+using remove_link_fn = bool (*)(const wchar_t* path, DWORD attributes);
+bool remove_link(const wchar_t* path, DWORD attributes);
+remove_link_fn& link_remover();
+
 tstring_ module_file_path(HMODULE module);
 tstring_ module_folder(HMODULE module);
 // The folder part of a module path: up to and including the last backslash.

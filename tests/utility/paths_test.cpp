@@ -1,0 +1,381 @@
+#include <gtest/gtest.h>
+
+#include "test_support.h"
+#include "utility/gr1/file_basic.h"
+#include "utility/gr1/paths.h"
+
+namespace gr1 = Quelt::gr1;
+using gr1::tstring_;
+using gr1::win32::file_basic;
+using Quelt::Z7String;
+using utility_test::exists;
+using utility_test::temp_folder;
+using utility_test::write_file;
+
+namespace {
+
+// Starts a host (Unix) program on the Unix forms of Windows paths: Wine starts Unix programs given
+// by their Unix path. A host symbolic link shows to Windows code as a reparse point.
+bool run_host(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+{
+    using to_unix_fn = char*(CDECL*)(const wchar_t*);
+    auto to_unix = reinterpret_cast<to_unix_fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!to_unix)
+        return false;
+    std::wstring line = std::wstring(program) + L" " + options;
+    for (const std::wstring& path : paths) {
+        char* unix_name = to_unix(path.c_str());
+        if (!unix_name)
+            return false;
+        line += L" \"" + std::wstring(unix_name, unix_name + strlen(unix_name)) + L"\"";
+        HeapFree(GetProcessHeap(), 0, unix_name);
+    }
+    STARTUPINFOW si{sizeof(si)};
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    // Neither the end nor the exit code of a Unix program is reported faithfully: callers check
+    // the effect instead.
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
+template <class Pred>
+bool settles(Pred pred)
+{
+    // The end of a Unix program is not always what its handle reports: give the result a moment.
+    for (int i = 0; i < 100 && !pred(); ++i)
+        Sleep(20);
+    return pred();
+}
+
+bool host_symlink(const std::wstring& target, const std::wstring& link)
+{
+    if (exists(link) || !run_host(L"/bin/ln", L"-sT", {target, link}))
+        return false;
+    return settles([&] { return exists(link); });
+}
+
+std::vector<std::wstring> g_removed_links;
+
+// Stands in for the link removal that Wine cannot do through Win32: the host removes the link.
+bool host_remove_link(const wchar_t* path, DWORD attributes)
+{
+    g_removed_links.push_back(path);
+    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !run_host(L"/bin/rm", L"-f", {path}))
+        return false;
+    return settles([&] { return !exists(path); });
+}
+
+class LinkedTree : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(write_file(outside / L"precious.txt", "keep me"));
+        CreateDirectoryW((outside / L"inner").c_str(), nullptr);
+        ASSERT_TRUE(write_file(outside.path() + L"\\inner\\deep.txt", "keep me too"));
+        CreateDirectoryW((tree / L"sub").c_str(), nullptr);
+        ASSERT_TRUE(write_file(tree / L"a.txt", "a"));
+        ASSERT_TRUE(write_file(tree.path() + L"\\sub\\b.txt", "b"));
+        ASSERT_TRUE(host_symlink(outside.path(), link));
+        const DWORD attributes = GetFileAttributesW(link.c_str());
+        ASSERT_NE(attributes & FILE_ATTRIBUTE_REPARSE_POINT, 0u) << std::hex << attributes;
+        ASSERT_TRUE(exists(link + L"\\precious.txt"));  // the link leads outside the tree
+        g_removed_links.clear();
+    }
+    void TearDown() override
+    {
+        gr1::link_remover() = &gr1::remove_link;
+        if (exists(link) && run_host(L"/bin/rm", L"-f", {link}))
+            settles([&] { return !exists(link); });
+    }
+    void expect_target_intact()
+    {
+        EXPECT_TRUE(exists(outside / L"precious.txt"));
+        EXPECT_TRUE(exists(outside.path() + L"\\inner\\deep.txt"));
+        EXPECT_TRUE(exists(outside / L"inner"));
+    }
+
+    temp_folder outside{L"z7_link_target"};
+    temp_folder tree{L"z7_tree"};
+    const std::wstring link = tree.path() + L"\\sub\\link";
+};
+
+} // namespace
+
+TEST_F(LinkedTree, DeletesTheLinkAndLeavesItsTarget)
+{
+    gr1::link_remover() = &host_remove_link;
+    EXPECT_TRUE(Quelt::deleteDirectoryTree(Z7String(tree.path())));
+    EXPECT_FALSE(exists(tree.path()));
+    ASSERT_EQ(g_removed_links.size(), 1u);
+    EXPECT_EQ(g_removed_links[0], link);
+    expect_target_intact();
+
+    // A link given as the folder itself: only the link goes.
+    temp_folder holder(L"z7_link_holder");
+    const std::wstring direct = holder / L"direct";
+    ASSERT_TRUE(host_symlink(outside.path(), direct));
+    g_removed_links.clear();
+    EXPECT_TRUE(Quelt::deleteDirectoryTree(Z7String(direct)));
+    EXPECT_FALSE(exists(direct));
+    ASSERT_EQ(g_removed_links.size(), 1u);
+    EXPECT_EQ(g_removed_links[0], direct);
+    expect_target_intact();
+}
+
+TEST_F(LinkedTree, TheSystemRemovalNeverReachesTheTarget)
+{
+    // Wine cannot remove a host link through Win32; whatever the outcome, the walk must not have
+    // entered the link, and the answer must match what is left.
+    const bool deleted = Quelt::deleteDirectoryTree(Z7String(tree.path()));
+    expect_target_intact();
+    EXPECT_EQ(deleted, !exists(tree.path()));
+    EXPECT_EQ(deleted, !exists(link));
+}
+
+TEST(DeleteDirectoryTree, EdgeCases)
+{
+    EXPECT_FALSE(Quelt::deleteDirectoryTree(Z7String(L"")));
+    temp_folder base(L"z7_del_edges");
+    EXPECT_FALSE(Quelt::deleteDirectoryTree(Z7String(base / L"missing")));
+
+    const std::wstring tree = base / L"t";
+    CreateDirectoryW(tree.c_str(), nullptr);
+    ASSERT_TRUE(write_file(tree + L"\\ro.txt", "x"));
+    SetFileAttributesW((tree + L"\\ro.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+    EXPECT_FALSE(Quelt::deleteDirectoryTree(Z7String(tree)));
+    EXPECT_TRUE(exists(tree));
+    SetFileAttributesW((tree + L"\\ro.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    // A trailing backslash names the same folder.
+    EXPECT_TRUE(Quelt::deleteDirectoryTree(Z7String(tree + L"\\")));
+    EXPECT_FALSE(exists(tree));
+}
+
+TEST(CreateDirectories, Cases)
+{
+    temp_folder base(L"z7_mkdirs");
+    const std::wstring deep = base.path() + L"\\a\\b\\c";
+    EXPECT_TRUE(Quelt::createDirectories(Z7String(deep)));
+    EXPECT_TRUE(GetFileAttributesW(deep.c_str()) & FILE_ATTRIBUTE_DIRECTORY);
+    EXPECT_TRUE(Quelt::createDirectories(Z7String(deep)));  // all there: nothing to do
+    const std::wstring trailing = base.path() + L"\\x\\y\\";
+    EXPECT_TRUE(Quelt::createDirectories(Z7String(trailing)));
+    EXPECT_TRUE(exists(base.path() + L"\\x\\y"));
+
+    // A file where a folder should be.
+    ASSERT_TRUE(write_file(base / L"file", "x"));
+    EXPECT_FALSE(Quelt::createDirectories(Z7String(base.path() + L"\\file")));
+    EXPECT_FALSE(Quelt::createDirectories(Z7String(base.path() + L"\\file\\below")));
+    EXPECT_FALSE(exists(base.path() + L"\\file\\below"));
+
+    EXPECT_FALSE(Quelt::createDirectories(Z7String(L"\\\\z7-no-server\\share\\dir")));
+    EXPECT_FALSE(Quelt::createDirectories(Z7String(L"")));
+}
+
+TEST(Paths, ModulePathsAndFolders)
+{
+    const tstring_ self = gr1::module_file_path(nullptr);
+    ASSERT_FALSE(self.empty());
+    EXPECT_NE(self.str().find(L"test_utility.exe"), std::wstring::npos);
+    const tstring_ folder = gr1::module_folder(nullptr);
+    EXPECT_EQ(folder.str() + L"test_utility.exe", self.str());
+    EXPECT_EQ(gr1::module_folder(GetModuleHandleW(L"kernel32.dll")).str().back(), L'\\');
+
+    struct folder_case {
+        const wchar_t* path;
+        const wchar_t* folder;
+    } cases[] = {{L"C:\\setup.exe", L"C:\\"}, {L"setup.exe", L""}, {L"C:\\a\\b\\c.dll", L"C:\\a\\b\\"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(gr1::folder_of(c.path).str(), c.folder) << c.path;
+
+    auto& pp = gr1::process_paths::instance();
+    EXPECT_EQ(pp.program_path.str(), self.str());
+    EXPECT_EQ(pp.program_folder.str(), folder.str());
+    EXPECT_FALSE(pp.skin_loaded);
+    EXPECT_EQ(pp.values[2], 1u);
+}
+
+TEST(Paths, KnownFoldersAndCurrentFolder)
+{
+    // A 32-bit process under WOW64 is given the 32-bit Program Files folder.
+    EXPECT_EQ(gr1::program_files_folder().str(), L"C:\\Program Files (x86)");
+    EXPECT_EQ(gr1::known_folder_path(FOLDERID_Windows).str(), L"C:\\windows");
+    EXPECT_EQ(gr1::known_folder_path(FOLDERID_ProgramFilesX86).str(), L"C:\\Program Files (x86)");
+    EXPECT_EQ(gr1::known_folder_path(FOLDERID_System).str(), L"C:\\windows\\system32");
+    const GUID unknown = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+    EXPECT_TRUE(gr1::known_folder_path(unknown).empty());
+
+    temp_folder base(L"z7_cwd");
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    ASSERT_TRUE(SetCurrentDirectoryW(base.path().c_str()));
+    EXPECT_EQ(_wcsicmp(Quelt::currentDirectory().c_str(), base.path().c_str()), 0);
+    SetCurrentDirectoryW(saved);
+    EXPECT_TRUE(Quelt::pathExists(Z7String(base.path())));
+    EXPECT_FALSE(Quelt::pathExists(Z7String(base / L"nothing")));
+}
+
+TEST(Paths, CanonicalPath)
+{
+    temp_folder base(L"z7_canon");
+    ASSERT_TRUE(write_file(base / L"MixedCase.Txt", "x"));
+    tstring_ out;
+    // The drive stores names without Unicode on disk: the name is taken as found there.
+    ASSERT_TRUE(gr1::canonical_path(tstring_(base / L"mixedcase.txt"), out));
+    EXPECT_EQ(out.str().substr(out.length() - 13), L"MixedCase.Txt");
+    EXPECT_EQ(_wcsnicmp(out.c_str(), base.path().c_str(), base.path().size()), 0);
+
+    ASSERT_TRUE(gr1::canonical_path(tstring_(base.path() + L"\\sub\\..\\.\\new.bin"), out));
+    EXPECT_EQ(_wcsicmp(out.c_str(), (base / L"new.bin").c_str()), 0);  // not on disk: as given, made full
+
+    wchar_t saved[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, saved);
+    SetCurrentDirectoryW(base.path().c_str());
+    ASSERT_TRUE(gr1::canonical_path(tstring_(L"MIXEDCASE.TXT"), out));
+    EXPECT_EQ(out.str().substr(out.length() - 13), L"MixedCase.Txt");
+    SetCurrentDirectoryW(saved);
+
+    ASSERT_TRUE(gr1::canonical_path(tstring_(L"\\\\server\\share\\File.txt"), out));
+    EXPECT_EQ(out.str(), L"\\\\server\\share\\File.txt");  // network paths are left as they are
+    EXPECT_FALSE(gr1::canonical_path(tstring_(std::wstring(1100, L'a')), out));
+    EXPECT_FALSE(gr1::canonical_path(tstring_(L"Q:\\no drive\\x"), out));
+}
+
+TEST(Paths, FileTimeToLocalTime)
+{
+    SYSTEMTIME st{2024, 6, 0, 15, 12, 30, 45, 0};
+    FILETIME utc, local;
+    ASSERT_TRUE(SystemTimeToFileTime(&st, &local));
+    ASSERT_TRUE(LocalFileTimeToFileTime(&local, &utc));
+    struct tm t {};
+    t.tm_year = 124;
+    t.tm_mon = 5;
+    t.tm_mday = 15;
+    t.tm_hour = 12;
+    t.tm_min = 30;
+    t.tm_sec = 45;
+    t.tm_isdst = -1;
+    EXPECT_EQ(gr1::file_time_to_local_time(utc, -1), _mktime64(&t));
+    FILETIME bad{0xFFFFFFFF, 0xFFFFFFFF};
+    EXPECT_EQ(gr1::file_time_to_local_time(bad, -1), -1);
+}
+
+TEST(FileBasic, OpenFlagTable)
+{
+    struct flag_case {
+        uint32_t flags;
+        DWORD access, share;
+        bool inheritable;
+        DWORD disposition, attributes;
+    } cases[] = {
+        {0, GENERIC_READ, 0, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x1000 | 0x2000 | 0x1, GENERIC_WRITE, 0, true, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL},
+        {0x1000 | 0x2, GENERIC_READ | GENERIC_WRITE, 0, true, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL},
+        {0x3, 0, 0, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x20, GENERIC_READ, FILE_SHARE_READ, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x30, GENERIC_READ, FILE_SHARE_WRITE, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x40, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x10, GENERIC_READ, 0, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x50, GENERIC_READ, 0, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        {0x80, GENERIC_READ, 0, false, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL},
+        // The package reader's modes.
+        {0x88000, GENERIC_READ, 0, true, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN},
+        {0x89001, GENERIC_WRITE, 0, true, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN},
+        {0x40000 | 0x10000 | 0x20000, GENERIC_READ, 0, true, OPEN_EXISTING,
+         FILE_ATTRIBUTE_NORMAL | FILE_FLAG_RANDOM_ACCESS | FILE_FLAG_NO_BUFFERING | FILE_FLAG_WRITE_THROUGH},
+    };
+    for (const auto& c : cases) {
+        const auto a = file_basic::arguments_for(c.flags);
+        EXPECT_EQ(a.access, c.access) << std::hex << c.flags;
+        EXPECT_EQ(a.share, c.share) << std::hex << c.flags;
+        EXPECT_EQ(a.inheritable, c.inheritable) << std::hex << c.flags;
+        EXPECT_EQ(a.disposition, c.disposition) << std::hex << c.flags;
+        EXPECT_EQ(a.attributes, c.attributes) << std::hex << c.flags;
+    }
+}
+
+TEST(FileBasic, ReadWriteSeekAndClose)
+{
+    temp_folder base(L"z7_file_basic");
+    const std::wstring path = base / L"Data.bin";
+    {
+        file_basic f(tstring_(path), file_basic::mode_create | file_basic::mode_read_write);
+        ASSERT_TRUE(f.is_open());
+        EXPECT_TRUE(f.owns_handle());
+        EXPECT_EQ(f.file_name().str(), L"Data.bin");
+        EXPECT_EQ(f.write("hello world", 11, nullptr), 11u);
+        EXPECT_EQ(f.size(), 11u);
+        EXPECT_EQ(f.position(), 11u);
+        EXPECT_TRUE(f.rewind());
+        char buffer[16] = {};
+        EXPECT_EQ(f.read(buffer, 0, nullptr), 0u);
+        EXPECT_EQ(f.read(buffer, 5, nullptr), 5u);
+        EXPECT_EQ(std::string(buffer, 5), "hello");
+        EXPECT_TRUE(f.seek(-5, -1, FILE_END));
+        EXPECT_EQ(f.read(buffer, 16, nullptr), 5u);
+        EXPECT_EQ(std::string(buffer, 5), "world");
+        EXPECT_TRUE(f.set_size(4, 0));
+        EXPECT_EQ(f.size(), 4u);
+        EXPECT_TRUE(f.flush());
+        EXPECT_TRUE(f.lock(0, 0, 2, 0));
+        EXPECT_TRUE(f.unlock(0, 0, 2, 0));
+        int64_t when = 0;
+        FILETIME ft{};
+        EXPECT_TRUE(f.last_write_file_time(ft));
+        EXPECT_TRUE(f.last_write_time(when));
+        EXPECT_GT(when, 0);
+        EXPECT_TRUE(f.creation_time(when));
+        EXPECT_TRUE(f.last_access_time(when));
+
+        std::unique_ptr<file_basic> copy(f.duplicate());
+        ASSERT_NE(copy, nullptr);
+        EXPECT_TRUE(copy->is_open());
+        EXPECT_TRUE(copy->owns_handle());
+        EXPECT_TRUE(copy->path().empty());
+        EXPECT_EQ(copy->size(), 4u);
+        EXPECT_EQ(f.reserved(nullptr, nullptr, nullptr, nullptr), 0);
+        EXPECT_TRUE(f.close_reporting());
+        EXPECT_FALSE(f.is_open());
+        EXPECT_FALSE(f.owns_handle());
+        EXPECT_TRUE(f.path().empty());
+        EXPECT_TRUE(f.close_reporting());  // nothing left to close
+    }
+    // Open for writing without truncating, with the read side denied to others.
+    {
+        file_basic f(tstring_(path), file_basic::mode_create | file_basic::mode_no_truncate | file_basic::mode_write);
+        ASSERT_TRUE(f.is_open());
+        EXPECT_EQ(f.size(), 4u);
+        // No sharing: a second open fails.
+        file_basic second(tstring_(path), 0);
+        EXPECT_FALSE(second.is_open());
+        EXPECT_FALSE(second.path().empty());  // the canonical path of the attempt is kept
+        DWORD error = 0;
+        char c;
+        EXPECT_EQ(f.read(&c, 1, &error), 0u);  // opened for writing only
+        EXPECT_EQ(error, DWORD(ERROR_ACCESS_DENIED));
+        f.close();
+        EXPECT_FALSE(f.is_open());
+        EXPECT_TRUE(f.owns_handle());  // close keeps the flag
+    }
+    {
+        file_basic shared(tstring_(path), file_basic::share_deny_none);
+        ASSERT_TRUE(shared.is_open());
+        file_basic again(tstring_(path), file_basic::share_deny_none);
+        EXPECT_TRUE(again.is_open());
+    }
+    file_basic closed;
+    EXPECT_EQ(closed.duplicate(), nullptr);
+    EXPECT_FALSE(closed.flush());
+    EXPECT_FALSE(closed.is_open());
+    FILETIME ft;
+    int64_t when;
+    EXPECT_FALSE(closed.last_write_file_time(ft));
+    EXPECT_FALSE(closed.creation_time(when));
+    EXPECT_EQ(closed.size(), 0u);
+    file_basic missing(tstring_(base / L"missing.bin"), 0);
+    EXPECT_FALSE(missing.is_open());
+}
