@@ -185,3 +185,19 @@ TEST(ModuleLoader, VersionGate)
     EXPECT_EQ(kernel.get_proc_address("GetTickCount", (5u << 16) | 80), nullptr);
     EXPECT_NE(kernel.get_proc_address("GetTickCount", 0), nullptr);
 }
+
+TEST(OsVersion, RecordCanBeReplacedForTests)
+{
+    auto& os = os_version_info::instance();
+    os.replace_record(record(6, 1, 7601, ws, 0, L"Service Pack 1"), false);
+    EXPECT_FALSE(os.is_at_least(10, 0));
+    EXPECT_TRUE(os.is_vista_or_later());
+    EXPECT_FALSE(os.wow64());
+    EXPECT_EQ(os.product_name().str(), L"Microsoft Windows 7 Service Pack 1 (build 7601)");
+    os.replace_record(record(10, 0, 22631, ws), true);
+    EXPECT_EQ(os.product_name().str(), L"Microsoft Windows 11 (build 22631)");
+    os.reload();
+    EXPECT_TRUE(os.is_at_least(10, 0));
+    EXPECT_TRUE(os.wow64());
+    EXPECT_EQ(os.version().dwBuildNumber, os_version_info::read_version().dwBuildNumber);
+}

@@ -168,18 +168,37 @@ os_version_info& os_version_info::create_instance()
 
 os_version_info::os_version_info()
 {
-    version_ = read_version();
+    reload();
+}
+
+void os_version_info::fill(const OSVERSIONINFOEXW& version)
+{
+    version_ = version;
     SYSTEM_INFO si{};
     GetNativeSystemInfo(&si);
     DWORD vista_type = 0;
     if (version_.dwMajorVersion == 6 && version_.dwMinorVersion == 0)
         GetProductInfo(6, 0, 0, 0, &vista_type);
     product_name_ = build_product_name(version_, si.wProcessorArchitecture, GetSystemMetrics(SM_SERVERR2), vista_type);
+}
+
+void os_version_info::reload()
+{
+    fill(read_version());
+    wow64_ = false;
+    system_64bit_ = false;
     BOOL wow64 = FALSE;
     if (IsWow64Process(GetCurrentProcess(), &wow64)) {
         wow64_ = wow64 != FALSE;
         system_64bit_ = wow64 != FALSE;
     }
+}
+
+void os_version_info::replace_record(const OSVERSIONINFOEXW& version, bool wow64)
+{
+    fill(version);
+    wow64_ = wow64;
+    system_64bit_ = wow64;
 }
 
 bool os_version_info::is_vista_or_later() const

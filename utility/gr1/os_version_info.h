@@ -30,10 +30,17 @@ public:
     // Reads the version the way instance() does (exposed for tests of the native read).
     static OSVERSIONINFOEXW read_version();
 
+    // Replaces the record as if the system had reported it (the product name follows). Tests of
+    // version-dependent code use it: the test prefix cannot report other Windows versions.
+    void replace_record(const OSVERSIONINFOEXW& version, bool wow64);
+    // Reads the system again.
+    void reload();
+
     ~os_version_info() = default;
 
 private:
     os_version_info();
+    void fill(const OSVERSIONINFOEXW& version);
 
     OSVERSIONINFOEXW version_{};
     tstring_ product_name_;
