@@ -118,7 +118,6 @@ public:
     RECT GetWorkAreaAtPoint(POINT pt);
     RECT GetWorkAreaOfWindow(HWND wnd);
     RECT GetWorkAreaOfRect(const RECT& rc);
-    RECT GetWorkAreaOfWnd(const CWnd* wnd);
     RECT GetWorkAreaAtCursor();
     BOOL GetDisplaySettingsOfWindow(HWND wnd, DEVMODEW* mode);
 

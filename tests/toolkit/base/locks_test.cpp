@@ -1,0 +1,304 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "toolkit/base/locks.h"
+
+namespace
+{
+struct LockState
+{
+    LONG readers;
+    LONG noReaders;
+};
+
+LockState StateOf(const CQTKRWCriticalSection& lock)
+{
+    return {lock.GetReaders(), lock.GetNoReadersFlag()};
+}
+
+// Waits up to the limit for the condition; returns whether it became true.
+template <typename Cond>
+bool WaitFor(Cond cond, int limitMs = 5000)
+{
+    auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!cond()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        ::Sleep(1);
+    }
+    return true;
+}
+}  // namespace
+
+TEST(RWCriticalSection, ReadThenWriteGivesUpAndRestoresOwnReads)
+{
+    CQTKSynchronized object;
+    CQTKRWCriticalSection& lock = object.m_syncLock;
+    EXPECT_EQ(0, lock.GetReaders());
+    EXPECT_EQ(1, lock.GetNoReadersFlag());
+
+    lock.LockShared();
+    lock.LockShared();
+    EXPECT_EQ(2, StateOf(lock).readers);
+    EXPECT_EQ(0, StateOf(lock).noReaders);
+    EXPECT_EQ(2, lock.GetThreadReadCount());
+
+    lock.LockExclusive();   // must not wait for our own two reads
+    EXPECT_EQ(0, lock.GetReaders());
+    EXPECT_EQ(1, lock.GetNoReadersFlag());
+    EXPECT_EQ(::GetCurrentThreadId(), lock.GetWriter());
+    EXPECT_EQ(1, lock.GetWriteDepth());
+
+    EXPECT_EQ(0, lock.UnlockExclusive());
+    EXPECT_EQ(2, lock.GetReaders());
+    EXPECT_EQ(0, lock.GetNoReadersFlag());
+    EXPECT_EQ(0u, lock.GetWriter());
+
+    lock.UnlockShared();
+    lock.UnlockShared();
+    EXPECT_EQ(0, lock.GetReaders());
+    EXPECT_EQ(1, lock.GetNoReadersFlag());
+    EXPECT_EQ(0, lock.GetThreadReadCount());
+}
+
+TEST(RWCriticalSection, WriterReadsAndReentersUnderItsExclusiveHold)
+{
+    CQTKSynchronized object;
+    CQTKRWCriticalSection& lock = object.m_syncLock;
+    lock.LockExclusive();
+    lock.LockShared();
+    EXPECT_EQ(0, lock.GetReaders());
+    EXPECT_EQ(0, lock.GetThreadReadCount());
+    lock.UnlockShared();
+    EXPECT_EQ(1, lock.GetWriteDepth());
+
+    lock.LockExclusive();
+    lock.LockExclusive();
+    EXPECT_EQ(3, lock.GetWriteDepth());
+    EXPECT_EQ(lock.GetWriteDepth(), lock.GetInnerDepth());
+    EXPECT_EQ(2, lock.UnlockExclusive());
+    EXPECT_EQ(lock.GetWriteDepth(), lock.GetInnerDepth());
+    EXPECT_EQ(1, lock.UnlockExclusive());
+    EXPECT_EQ(::GetCurrentThreadId(), lock.GetWriter());
+    EXPECT_EQ(0, lock.UnlockExclusive());
+    EXPECT_EQ(0u, lock.GetWriter());
+    EXPECT_EQ(0, lock.GetInnerDepth());
+}
+
+TEST(RWCriticalSection, UnlockExclusiveFromAnotherThreadDoesNothing)
+{
+    CQTKSynchronized object;
+    CQTKRWCriticalSection& lock = object.m_syncLock;
+    lock.LockExclusive();
+    std::thread other([&] { EXPECT_EQ(0, lock.UnlockExclusive()); });
+    other.join();
+    EXPECT_EQ(1, lock.GetWriteDepth());
+    EXPECT_EQ(::GetCurrentThreadId(), lock.GetWriter());
+    lock.UnlockExclusive();
+}
+
+TEST(RWCriticalSection, SharedHoldersRunTogether)
+{
+    CQTKSynchronized object;
+    const int kReaders = 4;
+    std::atomic<int> inside{0};
+    std::atomic<int> allMet{0};
+    std::vector<std::thread> threads;
+    for (int i = 0; i < kReaders; ++i) {
+        threads.emplace_back([&] {
+            ReadLockScope scope(object);
+            ++inside;
+            // Every reader waits inside its shared hold until all are inside together.
+            if (WaitFor([&] { return inside.load() == kReaders; }))
+                ++allMet;
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(kReaders, allMet.load());
+    EXPECT_EQ(0, object.m_syncLock.GetReaders());
+}
+
+TEST(RWCriticalSection, ExclusiveHolderExcludesReadersAndWriters)
+{
+    CQTKSynchronized object;
+    std::atomic<bool> readerIn{false};
+    std::atomic<bool> writerIn{false};
+    object.m_syncLock.LockExclusive();
+    std::thread reader([&] {
+        ReadLockScope scope(object);
+        readerIn = true;
+    });
+    std::thread writer([&] {
+        WriteLockScope scope(object);
+        writerIn = true;
+    });
+    ::Sleep(150);
+    EXPECT_FALSE(readerIn.load());
+    EXPECT_FALSE(writerIn.load());
+    object.m_syncLock.UnlockExclusive();
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(readerIn.load());
+    EXPECT_TRUE(writerIn.load());
+}
+
+TEST(RWCriticalSection, WriterWaitsForOtherReaders)
+{
+    CQTKSynchronized object;
+    std::atomic<bool> readerHolds{false};
+    std::atomic<bool> releaseReader{false};
+    std::atomic<bool> writerIn{false};
+    std::thread reader([&] {
+        ReadLockScope scope(object);
+        readerHolds = true;
+        WaitFor([&] { return releaseReader.load(); });
+    });
+    ASSERT_TRUE(WaitFor([&] { return readerHolds.load(); }));
+    std::thread writer([&] {
+        WriteLockScope scope(object);
+        writerIn = true;
+    });
+    ::Sleep(150);
+    EXPECT_FALSE(writerIn.load());
+    releaseReader = true;
+    reader.join();
+    writer.join();
+    EXPECT_TRUE(writerIn.load());
+}
+
+TEST(RWCriticalSection, TwoReadersUpgradingTogetherDoNotDeadlock)
+{
+    CQTKSynchronized object;
+    std::atomic<int> bothRead{0};
+    std::atomic<int> upgraded{0};
+    std::atomic<int> exclusiveNow{0};
+    std::atomic<bool> overlap{false};
+    auto body = [&] {
+        object.m_syncLock.LockShared();
+        ++bothRead;
+        WaitFor([&] { return bothRead.load() == 2; });
+        object.m_syncLock.LockExclusive();
+        if (++exclusiveNow != 1)
+            overlap = true;
+        ::Sleep(5);
+        --exclusiveNow;
+        object.m_syncLock.UnlockExclusive();
+        object.m_syncLock.UnlockShared();
+        ++upgraded;
+    };
+    std::thread a(body), b(body);
+    EXPECT_TRUE(WaitFor([&] { return upgraded.load() == 2; }, 20000));
+    a.join();
+    b.join();
+    EXPECT_FALSE(overlap.load());
+    EXPECT_EQ(0, object.m_syncLock.GetReaders());
+    EXPECT_EQ(1, object.m_syncLock.GetNoReadersFlag());
+}
+
+TEST(RWCriticalSection, ScopesReleaseAndCountDown)
+{
+    CQTKSynchronized object;
+    LONG counter = 2;
+    {
+        ReadLockScope read(object, &counter);
+        EXPECT_EQ(1, object.m_syncLock.GetReaders());
+        EXPECT_EQ(&object, read.GetLockedObject());
+        read.Unlock();
+        EXPECT_EQ(0, object.m_syncLock.GetReaders());
+    }
+    EXPECT_EQ(1, counter);
+    {
+        WriteLockScope write(object, &counter);
+        EXPECT_EQ(1, object.m_syncLock.GetWriteDepth());
+    }
+    EXPECT_EQ(0, counter);
+    EXPECT_EQ(0, object.m_syncLock.GetWriteDepth());
+    ReadLockScope none(static_cast<CQTKSynchronized*>(nullptr));
+}
+
+TEST(RecursiveSpinLockTest, ReentryAndMutualExclusion)
+{
+    RecursiveSpinLock lock;
+    lock.Lock();
+    lock.Lock();
+    EXPECT_EQ(2, lock.GetDepth());
+    EXPECT_EQ(2, lock.Unlock());
+    EXPECT_EQ(::GetCurrentThreadId(), lock.GetOwner());
+    EXPECT_EQ(1, lock.Unlock());
+    EXPECT_EQ(0u, lock.GetOwner());
+
+    int plain = 0;   // guarded only by the spin lock
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t) {
+        threads.emplace_back([&] {
+            for (int i = 0; i < 300; ++i) {
+                RecursiveSpinLockScope outer(lock);
+                RecursiveSpinLockScope inner(lock);
+                int v = plain;
+                if (i % 50 == 0)
+                    ::Sleep(0);
+                plain = v + 1;
+            }
+        });
+    }
+    for (auto& t : threads)
+        t.join();
+    EXPECT_EQ(1200, plain);
+}
+
+TEST(ThreadLocalStoreTest, KeysAreUniqueAcrossThreads)
+{
+    ThreadLocalStore& store = ThreadLocalStoreInstance();
+    std::vector<DWORD> keysA, keysB;
+    auto alloc = [&](std::vector<DWORD>& keys) {
+        for (int i = 0; i < 200; ++i)
+            keys.push_back(store.AllocKey(reinterpret_cast<void*>(static_cast<intptr_t>(i + 1))));
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(reinterpret_cast<void*>(static_cast<intptr_t>(i + 1)), store.GetValue(keys[i]));
+        for (DWORD k : keys)
+            EXPECT_TRUE(store.FreeKey(k));
+    };
+    std::thread a([&] { alloc(keysA); });
+    std::thread b([&] { alloc(keysB); });
+    a.join();
+    b.join();
+    std::set<DWORD> all(keysA.begin(), keysA.end());
+    all.insert(keysB.begin(), keysB.end());
+    EXPECT_EQ(400u, all.size());
+    EXPECT_EQ(0u, all.count(static_cast<DWORD>(-1)));
+}
+
+TEST(ThreadLocalStoreTest, ValuesArePerThreadAndLastFreeDropsTheMap)
+{
+    ThreadLocalStore& store = ThreadLocalStoreInstance();
+    std::thread t([&] {
+        size_t before = store.GetMapCount();
+        DWORD key = store.AllocKey(nullptr);
+        ASSERT_NE(static_cast<DWORD>(-1), key);
+        EXPECT_EQ(before + 1, store.GetMapCount());
+        EXPECT_EQ(nullptr, store.GetValue(key));
+        int local = 7;
+        EXPECT_TRUE(store.SetValue(key, &local));
+        EXPECT_EQ(&local, store.GetValue(key));
+        void* seenElsewhere = reinterpret_cast<void*>(1);
+        std::thread other([&] { seenElsewhere = store.GetValue(key); });
+        other.join();
+        EXPECT_EQ(nullptr, seenElsewhere);
+        EXPECT_TRUE(store.FreeKey(key));
+        EXPECT_EQ(before, store.GetMapCount());
+        EXPECT_EQ(nullptr, store.GetValue(key));
+        // The next use builds a new, empty map.
+        ThreadLocalStore::ThreadMap* map = store.GetThreadMap();
+        ASSERT_NE(nullptr, map);
+        EXPECT_TRUE(map->empty());
+        DWORD again = store.AllocKey(nullptr);
+        EXPECT_TRUE(store.FreeKey(again));
+    });
+    t.join();
+}

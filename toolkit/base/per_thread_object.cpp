@@ -1,0 +1,82 @@
+#include "toolkit/base/per_thread_object.h"
+
+#include <vector>
+
+CQTKPerThreadObject::CQTKPerThreadObject(Creator creator, Destroyer destroyer)
+    : m_key(ThreadLocalStoreInstance().AllocKey(nullptr)), m_creator(creator), m_destroyer(destroyer)
+{
+}
+
+CQTKPerThreadObject::~CQTKPerThreadObject()
+{
+    ReleaseAll(false);
+    if (m_key != static_cast<DWORD>(-1))
+        ThreadLocalStoreInstance().FreeKey(m_key);
+}
+
+void* CQTKPerThreadObject::Get()
+{
+    if (m_key == static_cast<DWORD>(-1))
+        return nullptr;
+    ThreadLocalStore& store = ThreadLocalStoreInstance();
+    if (void* object = store.GetValue(m_key))
+        return object;
+    void* object = m_creator();
+    if (!object)
+        return nullptr;
+    if (!store.SetValue(m_key, object)) {
+        m_destroyer(object);
+        return nullptr;
+    }
+    CriticalSectionScope scope(m_cs);
+    m_objects[object] = ::GetCurrentThreadId();
+    return object;
+}
+
+void CQTKPerThreadObject::ReleaseCurrent()
+{
+    if (m_key == static_cast<DWORD>(-1))
+        return;
+    ThreadLocalStore& store = ThreadLocalStoreInstance();
+    void* object = store.GetValue(m_key);
+    if (!object)
+        return;
+    store.SetValue(m_key, nullptr);
+    {
+        CriticalSectionScope scope(m_cs);
+        m_objects.erase(object);
+    }
+    m_destroyer(object);
+}
+
+void CQTKPerThreadObject::Release()
+{
+    ReleaseAll(true);
+}
+
+void CQTKPerThreadObject::ReleaseAll(bool renewKey)
+{
+    std::vector<void*> objects;
+    {
+        CriticalSectionScope scope(m_cs);
+        for (auto& entry : m_objects)
+            objects.push_back(entry.first);
+        m_objects.clear();
+    }
+    if (m_key != static_cast<DWORD>(-1) && ThreadLocalStoreInstance().GetValue(m_key))
+        ThreadLocalStoreInstance().SetValue(m_key, nullptr);
+    for (void* object : objects)
+        m_destroyer(object);
+    if (renewKey && m_key != static_cast<DWORD>(-1)) {
+        // Other threads' maps still hold the destroyed objects under the old key: a new key makes
+        // them unreachable, so the next Get on any thread creates afresh.
+        ThreadLocalStoreInstance().FreeKey(m_key);
+        m_key = ThreadLocalStoreInstance().AllocKey(nullptr);
+    }
+}
+
+size_t CQTKPerThreadObject::GetObjectCount()
+{
+    CriticalSectionScope scope(m_cs);
+    return m_objects.size();
+}
