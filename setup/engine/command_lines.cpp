@@ -1,0 +1,110 @@
+#include "setup/engine/command_lines.h"
+
+#include <shellapi.h>
+
+namespace Quelt {
+
+bool quoteArgument(const std::wstring& text, std::wstring& quoted)
+{
+    if (text.find(L'"') != std::wstring::npos || text.find(L'\0') != std::wstring::npos)
+        return false;
+    std::wstring out;
+    out.reserve(text.size() + 4);
+    out.push_back(L'"');
+    out.append(text);
+    // Backslashes right before the closing quote would escape it: double them.
+    size_t trailing = 0;
+    for (size_t i = text.size(); i > 0 && text[i - 1] == L'\\'; --i)
+        ++trailing;
+    out.append(trailing, L'\\');
+    out.push_back(L'"');
+    quoted.swap(out);
+    return true;
+}
+
+bool commandLineProgram(const wchar_t* commandLine, std::wstring& program)
+{
+    if (!commandLine)
+        return false;
+    const wchar_t* p = commandLine;
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    std::wstring found;
+    if (*p == L'"') {
+        const wchar_t* end = wcschr(p + 1, L'"');
+        if (!end)
+            return false;
+        found.assign(p + 1, end);
+    } else {
+        const wchar_t* end = p;
+        while (*end && *end != L' ' && *end != L'\t')
+            ++end;
+        found.assign(p, end);
+    }
+    if (found.empty())
+        return false;
+    program.swap(found);
+    return true;
+}
+
+bool buildCommandLine(const std::wstring& program, const std::wstring& arguments, std::wstring& commandLine)
+{
+    std::wstring quoted;
+    if (program.empty() || !quoteArgument(program, quoted))
+        return false;
+    if (!arguments.empty()) {
+        quoted.push_back(L' ');
+        quoted.append(arguments);
+    }
+    commandLine.swap(quoted);
+    return true;
+}
+
+bool systemToolPath(const wchar_t* fileName, std::wstring& path)
+{
+    wchar_t folder[MAX_PATH];
+    UINT n = GetSystemDirectoryW(folder, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH || !fileName || !*fileName)
+        return false;
+    std::wstring full(folder, n);
+    if (full.back() != L'\\')
+        full.push_back(L'\\');
+    full.append(fileName);
+    path.swap(full);
+    return true;
+}
+
+HANDLE launchSystemTool(const wchar_t* fileName, const std::wstring& parameters, const wchar_t* workingFolder)
+{
+    std::wstring tool;
+    if (!systemToolPath(fileName, tool))
+        return nullptr;
+    SHELLEXECUTEINFOW info = {};
+    info.cbSize = sizeof(info);
+    info.fMask = SEE_MASK_NOCLOSEPROCESS;
+    info.lpVerb = L"open";
+    info.lpFile = tool.c_str();
+    info.lpParameters = parameters.c_str();
+    info.lpDirectory = workingFolder;
+    info.nShow = SW_HIDE;
+    if (!ShellExecuteExW(&info))
+        return nullptr;
+    if (!info.hProcess) {
+        // A start that succeeded without a process handle (never for a program file) cannot be waited for.
+        SetLastError(ERROR_INVALID_HANDLE);
+        return nullptr;
+    }
+    return info.hProcess;
+}
+
+void finishSystemTool(HANDLE process, DWORD waitMs, bool raisePriority)
+{
+    if (!process)
+        return;
+    if (raisePriority)
+        SetPriorityClass(process, HIGH_PRIORITY_CLASS);
+    WaitForSingleObject(process, waitMs);
+    CloseHandle(process);
+}
+
+} // namespace Quelt

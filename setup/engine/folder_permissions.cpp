@@ -1,0 +1,107 @@
+#include "setup/engine/folder_permissions.h"
+
+#include "setup/engine/command_lines.h"
+
+#include <aclapi.h>
+
+namespace Quelt {
+
+namespace {
+
+const DWORD kIcaclsWaitMs = 30000;
+
+bool runIcacls(const std::wstring& folder, const std::wstring& parameters)
+{
+    HANDLE process = launchSystemTool(L"icacls.exe", parameters, folder.c_str());
+    if (!process)
+        return false;
+    finishSystemTool(process, kIcaclsWaitMs, false);
+    return true;
+}
+
+struct AceSpec {
+    WELL_KNOWN_SID_TYPE trustee;
+    DWORD folderRights;
+    DWORD folderInheritance;
+    DWORD fileRights;
+};
+
+const AceSpec kServiceAces[] = {
+    {WinLocalSystemSid, GENERIC_ALL, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, GENERIC_ALL},
+    {WinBuiltinAdministratorsSid, GENERIC_ALL, OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE, GENERIC_ALL},
+    {WinAuthenticatedUserSid, GENERIC_READ | GENERIC_EXECUTE, CONTAINER_INHERIT_ACE, GENERIC_READ},
+    {WinBuiltinUsersSid, GENERIC_READ | GENERIC_EXECUTE, CONTAINER_INHERIT_ACE, GENERIC_READ},
+};
+
+} // namespace
+
+FileSecurityApi& fileSecurityApi()
+{
+    static FileSecurityApi api = {&SetFileSecurityW};
+    return api;
+}
+
+bool grantAuthenticatedUsersParameters(const std::wstring& folder, std::wstring& parameters)
+{
+    std::wstring quoted;
+    if (folder.empty() || !quoteArgument(folder, quoted))
+        return false;
+    parameters = quoted + L" /T /Q /grant *S-1-5-11:(OI)(CI)F";
+    return true;
+}
+
+bool removeEveryoneParameters(const std::wstring& folder, std::wstring& parameters)
+{
+    std::wstring quoted;
+    if (folder.empty() || !quoteArgument(folder, quoted))
+        return false;
+    parameters = quoted + L" /T /Q /remove *S-1-1-0";
+    return true;
+}
+
+bool grantAuthenticatedUsers(const std::wstring& folder)
+{
+    std::wstring parameters;
+    return grantAuthenticatedUsersParameters(folder, parameters) && runIcacls(folder, parameters);
+}
+
+bool removeEveryone(const std::wstring& folder)
+{
+    std::wstring parameters;
+    return removeEveryoneParameters(folder, parameters) && runIcacls(folder, parameters);
+}
+
+bool setServiceAccessRule(const std::wstring& path)
+{
+    DWORD attributes = GetFileAttributesW(path.c_str());
+    if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES)
+        return false;
+    const bool folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+
+    BYTE sids[4][SECURITY_MAX_SID_SIZE];
+    EXPLICIT_ACCESSW entries[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        DWORD size = SECURITY_MAX_SID_SIZE;
+        if (!CreateWellKnownSid(kServiceAces[i].trustee, nullptr, sids[i], &size))
+            return false;
+        entries[i].grfAccessPermissions = folder ? kServiceAces[i].folderRights : kServiceAces[i].fileRights;
+        entries[i].grfAccessMode = SET_ACCESS;
+        entries[i].grfInheritance = folder ? kServiceAces[i].folderInheritance : NO_INHERITANCE;
+        entries[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+        entries[i].Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+        entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
+    }
+
+    PACL acl = nullptr;
+    if (SetEntriesInAclW(4, entries, nullptr, &acl) != ERROR_SUCCESS)
+        return false;
+    SECURITY_DESCRIPTOR descriptor;
+    bool ok = InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) &&
+              SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE) &&
+              SetSecurityDescriptorControl(&descriptor, SE_DACL_PROTECTED, SE_DACL_PROTECTED) &&
+              fileSecurityApi().setFileSecurity(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
+    LocalFree(acl);
+    return ok;
+}
+
+} // namespace Quelt
