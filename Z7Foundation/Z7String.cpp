@@ -457,6 +457,11 @@ void Z7String::readFromArchive(Z7Archive& archive) {
         uint32_t extra = 0;
         if (!archive.itemInfo(3, &type, &extra))
             extra = 0;
+        // A corrupt size must not turn into a huge allocation: the bytes have to be in the stream.
+        uint32_t available = archive.stream() ? archive.stream()->size() : 0;
+        if (extra > available)
+            throw Z7RangeException(L"MemoryStream", Z7Range{0, static_cast<int32_t>(available) - 1,
+                                                            static_cast<int32_t>(extra)});
         std::vector<char> buffer(static_cast<size_t>(m) + extra);
         if (!archive.readBinary(2, buffer.data(), m))
             return;
@@ -506,26 +511,28 @@ Z7String Z7ConstString::toString() const { return Z7String(m_units, m_length); }
 
 // ---- environment ----
 
+// Read from the process environment block, which is what child processes inherit (the run
+// time's own copy is not kept for programs started through a narrow main).
 Z7String environmentValue(const wchar_t* name) {
     if (!name || !*name)
         return Z7String();
-    size_t required = 0;
-    if (_wgetenv_s(&required, nullptr, 0, name) != 0 || required == 0)
-        return Z7String();
-    std::vector<wchar_t> buffer(required);
-    if (_wgetenv_s(&required, buffer.data(), buffer.size(), name) != 0)
-        return Z7String();
-    return Z7String(buffer.data());
+    std::vector<wchar_t> buffer(256);
+    for (;;) {
+        SetLastError(0);
+        DWORD n = GetEnvironmentVariableW(name, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (n == 0)
+            return Z7String();
+        if (n < buffer.size())
+            return Z7String(buffer.data(), n);
+        buffer.resize(n);
+    }
 }
 
 bool setEnvironmentValue(const wchar_t* name, const wchar_t* value, bool overwrite) {
     if (!name || !*name || !value || !*value)
         return false;
-    if (!overwrite) {
-        size_t required = 0;
-        if (_wgetenv_s(&required, nullptr, 0, name) == 0 && required > 0)
-            return false;
-    }
+    if (!overwrite && !environmentValue(name).isEmpty())
+        return false;
     return _wputenv_s(name, value) == 0;
 }
 

@@ -26,6 +26,7 @@ uint32_t& Z7Thread::defaultAffinityMask() {
 
 void Z7Thread::willStart() {}
 void Z7Thread::didStart() {}
+void Z7Thread::threadMain() {}
 void Z7Thread::onStopRequest() {}
 void Z7Thread::didFinish() {}
 void Z7Thread::didTerminate() {}

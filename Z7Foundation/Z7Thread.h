@@ -65,7 +65,9 @@ public:
 protected:
     virtual void willStart();
     virtual void didStart();
-    virtual void threadMain() = 0;
+    // Subclasses supply the work here. The base does nothing, so a thread whose object is being
+    // destroyed while it starts ends quietly instead of calling a pure function.
+    virtual void threadMain();
     virtual void onStopRequest();
     virtual void didFinish();
     virtual void didTerminate();
