@@ -258,3 +258,19 @@ TEST(Z7ThreadTest, DispatchedCallsAreStoredByTheirId) {
     EXPECT_EQ(z7test::w(stored.toString()), L"Callee.doIt(-5)");
     EXPECT_FALSE(thread.storedCall(9, nullptr, nullptr));
 }
+
+TEST(Z7ThreadTest, SystemThreadThatCannotBeCreated) {
+    NotificationLog log;
+    HookThread thread(L"Huge\u00E9");
+    thread.setStackSize(0x7FFF0000u);  // no such stack can be reserved in a 32-bit process
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(thread.run(true));
+    std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.substr(0, 25), "Z7Thread::run Failed Huge");
+    EXPECT_NE(printed.find("\xC3\xA9("), std::string::npos);  // the name in UTF-8, then the error code
+    EXPECT_EQ(printed.back(), '\n');
+    EXPECT_EQ(thread.state(), Z7Thread::Idle);
+    EXPECT_FALSE(thread.isRunning());
+    EXPECT_EQ(thread.hooks(), std::vector<std::wstring>{L"willStart"});
+    EXPECT_EQ(log.eventsOf(&thread), std::vector<std::wstring>{L"Starting"});
+}
