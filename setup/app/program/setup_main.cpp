@@ -1,9 +1,22 @@
-#include <windows.h>
-
 #include "platform/system_library.h"
+#include "platform/winapp.h"
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
+namespace
 {
+// The setup application. Its start-up work is not built yet: it ends at once with exit code 0.
+class CSetupApp : public CWinApp
+{
+public:
+    BOOL InitInstance() override { return FALSE; }
+    int ExitInstance() override { return 0; }
+};
+
+CSetupApp theApp;
+}
+
+int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow)
+{
+    // Before anything else can load a DLL: a planted copy beside the program must never load.
     RestrictDllSearchToSystem32();
-    return 0;
+    return AfxWinMain(hInstance, hPrevInstance, lpCmdLine, nCmdShow);
 }

@@ -1,0 +1,15 @@
+#pragma once
+// The class-library layer in one include.
+#include "platform/cmdtarget.h"
+#include "platform/collections.h"
+#include "platform/controls.h"
+#include "platform/cstring.h"
+#include "platform/dialog.h"
+#include "platform/exceptions.h"
+#include "platform/gdi.h"
+#include "platform/geometry.h"
+#include "platform/message_map.h"
+#include "platform/object.h"
+#include "platform/system_library.h"
+#include "platform/winapp.h"
+#include "platform/window.h"
