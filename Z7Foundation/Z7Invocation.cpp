@@ -10,6 +10,7 @@ namespace Quelt {
 Z7Invocation::Z7Invocation() {
     m_argumentStream.init(32, true, 0, false, 0);
     m_arguments.open(m_argumentStream, true);
+    m_arguments.setOpenFlag(true);
 }
 
 Z7Invocation::Z7Invocation(const Z7String& target, const Z7String& operation) : Z7Invocation() {
@@ -20,6 +21,7 @@ Z7Invocation::Z7Invocation(const Z7String& target, const Z7String& operation) : 
 Z7Invocation::Z7Invocation(const Z7Invocation& other) : Z7Object(other) {
     m_argumentStream.init(32, true, 0, false, 0);
     m_arguments.open(m_argumentStream, true);
+    m_arguments.setOpenFlag(true);
     assign(other);
 }
 
@@ -36,13 +38,17 @@ void Z7Invocation::assign(const Z7Invocation& other) {
     m_target = other.m_target;
     m_operation = other.m_operation;
     m_argumentStream = other.m_argumentStream;
-    m_nextKey = other.m_nextKey;
     reopenForReading();
 }
 
 void Z7Invocation::reopenForReading() {
     m_argumentStream.seek(0);
     m_arguments.open(m_argumentStream, false);
+    m_arguments.setOpenFlag(true);
+    // Further arguments continue after the ones received.
+    m_nextKey = 1;
+    while (m_nextKey < 255 && m_arguments.itemInfo(m_nextKey, nullptr, nullptr))
+        ++m_nextKey;
 }
 
 uint8_t Z7Invocation::addBool(bool v) { uint8_t k = takeKey(); m_arguments.setPath(std::vector<uint8_t>()); m_arguments.writeBool(k, v); return k; }

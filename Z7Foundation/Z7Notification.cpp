@@ -70,9 +70,11 @@ void Z7NotificationCenter::removeObserver(Z7Object* observer, bool waitForDelive
 }
 
 void Z7NotificationCenter::postNotification(const Z7Notification& notification) {
-    if (m_shuttingDown)
-        return;
     m_lock.lock();
+    if (m_shuttingDown) {
+        m_lock.unlock();
+        return;
+    }
     std::vector<ObserverEntry> deliveries;
     for (const auto& observation : m_observations) {
         const Z7Notification& pattern = observation.first;

@@ -182,3 +182,33 @@ TEST(Z7NotificationTest, CallbackMayPostAgain) {
     center.postNotification(Z7Notification(L"First"));
     EXPECT_EQ(o.seen, (std::vector<std::wstring>{L"First", L"Second"}));
 }
+
+TEST(Z7InvocationTest, ArgumentsContinueAfterACopy) {
+    Z7Invocation call(L"T", L"op");
+    call.addUInt8(1);
+    call.addUInt8(2);
+    Z7Invocation copy(call);
+    EXPECT_TRUE(copy.arguments().isOpenFlag());
+    EXPECT_EQ(copy.nextArgumentKey(), 3);
+    EXPECT_EQ(copy.addUInt8(3), 3);
+    EXPECT_EQ(z7test::w(copy.toString()), L"T.op(1, 2, 3)");
+    EXPECT_EQ(z7test::w(call.toString()), L"T.op(1, 2)");
+}
+
+TEST(Z7InvocationTest, CorruptArgumentBytesAreReported) {
+    Z7MemoryStream s;
+    s.init(32);
+    Z7String(L"T").writeToStream(s);
+    Z7String(L"op").writeToStream(s);
+    s.write32(4);
+    s.write32(0xDEADBEEF);  // not an archive
+    s.seek(0);
+    Z7Invocation call;
+    try {
+        call.readFromStream(s);
+        FAIL() << "corrupt arguments accepted";
+    } catch (const Z7Exception& e) {
+        EXPECT_EQ(z7test::w(e.message()), L"Z7Archive::readHeader()");
+        EXPECT_EQ(e.code(), 1);
+    }
+}
