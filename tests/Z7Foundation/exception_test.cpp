@@ -353,3 +353,28 @@ TEST(Z7DispatchCallTest, ReportsProgressToTheReceiver) {
     plain.mode = 1;
     EXPECT_EQ(plain.dispatchCall(1, call, nullptr), 0);
 }
+
+TEST(Z7DumpTest, PlantedDumpLibraryBesideTheProgramIsNotUsed) {
+    // The plant is effective for a load by bare name from this folder...
+    HMODULE bare = LoadLibraryW(L"dbghelp.dll");
+    ASSERT_NE(bare, nullptr);
+    wchar_t loadedFrom[MAX_PATH] = {};
+    GetModuleFileNameW(bare, loadedFrom, MAX_PATH);
+    FreeLibrary(bare);
+    std::wstring plantPath = z7test::programFolder() + L"\\dbghelp.dll";
+    ASSERT_EQ(_wcsicmp(loadedFrom, plantPath.c_str()), 0) << "the planted library is not in place";
+
+    // ...but the dump writer takes the system's library and writes a real dump.
+    std::wstring prefix = z7test::programFileName() + L".PlantCheck.";
+    z7test::deleteFilesBesideProgram(prefix, L".dmp");
+    writeFaultDump(nullptr, L"PlantCheck");
+    std::vector<std::wstring> dumps = z7test::filesBesideProgram(prefix, L".dmp");
+    ASSERT_EQ(dumps.size(), 1u);
+    std::FILE* f = _wfopen((z7test::programFolder() + L"\\" + dumps[0]).c_str(), L"rb");
+    ASSERT_TRUE(f);
+    char magic[7] = {};
+    fread(magic, 1, 7, f);
+    fclose(f);
+    EXPECT_EQ(std::string(magic, 4), "MDMP");
+    z7test::deleteFilesBesideProgram(prefix, L".dmp");
+}
