@@ -64,13 +64,11 @@ TEST(ProcessLauncher, NoWaitAndKeptHandles)
     InitializeCriticalSection(&lock);
     p.creation_lock = &lock;
     DWORD code = 12345;
-    const DWORD start = GetTickCount();
     ASSERT_TRUE(p.invoke(tstring_(helper_path(L"utility_child_exit.exe")), tstring_(L"5 1500"), false, false, 0, &code));
-    EXPECT_LT(GetTickCount() - start, 1200u);  // returned while the child still sleeps
     EXPECT_EQ(code, 12345u);                   // nothing read without a wait
     ASSERT_NE(p.process_info.hProcess, nullptr);
     ASSERT_NE(p.process_info.hThread, nullptr);
-    EXPECT_EQ(WaitForSingleObject(p.process_info.hProcess, 0), DWORD(WAIT_TIMEOUT));
+    EXPECT_EQ(WaitForSingleObject(p.process_info.hProcess, 0), DWORD(WAIT_TIMEOUT));  // returned while it sleeps
     EXPECT_EQ(WaitForSingleObject(p.process_info.hProcess, 10000), DWORD(WAIT_OBJECT_0));
     DWORD exit_code = 0;
     EXPECT_TRUE(GetExitCodeProcess(p.process_info.hProcess, &exit_code));

@@ -2,7 +2,9 @@
 
 #include <thread>
 
+#include "utility/gr1/create_process.h"
 #include "utility/gr1/log_sink.h"
+#include "utility/gr1/window_class.h"
 
 namespace gr1 = Quelt::gr1;
 using gr1::log_sink;
@@ -202,4 +204,32 @@ TEST(ErrorText, SystemMessages)
     EXPECT_EQ(gr1::error_text(ERROR_FILE_NOT_FOUND, false).str(), gr1::error_text_default(ERROR_FILE_NOT_FOUND).str());
     EXPECT_TRUE(gr1::error_text(0x2BADF00Du).isEmpty());
     EXPECT_TRUE(gr1::error_text_default(0x2BADF00Du).isEmpty());
+}
+
+TEST_F(LogSink, LibraryFailuresAreReportedWhenSwitchedOn)
+{
+    auto& s = log_sink::instance();
+    // Switched off: failures say nothing.
+    EXPECT_EQ(Quelt::gr1::window_builder::message(*std::make_unique<gr1::window_class>(gr1::tstring_(L"Z7NoSuchClass"), 0,
+                                                                                         nullptr),
+                                                  gr1::empty_window_name()),
+              nullptr);
+    EXPECT_TRUE(record.writes.empty());
+
+    s.threshold = 2;
+    s.console_on = true;
+    gr1::window_class missing(gr1::tstring_(L"Z7NoSuchClass"), 0, nullptr);
+    EXPECT_EQ(gr1::window_builder::message(missing, gr1::empty_window_name()), nullptr);
+    ASSERT_EQ(record.writes.size(), 1u);
+    const std::wstring& line = record.writes[0].second;
+    EXPECT_EQ(line, L"gr1.window_builder.message: failed_to_create?ec=0x00000583&reason=" +
+                        gr1::error_text(ERROR_CLASS_DOES_NOT_EXIST).str() + L"\n");
+    EXPECT_EQ(record.writes[0].first, WORD(12 | 0x10));
+
+    record.writes.clear();
+    gr1::create_process launcher;
+    EXPECT_FALSE(launcher.invoke(gr1::tstring_(L" C:\\z7 missing\\x.exe "), gr1::tstring_(), false, true, 0, nullptr));
+    ASSERT_EQ(record.writes.size(), 1u);
+    EXPECT_EQ(record.writes[0].second,
+              L"gr1.create_process \"C:\\z7 missing\\x.exe\": failed&last_err=" + launcher.last_error_text().str() + L"\n");
 }

@@ -240,8 +240,9 @@ TEST(TString, ArchiveFormSplitsAtTheSixteenBitLimit)
         uint32_t size = 0;
         EXPECT_EQ(archive.itemInfo(1, &type, &size), c.bytes != 0) << c.bytes;
         EXPECT_EQ(archive.itemInfo(3, &type, &size), c.key3) << c.bytes;
-        if (c.key3)
+        if (c.key3) {
             EXPECT_EQ(size, c.bytes - 65535);
+        }
         if (c.bytes) {
             uint16_t first = 0;
             ASSERT_TRUE(archive.readUInt16(1, first));
@@ -310,7 +311,8 @@ TEST(TString, StringToInt)
     for (const auto& c : cases) {
         int32_t out = -999;
         EXPECT_EQ(gr1::string_to_int(c.text, c.flags, out), c.ok) << c.text;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(out, c.value) << c.text;
+        }
     }
 }
