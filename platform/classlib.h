@@ -11,5 +11,6 @@
 #include "platform/message_map.h"
 #include "platform/object.h"
 #include "platform/system_library.h"
+#include "platform/temporary_objects.h"
 #include "platform/winapp.h"
 #include "platform/window.h"

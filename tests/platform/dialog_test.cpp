@@ -1,0 +1,288 @@
+#include "platform/classlib.h"
+
+#include "platform_test_resources.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <vector>
+
+namespace
+{
+const UINT WM_TEST_DRIVE = WM_APP + 10;
+const UINT WM_TEST_THROW = WM_APP + 11;
+
+// Runs a modal dialog from its resource template the way a user would: the dialog drives itself
+// from a posted message once its modal loop runs.
+class ResourceDialog : public CDialog
+{
+public:
+    ResourceDialog() : CDialog(IDD_PLATFORM_TEST) {}
+
+    CString m_name = L"initial";
+    int m_count = 5;
+    int m_check = 1;
+    int m_radio = 2;
+    CStatic m_label;
+
+    bool initialised = false;
+    int presses = 0;
+    bool throwFirst = false;
+    bool survivedThrow = false;
+    CString shownName;
+    CString shownCount;
+    int shownCheck = -1;
+    int shownRadio = -1;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override
+    {
+        DDX_Text(pDX, IDC_TEST_NAME, m_name);
+        DDX_Text(pDX, IDC_TEST_COUNT, m_count);
+        DDX_Check(pDX, IDC_TEST_CHECK, m_check);
+        DDX_Radio(pDX, IDC_TEST_RADIO1, m_radio);
+        DDX_Control(pDX, IDC_TEST_LABEL, m_label);
+    }
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        initialised = true;
+        PostMessage(throwFirst ? WM_TEST_THROW : WM_TEST_DRIVE);
+        return TRUE;
+    }
+    afx_msg LRESULT OnThrow(WPARAM, LPARAM)
+    {
+        PostMessage(WM_TEST_DRIVE);
+        throw std::runtime_error("handler failed inside the modal loop");
+    }
+    afx_msg LRESULT OnDrive(WPARAM, LPARAM)
+    {
+        survivedThrow = throwFirst;
+        GetDlgItemText(IDC_TEST_NAME, shownName);
+        GetDlgItemText(IDC_TEST_COUNT, shownCount);
+        shownCheck = (int)IsDlgButtonChecked(IDC_TEST_CHECK);
+        for (int id = IDC_TEST_RADIO1; id <= IDC_TEST_RADIO3; ++id)
+            if (IsDlgButtonChecked(id))
+                shownRadio = id - IDC_TEST_RADIO1;
+        // What the user changes before pressing the button.
+        SetDlgItemText(IDC_TEST_NAME, L"typed");
+        SetDlgItemText(IDC_TEST_COUNT, L" 42 ");
+        CheckDlgButton(IDC_TEST_CHECK, BST_UNCHECKED);
+        CheckRadioButton(IDC_TEST_RADIO1, IDC_TEST_RADIO3, IDC_TEST_RADIO1);
+        GetDlgItem(IDC_TEST_PRESS)->SendMessage(BM_CLICK);
+        return 0;
+    }
+    afx_msg void OnPress()
+    {
+        ++presses;
+        // Pressing the button confirms the dialog like the OK button.
+        PostMessage(WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), (LPARAM)GetDlgItem(IDOK)->GetSafeHwnd());
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ResourceDialog, CDialog)
+    ON_MESSAGE(WM_TEST_DRIVE, OnDrive)
+    ON_MESSAGE(WM_TEST_THROW, OnThrow)
+    ON_BN_CLICKED(IDC_TEST_PRESS, OnPress)
+END_MESSAGE_MAP()
+
+// Builds a DLGTEMPLATE with a push button and an edit control in memory.
+class TemplateBuilder
+{
+public:
+    TemplateBuilder(DWORD style, short cx, short cy, const wchar_t* caption)
+    {
+        DLGTEMPLATE header = {};
+        header.style = style | DS_SETFONT;
+        header.cx = cx;
+        header.cy = cy;
+        append(&header, sizeof(header));
+        word(0);   // no menu
+        word(0);   // default class
+        text(caption);
+        word(8);
+        text(L"MS Shell Dlg");
+        countOffset_ = offsetof(DLGTEMPLATE, cdit);
+    }
+    void item(WORD classAtom, WORD id, DWORD style, short x, short y, short cx, short cy, const wchar_t* title)
+    {
+        align();
+        DLGITEMTEMPLATE it = {};
+        it.style = style | WS_CHILD | WS_VISIBLE;
+        it.x = x;
+        it.y = y;
+        it.cx = cx;
+        it.cy = cy;
+        it.id = id;
+        append(&it, sizeof(it));
+        word(0xFFFF);
+        word(classAtom);
+        text(title);
+        word(0);   // no creation data
+        ++reinterpret_cast<DLGTEMPLATE*>(data_.data())->cdit;
+    }
+    LPCDLGTEMPLATE get() const { return reinterpret_cast<LPCDLGTEMPLATE>(data_.data()); }
+
+private:
+    void append(const void* p, size_t n)
+    {
+        size_t old = data_.size();
+        data_.resize(old + (n + 1) / 2);
+        memcpy(reinterpret_cast<BYTE*>(data_.data()) + old * 2, p, n);
+    }
+    void word(WORD w) { data_.push_back(w); }
+    void text(const wchar_t* s)
+    {
+        for (; *s; ++s)
+            word(*s);
+        word(0);
+    }
+    void align()
+    {
+        if (data_.size() % 2)
+            word(0);   // items start on DWORD boundaries
+    }
+    std::vector<WORD> data_;
+    size_t countOffset_ = 0;
+};
+
+const WORD kButtonAtom = 0x0080;
+const WORD kEditAtom = 0x0081;
+const WORD kActionButton = 300;
+const WORD kTextEdit = 301;
+
+class MemoryDialog : public CDialog
+{
+public:
+    CString m_text = L"from member";
+    int initialisations = 0;
+    int clicks = 0;
+    bool endOnClick = false;
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override { DDX_Text(pDX, kTextEdit, m_text); }
+    BOOL OnInitDialog() override
+    {
+        ++initialisations;
+        return CDialog::OnInitDialog();
+    }
+    afx_msg void OnAction()
+    {
+        ++clicks;
+        if (endOnClick)
+        {
+            UpdateData(TRUE);
+            EndDialog(77);
+        }
+    }
+    afx_msg LRESULT OnDrive(WPARAM, LPARAM)
+    {
+        SetDlgItemText(kTextEdit, L"edited in memory dialog");
+        GetDlgItem(kActionButton)->SendMessage(BM_CLICK);
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(MemoryDialog, CDialog)
+    ON_BN_CLICKED(kActionButton, OnAction)
+    ON_MESSAGE(WM_TEST_DRIVE, OnDrive)
+END_MESSAGE_MAP()
+
+TemplateBuilder memoryTemplate(DWORD extraStyle)
+{
+    TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_SYSMENU | extraStyle, 160, 60, L"Memory dialog");
+    builder.item(kButtonAtom, kActionButton, BS_PUSHBUTTON | WS_TABSTOP, 10, 10, 50, 14, L"Act");
+    builder.item(kEditAtom, kTextEdit, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 70, 10, 80, 14, L"");
+    return builder;
+}
+
+// Answers the modal dialog's first idle moment with a message that makes it drive itself.
+class DrivenMemoryDialog : public MemoryDialog
+{
+protected:
+    BOOL OnInitDialog() override
+    {
+        BOOL result = MemoryDialog::OnInitDialog();
+        PostMessage(WM_TEST_DRIVE);
+        return result;
+    }
+};
+}
+
+TEST(Dialog, ModalFromResourceExchangesDataAndEndsWithOk)
+{
+    ResourceDialog dialog;
+    INT_PTR result = dialog.DoModal();
+    EXPECT_EQ(result, IDOK);
+    EXPECT_TRUE(dialog.initialised);
+    // Members went into the controls when the dialog started...
+    EXPECT_STREQ(dialog.shownName, L"initial");
+    EXPECT_STREQ(dialog.shownCount, L"5");
+    EXPECT_EQ(dialog.shownCheck, BST_CHECKED);
+    EXPECT_EQ(dialog.shownRadio, 2);
+    // ...the click reached the message-map handler, and OK brought the controls back.
+    EXPECT_EQ(dialog.presses, 1);
+    EXPECT_STREQ(dialog.m_name, L"typed");
+    EXPECT_EQ(dialog.m_count, 42);
+    EXPECT_EQ(dialog.m_check, 0);
+    EXPECT_EQ(dialog.m_radio, 0);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.m_label.m_hWnd, nullptr);   // the bound control was released with its window
+}
+
+TEST(Dialog, ModalLoopSurvivesAnExceptionInAHandler)
+{
+    ResourceDialog dialog;
+    dialog.throwFirst = true;
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_TRUE(dialog.survivedThrow);
+    EXPECT_EQ(dialog.presses, 1);
+}
+
+TEST(Dialog, ModalFromInMemoryTemplateEndsWithTheHandlersCode)
+{
+    TemplateBuilder builder = memoryTemplate(0);
+    DrivenMemoryDialog dialog;
+    dialog.endOnClick = true;
+    ASSERT_TRUE(dialog.InitModalIndirect(builder.get()));
+    EXPECT_EQ(dialog.DoModal(), 77);
+    EXPECT_EQ(dialog.initialisations, 1);
+    EXPECT_EQ(dialog.clicks, 1);
+    EXPECT_STREQ(dialog.m_text, L"edited in memory dialog");
+}
+
+TEST(Dialog, ModelessFromInMemoryTemplate)
+{
+    TemplateBuilder builder = memoryTemplate(0);
+    MemoryDialog dialog;
+    ASSERT_TRUE(dialog.CreateIndirect(builder.get()));
+    ASSERT_NE(dialog.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.initialisations, 1);
+    CString shown;
+    dialog.GetDlgItemText(kTextEdit, shown);
+    EXPECT_STREQ(shown, L"from member");
+
+    dialog.GetDlgItem(kActionButton)->SendMessage(BM_CLICK);
+    EXPECT_EQ(dialog.clicks, 1);
+    dialog.SetDlgItemText(kTextEdit, L"changed");
+    ASSERT_TRUE(dialog.UpdateData(TRUE));
+    EXPECT_STREQ(dialog.m_text, L"changed");
+
+    // Escape goes through PreTranslateMessage and the dialog manager to OnCancel, which hides
+    // a modeless dialog without destroying it.
+    dialog.ShowWindow(SW_SHOW);
+    MSG escape = {dialog.GetDlgItem(kTextEdit)->m_hWnd, WM_KEYDOWN, VK_ESCAPE, 0x00010001};
+    EXPECT_TRUE(AfxPreTranslateMessage(&escape));
+    EXPECT_FALSE(dialog.IsWindowVisible());
+    EXPECT_NE(dialog.m_hWnd, nullptr);
+    EXPECT_TRUE(dialog.DestroyWindow());
+}
+
+TEST(Dialog, MissingTemplateFailsCleanly)
+{
+    CDialog missing(9999u);
+    EXPECT_EQ(missing.DoModal(), -1);
+    EXPECT_FALSE(missing.Create(9999u));
+}
