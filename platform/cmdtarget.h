@@ -1,5 +1,6 @@
 #pragma once
 // Base of every class that receives commands through a message map.
+#include "platform/interface_map.h"
 #include "platform/message_map.h"
 #include "platform/object.h"
 
@@ -22,4 +23,7 @@ public:
     static const AFX_MSGMAP_ENTRY* FindMessageEntry(const AFX_MSGMAP* pMap, UINT nMessage, UINT nCode, UINT nID);
 
     DECLARE_MESSAGE_MAP()
+
+    // Reference counting, interface maps and the automation dispatch object.
+    Z7_CMDTARGET_COM_MEMBERS()
 };

@@ -123,6 +123,8 @@ void ComInitScope::End()
 
 // ---------------------------------------------------------------------------------------------
 
+IMPLEMENT_DYNAMIC(CQTKApplication, CObject)
+
 CQTKApplication::CQTKApplication()
 {
     m_appThread = ::GetCurrentThreadId();

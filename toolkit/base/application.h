@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <oaidl.h>
 
+#include "platform/object.h"
 #include "toolkit/base/locks.h"
 #include "toolkit/base/observable.h"
 
@@ -57,11 +58,14 @@ private:
     bool m_ended = false;
 };
 
-class CQTKApplication : public CQTKObservable<CQTKApplication, IQTKApplicationEvents>, public CQTKSynchronized
+class CQTKApplication : public CObject,
+                        public CQTKObservable<CQTKApplication, IQTKApplicationEvents>,
+                        public CQTKSynchronized
 {
+    DECLARE_DYNAMIC(CQTKApplication)
 public:
     CQTKApplication();
-    virtual ~CQTKApplication();
+    ~CQTKApplication() override;
 
     BOOL InitServices(int mode);
     // The shutdown steps; runs once.

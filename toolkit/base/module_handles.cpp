@@ -1,5 +1,7 @@
 #include "toolkit/base/module_handles.h"
 
+#include "platform/winapp.h"
+#include "platform/window.h"
 #include "toolkit/base/singletons.h"
 #include "toolkit/base/system_loader.h"
 
@@ -385,6 +387,11 @@ RECT MonitorApi::GetWorkAreaOfRect(const RECT& rc)
     return MonitorRect(m_monitorFromRect ? m_monitorFromRect(&rc, MONITOR_DEFAULTTONULL) : nullptr, true);
 }
 
+RECT MonitorApi::GetWorkAreaOfWnd(const CWnd* wnd)
+{
+    return GetWorkAreaOfWindow(wnd ? wnd->GetSafeHwnd() : nullptr);
+}
+
 RECT MonitorApi::GetWorkAreaAtCursor()
 {
     POINT pt = {0, 0};
@@ -492,6 +499,13 @@ bool RichEditRowCounts(int row, WNDCLASSW* out)
     return true;
 }
 }  // namespace
+
+CWinThread* GetCurrentThreadOrApp()
+{
+    if (CWinThread* thread = AfxGetThread())
+        return thread;
+    return AfxGetApp();
+}
 
 LPCWSTR RichEditClassName(int row)
 {

@@ -10,6 +10,7 @@
 #include <string>
 
 class CWnd;
+class CWinThread;
 
 // A module the wrapper found loaded (borrowed, never freed by it) or loaded itself (owned).
 class CQTKModuleHandle
@@ -118,6 +119,8 @@ public:
     RECT GetWorkAreaAtPoint(POINT pt);
     RECT GetWorkAreaOfWindow(HWND wnd);
     RECT GetWorkAreaOfRect(const RECT& rc);
+    // A null window (or one without a handle) asks for the monitor of no window.
+    RECT GetWorkAreaOfWnd(const CWnd* wnd);
     RECT GetWorkAreaAtCursor();
     BOOL GetDisplaySettingsOfWindow(HWND wnd, DEVMODEW* mode);
 
@@ -160,5 +163,9 @@ ToolHelpApi* ToolHelpApiInstance();
 // given row; 2: all rows from 8 down. The row found comes back through row; out (optional)
 // receives the class with the library's module as instance.
 BOOL FindRichEditClass(BOOL reserved, int mode, int* row, WNDCLASSW* out);
+// The class library's current thread object, or the application object when the calling
+// thread has none.
+CWinThread* GetCurrentThreadOrApp();
+
 // The window class name of a row of the rich-edit table (0..8), null outside.
 LPCWSTR RichEditClassName(int row);

@@ -1,70 +1,54 @@
 #include "toolkit/base/toolkit_errors.h"
 
-#include "toolkit/base/observable.h"
-
-namespace
-{
-struct QTKMemoryError : std::bad_alloc
-{
-};
-struct QTKOleError : std::exception
-{
-    explicit QTKOleError(HRESULT h) : hr(h) {}
-    const char* what() const noexcept override { return "OLE error"; }
-    HRESULT hr;
-};
-struct QTKInvalidArgError : std::invalid_argument
-{
-    QTKInvalidArgError() : std::invalid_argument("invalid argument") {}
-};
-}  // namespace
+#include "platform/exceptions.h"
+#include "platform/ole_exception.h"
 
 void QTKThrowMemoryException()
 {
-    throw QTKMemoryError();
+    AfxThrowMemoryException();
 }
 
 void QTKThrowOleException(HRESULT hr)
 {
-    throw QTKOleError(hr);
+    AfxThrowOleException(hr);
 }
 
 void QTKThrowInvalidArgException()
 {
-    throw QTKInvalidArgError();
+    AfxThrowInvalidArgException();
 }
 
-bool QTKIsMemoryException(std::exception_ptr e)
+namespace
+{
+// Whether the exception is a class-library exception of that kind; the exception is deleted.
+bool IsClassLibraryException(std::exception_ptr e, const CRuntimeClass* kind, HRESULT* hr = nullptr)
 {
     try {
         std::rethrow_exception(e);
-    } catch (const QTKMemoryError&) {
-        return true;
+    } catch (CException* ex) {
+        bool match = ex && ex->IsKindOf(kind);
+        if (match && hr && ex->IsKindOf(RUNTIME_CLASS(COleException)))
+            *hr = static_cast<COleException*>(ex)->m_sc;
+        if (ex)
+            ex->Delete();
+        return match;
     } catch (...) {
     }
     return false;
+}
+}  // namespace
+
+bool QTKIsMemoryException(std::exception_ptr e)
+{
+    return IsClassLibraryException(e, RUNTIME_CLASS(CMemoryException));
 }
 
 bool QTKIsOleException(std::exception_ptr e, HRESULT* hr)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const QTKOleError& err) {
-        if (hr)
-            *hr = err.hr;
-        return true;
-    } catch (...) {
-    }
-    return false;
+    return IsClassLibraryException(e, RUNTIME_CLASS(COleException), hr);
 }
 
 bool QTKIsInvalidArgException(std::exception_ptr e)
 {
-    try {
-        std::rethrow_exception(e);
-    } catch (const QTKInvalidArgError&) {
-        return true;
-    } catch (...) {
-    }
-    return false;
+    return IsClassLibraryException(e, RUNTIME_CLASS(CInvalidArgException));
 }
