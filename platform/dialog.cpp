@@ -267,22 +267,31 @@ BOOL CDialog::PreTranslateMessage(MSG* pMsg)
 BOOL CWnd::UpdateData(BOOL bSaveAndValidate)
 {
     CDataExchange dx(this, bSaveAndValidate);
+    AFX_THREAD_STATE* state = AfxGetThreadState();
+    HWND previousLockout = state->m_hLockoutNotifyWindow;
+    state->m_hLockoutNotifyWindow = m_hWnd;
+    BOOL ok = FALSE;
     try
     {
         DoDataExchange(&dx);
-        return TRUE;
+        ok = TRUE;
     }
     catch (CUserException* e)
     {
         // The routine that failed has already told the user.
         e->Delete();
-        return FALSE;
     }
     catch (CException* e)
     {
         e->Delete();
-        return FALSE;
     }
+    catch (...)
+    {
+        state->m_hLockoutNotifyWindow = previousLockout;
+        throw;
+    }
+    state->m_hLockoutNotifyWindow = previousLockout;
+    return ok;
 }
 
 CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)

@@ -18,25 +18,19 @@ namespace
 // The system timer message that drives the caret: its arrival means the start-up is over.
 const UINT kCaretBlinkTimer = 0x0118;
 
-struct ThreadState
+AFX_THREAD_STATE& threadState()
 {
-    MSG lastSent;           // the message the innermost window procedure is handling
-    CWnd* pWndInit;         // waiting for its window at HCBT_CREATEWND
-    HHOOK hHookCbt;
-};
-
-ThreadState& threadState()
-{
-    thread_local ThreadState state = {};
+    thread_local AFX_THREAD_STATE state = {};
     return state;
 }
 
 // One map for the process: window objects are found from any thread (a worker that paints
 // into a window it was handed gets that window's object, not a stand-in).
+// Never destroyed: window objects may still be torn down during the process's exit.
 std::mutex& mapLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::unordered_map<HWND, CWnd*>& permanentMap()
@@ -74,8 +68,8 @@ void reportException(UINT message)
 
 LRESULT CALLBACK cbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
 {
-    ThreadState& ts = threadState();
-    if (code == HCBT_CREATEWND && ts.pWndInit != nullptr)
+    AFX_THREAD_STATE& ts = threadState();
+    if (code == HCBT_CREATEWND && ts.m_pWndInit != nullptr)
     {
         try
         {
@@ -85,8 +79,8 @@ LRESULT CALLBACK cbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
             ::GetClassNameW(hWnd, className, 32);
             if (lstrcmpiW(className, L"IME") != 0 && lstrcmpiW(className, L"MSCTFIME UI") != 0)
             {
-                CWnd* pWnd = ts.pWndInit;
-                ts.pWndInit = nullptr;
+                CWnd* pWnd = ts.m_pWndInit;
+                ts.m_pWndInit = nullptr;
                 if (pWnd->Attach(hWnd))
                 {
                     pWnd->PreSubclassWindow();
@@ -107,7 +101,7 @@ LRESULT CALLBACK cbtFilterHook(int code, WPARAM wParam, LPARAM lParam)
             reportException(0);
         }
     }
-    return ::CallNextHookEx(ts.hHookCbt, code, wParam, lParam);
+    return ::CallNextHookEx(ts.m_hHookOldCbtFilter, code, wParam, lParam);
 }
 
 LPCWSTR defaultWindowClass()
@@ -118,16 +112,26 @@ LPCWSTR defaultWindowClass()
 }
 }
 
+AFX_THREAD_STATE* AfxGetThreadState()
+{
+    return &threadState();
+}
+
+const CWnd CWnd::wndTop(HWND_TOP);
+const CWnd CWnd::wndBottom(HWND_BOTTOM);
+const CWnd CWnd::wndTopMost(HWND_TOPMOST);
+const CWnd CWnd::wndNoTopMost(HWND_NOTOPMOST);
+
 // --- window procedure -------------------------------------------------------------------
 
 LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 {
-    ThreadState& ts = threadState();
-    MSG previous = ts.lastSent;
-    ts.lastSent.hwnd = hWnd;
-    ts.lastSent.message = nMsg;
-    ts.lastSent.wParam = wParam;
-    ts.lastSent.lParam = lParam;
+    AFX_THREAD_STATE& ts = threadState();
+    MSG previous = ts.m_lastSentMsg;
+    ts.m_lastSentMsg.hwnd = hWnd;
+    ts.m_lastSentMsg.message = nMsg;
+    ts.m_lastSentMsg.wParam = wParam;
+    ts.m_lastSentMsg.lParam = lParam;
     LRESULT result = 0;
     bool failed = false;
     try
@@ -173,7 +177,7 @@ LRESULT AfxCallWndProc(CWnd* pWnd, HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM l
             }
         }
     }
-    ts.lastSent = previous;
+    ts.m_lastSentMsg = previous;
     return result;
 }
 
@@ -195,23 +199,23 @@ LRESULT CALLBACK AfxWndProc(HWND hWnd, UINT nMsg, WPARAM wParam, LPARAM lParam)
 
 void AfxHookWindowCreate(CWnd* pWnd)
 {
-    ThreadState& ts = threadState();
-    if (ts.hHookCbt == nullptr)
-        ts.hHookCbt = ::SetWindowsHookExW(WH_CBT, &cbtFilterHook, nullptr, ::GetCurrentThreadId());
-    ts.pWndInit = pWnd;
+    AFX_THREAD_STATE& ts = threadState();
+    if (ts.m_hHookOldCbtFilter == nullptr)
+        ts.m_hHookOldCbtFilter = ::SetWindowsHookExW(WH_CBT, &cbtFilterHook, nullptr, ::GetCurrentThreadId());
+    ts.m_pWndInit = pWnd;
 }
 
 BOOL AfxUnhookWindowCreate()
 {
-    ThreadState& ts = threadState();
-    if (ts.hHookCbt != nullptr)
+    AFX_THREAD_STATE& ts = threadState();
+    if (ts.m_hHookOldCbtFilter != nullptr)
     {
-        ::UnhookWindowsHookEx(ts.hHookCbt);
-        ts.hHookCbt = nullptr;
+        ::UnhookWindowsHookEx(ts.m_hHookOldCbtFilter);
+        ts.m_hHookOldCbtFilter = nullptr;
     }
-    if (ts.pWndInit != nullptr)
+    if (ts.m_pWndInit != nullptr)
     {
-        ts.pWndInit = nullptr;
+        ts.m_pWndInit = nullptr;
         return FALSE;
     }
     return TRUE;
@@ -232,12 +236,12 @@ BOOL AfxPreTranslateMessage(MSG* pMsg)
 
 LPCWSTR AfxRegisterWndClass(UINT nClassStyle, HCURSOR hCursor, HBRUSH hbrBackground, HICON hIcon)
 {
-    static std::mutex lock;
+    static auto* lock = new std::mutex;
     static auto* names = new std::set<std::wstring>;
     HINSTANCE hInstance = AfxGetInstanceHandle();
     WCHAR name[96];
     wsprintfW(name, L"Z7Wnd:%p:%x:%p:%p:%p", hInstance, nClassStyle, hCursor, hbrBackground, hIcon);
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(*lock);
     auto it = names->find(name);
     if (it != names->end())
         return it->c_str();
@@ -463,7 +467,7 @@ LRESULT CWnd::ProcessWndProcException(UINT message)
 
 const MSG* CWnd::GetCurrentMessage()
 {
-    return &threadState().lastSent;
+    return &threadState().m_lastSentMsg;
 }
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
@@ -483,7 +487,7 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 
 LRESULT CWnd::Default()
 {
-    const MSG& m = threadState().lastSent;
+    const MSG& m = threadState().m_lastSentMsg;
     return DefWindowProc(m.message, m.wParam, m.lParam);
 }
 
@@ -691,6 +695,9 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     }
     else
     {
+        // Controls changed by a data exchange of this window do not notify it meanwhile.
+        if (threadState().m_hLockoutNotifyWindow == m_hWnd)
+            return TRUE;
         CWnd* child = FromHandlePermanent(hWndControl);
         if (child != nullptr && child != this && child->OnChildNotify(WM_COMMAND, wParam, lParam, nullptr))
             return TRUE;
@@ -750,7 +757,7 @@ BOOL CWnd::ReflectLastMsg(HWND hWndChild, LRESULT* pResult)
     CWnd* child = FromHandlePermanent(hWndChild);
     if (child == nullptr)
         return FALSE;
-    const MSG& m = threadState().lastSent;
+    const MSG& m = threadState().m_lastSentMsg;
     return child->OnChildNotify(m.message, m.wParam, m.lParam, pResult);
 }
 

@@ -26,6 +26,16 @@ enum
     MLF_SHOWONIDLE = 0x0004,
 };
 
+// Per-thread state of the window layer.
+struct AFX_THREAD_STATE
+{
+    MSG m_lastSentMsg;                // the message the innermost window procedure is handling
+    CWnd* m_pWndInit;                 // waiting for its window at HCBT_CREATEWND
+    HHOOK m_hHookOldCbtFilter;        // the creation hook while it is installed
+    HWND m_hLockoutNotifyWindow;      // a window whose control notifications are ignored (during UpdateData)
+};
+AFX_THREAD_STATE* AfxGetThreadState();
+
 class CMenu : public CObject
 {
     DECLARE_DYNAMIC(CMenu)
@@ -80,6 +90,11 @@ public:
     HWND m_hWnd = nullptr;
 
     CWnd() = default;
+    // Stand-ins for the special insert-after values of SetWindowPos.
+    static const CWnd wndTop;
+    static const CWnd wndBottom;
+    static const CWnd wndTopMost;
+    static const CWnd wndNoTopMost;
     // Destroys the window when this object still owns one.
     ~CWnd() override;
     CWnd(const CWnd&) = delete;
@@ -311,6 +326,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    explicit CWnd(HWND hWndSpecial) : m_hWnd(hWndSpecial) {}
     friend LRESULT CALLBACK AfxWndProc(HWND, UINT, WPARAM, LPARAM);
     friend LRESULT AfxCallWndProc(CWnd*, HWND, UINT, WPARAM, LPARAM);
     BOOL dispatchEntry(const AFX_MSGMAP_ENTRY* entry, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);

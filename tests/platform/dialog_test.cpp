@@ -26,6 +26,9 @@ public:
     CStatic m_label;
 
     bool initialised = false;
+    bool createdBeforeInit = false;
+    int creates = 0;
+    int nameChanges = 0;
     int presses = 0;
     bool throwFirst = false;
     bool survivedThrow = false;
@@ -43,6 +46,13 @@ protected:
         DDX_Radio(pDX, IDC_TEST_RADIO1, m_radio);
         DDX_Control(pDX, IDC_TEST_LABEL, m_label);
     }
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct)
+    {
+        ++creates;
+        createdBeforeInit = !initialised;
+        return CDialog::OnCreate(lpCreateStruct);
+    }
+    afx_msg void OnNameChange() { ++nameChanges; }
     BOOL OnInitDialog() override
     {
         CDialog::OnInitDialog();
@@ -82,6 +92,8 @@ protected:
 };
 
 BEGIN_MESSAGE_MAP(ResourceDialog, CDialog)
+    ON_WM_CREATE()
+    ON_EN_CHANGE(IDC_TEST_NAME, OnNameChange)
     ON_MESSAGE(WM_TEST_DRIVE, OnDrive)
     ON_MESSAGE(WM_TEST_THROW, OnThrow)
     ON_BN_CLICKED(IDC_TEST_PRESS, OnPress)
@@ -217,6 +229,10 @@ TEST(Dialog, ModalFromResourceExchangesDataAndEndsWithOk)
     INT_PTR result = dialog.DoModal();
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(dialog.initialised);
+    EXPECT_EQ(dialog.creates, 1);
+    EXPECT_TRUE(dialog.createdBeforeInit);
+    // Loading the controls does not notify the dialog; the user's edit does.
+    EXPECT_EQ(dialog.nameChanges, 1);
     // Members went into the controls when the dialog started...
     EXPECT_STREQ(dialog.shownName, L"initial");
     EXPECT_STREQ(dialog.shownCount, L"5");
@@ -278,6 +294,40 @@ TEST(Dialog, ModelessFromInMemoryTemplate)
     EXPECT_FALSE(dialog.IsWindowVisible());
     EXPECT_NE(dialog.m_hWnd, nullptr);
     EXPECT_TRUE(dialog.DestroyWindow());
+}
+
+namespace
+{
+class SelfDestroyingDialog : public CDialog
+{
+public:
+    SelfDestroyingDialog() : CDialog(IDD_PLATFORM_TEST) {}
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        PostMessage(WM_TEST_DRIVE);
+        return TRUE;
+    }
+    afx_msg LRESULT OnDrive(WPARAM, LPARAM)
+    {
+        DestroyWindow();
+        return 0;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(SelfDestroyingDialog, CDialog)
+    ON_MESSAGE(WM_TEST_DRIVE, OnDrive)
+END_MESSAGE_MAP()
+}
+
+TEST(Dialog, DestroyingAModalDialogEndsItsLoop)
+{
+    SelfDestroyingDialog dialog;
+    EXPECT_EQ(dialog.DoModal(), -1);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 TEST(Dialog, MissingTemplateFailsCleanly)

@@ -147,6 +147,11 @@ TEST(Window, CreationRoutesMessagesThroughTheMapAndDetachesOnDestroy)
     EXPECT_EQ(wnd.commands, 1);
     EXPECT_EQ(wnd.lastCommandId, 505u);
 
+    wnd.SetWindowPos(&CWnd::wndTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_TRUE(wnd.GetExStyle() & WS_EX_TOPMOST);
+    wnd.SetWindowPos(&CWnd::wndNoTopMost, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    EXPECT_FALSE(wnd.GetExStyle() & WS_EX_TOPMOST);
+
     // Unhandled messages reach the default window procedure.
     wnd.SetWindowText(L"new title");
     EXPECT_STREQ(textOf(hWnd), L"new title");
