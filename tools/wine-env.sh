@@ -23,7 +23,7 @@ z7_make_prefix() {
 z7_start_display() {
   if [ -n "${DISPLAY:-}" ]; then return 0; fi
   local n
-  for n in $(seq 90 120); do
+  for n in $(seq 90 600); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
       Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
       Z7_XVFB_PID=$!
