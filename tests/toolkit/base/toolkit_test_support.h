@@ -1,0 +1,62 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <vector>
+
+// Starts the toolkit's services once per process (singletons refuse to exist before that).
+void EnsureToolkitServices();
+
+// A 32-bit top-down DIB section selected into a memory DC, for pixel assertions.
+class DibCanvas
+{
+public:
+    DibCanvas(int width, int height, COLORREF fill = RGB(0, 0, 0));
+    ~DibCanvas();
+    DibCanvas(const DibCanvas&) = delete;
+    DibCanvas& operator=(const DibCanvas&) = delete;
+
+    HDC dc() const { return m_dc; }
+    HBITMAP bitmap() const { return m_bitmap; }
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    // The pixel as a COLORREF (alpha dropped), after GdiFlush.
+    COLORREF At(int x, int y) const;
+    uint8_t AlphaAt(int x, int y) const;
+    uint32_t* Bits() const { return m_bits; }
+
+private:
+    int m_width, m_height;
+    HDC m_dc = nullptr;
+    HBITMAP m_bitmap = nullptr;
+    HGDIOBJ m_old = nullptr;
+    uint32_t* m_bits = nullptr;
+};
+
+// Channel-wise closeness of two colours.
+bool ColorNear(COLORREF a, COLORREF b, int tolerance);
+
+// A plain top-level test window whose procedure records messages; needs a display (Xvfb).
+class TestWindow
+{
+public:
+    explicit TestWindow(DWORD style = WS_OVERLAPPEDWINDOW, DWORD exStyle = 0, int x = 100, int y = 100, int cx = 300,
+                        int cy = 200, HWND owner = nullptr);
+    ~TestWindow();
+    TestWindow(const TestWindow&) = delete;
+    TestWindow& operator=(const TestWindow&) = delete;
+
+    HWND hwnd() const { return m_hwnd; }
+    // Destroys the window now (the destructor then does nothing).
+    void Destroy();
+
+    static WNDPROC OriginalProc();
+    // Messages the original procedure saw, in order (all test windows together).
+    static std::vector<UINT>& Seen();
+
+private:
+    HWND m_hwnd = nullptr;
+};
+
+// Dispatches this thread's pending messages.
+void PumpMessages();

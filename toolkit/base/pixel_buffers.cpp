@@ -1,0 +1,123 @@
+#include "toolkit/base/pixel_buffers.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+bool QTKPixelBufferSize(int width, int height, size_t* bytes)
+{
+    if (width <= 0 || height <= 0)
+        return false;
+    const uint64_t size = static_cast<uint64_t>(width) * static_cast<uint64_t>(height) * 4u;
+    if (size > QTK_MAX_PIXEL_BUFFER_BYTES)
+        return false;
+    if (bytes)
+        *bytes = static_cast<size_t>(size);
+    return true;
+}
+
+HBITMAP QTKCreateDibSection32(HDC hdc, int width, int height, bool topDown, void** bits)
+{
+    if (bits)
+        *bits = nullptr;
+    size_t bytes = 0;
+    if (!QTKPixelBufferSize(width, height, &bytes))
+        return nullptr;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = topDown ? -height : height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    bmi.bmiHeader.biSizeImage = static_cast<DWORD>(bytes);
+    void* p = nullptr;
+    HBITMAP bmp = ::CreateDIBSection(hdc, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
+    if (bits)
+        *bits = bmp ? p : nullptr;
+    return bmp;
+}
+
+void QTKParallelFor(int n, const std::function<void(int, int)>& body)
+{
+    if (n <= 0)
+        return;
+    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
+    // Small ranges are not worth a thread start.
+    if (n == 1 || workers == 1 || n < 64)
+    {
+        body(0, n);
+        return;
+    }
+    workers = std::min<unsigned>(workers, 8u);
+    const int chunk = (n + static_cast<int>(workers) - 1) / static_cast<int>(workers);
+    std::vector<std::thread> threads;
+    int first = chunk;
+    for (; first < n; first += chunk)
+    {
+        int last = std::min(n, first + chunk);
+        try
+        {
+            threads.emplace_back([&body, first, last]() {
+                try
+                {
+                    body(first, last);
+                }
+                catch (...)
+                {
+                }
+            });
+        }
+        catch (...)
+        {
+            // No thread: do the chunk here.
+            body(first, last);
+        }
+    }
+    body(0, std::min(n, chunk));
+    for (auto& t : threads)
+        t.join();
+}
+
+void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report)
+{
+    if (!pixels || byteCount < 4)
+        return;
+    std::atomic<bool> transparentSeen(false);
+    // Chunks only ever raise the report to 1, so it is shared as an atomic and stored back once.
+    std::atomic<int> shared(report ? *report : 0);
+    auto one = [&](BYTE* p) {
+        const unsigned a = p[3];
+        if (a == 0)
+        {
+            p[0] = p[1] = p[2] = 0;
+            transparentSeen.store(true);
+            return;
+        }
+        p[0] = static_cast<BYTE>(p[0] * a / 255);
+        p[1] = static_cast<BYTE>(p[1] * a / 255);
+        p[2] = static_cast<BYTE>(p[2] * a / 255);
+        if (report)
+        {
+            if (a != 255 || transparentSeen.load() || shared.load() == -1)
+                shared.store(1);
+        }
+    };
+    if (byteCount < 8)
+    {
+        one(pixels);
+        if (report)
+            *report = shared.load();
+        return;
+    }
+    const size_t count = byteCount / 4;
+    const int n = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
+    QTKParallelFor(n, [&](int first, int last) {
+        for (int i = first; i < last; ++i)
+            one(pixels + static_cast<size_t>(i) * 4);
+    });
+    if (report)
+        *report = shared.load();
+}

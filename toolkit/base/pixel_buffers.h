@@ -1,0 +1,24 @@
+#pragma once
+#include <windows.h>
+
+#include <cstddef>
+#include <functional>
+
+// Largest 32-bit pixel buffer the toolkit asks GDI for. Sizes come from window and image
+// dimensions that can be hostile (a skin bitmap header, a huge window), so they are computed in
+// 64 bits and refused above this cap instead of wrapping around in 32-bit arithmetic.
+const size_t QTK_MAX_PIXEL_BUFFER_BYTES = 256u * 1024u * 1024u;
+
+// Byte size of a width x height buffer of 32-bit pixels; false for non-positive or capped sizes.
+bool QTKPixelBufferSize(int width, int height, size_t* bytes);
+
+// Creates a top-down (negative height) or bottom-up 32-bit DIB section after checking its size.
+HBITMAP QTKCreateDibSection32(HDC hdc, int width, int height, bool topDown, void** bits);
+
+// Runs body(first, last) over [0, n) split into contiguous chunks on worker threads; each chunk
+// writes only its own indexes. n == 1 runs inline; n <= 0 runs nothing.
+void QTKParallelFor(int n, const std::function<void(int, int)>& body);
+
+// Premultiplies BGRA pixels in place (colour x alpha / 255). report, when given, becomes 1 when
+// the buffer holds partial transparency (see the image code for the exact rule).
+void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report);

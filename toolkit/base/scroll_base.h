@@ -1,0 +1,95 @@
+#pragma once
+#include <windows.h>
+
+class CWnd;
+class CQTKScrollBarPaintManager;
+
+// Hit codes of a scroll bar's parts.
+enum
+{
+    QTK_HTSCROLLUP = 60,
+    QTK_HTSCROLLDOWN = 61,
+    QTK_HTSCROLLUPPAGE = 62,
+    QTK_HTSCROLLDOWNPAGE = 63,
+    QTK_HTSCROLLTHUMB = 64,
+    QTK_HTSCROLLPOPUP = 65,
+};
+
+// Timer ids of the tracking loop (auto-repeat and owner animation).
+const UINT_PTR QTK_SCROLL_REPEAT_TIMER = 23345;
+const UINT_PTR QTK_SCROLL_ANIMATION_TIMER = 23346;
+
+struct QTKScrollBarPosInfo
+{
+    int posMin;
+    int posMax;
+    int page;
+    int pos;
+    int pxStart;             // along the axis
+    int pxEnd;
+    int pxAcrossStart;
+    int pxAcrossEnd;
+    int pxThumbLength;
+    int pxFirstArrowEnd;
+    int pxSecondArrowStart;
+    int pxDragThumbStart;
+    int pxThumbEnd;
+    int pxThumbStart;
+    int pxExtraLimit;        // 0 = none
+    int pxScrollable;        // track length minus thumb
+    int pxTrackStart;
+    RECT rc;
+    int ht;                  // current part (hit code)
+    BOOL fVert;
+};
+
+struct QTKScrollMetrics
+{
+    int cxHScroll;    // horizontal arrow width
+    int cyVScroll;    // vertical arrow height
+    int cThumb;       // fixed thumb length, 0 = proportional
+};
+
+struct QTKScrollTracking;
+
+// Geometry, hit testing and the modal mouse loop of the toolkit's own scroll bars. The owner
+// supplies rectangle, scroll information and metrics, draws and scrolls.
+class CQTKScrollBase
+{
+public:
+    CQTKScrollBase();
+    virtual ~CQTKScrollBase();
+
+    virtual CWnd* GetParentWindow() const = 0;
+    virtual CQTKScrollBarPaintManager* GetScrollBarPaintManager() const = 0;
+    virtual QTKScrollMetrics GetScrollMetrics() const = 0;
+    virtual void GetScrollBarRect(RECT* rect) = 0;
+    virtual void GetScrollInfo(SCROLLINFO* si) = 0;
+    virtual void RedrawScrollBar() = 0;
+    virtual void OnAnimationTimer() {}
+    virtual void DoScroll(int code, int pos) = 0;
+    virtual void ComputeGeometry(const RECT& rect, QTKScrollBarPosInfo* info, const SCROLLINFO& si);
+
+    void UpdateScrollGeometry();
+    int ScrollPartAtPoint(POINT pt) const;
+    void RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* info, BOOL jump);
+
+    QTKScrollBarPosInfo m_spi;
+    BOOL m_bVertical;
+    BOOL m_bDisabled;
+    QTKScrollTracking* m_pTracking;
+    struct ExtraState
+    {
+        void* buffer;
+        DWORD value;
+    }* m_pExtraState;
+    BOOL m_bAnimating;
+    int m_nRepeatDelay;
+
+private:
+    void TrackLoop(QTKScrollTracking& t);
+    bool RetestPressed(QTKScrollTracking& t, POINT pt);
+};
+
+int ScrollPosFromTrackPixel(const QTKScrollBarPosInfo& info, int pixel);
+RECT GetVerticalStripCell(const RECT& cell1, int n);
