@@ -1,5 +1,6 @@
 #include "setup/engine/package_container.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -19,46 +20,32 @@ ContainerFile::~ContainerFile()
 bool ContainerFile::open(const wchar_t* path)
 {
     close();
-    // Read access, no sharing (nobody may change the container while it is unpacked), sequential
-    // scan, inheritable like every handle of the file layer.
-    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-    HANDLE h = CreateFileW(path, GENERIC_READ, 0, &sa, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (!file_.open(gr1::tstring_(path), qpk::kContainerOpenMode))
         return false;
-    LARGE_INTEGER size;
-    if (!GetFileSizeEx(h, &size) || size.QuadPart < 0) {
-        CloseHandle(h);
-        return false;
-    }
-    handle_ = h;
-    size_ = uint64_t(size.QuadPart);
+    size_ = file_.size();
     position_ = 0;
     return true;
 }
 
 void ContainerFile::close()
 {
-    if (handle_ != INVALID_HANDLE_VALUE)
-        CloseHandle(handle_);
-    handle_ = INVALID_HANDLE_VALUE;
+    if (file_.is_open())
+        file_.close();
     size_ = 0;
     position_ = 0;
 }
 
 bool ContainerFile::read(void* buffer, size_t count)
 {
-    if (handle_ == INVALID_HANDLE_VALUE || count > remaining())
+    if (!file_.is_open() || count > remaining())
         return false;
     auto* out = static_cast<uint8_t*>(buffer);
     size_t done = 0;
     while (done < count) {
-        DWORD got = 0;
-        const DWORD want = DWORD(count - done);
-        if (!ReadFile(handle_, out + done, want, &got, nullptr) || got == 0) {
+        const uint32_t got = file_.read(out + done, uint32_t(std::min<size_t>(count - done, 0x40000000)), nullptr);
+        if (got == 0) {
             position_ += done;
-            // The file changed under us (it is not shared, so only a device error gets here):
-            // stop reading from it altogether.
+            // The file is not shared, so only a device error gets here: read nothing more from it.
             size_ = position_;
             return false;
         }
@@ -119,17 +106,24 @@ struct EntryRecord {
     uint32_t size;
 };
 
+// An output file opened with the system arguments of the file layer's mode word 0x89001. The file
+// layer's own open first resolves the volume of every path for its canonical form, which nothing
+// here uses and which costs a round trip to the mount manager per file under Wine; with
+// hundreds of files that dominated the unpack.
 class OutputFile {
 public:
-    ~OutputFile() { close(); }
+    ~OutputFile()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
     bool create(const wchar_t* path)
     {
-        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, TRUE};
-        handle_ = CreateFileW(path, GENERIC_WRITE, 0, &sa, CREATE_ALWAYS,
-                              FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+        const auto a = gr1::win32::file_basic::arguments_for(qpk::kOutputOpenMode);
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, a.inheritable ? TRUE : FALSE};
+        handle_ = CreateFileW(path, a.access, a.share, &sa, a.disposition, a.attributes, nullptr);
         return handle_ != INVALID_HANDLE_VALUE;
     }
-    // Reserves the final length up front so the file system can lay the file out in one piece.
     void preallocate(uint32_t size)
     {
         LARGE_INTEGER at;
@@ -145,12 +139,6 @@ public:
         if (!WriteFile(handle_, data, count, &done, nullptr))
             return 0;
         return done;
-    }
-    void close()
-    {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
-        handle_ = INVALID_HANDLE_VALUE;
     }
 
 private:
@@ -360,6 +348,7 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
     OutputFile file;
     if (!file.create(target_.c_str()))
         return fail(UnpackStatus::outputNotCreated, entryAt);
+    // The final length is reserved up front so the file system can lay the file out in one piece.
     file.preallocate(record.size);
 
     uint64_t written = 0;

@@ -13,6 +13,8 @@
 
 #include <windows.h>
 
+#include "utility/gr1/file_basic.h"
+
 namespace Quelt {
 
 namespace qpk {
@@ -27,6 +29,10 @@ constexpr size_t kPathBufferUnits = 1024;      // composed paths, terminator inc
 constexpr uint8_t kKindFile = 0;
 constexpr uint8_t kKindFileToo = 1;
 constexpr uint8_t kKindNoContent = 255;
+// file_basic mode words: the container is read, each output file written; both sequential,
+// not shared, handles inheritable.
+constexpr uint32_t kContainerOpenMode = 0x88000;
+constexpr uint32_t kOutputOpenMode = 0x89001;
 // Smallest entry that can be valid: a one-unit name of kind 255.
 constexpr uint64_t kMinEntryBytes = 2 + 2 + 1;
 // Deflate cannot beat 1032:1, so a file larger than that many times the bytes left in the
@@ -59,7 +65,7 @@ public:
 
     bool open(const wchar_t* path);
     void close();
-    bool isOpen() const { return handle_ != INVALID_HANDLE_VALUE; }
+    bool isOpen() const { return file_.is_open(); }
 
     // Reads exactly `count` bytes; false (and nothing consumed) when the container holds fewer.
     bool read(void* buffer, size_t count);
@@ -67,7 +73,7 @@ public:
     uint64_t remaining() const { return size_ - position_; }
 
 private:
-    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    gr1::win32::file_basic file_;
     uint64_t size_ = 0;
     uint64_t position_ = 0;
 };

@@ -1,9 +1,5 @@
 #include "setup/engine/profile_archive.h"
 
-#include <fcntl.h>
-#include <io.h>
-#include <share.h>
-#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstring>
@@ -13,6 +9,8 @@
 #include "minizip/unzip.h"
 #include "minizip/iowin32.h"
 #include "setup/engine/entry_path.h"
+#include "utility/gr1/paths.h"
+#include "Z7Foundation/Z7File.h"
 
 namespace Quelt {
 
@@ -42,27 +40,6 @@ private:
     unzFile handle_ = nullptr;
 };
 
-// Output file in the manner of the framework's file object: binary, created or truncated, not
-// locked against other readers or writers.
-class OutputFile {
-public:
-    explicit OutputFile(const std::wstring& path)
-    {
-        _wsopen_s(&fd_, path.c_str(), _O_WRONLY | _O_CREAT | _O_TRUNC | _O_BINARY, _SH_DENYNO,
-                  _S_IREAD | _S_IWRITE);
-    }
-    ~OutputFile()
-    {
-        if (fd_ >= 0)
-            _close(fd_);
-    }
-    bool isOpen() const { return fd_ >= 0; }
-    int write(const void* data, unsigned count) { return _write(fd_, data, count); }
-
-private:
-    int fd_ = -1;
-};
-
 std::wstring toWide(const char* text, size_t length, UINT codePage, DWORD flags)
 {
     if (length == 0)
@@ -84,9 +61,9 @@ std::wstring entryNameToWide(const char* name, size_t length)
     return wide;
 }
 
-bool pathExists(const std::wstring& path)
+bool exists(const std::wstring& path)
 {
-    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return pathExists(Z7String(path.c_str()));
 }
 
 bool isFolder(const std::wstring& path)
@@ -95,37 +72,20 @@ bool isFolder(const std::wstring& path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Creates every missing level of `path`; drive roots and the "\\server" part are skipped.
-void createFolderTree(std::wstring path)
-{
-    while (!path.empty() && path.back() == L'\\')
-        path.pop_back();
-    for (size_t i = 1; i < path.size(); ++i) {
-        if (path[i] == L'\\' && path[i - 1] != L':' && path[i - 1] != L'\\') {
-            path[i] = 0;
-            if (!pathExists(path.c_str()))
-                CreateDirectoryW(path.c_str(), nullptr);
-            path[i] = L'\\';
-        }
-    }
-    if (!path.empty() && !pathExists(path))
-        CreateDirectoryW(path.c_str(), nullptr);
-}
-
 void copyEntry(unzFile zip, const std::wstring& target)
 {
     if (isFolder(target)) {
-        createFolderTree(target);
+        createDirectories(Z7String(target.c_str()));
         return;
     }
     const size_t cut = target.find_last_of(L'\\');
     if (cut != std::wstring::npos) {
         const std::wstring folder = target.substr(0, cut);
-        if (!pathExists(folder))
-            createFolderTree(folder);
+        if (!exists(folder))
+            createDirectories(Z7String(folder.c_str()));
     }
-    OutputFile file(target);
-    if (!file.isOpen())
+    Z7File file;
+    if (!file.create(Z7String(target.c_str()), true))
         return;
     char block[kCopyBlockSize];
     for (;;) {
@@ -202,7 +162,7 @@ bool extractZipArchive(const wchar_t* archivePath, const wchar_t* destinationFol
                     return false;
                 if (unzOpenCurrentFile(zip.get()) == UNZ_OK) {
                     const std::wstring target = destination + entry;
-                    if (overwrite || !pathExists(target))
+                    if (overwrite || !exists(target))
                         copyEntry(zip.get(), target);
                     unzCloseCurrentFile(zip.get());
                 }
