@@ -8,11 +8,11 @@
 #include "setup/engine/profile_archive.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
 #include "tests/setup/engine/unpack/scratch_folder.h"
-#include "tests/setup/engine/unpack/stored_zip.h"
+#include "tests/setup/engine/unpack/zip_writer.h"
 
 using unpackfix::ScratchFolder;
 using unpackfix::listTree;
-using zipfix::buildStoredZip;
+using zipfix::buildZip;
 
 namespace {
 
@@ -23,7 +23,7 @@ struct ZipBed {
 
     void put(const std::vector<zipfix::ZipEntry>& entries) const
     {
-        ASSERT_TRUE(qpkfix::writeBytes(archive, buildStoredZip(entries)));
+        ASSERT_TRUE(qpkfix::writeBytes(archive, buildZip(entries)));
     }
     std::string read(const std::wstring& relative) const
     {
@@ -37,7 +37,7 @@ const std::vector<zipfix::ZipEntry> kProfile = {
     {"profile.xml", "<profile/>"},
     {"cameras/", ""},
     {"cameras/site a/list.cfg", "cam=1"},
-    {"layouts/main.lay", std::string(20000, 'L')},
+    {"layouts/main.lay", std::string(20000, 'L'), true},
 };
 
 const std::vector<std::wstring> kProfileTree = {
@@ -91,12 +91,12 @@ TEST(ProfileArchive, EmptyDestinationMissingArchiveAndEmptyArchive)
     EXPECT_FALSE(unpackfix::exists(bed.client));
 
     for (const char* comment : {"", "no profile"}) {
-        ASSERT_TRUE(qpkfix::writeBytes(bed.archive, zipfix::buildStoredZip({}, comment)));
+        ASSERT_TRUE(qpkfix::writeBytes(bed.archive, zipfix::buildZip({}, comment)));
         EXPECT_TRUE(Quelt::extractProfileArchive(bed.archive.c_str(), bed.client.c_str())) << comment;
         EXPECT_TRUE(listTree(bed.client).empty());
     }
     // An end record that does not match the file is no archive.
-    ASSERT_TRUE(qpkfix::writeBytes(bed.archive, zipfix::buildStoredZip({}, "no profile") + "x"));
+    ASSERT_TRUE(qpkfix::writeBytes(bed.archive, zipfix::buildZip({}, "no profile") + "x"));
     EXPECT_FALSE(Quelt::extractProfileArchive(bed.archive.c_str(), bed.client.c_str()));
 }
 
