@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include "platform/gdi.h"
+#include "platform/window.h"
 
 // Off-screen buffer over the destination's area; drawing uses destination coordinates and the
 // buffer is copied back once, when the object goes out of scope.
@@ -148,3 +149,11 @@ RECT ClientAreaRect(HWND hWnd);
 // The window's screen rectangle, or an empty one.
 RECT WindowFrameRect(HWND hWnd);
 RECT QTKEmptyRect();
+inline RECT ClientAreaRect(const CWnd* pWnd)
+{
+    return ClientAreaRect(pWnd ? pWnd->GetSafeHwnd() : nullptr);
+}
+inline RECT WindowFrameRect(const CWnd* pWnd)
+{
+    return WindowFrameRect(pWnd ? pWnd->GetSafeHwnd() : nullptr);
+}

@@ -1,5 +1,6 @@
 #include "toolkit/base/color_manager.h"
 
+#include "platform/archive.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -31,6 +32,29 @@ void CQTKPaintManagerColorGradient::CopyEffectiveAsBase(const CQTKPaintManagerCo
     clrLight.m_clrStandardValue = other.clrLight.GetEffective();
     clrDark.m_clrStandardValue = other.clrDark.GetEffective();
     m_fGradientFactor = other.m_fGradientFactor;
+}
+
+void CQTKPaintManagerColor::Serialize(CArchive& ar)
+{
+    if (ar.IsStoring())
+        ar << static_cast<DWORD>(m_clrStandardValue) << static_cast<DWORD>(m_clrCustomValue);
+    else
+    {
+        DWORD standard = 0, custom = 0;
+        ar >> standard >> custom;
+        m_clrStandardValue = standard;
+        m_clrCustomValue = custom;
+    }
+}
+
+void CQTKPaintManagerColorGradient::Serialize(CArchive& ar)
+{
+    clrLight.Serialize(ar);
+    clrDark.Serialize(ar);
+    if (ar.IsStoring())
+        ar << m_fGradientFactor;
+    else
+        ar >> m_fGradientFactor;
 }
 
 // ---------------------------------------------------------------- weighted colour space

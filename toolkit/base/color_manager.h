@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "toolkit/base/cmd_target.h"
+
 class CArchive;
 
 // A colour a paint manager computes (standard) that the application may override (custom).
@@ -10,7 +12,7 @@ public:
     CQTKPaintManagerColor() : m_clrStandardValue(COLORREF(-1)), m_clrCustomValue(COLORREF(-1)) {}
     CQTKPaintManagerColor(COLORREF value) : m_clrStandardValue(value), m_clrCustomValue(COLORREF(-1)) {}
     virtual ~CQTKPaintManagerColor() {}
-    // (archive form added with the class library archive)
+    virtual void Serialize(CArchive& ar);
 
     COLORREF GetEffective() const { return m_clrCustomValue != COLORREF(-1) ? m_clrCustomValue : m_clrStandardValue; }
     operator COLORREF() const { return GetEffective(); }
@@ -28,7 +30,7 @@ public:
     CQTKPaintManagerColorGradient() : m_fGradientFactor(0.5f) {}
     CQTKPaintManagerColorGradient(COLORREF value) : clrLight(value), clrDark(value), m_fGradientFactor(0.5f) {}
     virtual ~CQTKPaintManagerColorGradient() {}
-    // (archive form added with the class library archive)
+    virtual void Serialize(CArchive& ar);
 
     void SetBaseColor(COLORREF value);
     void SetBaseColors(COLORREF first, COLORREF second, float factor = 0.5f);
@@ -47,7 +49,7 @@ double ContrastThreshold(COLORREF reference, double distance);
 // Number of colours the manager keeps: 1..29 are system colours, 30..62 derived ones.
 const int QTK_COLOR_COUNT = 63;
 
-class CQTKColorManager
+class CQTKColorManager : public CQTKCmdTarget
 {
 public:
     typedef COLORREF (*SystemColorProvider)(int index);
@@ -58,11 +60,14 @@ public:
     typedef BOOL (*ThemeColorQuery)(const wchar_t* classList, int part, int state, int prop, COLORREF* out);
 
     CQTKColorManager();
-    virtual ~CQTKColorManager();
+    ~CQTKColorManager() override;
 
     COLORREF LookupColor(int index) const;
     void RebuildColorTable(BOOL resetOverrides);
     void ResetOverrides();
+    void ClearOverrides() { ResetOverrides(); }
+    COLORREF GetColor(int index) const { return LookupColor(index); }
+    BOOL IsThemeColorsDisabled() const { return m_bThemeColorsOff; }
     void SetColorOverride(int index, COLORREF value);
 
     int GetEffectiveSystemTheme() const;

@@ -282,6 +282,11 @@ void DrawFilledTriangle(HDC hdc, int x1, int y1, int x2, int y2, int x3, int y3,
     ::DeleteObject(pen);
 }
 
+void CQTKDrawHelpers::Triangle(CDC* pDC, POINT a, POINT b, POINT c, COLORREF outline, COLORREF fill)
+{
+    DrawFilledTriangle(pDC ? pDC->GetSafeHdc() : nullptr, a.x, a.y, b.x, b.y, c.x, c.y, outline, fill);
+}
+
 void FillRectWithBorder(HDC hdc, const RECT& rect, COLORREF border, COLORREF fill)
 {
     const int w = rect.right - rect.left, h = rect.bottom - rect.top;

@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "platform/gdi.h"
+
 class CQTKPaintManagerColorGradient;
 
 typedef BOOL(WINAPI* PFNQTKALPHABLEND)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
@@ -23,6 +25,22 @@ public:
                                     const RECT* clip);
     static void FillGradient(HDC hdc, const RECT* rect, const CQTKPaintManagerColorGradient& gradient,
                              BOOL horizontal, const RECT* clip = nullptr);
+    // The same through the class library's device context.
+    static void FillGradientColors(CDC* pDC, const RECT* rect, COLORREF start, COLORREF end, BOOL horizontal)
+    {
+        FillGradientColors(pDC->GetSafeHdc(), rect, start, end, horizontal);
+    }
+    static void FillGradientClipped(CDC* pDC, const RECT* rect, COLORREF start, COLORREF end, BOOL horizontal,
+                                    const RECT* clip)
+    {
+        FillGradientClipped(pDC->GetSafeHdc(), rect, start, end, horizontal, clip);
+    }
+    static void FillGradient(CDC* pDC, const RECT* rect, const CQTKPaintManagerColorGradient& gradient,
+                             BOOL horizontal, const RECT* clip = nullptr)
+    {
+        FillGradient(pDC->GetSafeHdc(), rect, gradient, horizontal, clip);
+    }
+    static void Triangle(CDC* pDC, POINT a, POINT b, POINT c, COLORREF outline, COLORREF fill = COLORREF(-1));
 
     PFNQTKALPHABLEND m_pfnAlphaBlend;
     PFNQTKTRANSPARENTBLT m_pfnTransparentBlt;
@@ -71,3 +89,24 @@ void RemoveAmpersandMarkers(std::wstring& text);
 void StripAmpersandsInPlace(wchar_t* text);
 BOOL MonitorScaleRatio(HWND hwnd, double* ratioX, double* ratioY);
 BOOL IsLowColorDisplay(HDC hdc);
+
+inline void ExcludeRectCorners(CDC* pDC, int left, int top, int right, int bottom, BOOL topOnly)
+{
+    ExcludeRectCorners(pDC->GetSafeHdc(), left, top, right, bottom, topOnly);
+}
+inline int DrawColoredLine(CDC* pDC, int x1, int y1, int x2, int y2, COLORREF color)
+{
+    return DrawColoredLine(pDC ? pDC->GetSafeHdc() : nullptr, x1, y1, x2, y2, color);
+}
+inline void FillRectWithBorder(CDC* pDC, const RECT& rect, COLORREF border, COLORREF fill)
+{
+    FillRectWithBorder(pDC->GetSafeHdc(), rect, border, fill);
+}
+inline BOOL IsDCLayoutRTL(CDC* pDC)
+{
+    return pDC ? IsDCLayoutRTL(pDC->GetSafeHdc()) : FALSE;
+}
+inline void SetDCLayout(CDC* pDC, DWORD layout)
+{
+    SetDCLayout(pDC ? pDC->GetSafeHdc() : nullptr, layout);
+}

@@ -3,9 +3,11 @@
 #include <richedit.h>
 #include <textserv.h>
 
+#include "toolkit/base/cmd_target.h"
+
 // Draws rich text (RTF) or plain text into any device context without a window, through the
 // rich-edit control's windowless text services.
-class CQTKRichRender
+class CQTKRichRender : public CQTKCmdTarget
 {
 public:
     class XTextHost : public ITextHost
@@ -62,7 +64,7 @@ public:
     };
 
     CQTKRichRender();
-    virtual ~CQTKRichRender();
+    ~CQTKRichRender() override;
     CQTKRichRender(const CQTKRichRender&) = delete;
     CQTKRichRender& operator=(const CQTKRichRender&) = delete;
 

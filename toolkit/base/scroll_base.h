@@ -62,6 +62,7 @@ public:
 
     virtual CWnd* GetParentWindow() const = 0;
     virtual CQTKScrollBarPaintManager* GetScrollBarPaintManager() const = 0;
+    virtual BOOL IsScrollBarEnabled() const { return !m_bDisabled; }
     virtual QTKScrollMetrics GetScrollMetrics() const = 0;
     virtual void GetScrollBarRect(RECT* rect) = 0;
     virtual void GetScrollInfo(SCROLLINFO* si) = 0;

@@ -207,7 +207,7 @@ LRESULT CALLBACK CQTKShadowManager::CShadowWnd::WindowProc(HWND hWnd, UINT messa
 
 CQTKShadowManager::CQTKShadowManager()
     : m_bSaveBitsClass(TRUE), m_pfnUpdateLayeredWindow(nullptr), m_bAlphaShadows(FALSE), m_dwFlags(0),
-      m_clrShadow(0), m_nRefs(1)
+      m_clrShadow(0)
 {
     if (HMODULE user32 = ::GetModuleHandleW(L"USER32"))
         m_pfnUpdateLayeredWindow =
@@ -219,19 +219,6 @@ CQTKShadowManager::~CQTKShadowManager()
 {
     // Shadows hold a reference: any left here were never created through this manager's list.
     m_shadows.clear();
-}
-
-LONG CQTKShadowManager::InternalAddRef()
-{
-    return ::InterlockedIncrement(&m_nRefs);
-}
-
-LONG CQTKShadowManager::InternalRelease()
-{
-    LONG refs = ::InterlockedDecrement(&m_nRefs);
-    if (refs == 0)
-        delete this;
-    return refs;
 }
 
 const wchar_t* CQTKShadowManager::WindowClass()

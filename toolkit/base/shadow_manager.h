@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <list>
 
+#include "toolkit/base/cmd_target.h"
 #include "toolkit/base/hook_manager.h"
 
 typedef BOOL(WINAPI* PFNQTKUPDATELAYEREDWINDOW)(HWND, HDC, POINT*, SIZE*, HDC, POINT*, COLORREF, BLENDFUNCTION*,
@@ -15,7 +16,7 @@ bool QTKBuildShadowPixels(int kind, int cx, int cy, COLORREF color, int strength
 
 // Drop shadows on the right and bottom of popup windows, each a tool window of its own that
 // follows its owner through the hook manager.
-class CQTKShadowManager
+class CQTKShadowManager : public CQTKCmdTarget
 {
 public:
     enum
@@ -58,10 +59,7 @@ public:
     typedef std::list<CShadowWnd*> CShadowList;
 
     CQTKShadowManager();
-    virtual ~CQTKShadowManager();
-
-    LONG InternalAddRef();
-    LONG InternalRelease();
+    ~CQTKShadowManager() override;
 
     void CreateShadowsFor(HWND hOwner, const RECT* exclusion, DWORD group = 0);
     void CreateShadowsForRect(int left, int top, int right, int bottom, HWND hOwner);
@@ -94,6 +92,4 @@ private:
     void RemoveShadowDeferred(CShadowWnd* shadow);
     void Unlink(CShadowWnd* shadow);
     const wchar_t* WindowClass();
-
-    volatile LONG m_nRefs;
 };

@@ -180,10 +180,64 @@ TEST(ScopedDCTest, BitmapAndCompatibleDCsGiveTheirBitmapBack)
 
 TEST(ScopedDCTest, RectanglesOfMissingWindowsAreEmpty)
 {
-    RECT rc = ClientAreaRect(nullptr);
+    RECT rc = ClientAreaRect(static_cast<HWND>(nullptr));
     EXPECT_TRUE(::IsRectEmpty(&rc));
     rc = WindowFrameRect(reinterpret_cast<HWND>(0x1234));
     EXPECT_TRUE(::IsRectEmpty(&rc));
     rc = QTKEmptyRect();
     EXPECT_EQ(0, rc.right);
+}
+
+namespace
+{
+COLORREF g_paintedCorner = CLR_INVALID;
+RECT g_paintRect = {};
+
+LRESULT CALLBACK BufferedPaintProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_PAINT)
+    {
+        try
+        {
+            CWnd* wnd = CWnd::FromHandle(hwnd);
+            CPaintDC paint(wnd);
+            g_paintRect = paint.m_ps.rcPaint;
+            CQTKBufferDC buffer(paint);
+            // The whole client area is painted into the buffer; only the invalid part is copied.
+            buffer.FillSolidRect(0, 0, 400, 400, kInk);
+            g_paintedCorner = ::GetPixel(buffer.GetSafeHdc(), g_paintRect.left, g_paintRect.top);
+        }
+        catch (...)
+        {
+        }
+        return 0;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+} // namespace
+
+TEST(BufferDCTest, PaintFormBuffersTheInvalidRectangle)
+{
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = &BufferedPaintProc;
+    wc.hInstance = ::GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"ToolkitBaseBufferedPaint";
+    ::RegisterClassW(&wc);
+    HWND hwnd = ::CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP | WS_VISIBLE, 10, 10, 200, 100, nullptr, nullptr,
+                                  wc.hInstance, nullptr);
+    ASSERT_NE(nullptr, hwnd) << ::GetLastError();
+    ::ValidateRect(hwnd, nullptr);
+    RECT invalid = {20, 10, 60, 40};
+    ::InvalidateRect(hwnd, &invalid, FALSE);
+    ::UpdateWindow(hwnd);
+    EXPECT_EQ(20, g_paintRect.left);
+    EXPECT_EQ(40, g_paintRect.bottom);
+    EXPECT_EQ(kInk, g_paintedCorner);
+    RECT rc = ClientAreaRect(hwnd);
+    EXPECT_EQ(200, rc.right);
+    ::DestroyWindow(hwnd);
+    rc = ClientAreaRect(hwnd);
+    EXPECT_TRUE(::IsRectEmpty(&rc));
+    rc = WindowFrameRect(static_cast<const CWnd*>(nullptr));
+    EXPECT_TRUE(::IsRectEmpty(&rc));
 }

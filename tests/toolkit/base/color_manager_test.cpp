@@ -1,5 +1,6 @@
 #include "toolkit/base/color_manager.h"
 
+#include "platform/archive.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 
 #include <gtest/gtest.h>
@@ -345,4 +346,49 @@ TEST_F(ColorManagerTest, DetectedThemesSelectFixedGradients)
         m.SetConfiguredTheme(2);
         EXPECT_EQ(2, m.GetEffectiveSystemTheme());
     }
+}
+
+TEST(PaintManagerColorTest, ArchiveForm)
+{
+    CMemFile file;
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPaintManagerColor color(RGB(1, 2, 3));
+        color.SetCustomValue(RGB(4, 5, 6));
+        color.Serialize(ar);
+        CQTKPaintManagerColorGradient g;
+        g.SetBaseColors(RGB(7, 8, 9), RGB(10, 11, 12), 0.25f);
+        g.Serialize(ar);
+        ar.Close();
+    }
+    EXPECT_EQ(8u + 20u, static_cast<unsigned>(file.GetLength()));
+    file.SeekToBegin();
+    DWORD words[2] = {};
+    file.Read(words, 8);
+    EXPECT_EQ(static_cast<DWORD>(RGB(1, 2, 3)), words[0]);
+    EXPECT_EQ(static_cast<DWORD>(RGB(4, 5, 6)), words[1]);
+    file.SeekToBegin();
+    CArchive ar(&file, CArchive::load);
+    CQTKPaintManagerColor color;
+    color.Serialize(ar);
+    EXPECT_EQ(RGB(4, 5, 6), color.GetEffective());
+    EXPECT_EQ(RGB(1, 2, 3), color.m_clrStandardValue);
+    CQTKPaintManagerColorGradient g;
+    g.Serialize(ar);
+    EXPECT_EQ(RGB(7, 8, 9), g.clrLight.m_clrStandardValue);
+    EXPECT_EQ(COLORREF(-1), g.clrDark.m_clrCustomValue);
+    EXPECT_FLOAT_EQ(0.25f, g.m_fGradientFactor);
+    // Nothing more to read: the archive's end-of-file error.
+    bool endOfFile = false;
+    try
+    {
+        color.Serialize(ar);
+    }
+    catch (CArchiveException* e)
+    {
+        endOfFile = e->m_cause == CArchiveException::endOfFile;
+        e->Delete();
+    }
+    EXPECT_TRUE(endOfFile);
+    ar.Abort();
 }

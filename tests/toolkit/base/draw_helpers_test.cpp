@@ -284,7 +284,7 @@ TEST(DrawHelpersTest, ShapesRectanglesAndCorners)
     EXPECT_EQ(1, DrawColoredLine(canvas.dc(), 20, 2, 35, 2, RGB(0, 0, 255)));
     EXPECT_EQ(RGB(0, 0, 255), canvas.At(25, 2));
     EXPECT_EQ(kBackground, canvas.At(35, 2));
-    EXPECT_EQ(0, DrawColoredLine(nullptr, 0, 0, 1, 1, 0));
+    EXPECT_EQ(0, DrawColoredLine(static_cast<HDC>(nullptr), 0, 0, 1, 1, 0));
 
     DrawFilledTriangle(canvas.dc(), 20, 10, 38, 10, 29, 28, RGB(255, 255, 0), RGB(0, 255, 255));
     EXPECT_EQ(RGB(0, 255, 255), canvas.At(29, 15));

@@ -114,7 +114,7 @@ TEST(ScrollBaseTest, HitTestsAndPositions)
 
 TEST(ScrollBaseTest, ThumbDragFollowsTheMouseAndSnapsBack)
 {
-    TestWindow window(WS_POPUP | WS_VISIBLE, 0, 50, 50, 200, 200);
+    TestWindow window(WS_POPUP, 0, 50, 50, 200, 200);  // hidden: no wait for the display on destruction
     TestScrollBar sb;
     sb.bar = RECT{0, 0, 17, 100};
     sb.pos = 0;
@@ -135,7 +135,7 @@ TEST(ScrollBaseTest, ThumbDragFollowsTheMouseAndSnapsBack)
 
 TEST(ScrollBaseTest, ArrowClickScrollsOnceAtOnce)
 {
-    TestWindow window(WS_POPUP | WS_VISIBLE, 0, 50, 50, 200, 200);
+    TestWindow window(WS_POPUP, 0, 50, 50, 200, 200);  // hidden: no wait for the display on destruction
     TestScrollBar sb;
     sb.UpdateScrollGeometry();
     ::PostMessageW(window.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 90));
@@ -155,7 +155,7 @@ TEST(ScrollBaseTest, ArrowClickScrollsOnceAtOnce)
 
 TEST(ScrollBaseTest, JumpClickCentresTheThumbOnTheCursor)
 {
-    TestWindow window(WS_POPUP | WS_VISIBLE, 0, 50, 50, 200, 200);
+    TestWindow window(WS_POPUP, 0, 50, 50, 200, 200);  // hidden: no wait for the display on destruction
     TestScrollBar sb;
     sb.UpdateScrollGeometry();
     ::PostMessageW(window.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 60));
