@@ -431,6 +431,17 @@ CString FindResourceTypeOfName(HMODULE module, LPCWSTR name)
     return search.result;
 }
 
+int LoadStringFromStringTable(HMODULE module, UINT id, CString* text)
+{
+    if (!text)
+        return 0;
+    if (!StringFromTable(module, id, text)) {
+        text->Empty();
+        return 0;
+    }
+    return text->GetLength();
+}
+
 LPCWSTR ResourceTypeForFileName(LPCWSTR fileName)
 {
     if (!fileName || IS_INTRESOURCE(fileName))

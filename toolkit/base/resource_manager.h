@@ -85,6 +85,10 @@ CQTKResourceManager* ResourceManagerInstance();
 // The first resource type (in enumeration order) holding a resource of that name: "#n" for
 // integer types, the type's name otherwise; empty when none.
 CString FindResourceTypeOfName(HMODULE module, LPCWSTR name);
+// The entry id & 15 of the module's string block (id >> 4) + 1 into text; its length, or 0 with
+// the text emptied when the block or the entry is missing.
+int LoadStringFromStringTable(HMODULE module, UINT id, CString* text);
+
 // Resource type by file extension (".png" "PNG", ".bmp" RT_BITMAP, ".ico" RT_ICON, ".htm"/".html"
 // RT_HTML, ".js" "JS", ".vbs" "VBS"); null otherwise, and for a bare extension.
 LPCWSTR ResourceTypeForFileName(LPCWSTR fileName);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/window.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/system_loader.h"
@@ -210,6 +211,14 @@ TEST(MonitorApiTest, BoundQueriesAndPrimaryScreenFallback)
     EXPECT_TRUE(SameRect(monitor, ofRect));
     RECT workOfRect = api->GetWorkAreaOfRect(small);
     EXPECT_LE(workOfRect.right - workOfRect.left, monitor.right - monitor.left);
+    CWnd desktop;
+    desktop.m_hWnd = ::GetDesktopWindow();
+    EXPECT_TRUE(SameRect(api->GetWorkAreaOfWindow(desktop.m_hWnd), api->GetWorkAreaOfWnd(&desktop)));
+    desktop.m_hWnd = nullptr;
+    EXPECT_TRUE(SameRect(api->GetWorkAreaOfWindow(nullptr), api->GetWorkAreaOfWnd(nullptr)));
+    // The work area of no window is the system work area.
+    EXPECT_TRUE(SameRect(work, api->GetWorkAreaOfWnd(nullptr)));
+    EXPECT_EQ(nullptr, GetCurrentThreadOrApp());   // no application object in this program
     RECT cursor = api->GetWorkAreaAtCursor();
     EXPECT_GT(cursor.right, cursor.left);
 }

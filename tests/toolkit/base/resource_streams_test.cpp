@@ -346,6 +346,13 @@ TEST(ResourceManager, LanguageTableAndTypeRules)
     EXPECT_EQ(std::wstring(L"#23"), std::wstring(FindResourceTypeOfName(self, MAKEINTRESOURCEW(2401)).GetString()));
     EXPECT_TRUE(FindResourceTypeOfName(self, MAKEINTRESOURCEW(9999)).IsEmpty());
 
+    CString entry(L"stale");
+    EXPECT_EQ(6, LoadStringFromStringTable(self, 2302, &entry));
+    EXPECT_EQ(std::wstring(L"Second"), std::wstring(entry.GetString()));
+    EXPECT_EQ(0, LoadStringFromStringTable(self, 2303, &entry));
+    EXPECT_TRUE(entry.IsEmpty());
+    EXPECT_EQ(0, LoadStringFromStringTable(self, 9000, &entry));
+
     ResourceWideText wide("abc", 3, 1252);
     EXPECT_EQ(3, wide.GetLength());
     EXPECT_EQ(std::wstring(L"abc"), std::wstring(wide.Get()));
