@@ -10,6 +10,7 @@
 
 #include "toolkit/base/application.h"
 #include "toolkit/base/singletons.h"
+#include "toolkit/base/system_loader.h"
 #include "toolkit/base/toolkit_errors.h"
 
 namespace
@@ -211,6 +212,41 @@ TEST(ApplicationShutdown, ExitWithoutStopRunsTheShutdownOnce)
 TEST(ApplicationShutdown, SingletonBeforeStartEndsTheProcess)
 {
     EXPECT_DEATH(QTKSingletonInstance<Unstarted>(), "");
+}
+
+TEST(ApplicationShutdown, MissingGdiplusFailsTheStartForGood)
+{
+    EXPECT_DEATH(
+        {
+            QTKHideSystemLibraryForTests(L"GdiPlus.dll");
+            bool ok = StartApplicationServices(0) == FALSE && StartApplicationServices(0) == FALSE &&
+                      !ApplicationInstance()->IsStarted() && ApplicationInstance()->GetGdiplusModule() == nullptr;
+            // The COM step came first and succeeded.
+            ok = ok && ApplicationInstance()->GetComScope() && ApplicationInstance()->GetComScope()->GetResult() == S_OK;
+            std::fprintf(stderr, ok ? "START REFUSED\n" : "UNEXPECTED\n");
+            QTKSingletonInstance<Unstarted>();   // a program error now: the process ends
+            std::fprintf(stderr, "STILL RUNNING\n");
+            std::exit(0);
+        },
+        "START REFUSED");
+}
+
+TEST(ComInitScopeTest, WithoutCoInitializeExFallsBackToCoInitialize)
+{
+    EXPECT_EXIT(
+        {
+            QTKHideSystemFunctionForTests("CoInitializeEx");
+            bool ok = false;
+            std::thread worker([&] {
+                ComInitScope scope(2);   // multithreaded asked, but only CoInitialize is at hand
+                ok = scope.GetResult() == S_OK &&
+                     ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED) == S_FALSE;   // an apartment
+                ::CoUninitialize();
+            });
+            worker.join();
+            std::exit(ok ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 TEST(ComInitScopeTest, ModesOnApplicationAndWorkerThreads)
