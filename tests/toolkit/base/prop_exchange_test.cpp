@@ -628,3 +628,41 @@ TEST(PropExchange, SectionsInheritAndEnumeratorCounts)
     px->InternalRelease();
     ar.Abort();
 }
+
+TEST(PropExchange, TypedObjectsJoinTheArchiveObjectMap)
+{
+    PxWidget* widget = new PxWidget();
+    widget->m_value = 12;
+    std::vector<BYTE> bytes = SaveArchive([&](CQTKPropExchange* px) {
+        CObject* object = widget;
+        EXPECT_TRUE(px->ExchangeTypedObject(&object, RUNTIME_CLASS(PxWidget)));
+        CArchive* ar = static_cast<CQTKPropExchangeArchive*>(px)->GetArchive();
+        ar->WriteObject(widget);   // only a reference: the object is already in the map
+        ar->WriteObject(nullptr);
+        ar->WriteClass(RUNTIME_CLASS(PxWidget));   // a class already written: a short reference
+    });
+    // class record (2 + 2 + 2 + 8 bytes), then an object reference, a null and a class reference
+    ASSERT_EQ(14u + 2u + 2u + 2u, bytes.size());
+    int cause = LoadArchive(bytes, [&](CQTKPropExchange* px) {
+        CObject* object = nullptr;
+        ASSERT_TRUE(px->ExchangeTypedObject(&object, RUNTIME_CLASS(PxWidget)));
+        EXPECT_EQ(QTK_SERIAL_SCHEMA & 0xFFFF, static_cast<UINT>(px->GetSchema()));
+        CArchive* ar = static_cast<CQTKPropExchangeArchive*>(px)->GetArchive();
+        EXPECT_EQ(object, ar->ReadObject(RUNTIME_CLASS(PxWidget)));
+        EXPECT_EQ(nullptr, ar->ReadObject(RUNTIME_CLASS(PxWidget)));
+        EXPECT_EQ(RUNTIME_CLASS(PxWidget), ar->ReadClass(RUNTIME_CLASS(CQTKCmdTarget)));
+        static_cast<PxWidget*>(object)->InternalRelease();
+    });
+    EXPECT_EQ(-1, cause);
+    // A reference to a class where an object is expected, or past the map, is refused.
+    std::vector<BYTE> badReference = bytes;
+    badReference[14] = 9;
+    EXPECT_EQ(CArchiveException::badIndex, LoadArchive(badReference, [&](CQTKPropExchange* px) {
+                  CObject* object = nullptr;
+                  px->ExchangeTypedObject(&object, RUNTIME_CLASS(PxWidget));
+                  if (object)
+                      static_cast<PxWidget*>(object)->InternalRelease();
+                  static_cast<CQTKPropExchangeArchive*>(px)->GetArchive()->ReadObject(RUNTIME_CLASS(PxWidget));
+              }));
+    widget->InternalRelease();
+}
