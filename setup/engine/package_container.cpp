@@ -334,7 +334,7 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
     if (!compose(target_, {work_, name_, record.path}, {wcslen(work_), wcslen(name_), record.pathLength}))
         return fail(UnpackStatus::pathTooLong, entryAt + 2);
     // Create the entry's parent folders: cut at the last separator (there always is one, after
-    // the work folder) and let the shell create every missing level.
+    // the work folder) and create every missing level.
     for (size_t k = target_.size() - 1; k >= 1; --k) {
         if (target_[k] == L'\\') {
             const wchar_t keep = target_[k];

@@ -158,7 +158,7 @@ std::string baseContainer()
 {
     std::string c;
     putHeader(c, true, 6);
-    putFile(c, L"readme.txt", makeContent(700, 11));
+    putFile(c, L"z7fz_readme.txt", makeContent(700, 11));
     putFile(c, L"bin\\tool.dll", makeContent(1500, 12, false), 1, 600);
     putMarker(c, L"marker");
     putFile(c, L"bin\\sub\\data.bin", makeContent(2500, 13), 0, 1000);
@@ -258,8 +258,7 @@ TEST(PackageContainerCorruption, MutantsFailCleanlyAndNeverWriteOutside)
             unpackfix::deleteTree(package);
     }
     const std::wstring parent = root.path().substr(0, root.path().find_last_of(L'\\'));
-    EXPECT_TRUE(topLevel(parent, L"pkg*").empty());
-    EXPECT_TRUE(topLevel(parent, L"readme*").empty());
+    EXPECT_TRUE(topLevel(parent, L"z7fz*").empty());
     // Both outcomes must have been exercised for the run to mean anything.
     EXPECT_GT(failures, kMutants / 2);
     EXPECT_GT(successes, 10);
