@@ -139,7 +139,7 @@ bool extractZipArchive(const wchar_t* archivePath, const wchar_t* destinationFol
     if (unzGoToFirstFile(zip.get()) != UNZ_OK)
         return true;
 
-    static thread_local char name[kNameBufferSize];
+    char name[kNameBufferSize];
     for (;;) {
         unz_file_info64 info;
         std::memset(&info, 0, sizeof(info));
