@@ -1,5 +1,6 @@
 #include "platform/gdi.h"
 
+#include "platform/system_library.h"
 #include "platform/temporary_objects.h"
 #include "platform/window.h"
 
@@ -31,6 +32,18 @@ void clearDC(CObject* object)
 {
     static_cast<CDC*>(object)->m_hDC = nullptr;
     static_cast<CDC*>(object)->m_hAttribDC = nullptr;
+}
+
+// msimg32 is not one of the system's known DLLs: importing it would let a copy planted beside
+// the program load at start-up, so its two functions are bound from System32 on first use.
+typedef BOOL(WINAPI* AlphaBlendFn)(HDC, int, int, int, int, HDC, int, int, int, int, BLENDFUNCTION);
+typedef BOOL(WINAPI* TransparentBltFn)(HDC, int, int, int, int, HDC, int, int, int, int, UINT);
+
+template <class Fn>
+Fn msimg32Function(const char* name)
+{
+    static HMODULE module = LoadSystemLibrary(L"msimg32.dll");
+    return module ? reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(module, name))) : nullptr;
 }
 
 // Replaces a GDI handle held by an object, deleting the old one.
@@ -354,15 +367,21 @@ CPoint CDC::MoveTo(int x, int y)
 BOOL CDC::AlphaBlend(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                      int nSrcWidth, int nSrcHeight, BLENDFUNCTION blend)
 {
-    return ::AlphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc,
-                        nSrcWidth, nSrcHeight, blend);
+    static AlphaBlendFn alphaBlend = msimg32Function<AlphaBlendFn>("AlphaBlend");
+    if (!alphaBlend)
+        return FALSE;
+    return alphaBlend(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc, ySrc,
+                      nSrcWidth, nSrcHeight, blend);
 }
 
 BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, CDC* pSrcDC, int xSrc, int ySrc,
                          int nSrcWidth, int nSrcHeight, UINT clrTransparent)
 {
-    return ::TransparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc,
-                            ySrc, nSrcWidth, nSrcHeight, clrTransparent);
+    static TransparentBltFn transparentBlt = msimg32Function<TransparentBltFn>("TransparentBlt");
+    if (!transparentBlt)
+        return FALSE;
+    return transparentBlt(m_hDC, xDest, yDest, nDestWidth, nDestHeight, pSrcDC ? pSrcDC->m_hDC : nullptr, xSrc,
+                          ySrc, nSrcWidth, nSrcHeight, clrTransparent);
 }
 
 // --- window DCs -----------------------------------------------------------------------------

@@ -295,6 +295,21 @@ TEST(DeviceContext, DrawsIntoAMemoryBitmapThroughTheWrappers)
     EXPECT_EQ(memory.GetPixel(7, 7), RGB(0, 0, 255));
     EXPECT_EQ(memory.GetPixel(3, 15), RGB(0, 255, 0));
 
+    // Half of a white source over the blue square.
+    CDC source;
+    ASSERT_TRUE(source.CreateCompatibleDC(&screen));
+    CBitmap white;
+    ASSERT_TRUE(white.CreateCompatibleBitmap(&screen, 4, 4));
+    CBitmap* oldSource = source.SelectObject(&white);
+    source.FillSolidRect(0, 0, 4, 4, RGB(255, 255, 255));
+    BLENDFUNCTION half = {AC_SRC_OVER, 0, 128, 0};
+    ASSERT_TRUE(memory.AlphaBlend(5, 5, 2, 2, &source, 0, 0, 2, 2, half));
+    COLORREF blended = memory.GetPixel(5, 5);
+    EXPECT_NEAR(GetRValue(blended), 128, 2);
+    EXPECT_NEAR(GetBValue(blended), 255, 2);
+    EXPECT_EQ(memory.GetPixel(8, 8), RGB(0, 0, 255));
+    source.SelectObject(oldSource);
+
     CRgn region;
     ASSERT_TRUE(region.CreateRectRgn(0, 0, 4, 4));
     CRgn other;
