@@ -1,5 +1,6 @@
 #pragma once
 // The class-library layer in one include.
+#include "platform/archive.h"
 #include "platform/cmdtarget.h"
 #include "platform/collections.h"
 #include "platform/controls.h"
@@ -8,8 +9,11 @@
 #include "platform/exceptions.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
+#include "platform/memfile.h"
 #include "platform/message_map.h"
 #include "platform/object.h"
+#include "platform/ole_exception.h"
+#include "platform/ole_init.h"
 #include "platform/system_library.h"
 #include "platform/temporary_objects.h"
 #include "platform/winapp.h"

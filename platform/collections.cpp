@@ -14,6 +14,10 @@ UINT hashCharacters(const Ch* p)
 
 template <> UINT HashKey<LPCWSTR>(LPCWSTR key) { return hashCharacters(key); }
 template <> UINT HashKey<LPCSTR>(LPCSTR key) { return hashCharacters(key); }
+template <> UINT HashKey<LPWSTR>(LPWSTR key) { return hashCharacters(key); }
+template <> UINT HashKey<LPSTR>(LPSTR key) { return hashCharacters(key); }
+template <> UINT HashKey<CStringW>(CStringW key) { return hashCharacters(key.GetString()); }
+template <> UINT HashKey<CStringA>(CStringA key) { return hashCharacters(key.GetString()); }
 template <> UINT HashKey<const CStringW&>(const CStringW& key) { return hashCharacters(key.GetString()); }
 template <> UINT HashKey<const CStringA&>(const CStringA& key) { return hashCharacters(key.GetString()); }
 

@@ -260,8 +260,12 @@ inline UINT HashKey(ARG_KEY key)
 }
 template <> UINT HashKey<LPCWSTR>(LPCWSTR key);
 template <> UINT HashKey<LPCSTR>(LPCSTR key);
+template <> UINT HashKey<LPWSTR>(LPWSTR key);
+template <> UINT HashKey<LPSTR>(LPSTR key);
 template <> UINT HashKey<const CStringW&>(const CStringW& key);
 template <> UINT HashKey<const CStringA&>(const CStringA& key);
+template <> UINT HashKey<CStringW>(CStringW key);
+template <> UINT HashKey<CStringA>(CStringA key);
 
 template <class KEY, class ARG_KEY>
 inline bool CompareElements(const KEY& key, ARG_KEY arg)

@@ -160,6 +160,22 @@ TEST(Collections, MapsLookUpReplaceRemoveAndVisitEveryEntry)
     EXPECT_TRUE(words.Lookup(65535, found));
     EXPECT_EQ(found, &values[4]);
 
+    // Keys passed as strings by value or by reference hash by their characters.
+    CMap<CString, CString, int, int> byValue;
+    CMap<CStringA, const CStringA&, int, int> byReference;
+    for (int i = 0; i < 30; ++i)
+    {
+        CString key;
+        key.Format(L"k%d", i);
+        byValue[key] = i;
+        byReference[CStringA(key)] = i;
+    }
+    int number = -1;
+    EXPECT_TRUE(byValue.Lookup(CString(L"k29"), number));
+    EXPECT_EQ(number, 29);
+    EXPECT_TRUE(byReference.Lookup(CStringA("k7"), number));
+    EXPECT_EQ(number, 7);
+
     CMap<int, int, CString, const CString&> generic;
     for (int i = -20; i < 20; ++i)
         generic[i].Format(L"%d", i * 2);
