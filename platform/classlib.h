@@ -5,6 +5,7 @@
 #include "platform/collections.h"
 #include "platform/controls.h"
 #include "platform/cstring.h"
+#include "platform/datetime.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/gdi.h"

@@ -1,6 +1,7 @@
 #pragma once
 // Dialogs (modal and modeless, from a resource or an in-memory template) and dialog data exchange.
 #include "platform/controls.h"
+#include "platform/datetime.h"
 #include "platform/window.h"
 
 class CDialog : public CWnd
@@ -106,6 +107,11 @@ void DDX_CBStringExact(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_LBIndex(CDataExchange* pDX, int nIDC, int& index);
 void DDX_LBString(CDataExchange* pDX, int nIDC, CString& value);
 void DDX_LBStringExact(CDataExchange* pDX, int nIDC, CString& value);
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, CTime& value);
+// A date control without a date (its check box cleared) gives a null value, and a null value clears it.
+void DDX_DateTimeCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value);
+void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, CTime& value);
+void DDX_MonthCalCtrl(CDataExchange* pDX, int nIDC, COleDateTime& value);
 // Binds the window object to the dialog's control (subclassing it) the first time.
 void DDX_Control(CDataExchange* pDX, int nIDC, CWnd& rControl);
 

@@ -1,5 +1,6 @@
 #include "platform/classlib.h"
 
+#include "dialog_template_builder.h"
 #include "platform_test_resources.h"
 
 #include <gtest/gtest.h>
@@ -98,66 +99,6 @@ BEGIN_MESSAGE_MAP(ResourceDialog, CDialog)
     ON_MESSAGE(WM_TEST_THROW, OnThrow)
     ON_BN_CLICKED(IDC_TEST_PRESS, OnPress)
 END_MESSAGE_MAP()
-
-// Builds a DLGTEMPLATE with a push button and an edit control in memory.
-class TemplateBuilder
-{
-public:
-    TemplateBuilder(DWORD style, short cx, short cy, const wchar_t* caption)
-    {
-        DLGTEMPLATE header = {};
-        header.style = style | DS_SETFONT;
-        header.cx = cx;
-        header.cy = cy;
-        append(&header, sizeof(header));
-        word(0);   // no menu
-        word(0);   // default class
-        text(caption);
-        word(8);
-        text(L"MS Shell Dlg");
-        countOffset_ = offsetof(DLGTEMPLATE, cdit);
-    }
-    void item(WORD classAtom, WORD id, DWORD style, short x, short y, short cx, short cy, const wchar_t* title)
-    {
-        align();
-        DLGITEMTEMPLATE it = {};
-        it.style = style | WS_CHILD | WS_VISIBLE;
-        it.x = x;
-        it.y = y;
-        it.cx = cx;
-        it.cy = cy;
-        it.id = id;
-        append(&it, sizeof(it));
-        word(0xFFFF);
-        word(classAtom);
-        text(title);
-        word(0);   // no creation data
-        ++reinterpret_cast<DLGTEMPLATE*>(data_.data())->cdit;
-    }
-    LPCDLGTEMPLATE get() const { return reinterpret_cast<LPCDLGTEMPLATE>(data_.data()); }
-
-private:
-    void append(const void* p, size_t n)
-    {
-        size_t old = data_.size();
-        data_.resize(old + (n + 1) / 2);
-        memcpy(reinterpret_cast<BYTE*>(data_.data()) + old * 2, p, n);
-    }
-    void word(WORD w) { data_.push_back(w); }
-    void text(const wchar_t* s)
-    {
-        for (; *s; ++s)
-            word(*s);
-        word(0);
-    }
-    void align()
-    {
-        if (data_.size() % 2)
-            word(0);   // items start on DWORD boundaries
-    }
-    std::vector<WORD> data_;
-    size_t countOffset_ = 0;
-};
 
 const WORD kButtonAtom = 0x0080;
 const WORD kEditAtom = 0x0081;
