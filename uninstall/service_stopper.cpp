@@ -1,0 +1,107 @@
+#include "uninstall/service_stopper.h"
+
+#include <cstdio>
+
+#include "setup/engine/edition.h"
+#include "setup/engine/processes.h"
+#include "setup/engine/product_registry.h"
+#include "setup/engine/services.h"
+#include "uninstall/uninstall_options.h"
+
+namespace Quelt {
+
+namespace {
+const wchar_t* const kProductPrograms[] = {L"Z7Client", L"Z7ProblemReporter", L"AdministrationService",
+                                           L"MonitoringService", L"StreamingService"};
+const wchar_t* const kExtraServices[] = {L"Z7Client.Service.HDPlayer", L"Bonjour Service"};
+} // namespace
+
+ServiceStopper::ServiceStopper() : Z7Thread(Z7String(L"ServiceStopper")) {}
+
+ServiceStopper::~ServiceStopper()
+{
+    // The listener is told from the end step; this object must outlive that step.
+    waitUntilFinished();
+}
+
+void ServiceStopper::start(ServiceStopperListener* listener)
+{
+    listener_ = listener;
+    run(false);
+}
+
+const wchar_t* stopArgumentFor(const Z7String& buildCode)
+{
+    std::wstring code = buildCode.str().substr(0, 5);
+    const std::wstring reference = L"61001";
+    size_t shorter = std::min(code.size(), reference.size());
+    int order = 0;
+    for (size_t i = 0; i < shorter && order == 0; ++i) {
+        if (code[i] != reference[i])
+            order = code[i] < reference[i] ? -1 : 1;
+    }
+    if (order == 0 && code.size() < reference.size())
+        order = -1;
+    return order < 0 ? L"/stop" : L"--stop-all";
+}
+
+Z7String clientStopCommand(const Z7String& clientFolder, const wchar_t* stopArgument)
+{
+    wchar_t buffer[260];
+    int n = _snwprintf(buffer, 260, L"\"%s\\%s.exe\" %s", clientFolder.c_str(), L"Z7Client", stopArgument);
+    if (n < 0 || n >= 260)
+        return Z7String();
+    return Z7String(buffer);
+}
+
+bool waitProcessExit(const wchar_t* processName, DWORD intervalMs, int count)
+{
+    int sleeps = 0;
+    while (findProcessByName(processName, nullptr)) {
+        if (sleeps >= count)
+            return terminateProcessByName(processName, intervalMs) == 0;
+        Sleep(intervalMs);
+        ++sleeps;
+    }
+    return true;
+}
+
+void ServiceStopper::threadMain()
+{
+    const UninstallOptions& options = uninstallOptions();
+    Z7String clientFolder;
+    clientFolder.format(L"%s\\Client", options.installRoot.c_str());
+
+    AppReg::PARVO installed(true);
+    Z7String buildCode(installed.versionCodeInParentheses().c_str());
+    const wchar_t* stopArgument = stopArgumentFor(buildCode.substring(0, std::min<uint32_t>(5, buildCode.length())));
+
+    uint32_t message = AppEnv::BcmZ7ClientUninstall::instance().registerMessage();
+    if (message != 0)
+        PostMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(currentEdition.oemId),
+                     static_cast<LPARAM>(currentEdition.productType));
+
+    Z7String command = clientStopCommand(clientFolder, stopArgument);
+    if (!command.isEmpty())
+        runProcess(command.c_str(), clientFolder.c_str(), SW_SHOW, kWaitForExit, INFINITE, nullptr);
+
+    for (const wchar_t* program : kProductPrograms) {
+        wchar_t processName[260];
+        _snwprintf(processName, 260, L"%s.exe", program);
+        processName[259] = 0;
+        waitProcessExit(processName, 500, 1200);
+    }
+
+    for (const wchar_t* service : kExtraServices) {
+        if (serviceExists(service))
+            stopService(service, 0);
+    }
+}
+
+void ServiceStopper::didTerminate()
+{
+    if (listener_)
+        listener_->onServiceStopperFinished();
+}
+
+} // namespace Quelt

@@ -1,0 +1,366 @@
+#include "uninstall/uninstall_program.h"
+
+#include <msi.h>
+#include <msiquery.h>
+#include <shlobj.h>
+
+#include "setup/engine/edition.h"
+#include "setup/engine/processes.h"
+#include "setup/engine/registry_values.h"
+#include "uninstall/file_helpers.h"
+#include "uninstall/uninstall_options.h"
+#include "utility/gr1/os_version_info.h"
+#include "utility/gr1/paths.h"
+
+namespace Quelt {
+
+namespace {
+
+const wchar_t* const kFthNames[] = {L"Z7Client.exe",          L"Z7ChromiumEF.exe",      L"Z7ConfTool.exe",
+                                    L"Z7RemoteSetup.exe",     L"Z7PlayService.exe",     L"Z7HDPservice.exe",
+                                    L"AdministrationService.exe", L"MonitoringService.exe", L"StreamingService.exe"};
+
+Z7String joinRoot(const Z7String& root, const wchar_t* name)
+{
+    Z7String path(root);
+    if (path.isEmpty() || path.at(path.length() - 1) != L'\\')
+        path.append(L"\\");
+    path.append(name);
+    return path;
+}
+
+// Removes the names from the fault-tolerant heap's exclusion list; true when one was dropped
+// and the list was written back.
+bool removeFthExclusions(REGSAM view)
+{
+    OwnedKey key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\FTH", 0, KEY_READ | KEY_WRITE | view, key.put()) !=
+        ERROR_SUCCESS)
+        return false;
+    DWORD type = 0, size = 0;
+    if (RegQueryValueExW(key.get(), L"ExclusionList", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+    std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
+    DWORD readSize = size;
+    if (RegQueryValueExW(key.get(), L"ExclusionList", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
+                         &readSize) != ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+    // The read value need not be terminated: the two extra units of the buffer stay zero.
+    std::vector<std::wstring> entries;
+    size_t units = std::min<size_t>(readSize / sizeof(wchar_t), data.size() - 2);
+    for (size_t at = 0; at < units;) {
+        std::wstring entry(&data[at]);
+        if (entry.empty())
+            break;
+        at += entry.size() + 1;
+        entries.push_back(entry);
+    }
+    std::vector<std::wstring> names(std::begin(kFthNames), std::end(kFthNames));
+    if (!removeEntries(entries, names))
+        return false;
+    std::wstring out;
+    for (const std::wstring& entry : entries) {
+        out += entry;
+        out += L'\0';
+    }
+    out += L'\0';
+    return RegSetValueExW(key.get(), L"ExclusionList", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(out.data()),
+                          static_cast<DWORD>(out.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+} // namespace
+
+int countProgressPercent(int stepsDone, int stepCount)
+{
+    if (stepsDone == 0)
+        return 1;
+    if (stepsDone > stepCount)
+        return 100;
+    return stepsDone * 100 / stepCount;
+}
+
+int applyRemovalMessage(RemovalProgress& progress, UINT messageType, int field1, int field2, int field3)
+{
+    UINT kind = messageType & 0xFF000000u;
+    if (kind == INSTALLMESSAGE_ACTIONDATA) {
+        if (progress.ticksPerActionData == 0)
+            return -1;
+        progress.doneTicks += progress.ticksPerActionData;
+    } else if (kind == INSTALLMESSAGE_PROGRESS) {
+        switch (field1) {
+        case 0:
+            progress.ticksPerActionData = 0;
+            progress.totalTicks = field2 == kMsiNullInteger ? 0 : field2;
+            progress.doneTicks = 0;
+            if (field2 != kMsiNullInteger && field2 > 0)
+                ++progress.phase;
+            return -1;
+        case 1:
+            if (field3 == 1 && field2 != kMsiNullInteger)
+                progress.ticksPerActionData = field2;
+            return -1;
+        case 2:
+            if (field2 == kMsiNullInteger || field2 == 0)
+                return -1;
+            progress.doneTicks += field2;
+            break;
+        case 3:
+            if (field2 != kMsiNullInteger)
+                progress.totalTicks += field2;
+            return -1;
+        default:
+            return -1;
+        }
+    } else {
+        return -1;
+    }
+    if (progress.totalTicks == 0)
+        return -1;
+    int64_t done = progress.doneTicks;
+    int64_t total = progress.totalTicks;
+    if (progress.phase == 1)
+        return static_cast<int>(std::clamp<int64_t>(done * 39 / total + 1, 1, 40));
+    if (progress.phase == 2)
+        return static_cast<int>(std::clamp<int64_t>(done * 59 / total + 41, 41, 99));
+    return -1;
+}
+
+bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::wstring>& names)
+{
+    size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&names](const std::wstring& entry) {
+                                     return std::find(names.begin(), names.end(), entry) != names.end();
+                                 }),
+                  entries.end());
+    return entries.size() != before;
+}
+
+bool readProductCode(const wchar_t* productName, Z7String* code)
+{
+    wchar_t valueName[261];
+    int n = _snwprintf(valueName, 260, L"%sVersionCode", productName);
+    if (n < 0 || n >= 260)
+        return false;
+    valueName[260] = 0;
+    wchar_t* text = nullptr;
+    if (readRegistryString(L"SOFTWARE\\PARVO", valueName, &text, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
+        ERROR_SUCCESS) {
+        delete[] text;
+        return false;
+    }
+    if (code)
+        *code = Z7String(text ? text : L"");
+    delete[] text;
+    return true;
+}
+
+UninstallProgram::UninstallProgram() : Z7Thread(Z7String(L"UninstallProgram")) {}
+
+UninstallProgram::~UninstallProgram()
+{
+    // The installer handler and the end step use this object: it must outlive the thread.
+    waitUntilFinished();
+}
+
+void UninstallProgram::start(UninstallProgramListener* listener)
+{
+    listener_ = listener;
+    run(false);
+}
+
+bool UninstallProgram::removalFailed() const
+{
+    UINT result = removalResult_;
+    return result != ERROR_SUCCESS && result != ERROR_SUCCESS_REBOOT_REQUIRED &&
+           result != ERROR_SUCCESS_REBOOT_INITIATED && result != ERROR_UNKNOWN_PRODUCT;
+}
+
+void UninstallProgram::reportCountProgress()
+{
+    if (listener_)
+        listener_->onUninstallProgramProgress(countProgressPercent(stepsDone_, stepCount_));
+}
+
+INT CALLBACK UninstallProgram::removalProgressHandler(LPVOID context, UINT messageType, MSIHANDLE record)
+{
+    try {
+        auto* progress = static_cast<RemovalProgress*>(context);
+        if (!progress)
+            return 0;
+        UINT kind = messageType & 0xFF000000u;
+        if (kind != INSTALLMESSAGE_ACTIONDATA && kind != INSTALLMESSAGE_PROGRESS)
+            return 0;
+        int f1 = 0, f2 = 0, f3 = 0;
+        if (kind == INSTALLMESSAGE_PROGRESS) {
+            f1 = MsiRecordGetInteger(record, 1);
+            f2 = MsiRecordGetInteger(record, 2);
+            f3 = MsiRecordGetInteger(record, 3);
+        }
+        int percent = applyRemovalMessage(*progress, messageType, f1, f2, f3);
+        auto* self = static_cast<UninstallProgram*>(progress->owner);
+        if (percent >= 0 && self && self->listener_)
+            self->listener_->onUninstallProgramProgress(percent);
+    } catch (...) {
+        // Nothing may leave a callback of the installer.
+    }
+    return 0;
+}
+
+void UninstallProgram::removePackage(const Z7String& productCode)
+{
+    progress_ = RemovalProgress();
+    progress_.owner = this;
+    INSTALLUILEVEL previousLevel = MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    INSTALLUI_HANDLER_RECORD previousHandler = nullptr;
+    MsiSetExternalUIRecord(&UninstallProgram::removalProgressHandler,
+                           INSTALLLOGMODE_PROGRESS | INSTALLLOGMODE_ACTIONDATA, &progress_, &previousHandler);
+    removalResult_ = MsiConfigureProductExW(productCode.c_str(), 0xFFFF, INSTALLSTATE_ABSENT,
+                                            L"REBOOT=\"ReallySuppress\"");
+    MsiSetExternalUIRecord(previousHandler, 0, nullptr, nullptr);
+    MsiSetInternalUI(previousLevel, nullptr);
+}
+
+void UninstallProgram::threadMain()
+{
+    const UninstallOptions& options = uninstallOptions();
+
+    // Leave the install folder: a current folder inside it could not be removed.
+    wchar_t windowsFolder[261] = {};
+    GetSystemWindowsDirectoryW(windowsFolder, 260);
+    Z7String parent(windowsFolder);
+    parent.append(L"\\..");
+    if (pathExists(parent))
+        SetCurrentDirectoryW(parent.c_str());
+
+    stepCount_ = readProductCode(L"iTEV", nullptr) ? 1 : 0;
+    reportCountProgress();
+
+    if (!options.installRoot.isEmpty()) {
+        Z7String updates(options.installRoot);
+        updates.append(L"\\Install\\Updates");
+        deleteDirectoryTree(updates);
+
+        Z7String command;
+        command.format(L"\"%s\\install\\Cleaner.exe\" %u %u", options.installRoot.c_str(),
+                       static_cast<unsigned>(currentEdition.oemId), static_cast<unsigned>(currentEdition.productType));
+        if (options.quiet)
+            command.append(L" /quiet");
+        if (options.removeAll)
+            command.append(L" /all");
+        if (options.safeMode)
+            command.append(L" /safemode");
+        runProcess(command.c_str(), options.installRoot.c_str(), SW_HIDE, kWaitForExit, INFINITE, nullptr);
+    }
+
+    if (listener_)
+        listener_->onUninstallProgramBegin();
+
+    Z7String productCode;
+    if (readProductCode(L"iTEV", &productCode)) {
+        removePackage(productCode);
+        ++stepsDone_;
+        reportCountProgress();
+    }
+
+    cleanRegistry();
+
+    for (const wchar_t* name : {L"Client\\Z7Client.rsf", L"Client\\Z7Client.cfg"}) {
+        Z7String path = joinRoot(options.installRoot, name);
+        if (pathExists(path))
+            DeleteFileW(path.c_str());
+    }
+
+    removeShortcuts();
+
+    for (const wchar_t* folder : {L"Server", L"Client", L"Install", kInstallRootMarker})
+        removeLeftoverFolder(folder);
+
+    stepsDone_ = stepCount_;
+    reportCountProgress();
+}
+
+void UninstallProgram::didTerminate()
+{
+    if (listener_)
+        listener_->onUninstallProgramFinished(completionValue_);
+}
+
+bool UninstallProgram::cleanRegistry()
+{
+    bool system64 = gr1::os_version_info::instance().system_64bit();
+    if (system64)
+        deleteRegistryValue(L"SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\FEATURE_BROWSER_EMULATION",
+                            L"z7client.exe", KEY_WRITE | KEY_WOW64_64KEY, HKEY_LOCAL_MACHINE);
+    removeFthExclusions(system64 ? KEY_WOW64_64KEY : 0);
+    bool user = SHDeleteKeyW(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;
+    bool machine = SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;
+    return user && machine;
+}
+
+bool UninstallProgram::removeShortcuts()
+{
+    Z7String startup(gr1::known_folder_path(FOLDERID_Startup).c_str());
+    Z7String profile(gr1::known_folder_path(FOLDERID_Profile).c_str());
+    std::vector<Z7String> folders;
+    // Other users' Startup folders lie at the same place in their profiles. When the current
+    // user's Startup folder is not inside the profile, only that folder is searched: the other
+    // steps of the removal must still run.
+    if (!profile.isEmpty() && startup.length() > profile.length() &&
+        equalsIgnoringCase(startup.substring(0, profile.length()), profile)) {
+        Z7String relative = startup.substring(profile.length());
+        Z7String users(profile);
+        users.append(L"\\..\\");
+        std::vector<Z7String> entries;
+        findFilesByWildcard(users, Z7String(L"*"), entries);
+        for (const Z7String& entry : entries) {
+            DWORD attributes = GetFileAttributesW(entry.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                continue;
+            Z7String candidate = entry + relative;
+            if (GetFileAttributesW(candidate.c_str()) != INVALID_FILE_ATTRIBUTES)
+                folders.push_back(candidate);
+        }
+    }
+    if (!startup.isEmpty())
+        folders.push_back(startup);
+
+    const Z7String client(L"Z7Client");
+    for (const Z7String& folder : folders) {
+        std::vector<Z7String> shortcuts;
+        findFilesByWildcard(folder, Z7String(L"*.lnk"), shortcuts);
+        for (const Z7String& shortcut : shortcuts) {
+            Z7String target = resolveShortcutTarget(shortcut);
+            if (!target.isEmpty() && equalsIgnoringCase(fileStem(target), client))
+                DeleteFileW(shortcut.c_str());
+        }
+    }
+    return true;
+}
+
+bool UninstallProgram::removeLeftoverFolder(const wchar_t* name)
+{
+    if (!name || !*name)
+        return false;
+    const Z7String& root = uninstallOptions().installRoot;
+    Z7String folder;
+    if (!wcscmp(name, kInstallRootMarker)) {
+        folder = root;
+    } else {
+        folder = root;
+        folder.append(L"\\");
+        folder.append(name);
+    }
+    if (root.isEmpty() || GetFileAttributesW(root.c_str()) == INVALID_FILE_ATTRIBUTES ||
+        GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return false;
+    std::vector<Z7String> entries;
+    findFilesByWildcard(folder, Z7String(L"*"), entries);
+    if (!entries.empty())
+        return false;
+    return deleteDirectoryTree(folder);
+}
+
+} // namespace Quelt
