@@ -445,6 +445,9 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
         else
         {
             BOOL handled;
+            // A client may remove the sink while it runs (its window goes away): the message
+            // still belongs to the procedure that was below us when it arrived.
+            WNDPROC previous = sink->m_pOldWndProc;
             {
                 DispatchDepthScope depth;
                 handled = self->Dispatch(sink, hWnd, message, wParam, lParam, result);
@@ -452,7 +455,8 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
             if (!handled)
             {
                 sink = self->FindWindowSink(hWnd);
-                WNDPROC previous = sink ? sink->m_pOldWndProc : nullptr;
+                if (sink)
+                    previous = sink->m_pOldWndProc;
                 if (previous)
                     result = ::CallWindowProcW(previous, hWnd, message, wParam, lParam);
                 else

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -163,4 +165,48 @@ TEST(ScrollBaseTest, JumpClickCentresTheThumbOnTheCursor)
     ASSERT_FALSE(sb.scrolls.empty());
     EXPECT_EQ(SB_THUMBTRACK, sb.scrolls[0].first);
     EXPECT_EQ(ScrollPosFromTrackPixel(sb.m_spi, 60 - 4), sb.scrolls[0].second);
+}
+
+namespace
+{
+class TimedScrollBar : public TestScrollBar
+{
+public:
+    void DoScroll(int code, int position) override
+    {
+        TestScrollBar::DoScroll(code, position);
+        times.push_back(::GetTickCount());
+    }
+    std::vector<DWORD> times;
+};
+} // namespace
+
+TEST(ScrollBaseTest, HeldArrowRepeatsAfterTheFirstDelayThenFaster)
+{
+    TestWindow window(WS_POPUP, 0, 50, 50, 200, 200);
+    TimedScrollBar sb;
+    sb.UpdateScrollGeometry();
+    POINT screen = {5, 90};
+    ::ClientToScreen(window.hwnd(), &screen);
+    ASSERT_TRUE(::SetCursorPos(screen.x, screen.y));
+    const UINT dbl = ::GetDoubleClickTime();
+    const HWND hwnd = window.hwnd();
+    // The button goes up a little after the first repeat, from another thread.
+    std::thread releaser([hwnd, dbl]() {
+        ::Sleep(dbl * 4 / 5 + dbl);
+        ::PostMessageW(hwnd, WM_LBUTTONUP, 0, MAKELPARAM(5, 90));
+    });
+    const DWORD start = ::GetTickCount();
+    sb.RunPartTracking(hwnd, POINT{5, 90}, &sb.m_spi, FALSE);
+    releaser.join();
+    ASSERT_GE(sb.times.size(), 3u);
+    for (const auto& s : sb.scrolls)
+        EXPECT_EQ(SB_LINEDOWN, s.first);
+    EXPECT_LT(sb.times[0] - start, 200u);                    // at once
+    EXPECT_GE(sb.times[1] - sb.times[0] + 20, dbl * 4 / 5);  // after 4/5 of the double-click time
+    // Then faster: the later repeats come every tenth of it (a loaded machine may stretch some).
+    DWORD shortest = 0xFFFFFFFF;
+    for (size_t i = 2; i < sb.times.size(); ++i)
+        shortest = std::min<DWORD>(shortest, sb.times[i] - sb.times[i - 1]);
+    EXPECT_LT(shortest, dbl / 2);
 }
