@@ -762,16 +762,14 @@ void StripAmpersandsInPlace(wchar_t* text)
 
 BOOL MonitorScaleRatio(HWND hwnd, double* ratioX, double* ratioY)
 {
-    HMONITOR monitor = ::MonitorFromWindow(hwnd, MONITOR_DEFAULTTONEAREST);
-    MONITORINFOEXW info = {};
-    info.cbSize = sizeof(info);
-    if (!monitor || !::GetMonitorInfoW(monitor, &info))
-        return FALSE;
+    MonitorApi* monitors = MonitorApiInstance();
+    const RECT screen = monitors->GetScreenRectOfWindow(hwnd);
     DEVMODEW mode = {};
     mode.dmSize = 220;
-    if (!::EnumDisplaySettingsW(info.szDevice, ENUM_CURRENT_SETTINGS, &mode))
+    if (!monitors->GetDisplaySettingsOfWindow(hwnd, &mode))
         return FALSE;
-    const int w = info.rcMonitor.right - info.rcMonitor.left, h = info.rcMonitor.bottom - info.rcMonitor.top;
+    const int w = screen.right - screen.left, h = screen.bottom - screen.top;
+    // A monitor rectangle that cannot be read would divide by zero.
     if (w <= 0 || h <= 0)
         return FALSE;
     if (ratioX)

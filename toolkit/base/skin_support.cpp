@@ -1,18 +1,23 @@
 #include "toolkit/base/skin_support.h"
 
 #include "toolkit/base/font_cache.h"
+#include "toolkit/base/per_thread_object.h"
+#include "toolkit/base/registrations.h"
 
 #include <atomic>
 
 namespace
 {
 std::atomic<IQTKSkinWindowAttacher*> g_attacher(nullptr);
-thread_local QTK_SKINAMANGER_THREAD_STATE t_state;
 } // namespace
+
+// The state lives in the skin framework's per-thread holder set up at load time (one zeroed
+// word per thread, freed at process exit); the word is the hook handle.
+static_assert(sizeof(QTK_SKINAMANGER_THREAD_STATE) == sizeof(int), "one word per thread");
 
 QTK_SKINAMANGER_THREAD_STATE* QTKSkinManagerThreadState()
 {
-    return &t_state;
+    return static_cast<QTK_SKINAMANGER_THREAD_STATE*>(SkinFrameworkThreadState().Get());
 }
 
 void QTKSetSkinWindowAttacher(IQTKSkinWindowAttacher* attacher)
@@ -28,7 +33,7 @@ IQTKSkinWindowAttacher* QTKGetSkinWindowAttacher()
 LRESULT CALLBACK QTKSkinCreationHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     QTK_SKINAMANGER_THREAD_STATE* state = QTKSkinManagerThreadState();
-    LRESULT result = ::CallNextHookEx(state->m_hHookWindowCreate, code, wParam, lParam);
+    LRESULT result = ::CallNextHookEx(state ? state->m_hHookWindowCreate : nullptr, code, wParam, lParam);
     IQTKSkinWindowAttacher* attacher = g_attacher.load();
     if (code != HCBT_CREATEWND || !attacher)
         return result;
@@ -60,6 +65,8 @@ LRESULT CALLBACK QTKSkinCreationHookProc(int code, WPARAM wParam, LPARAM lParam)
 BOOL QTKInstallSkinCreationHook()
 {
     QTK_SKINAMANGER_THREAD_STATE* state = QTKSkinManagerThreadState();
+    if (!state)
+        return FALSE;
     if (!state->m_hHookWindowCreate)
         state->m_hHookWindowCreate =
             ::SetWindowsHookExW(WH_CBT, &QTKSkinCreationHookProc, nullptr, ::GetCurrentThreadId());
@@ -69,7 +76,7 @@ BOOL QTKInstallSkinCreationHook()
 void QTKRemoveSkinCreationHook()
 {
     QTK_SKINAMANGER_THREAD_STATE* state = QTKSkinManagerThreadState();
-    if (state->m_hHookWindowCreate)
+    if (state && state->m_hHookWindowCreate)
     {
         ::UnhookWindowsHookEx(state->m_hHookWindowCreate);
         state->m_hHookWindowCreate = nullptr;

@@ -7,7 +7,8 @@ struct QTK_SKINAMANGER_THREAD_STATE
     HHOOK m_hHookWindowCreate = nullptr;
 };
 
-// The calling thread's state, created on first use (never null).
+// The calling thread's state, created on first use (null only when the thread-local store has
+// no room for it).
 QTK_SKINAMANGER_THREAD_STATE* QTKSkinManagerThreadState();
 
 // What the window-creation hook needs from the skin manager. The skin framework registers its

@@ -2,11 +2,14 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/font_cache.h"
+#include "toolkit/base/per_thread_object.h"
+#include "toolkit/base/registrations.h"
 
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <thread>
 
 namespace
 {
@@ -68,6 +71,13 @@ TEST(SkinSupportTest, CreationHookAttachesSkinObjectsToNewWindows)
     QTKSetSkinWindowAttacher(nullptr);
     QTKRemoveSkinCreationHook();
     EXPECT_EQ(nullptr, QTKSkinManagerThreadState()->m_hHookWindowCreate);
+
+    // Each thread has its own state, in the skin framework's per-thread holder.
+    EXPECT_EQ(SkinFrameworkThreadState().Get(), static_cast<void*>(QTKSkinManagerThreadState()));
+    QTK_SKINAMANGER_THREAD_STATE* other = nullptr;
+    std::thread([&other]() { other = QTKSkinManagerThreadState(); }).join();
+    EXPECT_NE(nullptr, other);
+    EXPECT_NE(QTKSkinManagerThreadState(), other);
 }
 
 TEST(SkinSupportTest, PatternBrushReplacement)

@@ -139,3 +139,13 @@ TEST(WindowHelpersTest, IconsFromBitmapsAndImageLists)
     ::DestroyIcon(icon);
     ::DeleteObject(bitmap);
 }
+
+TEST(WindowHelpersTest, MonitorScaleRatioOfAnUnscaledDisplay)
+{
+    EnsureToolkitServices();
+    TestWindow window(WS_POPUP, 0, 10, 10, 100, 60);
+    double x = 0, y = 0;
+    ASSERT_TRUE(MonitorScaleRatio(window.hwnd(), &x, &y));
+    EXPECT_DOUBLE_EQ(1.0, x);
+    EXPECT_DOUBLE_EQ(1.0, y);
+}
