@@ -94,11 +94,30 @@ TEST_F(ShadowTest, NoShadowsWhenTheSystemSettingIsOff)
     EXPECT_TRUE(m_manager->GetShadows().empty());
 }
 
+namespace
+{
+// An older client of the owner: the dispatch reaches it after the shadows, which remove
+// themselves while that same dispatch runs.
+class DestroyWatcher : public CQTKHookManagerHookAble
+{
+public:
+    int OnHookMessage(HWND, UINT message, WPARAM&, LPARAM&, LRESULT&) override
+    {
+        if (message == WM_DESTROY)
+            ++destroys;
+        return HookNotHandled;
+    }
+    int destroys = 0;
+};
+} // namespace
+
 TEST_F(ShadowTest, ShadowFollowsItsOwner)
 {
     m_manager->m_dwFlags = CQTKShadowManager::FlagForceAndLight;
     TestWindow owner(WS_POPUP | WS_VISIBLE, 0, 200, 100, 100, 50);
     ASSERT_NE(nullptr, owner.hwnd());
+    DestroyWatcher watcher;
+    HookManagerInstance()->AttachClient(owner.hwnd(), &watcher);
     m_manager->CreateShadowsFor(owner.hwnd(), nullptr, 0);
     ASSERT_EQ(2u, m_manager->GetShadows().size());
     CQTKShadowManager::CShadowWnd* bottom = Find(CQTKShadowManager::KindBottom);
@@ -124,10 +143,12 @@ TEST_F(ShadowTest, ShadowFollowsItsOwner)
     EXPECT_TRUE(RectIs(ScreenRect(right->GetSafeHwnd()), 310, 100 + t, 310 + t, 155));
 
     const HWND rightWnd = right->GetSafeHwnd();
+    EXPECT_EQ(3, m_manager->GetRefCount());  // each shadow holds the manager
     owner.Destroy();
-    PumpMessages();
+    EXPECT_EQ(1, watcher.destroys);
     EXPECT_TRUE(m_manager->GetShadows().empty());
     EXPECT_FALSE(::IsWindow(rightWnd));
+    EXPECT_EQ(1, m_manager->GetRefCount());  // the shadows were deleted once the dispatch ended
 }
 
 TEST_F(ShadowTest, CascadedShadowsAreMergedAndClipped)
