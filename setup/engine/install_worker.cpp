@@ -1,0 +1,206 @@
+#include "setup/engine/install_worker.h"
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "setup/engine/package_container.h"
+
+namespace Quelt {
+
+namespace {
+
+// Copies the whole text or nothing; false when it does not fit.
+bool copyWhole(wchar_t* destination, size_t capacityChars, const wchar_t* source)
+{
+    destination[0] = 0;
+    if (!source)
+        return true;
+    const size_t length = wcslen(source);
+    if (length >= capacityChars)
+        return false;
+    wmemcpy(destination, source, length + 1);
+    return true;
+}
+
+std::wstring setupFolderOfThisProgram()
+{
+    std::vector<wchar_t> path(MAX_PATH);
+    for (;;) {
+        const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        if (length == 0)
+            return std::wstring();
+        if (length < path.size() - 1)
+            break;
+        path.resize(path.size() * 2);
+    }
+    std::wstring folder(path.data());
+    const size_t slash = folder.rfind(L'\\');
+    folder.resize(slash == std::wstring::npos ? 0 : slash);
+    return folder;
+}
+
+} // namespace
+
+InstallWorker::InstallWorker(const wchar_t* targetFolder, const wchar_t* workFolder, const OemEdition& edition,
+                             const wchar_t* packageDate)
+    : edition_(edition), packageInstaller_(new PackageInstaller(edition))
+{
+    foldersAccepted_ = copyWhole(targetFolder_, kFolderChars + 1, targetFolder) &&
+                       copyWhole(workFolder_, kFolderChars + 1, workFolder);
+    if (!foldersAccepted_) {
+        targetFolder_[0] = 0;
+        workFolder_[0] = 0;
+    }
+    if (!copyWhole(packageDate_, kDateChars + 1, packageDate))
+        packageDate_[0] = 0;
+}
+
+InstallWorker::~InstallWorker() = default;
+
+void InstallWorker::releaseInstallSteps()
+{
+    packageInstaller_.reset();
+}
+
+bool InstallWorker::unpackPackages(const wchar_t* setupFolder)
+{
+    std::vector<std::wstring> names;
+    const Z7String packageName = edition_.packageName();
+    if (!packageName.isEmpty())
+        names.push_back(packageName.str());
+    if (names.empty() || !setupFolder)
+        return false;
+    return unpackPackageList(setupFolder, workFolder_, names);
+}
+
+bool InstallWorker::run()
+{
+    if (listener_)
+        listener_->onPackageInstallationBegin();
+    if (!foldersAccepted_ || workFolder_[0] == 0 || GetFileAttributesW(workFolder_) == INVALID_FILE_ATTRIBUTES) {
+        if (listener_)
+            listener_->onPackageInstallationFailed(kInstallStepWorkFolderMissing);
+        return false;
+    }
+    const std::wstring setupFolder = setupFolderOfThisProgram();
+    if (setupFolder.empty() || !unpackPackages(setupFolder.c_str())) {
+        if (listener_)
+            listener_->onPackageInstallationFailed(kInstallStepUnpackFailed);
+        return false;
+    }
+    // The failing step has already reported itself through onError.
+    if (!packageInstaller_ || !packageInstaller_->runInstallSteps(workFolder_, targetFolder_, this, packageDate_[0] ? packageDate_ : nullptr))
+        return false;
+    if (listener_)
+        listener_->onPackageInstallationComplete();
+    return true;
+}
+
+void InstallWorker::onMsiRemoveForReinstall()
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiRemoveForReinstall();
+}
+
+void InstallWorker::onMsiInstall()
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiInstall();
+}
+
+void InstallWorker::onMsiProgressReset(int low, int high)
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiProgressReset(low, high);
+}
+
+void InstallWorker::onMsiActionDataTicks(int ticks)
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiActionDataTicks(ticks);
+}
+
+void InstallWorker::onMsiActionData()
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiActionData();
+}
+
+void InstallWorker::onMsiProgress(int ticks)
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiProgress(ticks);
+}
+
+void InstallWorker::onMsiReserved(int value)
+{
+    (void)value;
+}
+
+void InstallWorker::onMsiActionText(const wchar_t* text)
+{
+    if (listener_)
+        listener_->onPackageInstallationMsiActionText(text);
+}
+
+void InstallWorker::onPrerequisiteInstalled(int count)
+{
+    if (listener_)
+        listener_->onPackageInstallationPrerequisite(count);
+}
+
+void InstallWorker::onStopPrograms()
+{
+    if (listener_)
+        listener_->onPackageInstallationStopPrograms();
+}
+
+void InstallWorker::onPackageBegin(const wchar_t* packageFileName)
+{
+    if (listener_)
+        listener_->onPackageInstallationPackageBegin(packageFileName);
+}
+
+void InstallWorker::onPackageDone()
+{
+    if (listener_)
+        listener_->onPackageInstallationPackageDone();
+}
+
+void InstallWorker::onError(int errorType, const wchar_t* tag, int code)
+{
+    if (listener_)
+        listener_->onPackageInstallationError(errorType, tag, code);
+}
+
+void InstallWorker::onRebootRequired()
+{
+    if (listener_)
+        listener_->onPackageInstallationRebootRequired();
+}
+
+InstallWorkerThread::InstallWorkerThread(const wchar_t* targetFolder, const wchar_t* workFolder,
+                                         const OemEdition& edition, const wchar_t* packageDate)
+    : Z7Thread(Z7String(L"InstallWorkerThread")), InstallWorker(targetFolder, workFolder, edition, packageDate)
+{
+}
+
+InstallWorkerThread::~InstallWorkerThread()
+{
+    // The worker part goes before the thread part: the thread must be done with it first.
+    waitUntilFinished();
+    releaseInstallSteps();
+}
+
+void InstallWorkerThread::threadMain()
+{
+    // The thread entry is called by Windows: nothing may leave it as an exception.
+    try {
+        succeeded_ = InstallWorker::run();
+    } catch (...) {
+        succeeded_ = false;
+    }
+}
+
+} // namespace Quelt
