@@ -8,6 +8,7 @@
 #include "platform/datetime.h"
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
+#include "platform/folder_picker.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 #include "platform/memfile.h"

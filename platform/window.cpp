@@ -988,6 +988,17 @@ CWnd* CWnd::GetTopLevelParent() const
     return FromHandle(hWnd);
 }
 
+void CWnd::OnHelp()
+{
+    for (HWND hWnd = m_hWnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
+    {
+        if (::SendMessageW(hWnd, WM_COMMANDHELP, 0, 0))
+            return;
+        if (!(::GetWindowLongW(hWnd, GWL_STYLE) & WS_CHILD))
+            break;
+    }
+}
+
 int CWnd::MessageBox(LPCWSTR lpszText, LPCWSTR lpszCaption, UINT nType)
 {
     if (lpszCaption == nullptr)

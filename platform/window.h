@@ -10,6 +10,11 @@
 
 class CMenu;
 class CScrollBar;
+
+// Asks a window for help on its current context; lParam is the help context or 0.
+#ifndef WM_COMMANDHELP
+#define WM_COMMANDHELP 0x0365
+#endif
 class CDataExchange;
 
 // Flags of CWnd::m_nFlags.
@@ -266,6 +271,10 @@ public:
     int SetScrollPos(int nBar, int nPos, BOOL bRedraw = TRUE) { return ::SetScrollPos(m_hWnd, nBar, nPos, bRedraw); }
     void SetScrollRange(int nBar, int nMinPos, int nMaxPos, BOOL bRedraw = TRUE) { ::SetScrollRange(m_hWnd, nBar, nMinPos, nMaxPos, bRedraw); }
     void DragAcceptFiles(BOOL bAccept = TRUE) { ::DragAcceptFiles(m_hWnd, bAccept); }
+
+    // The help command: offers WM_COMMANDHELP to this window and then to its parents until one
+    // answers TRUE. The programs ship no help files, so an unanswered request ends there.
+    void OnHelp();
 
     // The last message a window procedure of this thread received.
     static const MSG* GetCurrentMessage();

@@ -20,6 +20,7 @@ public:
     int plainCalls = 0;
     int commands = 0;
     int ctlColorCalls = 0;
+    int helpRequests = 0;
     UINT lastCommandId = 0;
     std::vector<UINT> order;
     bool* deletedFlag = nullptr;
@@ -56,6 +57,11 @@ protected:
         ++ctlColorCalls;
         return CWnd::OnCtlColor(pDC, pWnd, nCtlColor);
     }
+    afx_msg LRESULT OnCommandHelp(WPARAM, LPARAM)
+    {
+        ++helpRequests;
+        return TRUE;
+    }
     void PostNcDestroy() override
     {
         if (deletedFlag)
@@ -71,6 +77,7 @@ BEGIN_MESSAGE_MAP(RecordingWnd, CWnd)
     ON_MESSAGE(WM_TEST_THROW_CEXCEPTION, OnThrowCException)
     ON_MESSAGE(WM_TEST_PLAIN, OnPlain)
     ON_COMMAND_RANGE(500, 510, OnCommandRange)
+    ON_MESSAGE(WM_COMMANDHELP, OnCommandHelp)
 END_MESSAGE_MAP()
 
 // A static control that chooses its own colours through the reflected WM_CTLCOLOR.
@@ -219,6 +226,10 @@ TEST(Window, ReflectedCtlColorAndNotificationsReachTheChild)
     parent.ShowWindow(SW_SHOWNA);
     child.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
     EXPECT_GT(child.reflectedCalls, before);
+
+    // The help command climbs from the control to the first window that answers.
+    child.OnHelp();
+    EXPECT_EQ(parent.helpRequests, 1);
 
     // A reflected command notification is consumed by the child.
     parent.SendMessage(WM_COMMAND, MAKEWPARAM(77, STN_CLICKED), (LPARAM)child.m_hWnd);
