@@ -106,6 +106,8 @@ CWinApp::CWinApp(LPCWSTR lpszAppName)
 
 CWinApp::~CWinApp()
 {
+    // A taskbar list still held here is not released: at static destruction COM is usually
+    // gone already. ExitInstance releases it in an orderly run.
     if (g_app == this)
         g_app = nullptr;
 }
@@ -122,7 +124,36 @@ BOOL CWinApp::InitInstance()
 
 int CWinApp::ExitInstance()
 {
+    releaseTaskbarList();
     return (int)m_msgCur.wParam;
+}
+
+void CWinApp::releaseTaskbarList()
+{
+    if (m_pTaskbarList3 != nullptr)
+    {
+        m_pTaskbarList3->Release();
+        m_pTaskbarList3 = nullptr;
+    }
+}
+
+ITaskbarList3* CWinApp::GetITaskbarList3()
+{
+    if (!m_bTaskbarInteraction)
+        return nullptr;
+    if (m_pTaskbarList3 == nullptr)
+    {
+        ITaskbarList3* list = nullptr;
+        if (SUCCEEDED(::CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                         reinterpret_cast<void**>(&list))))
+        {
+            if (SUCCEEDED(list->HrInit()))
+                m_pTaskbarList3 = list;
+            else
+                list->Release();
+        }
+    }
+    return m_pTaskbarList3;
 }
 
 int CWinApp::Run()
@@ -172,6 +203,8 @@ HCURSOR CWinApp::LoadCursor(LPCWSTR lpszResourceName) const
 BOOL CWinApp::EnableTaskbarInteraction(BOOL bEnable)
 {
     m_bTaskbarInteraction = bEnable;
+    if (!bEnable)
+        releaseTaskbarList();
     return TRUE;
 }
 

@@ -5,6 +5,8 @@
 #include "platform/cmdtarget.h"
 #include "platform/cstring.h"
 
+#include <shobjidl.h>
+
 class CWnd;
 
 class CWinThread : public CCmdTarget
@@ -65,11 +67,17 @@ public:
     HCURSOR LoadStandardCursor(LPCWSTR lpszCursorName) const { return ::LoadCursorW(nullptr, lpszCursorName); }
     BOOL EnableTaskbarInteraction(BOOL bEnable = TRUE);
     BOOL IsTaskbarInteractionEnabled() const { return m_bTaskbarInteraction; }
+    // The shell's taskbar list (progress on the taskbar button), created on first use on a thread
+    // with COM; null while taskbar interaction is off or when the shell has none. Owned by the
+    // application object: callers do not release it.
+    ITaskbarList3* GetITaskbarList3();
 
 private:
     CString m_strAppName;
     CString m_strExeName;
     BOOL m_bTaskbarInteraction = FALSE;
+    ITaskbarList3* m_pTaskbarList3 = nullptr;
+    void releaseTaskbarList();
 };
 
 CWinApp* AfxGetApp();

@@ -96,3 +96,22 @@ TEST(Application, WaitCursorCountsNestedWaits)
     app.DoWaitCursor(-1);   // never below zero
     EXPECT_EQ(app.m_nWaitCursorCount, 0);
 }
+
+TEST(Application, TaskbarListOnlyWhileInteractionIsEnabled)
+{
+    ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED)));
+    {
+        TestApp app;
+        EXPECT_EQ(app.GetITaskbarList3(), nullptr);
+        app.EnableTaskbarInteraction(TRUE);
+        ITaskbarList3* list = app.GetITaskbarList3();
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(app.GetITaskbarList3(), list);   // created once, kept by the application
+        app.EnableTaskbarInteraction(FALSE);
+        EXPECT_EQ(app.GetITaskbarList3(), nullptr);
+        app.EnableTaskbarInteraction(TRUE);
+        EXPECT_NE(app.GetITaskbarList3(), nullptr);
+        app.ExitInstance();
+    }
+    CoUninitialize();
+}
