@@ -7,6 +7,7 @@
 #include "platform/cstring.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
+#include "platform/winapp.h"
 
 class CMenu;
 class CScrollBar;
