@@ -1,6 +1,7 @@
 #include "tests/setup/engine/install/install_testbed.h"
 
 #include <msi.h>
+#include <sddl.h>
 
 #include <cmath>
 
@@ -40,6 +41,14 @@ std::wstring demoPackagePath()
     return full;
 }
 
+std::wstring restartPackagePath()
+{
+    std::wstring relative = programFolder() + L"\\..\\..\\demo_package\\VyxRestart.msi";
+    wchar_t full[MAX_PATH];
+    GetFullPathNameW(relative.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
 std::wstring containerPath()
 {
     return programFolder() + L"\\bin\\" + Quelt::kEditionPackageName + L".qpk";
@@ -64,21 +73,29 @@ std::string fileBytes(const std::wstring& path)
     return bytes;
 }
 
-std::string demoContainer(const std::string& msiBytes)
+std::string demoContainer(const std::string& msiBytes, bool withRuntimeInstallers)
 {
     const std::string runtime = fileBytes(z7test::standinPath(L"standin_runtime_installer.exe"));
     std::vector<qpkfix::Entry> entries;
     entries.push_back({L"VYX.msi", msiBytes});
+    if (!withRuntimeInstallers)
+        return qpkfix::buildContainer(entries, true);
     for (const wchar_t* name : {L"vcredist_v142\\vcredist_x64.exe", L"vcredist_v142\\vcredist_x86.exe",
                                 L"vcredist_v80\\vcredist_x64.exe", L"vcredist_v80\\vcredist_x86.exe"})
         entries.push_back({name, runtime});
     return qpkfix::buildContainer(entries, true);
 }
 
-UINT removeDemoProduct()
+UINT removeProduct(const wchar_t* productCode)
 {
     MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
-    return MsiConfigureProductExW(kDemoProductCode, 0xFFFF, INSTALLSTATE_ABSENT, L"REBOOT=\"ReallySuppress\"");
+    return MsiConfigureProductExW(productCode, 0xFFFF, INSTALLSTATE_ABSENT, L"REBOOT=\"ReallySuppress\"");
+}
+
+void removeTestProducts()
+{
+    removeProduct(kDemoProductCode);
+    removeProduct(kRestartProductCode);
 }
 
 void removeKeyIfEmpty(const wchar_t* keyPath)
@@ -94,15 +111,33 @@ void removeKeyIfEmpty(const wchar_t* keyPath)
         RegDeleteKeyW(HKEY_LOCAL_MACHINE, keyPath);
 }
 
+bool unlockKey(const wchar_t* keyPath)
+{
+    HKEY key;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, keyPath, 0, WRITE_DAC, &key) != ERROR_SUCCESS)
+        return false;
+    PSECURITY_DESCRIPTOR open = nullptr;
+    bool done = false;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:(A;;KA;;;WD)", SDDL_REVISION_1, &open, nullptr)) {
+        done = RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, open) == ERROR_SUCCESS;
+        LocalFree(open);
+    }
+    RegCloseKey(key);
+    return done;
+}
+
 void clearProductValues()
 {
     HKEY key;
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
         for (const wchar_t* name : {L"Path", L"Date", L"ProgramTypes", L"iTEVVersion", L"iTEVVersionCode",
-                                    L"iTEVSavedDir"})
+                                    L"iTEVSavedDir", L"iTEVRestartProbe"})
             RegDeleteValueW(key, name);
         RegCloseKey(key);
     }
+    // A run of the unwritable-value test that stopped half-way leaves the key locked.
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX", 0, KEY_SET_VALUE, &key) == ERROR_ACCESS_DENIED)
+        unlockKey(L"SOFTWARE\\PARVO.VYX");
     if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX", 0, KEY_SET_VALUE, &key) == ERROR_SUCCESS) {
         RegDeleteValueW(key, L"Path");
         RegCloseKey(key);

@@ -4,6 +4,7 @@
 #include "setup/engine/install_worker.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <algorithm>
 #include <memory>
@@ -54,7 +55,7 @@ protected:
         savedBoxes_ = msiMessageBoxApi();
         msiMessageBoxApi() = {&answerBox, &noBeep};
         boxesShown = 0;
-        removeDemoProduct();
+        removeTestProducts();
         clearProductValues();
         target_ = z7test::freshFolder(L"z7 install target");
         work_ = z7test::freshFolder(L"z7 install work");
@@ -66,7 +67,7 @@ protected:
     }
     void TearDown() override
     {
-        removeDemoProduct();
+        removeTestProducts();
         clearProductValues();
         removeContainer();
         z7test::removeTree(target_);
@@ -145,15 +146,16 @@ TEST_F(InstallWorkerTest, InstallsTheDemoPackageAndReinstallsItOverItself)
     EXPECT_EQ(expectedUnpacked, unpacked);
     EXPECT_EQ(msi, fileBytes(work_ + L"\\VyxClient\\VYX.msi"));
 
-    // The package's files, byte for byte.
+    // The package's files, byte for byte as they were staged for the package build.
+    const std::wstring stage = programFolder() + L"\\..\\..\\demo_package\\stage\\";
     struct Installed {
         const wchar_t* relative;
         std::wstring source;
     } const installed[] = {
-        {L"Client\\Z7Client.exe", z7test::standinPath(L"standin_client.exe")},
-        {L"Client\\service\\Z7HDPservice.exe", z7test::standinPath(L"standin_service.exe")},
-        {L"Install\\Cleaner.exe", z7test::standinPath(L"net.exe")},
-        {L"Install\\Uninstall.exe", programFolder() + L"\\..\\..\\..\\bin\\Uninstall.exe"},
+        {L"Client\\Z7Client.exe", stage + L"Z7Client.exe"},
+        {L"Client\\service\\Z7HDPservice.exe", stage + L"Z7HDPservice.exe"},
+        {L"Install\\Cleaner.exe", stage + L"Cleaner.exe"},
+        {L"Install\\Uninstall.exe", stage + L"Uninstall.exe"},
     };
     for (const Installed& file : installed) {
         const std::string bytes = fileBytes(target_ + L"\\" + file.relative);
@@ -251,10 +253,38 @@ TEST_F(InstallWorkerTest, InstallsTheDemoPackageAndReinstallsItOverItself)
     for (const Installed& file : installed)
         EXPECT_TRUE(fileBytes(target_ + L"\\" + file.relative) == fileBytes(file.source)) << unpackfix::narrow(file.relative);
     EXPECT_EQ(kDemoProductCode, readString(L"SOFTWARE\\PARVO", L"iTEVVersionCode"));
+    // The HD player service program is there now, so its old rule stays; the responder's goes.
+    std::wstring deleteHdPlayer, deleteBonjour;
+    ASSERT_TRUE(firewallDeleteRuleParameters(L"Z7HDPservice", deleteHdPlayer));
+    ASSERT_TRUE(firewallDeleteRuleParameters(L"Bonjour", deleteBonjour));
+    int hdPlayerDeletes = 0, bonjourDeletes = 0;
+    for (const auto& record : z7test::standinRecordsOf(L"netsh.exe")) {
+        hdPlayerDeletes += endsWith(record.commandLine, L" " + deleteHdPlayer);
+        bonjourDeletes += endsWith(record.commandLine, L" " + deleteBonjour);
+    }
+    EXPECT_EQ(0, hdPlayerDeletes);
+    EXPECT_EQ(1, bonjourDeletes);
 
     // Removal takes the files away from where they were installed.
-    EXPECT_EQ(static_cast<UINT>(ERROR_SUCCESS), removeDemoProduct());
+    EXPECT_EQ(static_cast<UINT>(ERROR_SUCCESS), removeProduct(kDemoProductCode));
     EXPECT_FALSE(unpackfix::exists(target_ + L"\\Client\\Z7Client.exe"));
+}
+
+// Without runtime installers in the container every runner fails; the installation goes on.
+TEST_F(InstallWorkerTest, APackageThatNeedsARestartSucceedsAndAsksForIt)
+{
+    const std::string msi = fileBytes(restartPackagePath());
+    ASSERT_FALSE(msi.empty()) << "restart package missing";
+    ASSERT_TRUE(writeContainer(demoContainer(msi, false)));
+    RecordingWorkerListener listener;
+    ASSERT_TRUE(runWorker(&listener));
+    EXPECT_EQ((std::vector<std::string>{"begin", "stop", "prerequisite 0", "prerequisite 1", "prerequisite 2",
+                                        "prerequisite 3", "prerequisite 4", "package VYX", "install", "done", "reboot",
+                                        "complete"}),
+              listener.events);
+    EXPECT_EQ(L"1", readString(L"SOFTWARE\\PARVO", L"iTEVRestartProbe"));
+    EXPECT_EQ(target_, readString(L"SOFTWARE\\PARVO", L"Path"));
+    expectForwardToTheEnd(listener);
 }
 
 TEST_F(InstallWorkerTest, AFailingPackageReportsTheInstallerResult)
@@ -310,12 +340,46 @@ TEST_F(InstallWorkerTest, EarlyFailuresEndWithTheirStepCode)
     EXPECT_TRUE(z7test::standinRecords().empty());
 }
 
-TEST_F(InstallWorkerTest, ARunWithoutListenerStillWorksAndReportsNothing)
+TEST_F(InstallWorkerTest, ARunWithoutListenerPerformsEveryStep)
 {
-    removeContainer();
+    ASSERT_TRUE(writeContainer(demoContainer(fileBytes(restartPackagePath()), false)));
     InstallWorker worker(target_.c_str(), work_.c_str(), OemEdition(kEditionOemCode, kEditionProductType), nullptr);
-    EXPECT_FALSE(worker.run());
     EXPECT_STREQ(L"", worker.packageDate());
+    EXPECT_TRUE(worker.run());
+    EXPECT_EQ(L"1", readString(L"SOFTWARE\\PARVO", L"iTEVRestartProbe"));
+    EXPECT_EQ(target_, readString(L"SOFTWARE\\PARVO.VYX", L"Path"));
+    // Without a package date no "Date" is written.
+    EXPECT_EQ(L"<missing>", readString(L"SOFTWARE\\PARVO", L"Date"));
+    EXPECT_FALSE(z7test::standinRecordsOf(L"icacls.exe").empty());
+}
+
+// The first value of the final step cannot be written: the run ends with that value's tag and
+// writes none of the values after it.
+TEST_F(InstallWorkerTest, AnUnwritableRegistryValueEndsTheRunWithItsTag)
+{
+    // Everyone may do anything with the key but set values in it.
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX", 0, nullptr, 0,
+                                             KEY_ALL_ACCESS, nullptr, &key, nullptr));
+    PSECURITY_DESCRIPTOR locked = nullptr;
+    ASSERT_TRUE(ConvertStringSecurityDescriptorToSecurityDescriptorW(L"D:P(D;;0x2;;;WD)(A;;KA;;;WD)", SDDL_REVISION_1,
+                                                                     &locked, nullptr));
+    ASSERT_EQ(ERROR_SUCCESS, RegSetKeySecurity(key, DACL_SECURITY_INFORMATION, locked));
+    LocalFree(locked);
+    RegCloseKey(key);
+
+    ASSERT_TRUE(writeContainer(demoContainer(fileBytes(restartPackagePath()), false)));
+    RecordingWorkerListener listener;
+    EXPECT_FALSE(runWorker(&listener));
+
+    EXPECT_TRUE(unlockKey(L"SOFTWARE\\PARVO.VYX"));
+    EXPECT_EQ(ERROR_SUCCESS, RegDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX"));
+
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ("error 1 Registry:qTAL:Path 1", listener.events.back());
+    EXPECT_EQ(listener.events.end(), std::find(listener.events.begin(), listener.events.end(), "complete"));
+    EXPECT_EQ(L"<missing>", readString(L"SOFTWARE\\PARVO", L"Path"));
+    EXPECT_EQ(L"<missing>", readString(L"SOFTWARE\\PARVO", L"Date"));
 }
 
 TEST_F(InstallWorkerTest, OverlongFoldersAndDatesAreRefusedNotShortened)
