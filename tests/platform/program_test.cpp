@@ -173,7 +173,7 @@ TEST_P(Program, EmbedsTheElevationAndCommonControlsManifest)
 
 TEST_P(Program, RunsAndExitsWithZero)
 {
-    EXPECT_EQ(runAndWait(programPath(GetParam()), 60000), 0u);
+    EXPECT_EQ(runAndWait(programPath(GetParam()), 20000), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, ::testing::Values(L"setup.exe", L"Uninstall.exe"));
