@@ -14,6 +14,7 @@
 #include "setup/engine/msi_installer.h"
 #include "setup/engine/product_names.h"
 #include "setup/engine/program_instruction.h"
+#include "setup/engine/registry_values.h"
 #include "tests/setup/engine/install/install_testbed.h"
 #include "tests/setup/engine/system_operations/testbed.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
@@ -270,17 +271,21 @@ TEST_F(InstallWorkerTest, InstallsTheDemoPackageAndReinstallsItOverItself)
     EXPECT_FALSE(unpackfix::exists(target_ + L"\\Client\\Z7Client.exe"));
 }
 
-// Without runtime installers in the container every runner fails; the installation goes on.
+// Without runtime installers in the container every runner fails, and the recorded product code
+// names no installed product so its removal fails: the installation goes on regardless.
 TEST_F(InstallWorkerTest, APackageThatNeedsARestartSucceedsAndAsksForIt)
 {
     const std::string msi = fileBytes(restartPackagePath());
     ASSERT_FALSE(msi.empty()) << "restart package missing";
     ASSERT_TRUE(writeContainer(demoContainer(msi, false)));
+    ASSERT_EQ(ERROR_SUCCESS, writeRegistryString(L"SOFTWARE\\PARVO", L"iTEVVersionCode",
+                                                 L"{00000000-0000-0000-0000-0000000000A1}", HKEY_LOCAL_MACHINE,
+                                                 kOwnRegistryView));
     RecordingWorkerListener listener;
     ASSERT_TRUE(runWorker(&listener));
     EXPECT_EQ((std::vector<std::string>{"begin", "stop", "prerequisite 0", "prerequisite 1", "prerequisite 2",
-                                        "prerequisite 3", "prerequisite 4", "package VYX", "install", "done", "reboot",
-                                        "complete"}),
+                                        "prerequisite 3", "prerequisite 4", "package VYX", "remove", "install", "done",
+                                        "reboot", "complete"}),
               listener.events);
     EXPECT_EQ(L"1", readString(L"SOFTWARE\\PARVO", L"iTEVRestartProbe"));
     EXPECT_EQ(target_, readString(L"SOFTWARE\\PARVO", L"Path"));
