@@ -173,6 +173,10 @@ TEST_P(Program, EmbedsTheElevationAndCommonControlsManifest)
 
 TEST_P(Program, RunsAndExitsWithZero)
 {
+    // Without arguments setup now runs its interactive wizard; its start-up and exit codes are
+    // proven by the setup application's own tests.
+    if (std::wstring(GetParam()) == L"setup.exe")
+        GTEST_SKIP() << "covered by test_setup_app";
     EXPECT_EQ(runAndWait(programPath(GetParam()), 20000), 0u);
 }
 
