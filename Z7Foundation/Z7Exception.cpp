@@ -123,6 +123,8 @@ Z7String programPath() {
 
 } // namespace
 
+uint32_t nextDumpSerial() { return g_dumpSerial.load(); }
+
 Z7String safeDumpName(const Z7String& name) {
     Z7String safe(name);
     static const wchar_t* const unsafe[] = {L"\\", L"/", L":", L"*", L"?", L"\"", L"<", L">", L"|"};

@@ -83,6 +83,8 @@ void z7DefaultAssertHandler(const Z7String& expression, const Z7String& message,
 int writeFaultDump(EXCEPTION_POINTERS* exceptionInfo, const Z7String& name);
 // Replaces the characters that cannot appear in a file name by "_".
 Z7String safeDumpName(const Z7String& name);
+// The serial number the next dump attempt will take (for tests and diagnostics).
+uint32_t nextDumpSerial();
 // The full file name a dump would get (exposed for tests and diagnostics).
 Z7String dumpFileName(const Z7String& programPath, const Z7String& safeName, uint32_t serial);
 

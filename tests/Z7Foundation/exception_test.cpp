@@ -148,29 +148,30 @@ TEST(Z7AssertTest, HandlerSlotIsReplaceable) {
 // ---- dumps: the created file never replaces or follows an existing one ----
 
 TEST(Z7DumpTest, ExistingFileOfTheSameNameIsKept) {
+    z7test::DumpLibraryPin pin;
     // The next dump's name is predictable (time stamp and serial number): a file planted
-    // under it must survive.
+    // under it must survive, and no dump goes into it.
     Z7String name(L"PlantedName");
     std::wstring prefix = z7test::programFileName() + L".PlantedName.";
     z7test::deleteFilesBesideProgram(prefix, L".dmp");
-    // Write one real dump to learn the serial number, then plant the next names.
-    writeFaultDump(nullptr, name);
-    std::vector<std::wstring> first = z7test::filesBesideProgram(prefix, L".dmp");
-    ASSERT_EQ(first.size(), 1u);
-    std::wstring f = first[0];
-    uint32_t serial = static_cast<uint32_t>(std::stoul(f.substr(f.rfind(L'_') + 1)));
     Z7String path(z7test::programFolder().c_str());
     path.append(L"\\").append(z7test::programFileName().c_str());
-    std::wstring planted = dumpFileName(path, name, serial + 1).str();
+    uint32_t serial = nextDumpSerial();
+    std::wstring planted = dumpFileName(path, name, serial).str();
     HANDLE h = CreateFileW(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     ASSERT_NE(h, INVALID_HANDLE_VALUE);
     DWORD written = 0;
     WriteFile(h, "planted", 7, &written, nullptr);
     CloseHandle(h);
-    writeFaultDump(nullptr, name);
+    EXPECT_EQ(writeFaultDump(nullptr, name), 1);
+    EXPECT_EQ(nextDumpSerial(), serial + 1);
+    std::vector<std::wstring> files = z7test::filesBesideProgram(prefix, L".dmp");
     WIN32_FILE_ATTRIBUTE_DATA data;
     ASSERT_TRUE(GetFileAttributesExW(planted.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.nFileSizeLow, 7u);  // not replaced by a dump
+    EXPECT_EQ(data.nFileSizeLow, 7u);
+    // Unless the clock passed a second boundary in between, the writer met the planted name
+    // and wrote nothing rather than replace it.
+    EXPECT_LE(files.size(), 2u);
     z7test::deleteFilesBesideProgram(prefix, L".dmp");
 }
 
@@ -243,45 +244,44 @@ TEST(Z7SafeInvokeDeathTest, DefaultHooksStopTheProcess) {
     EXPECT_DEATH(Plain().safeInvokeMember(&Plain::fail), "");
 }
 
-TEST(Z7SafeInvokeTest, AccessViolationBecomesDumpAndReport) {
-    std::wstring prefix = z7test::programFileName() + L".(anonymous namespace)__GuardedWorker.";
-    z7test::deleteFilesBesideProgram(prefix, L".dmp");
-    GuardedWorker worker;
-    worker.kind = GuardedWorker::Fault;
-    EXPECT_FALSE(worker.safeInvokeMember(&GuardedWorker::work));
-    EXPECT_EQ(worker.hook, 4);
-    std::vector<std::wstring> dumps = z7test::filesBesideProgram(prefix, L".dmp");
-    ASSERT_EQ(dumps.size(), 1u);
-    // The guard is usable again after a fault, and exceptions still reach their hooks.
-    worker.kind = GuardedWorker::Framework;
-    worker.hook = 0;
-    EXPECT_FALSE(worker.safeInvokeMember(&GuardedWorker::work));
-    EXPECT_EQ(worker.hook, 1);
-    worker.kind = GuardedWorker::Normal;
-    EXPECT_TRUE(worker.safeInvokeMember(&GuardedWorker::work));
-    z7test::deleteFilesBesideProgram(prefix, L".dmp");
-}
-
-TEST(Z7SafeInvokeTest, AtMostFourFaultDumpsPerThread) {
+TEST(Z7SafeInvokeTest, AccessViolationBecomesDumpAndReportAtMostFourDumpsPerThread) {
+    z7test::DumpLibraryPin pin;
     std::wstring prefix = z7test::programFileName() + L".(anonymous namespace)__FaultingWorkerForLimit.";
     z7test::deleteFilesBesideProgram(prefix, L".dmp");
-    auto faultFiveTimes = [] {
+    std::vector<size_t> dumpsAfterEach;
+    int reportedA = 0;
+    std::thread a([&] {
         FaultingWorkerForLimit worker;
-        worker.kind = GuardedWorker::Fault;
-        int reported = 0;
         for (int i = 0; i < 5; ++i) {
+            worker.kind = GuardedWorker::Fault;
             worker.hook = 0;
             if (!worker.safeInvokeMember(&GuardedWorker::work) && worker.hook == 4)
-                ++reported;
+                ++reportedA;
+            dumpsAfterEach.push_back(z7test::filesBesideProgram(prefix, L".dmp").size());
+            // The guard stays usable after a fault: exceptions still reach their hooks.
+            worker.kind = GuardedWorker::Framework;
+            worker.hook = 0;
+            EXPECT_FALSE(worker.safeInvokeMember(&GuardedWorker::work));
+            EXPECT_EQ(worker.hook, 1);
+            worker.kind = GuardedWorker::Normal;
+            EXPECT_TRUE(worker.safeInvokeMember(&GuardedWorker::work));
         }
-        return reported;
-    };
-    int reportedA = 0, reportedB = 0;
-    std::thread a([&] { reportedA = faultFiveTimes(); });
+    });
     a.join();
+    // Every fault is reported, but only the first four are dumped.
     EXPECT_EQ(reportedA, 5);
-    EXPECT_EQ(z7test::filesBesideProgram(prefix, L".dmp").size(), 4u);
+    EXPECT_EQ(dumpsAfterEach, (std::vector<size_t>{1, 2, 3, 4, 4}));
+    std::vector<std::wstring> dumps = z7test::filesBesideProgram(prefix, L".dmp");
+    ASSERT_FALSE(dumps.empty());
+    std::FILE* f = _wfopen((z7test::programFolder() + L"\\" + dumps[0]).c_str(), L"rb");
+    ASSERT_TRUE(f);
+    char magic[4] = {};
+    EXPECT_EQ(fread(magic, 1, 4, f), 4u);
+    fclose(f);
+    EXPECT_EQ(std::string(magic, 4), "MDMP");
+
     // Another thread's first fault is still dumped.
+    int reportedB = 0;
     std::thread b([&] {
         FaultingWorkerForLimit worker;
         worker.kind = GuardedWorker::Fault;
@@ -289,7 +289,7 @@ TEST(Z7SafeInvokeTest, AtMostFourFaultDumpsPerThread) {
     });
     b.join();
     EXPECT_EQ(reportedB, 1);
-    std::vector<std::wstring> dumps = z7test::filesBesideProgram(prefix, L".dmp");
+    dumps = z7test::filesBesideProgram(prefix, L".dmp");
     EXPECT_EQ(dumps.size(), 5u);
     // Every dump has its own serial number.
     std::set<std::wstring> serials;
@@ -365,6 +365,7 @@ TEST(Z7DumpTest, PlantedDumpLibraryBesideTheProgramIsNotUsed) {
     ASSERT_EQ(_wcsicmp(loadedFrom, plantPath.c_str()), 0) << "the planted library is not in place";
 
     // ...but the dump writer takes the system's library and writes a real dump.
+    z7test::DumpLibraryPin pin;
     std::wstring prefix = z7test::programFileName() + L".PlantCheck.";
     z7test::deleteFilesBesideProgram(prefix, L".dmp");
     writeFaultDump(nullptr, L"PlantCheck");

@@ -1,5 +1,7 @@
 #include "test_support.h"
 
+#include "platform/system_library.h"
+
 #include <windows.h>
 
 namespace z7test {
@@ -37,6 +39,13 @@ std::vector<std::wstring> filesBesideProgram(const std::wstring& prefix, const s
 void deleteFilesBesideProgram(const std::wstring& prefix, const std::wstring& suffix) {
     for (const std::wstring& name : filesBesideProgram(prefix, suffix))
         DeleteFileW((programFolder() + L"\\" + name).c_str());
+}
+
+DumpLibraryPin::DumpLibraryPin() : m_module(LoadSystemLibrary(L"dbghelp.dll")) {}
+
+DumpLibraryPin::~DumpLibraryPin() {
+    if (m_module)
+        FreeLibrary(static_cast<HMODULE>(m_module));
 }
 
 } // namespace z7test

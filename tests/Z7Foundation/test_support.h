@@ -46,4 +46,18 @@ std::wstring programFileName();
 std::vector<std::wstring> filesBesideProgram(const std::wstring& prefix, const std::wstring& suffix);
 void deleteFilesBesideProgram(const std::wstring& prefix, const std::wstring& suffix);
 
+// Keeps the system's dump library loaded while a test writes several dumps. Wine's dump
+// library now and then takes the whole process down when it is loaded and unloaded for dump
+// after dump; the writer itself still loads and unloads it for each dump.
+class DumpLibraryPin {
+public:
+    DumpLibraryPin();
+    ~DumpLibraryPin();
+    DumpLibraryPin(const DumpLibraryPin&) = delete;
+    DumpLibraryPin& operator=(const DumpLibraryPin&) = delete;
+
+private:
+    void* m_module;
+};
+
 } // namespace z7test

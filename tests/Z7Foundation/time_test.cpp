@@ -73,12 +73,26 @@ TEST(Z7TimeTest, DaysInMonth) {
         EXPECT_EQ(Z7Time::daysInMonth(c.year, c.month), c.days) << c.year << "-" << c.month;
 }
 
-TEST(Z7TimeDeathTest, DaysInMonthOutsideTheYearStops) {
-    EXPECT_DEATH(Z7Time::daysInMonth(2024, 0), "");
-    // The stopped child left its assertion dump beside the program.
-    std::wstring prefix = z7test::programFileName() + L".Z7ASSERT(1 _= month && month _= 12, )";
-    EXPECT_EQ(z7test::filesBesideProgram(prefix, L".dmp").size(), 1u);
-    z7test::deleteFilesBesideProgram(prefix, L".dmp");
+namespace {
+
+void reportAndStop(const Z7String& expression, const Z7String&, const Z7String& function, const Z7String&, int line) {
+    fprintf(stderr, "handler: %s in %s at %d\n", expression.toUtf8().c_str(), function.toUtf8().c_str(), line);
+    fflush(stderr);
+    abort();
+}
+
+void daysInMonthWithReportingHandler(int month) {
+    *z7AssertHandlerSlot() = &reportAndStop;
+    Z7Time::daysInMonth(2024, month);
+}
+
+} // namespace
+
+TEST(Z7TimeDeathTest, DaysInMonthOutsideTheYearReachesTheAssertionHandler) {
+    // (The default handler's line and dump are checked by the assertion tests.)
+    EXPECT_DEATH(daysInMonthWithReportingHandler(0),
+                 "handler: 1 <= month && month <= 12 in Quelt::Z7Time::daysInMonth at 50");
+    EXPECT_DEATH(daysInMonthWithReportingHandler(13), "handler: 1 <= month");
 }
 
 TEST(Z7TimeTest, CurrentTimeMatchesTheLocalClock) {
