@@ -1,7 +1,9 @@
 #pragma once
 // Per-thread wrapper objects for handles that have no object of their own (what FromHandle
-// returns for such handles). They stay valid until the thread next goes idle in a message loop
-// of the class library, where AfxDeleteTempMaps releases them without freeing the handles.
+// returns for such handles). They stay valid until the thread next goes idle in the
+// application's own message loop (CWinThread::Run), where AfxDeleteTempMaps releases them
+// without freeing the handles. Modal loops never release them: the code that opened the
+// dialog may still hold some.
 #include "platform/object.h"
 
 CObject* z7FindTemporary(const CRuntimeClass* kind, void* handle);

@@ -799,13 +799,14 @@ int CWnd::RunModalLoop(DWORD dwFlags)
         if (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
         {
             // Idle: a dialog created hidden becomes visible once its start-up messages are done.
+            // Temporary objects are not released here: the handler that opened this dialog
+            // may still hold some, and it continues once the dialog ends.
             if (showOnIdle)
             {
                 showOnIdle = false;
                 ShowWindow(SW_SHOWNORMAL);
                 UpdateWindow();
             }
-            AfxDeleteTempMaps();
             if (!ContinueModal())
                 break;
         }

@@ -276,6 +276,54 @@ TEST(Dialog, DestroyingAModalDialogEndsItsLoop)
     EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
+namespace
+{
+// Ends itself from a timer, so its modal loop goes idle first.
+class TimedDialog : public CDialog
+{
+public:
+    TimedDialog() : CDialog(IDD_PLATFORM_TEST) {}
+    bool shownWhenEnded = false;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        CDialog::OnInitDialog();
+        SetTimer(1, 50);
+        return TRUE;
+    }
+    afx_msg void OnTimer(UINT_PTR)
+    {
+        KillTimer(1);
+        shownWhenEnded = IsWindowVisible() != FALSE;
+        EndDialog(5);
+    }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(TimedDialog, CDialog)
+    ON_WM_TIMER()
+END_MESSAGE_MAP()
+}
+
+TEST(Dialog, ModalRunKeepsTheCallersTemporaryObjects)
+{
+    TemplateBuilder builder = memoryTemplate(0);
+    MemoryDialog owner;
+    ASSERT_TRUE(owner.CreateIndirect(builder.get()));
+    HWND hEdit = ::GetDlgItem(owner.m_hWnd, kTextEdit);
+    CWnd* edit = owner.GetDlgItem(kTextEdit);   // a temporary: the edit has no object of its own
+    ASSERT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
+
+    TimedDialog nested;
+    nested.m_pParentWnd = &owner;
+    EXPECT_EQ(nested.DoModal(), 5);
+    EXPECT_TRUE(nested.shownWhenEnded);   // the hidden template was shown once the loop was idle
+    EXPECT_EQ(z7FindTemporary(RUNTIME_CLASS(CWnd), hEdit), edit);
+    EXPECT_EQ(edit->m_hWnd, hEdit);
+    owner.DestroyWindow();
+}
+
 TEST(Dialog, MissingTemplateFailsCleanly)
 {
     CDialog missing(9999u);
