@@ -69,12 +69,12 @@ bool waitProcessExit(const wchar_t* processName, DWORD intervalMs, int count)
 void ServiceStopper::threadMain()
 {
     const UninstallOptions& options = uninstallOptions();
-    Z7String clientFolder;
-    clientFolder.format(L"%s\\Client", options.installRoot.c_str());
+    Z7String clientFolder(options.installRoot);
+    clientFolder.append(L"\\Client");
 
     AppReg::PARVO installed(true);
     Z7String buildCode(installed.versionCodeInParentheses().c_str());
-    const wchar_t* stopArgument = stopArgumentFor(buildCode.substring(0, std::min<uint32_t>(5, buildCode.length())));
+    const wchar_t* stopArgument = stopArgumentFor(buildCode);
 
     uint32_t message = AppEnv::BcmZ7ClientUninstall::instance().registerMessage();
     if (message != 0)

@@ -243,9 +243,12 @@ void UninstallProgram::threadMain()
         updates.append(L"\\Install\\Updates");
         deleteDirectoryTree(updates);
 
-        Z7String command;
-        command.format(L"\"%s\\install\\Cleaner.exe\" %u %u", options.installRoot.c_str(),
-                       static_cast<unsigned>(currentEdition.oemId), static_cast<unsigned>(currentEdition.productType));
+        Z7String command(L"\"");
+        command.append(options.installRoot);
+        command.append(L"\\install\\Cleaner.exe\" ");
+        command.append(std::to_wstring(static_cast<unsigned>(currentEdition.oemId)));
+        command.append(L" ");
+        command.append(std::to_wstring(static_cast<unsigned>(currentEdition.productType)));
         if (options.quiet)
             command.append(L" /quiet");
         if (options.removeAll)
