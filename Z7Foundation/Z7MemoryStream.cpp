@@ -33,7 +33,10 @@ Z7MemoryStream& Z7MemoryStream::operator=(const Z7MemoryStream& other) {
 Z7MemoryStream::~Z7MemoryStream() { release(); }
 
 void Z7MemoryStream::init(uint32_t capacity, bool growable, uint32_t maximumSize, bool zeroFill, uint32_t growthStep) {
-    uint8_t* buffer = static_cast<uint8_t*>(malloc(capacity ? capacity : 1));
+    // A stream of capacity 0 would own nothing and could never grow (its step would be 0).
+    if (capacity == 0)
+        throw Z7BadAllocException(L"Z7MemoryStream::init()", capacity);
+    uint8_t* buffer = static_cast<uint8_t*>(malloc(capacity));
     if (!buffer)
         throw Z7BadAllocException(L"Z7MemoryStream::init()", capacity);
     release();

@@ -135,6 +135,11 @@ TEST(Z7MemoryStreamTest, RangeErrors) {
     fixed.write32(1);
     EXPECT_THROW(fixed.write8(1), Z7RangeException);
 
+    // A buffer of nothing is refused rather than owned without a growth step.
+    Z7MemoryStream zero;
+    EXPECT_THROW(zero.init(0), Z7BadAllocException);
+    EXPECT_FALSE(zero.isOpen());
+
     // An empty stream cannot be written before it is initialised.
     Z7MemoryStream none;
     EXPECT_FALSE(none.isOpen());
