@@ -19,10 +19,10 @@ const Z7String& conversionSet() {
 
 // The Microsoft printf meanings (%s wide, %C narrow character inside a wide printf) are only
 // kept by the run time's own _vsnwprintf, not by the ANSI-conforming replacement.
-int boundedFormat(wchar_t* buffer, size_t count, const wchar_t* spec, ...) {
+int boundedFormat(wchar_t* buffer, size_t count, const wchar_t* directive, ...) {
     va_list args;
-    va_start(args, spec);
-    int r = _vsnwprintf(buffer, count, spec, args);
+    va_start(args, directive);
+    int r = _vsnwprintf(buffer, count, directive, args);
     va_end(args);
     return r;
 }
@@ -66,7 +66,7 @@ void _z7_wstring_vformat(Z7String& output, const wchar_t* format, va_list args) 
         output.append(Z7StringView(p, static_cast<uint32_t>(percent - p)));
         p = conv + 1;
 
-        std::wstring spec(percent, conv + 1);
+        std::wstring directive(percent, conv + 1);
         wchar_t c = *conv;
         buffer[0] = 0;
         switch (c) {
@@ -85,41 +85,41 @@ void _z7_wstring_vformat(Z7String& output, const wchar_t* format, va_list args) 
                 wide64 = true;
             } else if (modifiers.size() >= 2 && modifiers.compare(modifiers.size() - 2, 2, L"ll") == 0) {
                 wide64 = true;
-                spec = L"%" + modifiers.substr(0, modifiers.size() - 2) + L"I64" + c;
+                directive = L"%" + modifiers.substr(0, modifiers.size() - 2) + L"I64" + c;
             }
             if (wide64)
-                boundedFormat(buffer, 256, spec.c_str(), va_arg(args, long long));
+                boundedFormat(buffer, 256, directive.c_str(), va_arg(args, long long));
             else
-                boundedFormat(buffer, 256, spec.c_str(), va_arg(args, int));
+                boundedFormat(buffer, 256, directive.c_str(), va_arg(args, int));
             break;
         }
         case L'e': case L'E': case L'f': case L'F': case L'g': case L'G': case L'a': case L'A':
-            boundedFormat(buffer, 256, spec.c_str(), va_arg(args, double));
+            boundedFormat(buffer, 256, directive.c_str(), va_arg(args, double));
             break;
         case L'c':
-            spec.back() = L'C';
-            boundedFormat(buffer, 256, spec.c_str(), va_arg(args, int));
+            directive.back() = L'C';
+            boundedFormat(buffer, 256, directive.c_str(), va_arg(args, int));
             break;
         case L'C':
-            spec.back() = L'c';
-            boundedFormat(buffer, 256, spec.c_str(), va_arg(args, int));
+            directive.back() = L'c';
+            boundedFormat(buffer, 256, directive.c_str(), va_arg(args, int));
             break;
         case L'p':
-            boundedFormat(buffer, 256, spec.c_str(), va_arg(args, void*));
+            boundedFormat(buffer, 256, directive.c_str(), va_arg(args, void*));
             break;
         case L'S': {
             const wchar_t* text = va_arg(args, const wchar_t*);
-            spec.back() = L's';
+            directive.back() = L's';
             size_t needed = (text ? wcslen(text) : 6) + 1;
             if (needed > 256) {
                 // Width or precision may ask for more; the bounded printf cuts what does not fit.
                 std::unique_ptr<wchar_t[]> big(new wchar_t[needed]);
-                boundedFormat(big.get(), needed, spec.c_str(), text);
+                boundedFormat(big.get(), needed, directive.c_str(), text);
                 big[needed - 1] = 0;
                 output.append(big.get());
                 continue;
             }
-            boundedFormat(buffer, 256, spec.c_str(), text);
+            boundedFormat(buffer, 256, directive.c_str(), text);
             break;
         }
         case L's': {
@@ -131,7 +131,7 @@ void _z7_wstring_vformat(Z7String& output, const wchar_t* format, va_list args) 
             continue;
         }
         default:
-            // "D", "O", "U" and "n" end a specification but convert nothing and take no
+            // "D", "O", "U" and "n" end a directive but convert nothing and take no
             // argument; in particular "%n" never writes through a pointer.
             continue;
         }

@@ -204,9 +204,9 @@ Z7String Z7TimeFormatter::formatTime(const Z7Time& time) const {
             out.appendFormat(L"%03u", static_cast<unsigned>(time.millisecond()));
             continue;
         }
-        std::wstring spec(percent, conv + 1);
+        std::wstring directive(percent, conv + 1);
         buffer[0] = 0;
-        size_t n = wcsftime(buffer, 256, spec.c_str(), &record);
+        size_t n = wcsftime(buffer, 256, directive.c_str(), &record);
         buffer[n < 256 ? n : 255] = 0;
         out.append(buffer);
     }

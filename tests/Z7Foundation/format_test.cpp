@@ -103,7 +103,7 @@ TEST(Z7FormatTest, WrappersOfTheString) {
     EXPECT_EQ(z7test::w(s), L"1+2");
 }
 
-TEST(Z7FormatDeathTest, SpecificationWithoutTypeAborts) {
+TEST(Z7FormatDeathTest, DirectiveWithoutTypeAborts) {
     EXPECT_DEATH(fmt(L"value %"), "Quelt::_z7_wstring_vformat.*Unknown type \"%\"");
     EXPECT_DEATH(fmt(L"value %5"), "Unknown type \"%5\"");
 }

@@ -199,7 +199,7 @@ TEST(Z7TimeFormatterTest, Conversions) {
     }
 }
 
-TEST(Z7TimeFormatterDeathTest, SpecificationWithoutConversionStops) {
+TEST(Z7TimeFormatterDeathTest, DirectiveWithoutConversionStops) {
     Z7TimeFormatter f(L"%H %");
     EXPECT_DEATH(f.formatTime(Z7Time(2024, 1, 1, 0, 0, 0, 0)),
                  "Quelt::Z7TimeFormatter::formatTime.*Unknown type \"%\"");
