@@ -1,17 +1,12 @@
 #include "platform/system_library.h"
 #include "platform/winapp.h"
+#include "uninstall/uninstall_app.h"
 
 namespace
 {
-// The uninstall application. Its work is not built yet: it ends at once with exit code 0.
-class CUninstallApp : public CWinApp
-{
-public:
-    BOOL InitInstance() override { return FALSE; }
-    int ExitInstance() override { return 0; }
-};
-
-CUninstallApp theApp;
+// The one application object: constructed before the entry runs, so both named mutexes are
+// created before anything else happens.
+Quelt::CUninstallApp theApp;
 }
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow)

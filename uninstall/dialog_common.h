@@ -1,0 +1,33 @@
+#pragma once
+// What the uninstaller's dialogs share: hiding in quiet mode, the large bold title, the colours
+// of the title and separator lines, and the wait-cursor state of the application.
+#include <windows.h>
+
+class CDC;
+class CFont;
+class CWnd;
+
+namespace Quelt {
+
+// Clears the show flag of a position change while quiet, so a dialog never becomes visible.
+void hideWhenQuiet(WINDOWPOS* position);
+
+// The dialog font's description at height 20, bold, clear-type quality; given to the title
+// control, which moves to (10, 10) across the client width.
+void applyTitleFont(CWnd& dialog, int titleId, CFont& titleFont);
+
+// Control colours of the progress and completion dialogs: a transparent title (white while no
+// style is loaded) and the separator brush for the separator lines. Null keeps the given brush.
+HBRUSH uninstallControlColour(CDC* dc, CWnd* control, HBRUSH given, HBRUSH separatorBrush, int titleId,
+                              int firstLineId, int secondLineId);
+
+// The separator brush of OEM 43, null for every other brand.
+HBRUSH createSeparatorBrush();
+
+// The product name of the current edition.
+const wchar_t* currentProductName();
+
+// While the application shows its wait cursor.
+bool waitCursorShown();
+
+} // namespace Quelt

@@ -1,0 +1,275 @@
+#include "uninstall/uninstall_app.h"
+
+#include <commctrl.h>
+
+#include "Z7Foundation/Z7Lock.h"
+#include "platform/exceptions.h"
+#include "platform/system_library.h"
+#include "setup/app/prior_install.h"
+#include "setup/app/setup_alert.h"
+#include "setup/app/setup_app.h"
+#include "setup/app/setup_options.h"
+#include "setup/engine/edition.h"
+#include "setup/engine/registry_values.h"
+#include "setup/engine/ui_language.h"
+#include "toolkit/base/application.h"
+#include "toolkit/base/aux_data.h"
+#include "uninstall/dialog_common.h"
+#include "uninstall/skin_manager.h"
+#include "uninstall/uninstall_dlg.h"
+#include "uninstall/uninstall_resources.h"
+#include "utility/gr1/message_dispatcher.h"
+#include "utility/gr1/os_version_info.h"
+#include "utility/gr1/paths.h"
+#include "utility/gr1/registry.h"
+
+namespace Quelt {
+
+namespace {
+
+bool realIsAdministrator() { return isAdministratorsMember(); }
+
+// timeBeginPeriod and timeEndPeriod live in winmm, bound at first use from System32.
+using TimePeriodFn = UINT(WINAPI*)(UINT);
+TimePeriodFn timePeriodFunction(const char* name)
+{
+    HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
+    return winmm ? reinterpret_cast<TimePeriodFn>(reinterpret_cast<void*>(GetProcAddress(winmm, name))) : nullptr;
+}
+
+} // namespace
+
+UninstallStartupSeams& uninstallStartupSeams()
+{
+    static UninstallStartupSeams seams{&realIsAdministrator};
+    return seams;
+}
+
+const wchar_t* styleFileForOem(int32_t oemId)
+{
+    switch (oemId) {
+    case 41: case 42: case 47: case 52: case 54: case 1012: case 1013: case 1016: case 1022:
+        return L"RunnerQUELT.ini";
+    case 43:
+        return L"RunnerTORVA.ini";
+    case 51:
+        return L"RunnerBRAMLO.ini";
+    default:
+        return L"RunnerTYPE1.ini";
+    }
+}
+
+bool uninstallStartRefused(bool ownMutexExisted, bool setupMutexExisted, bool fromSetup)
+{
+    return ownMutexExisted || (!fromSetup && setupMutexExisted);
+}
+
+const std::vector<const wchar_t*>& skinHookExclusions()
+{
+    static const std::vector<const wchar_t*> modules = {
+        L"SetupAPI*", L"AUDIOSES.dll", L"BCRYPT.dll", L"CRYPT32.dll", L"CRYPTBASE.dll", L"CRYPTNET.dll",
+        L"CRYPTSP.dll", L"CRYPTUI.dll", L"DBGHELP.dll", L"DDRAW.dll", L"DNSAPI.dll", L"DSOUND.dll", L"DWMAPI.dll",
+        L"DXCore.dll", L"DXGI.dll", L"DXVA2.dll", L"GLU32.dll", L"IPHLPAPI.dll", L"MCIWAVE.dll", L"MMDEVAPI.dll",
+        L"MSWSOCK.dll", L"NCRYPT.dll", L"NETAPI32.dll", L"NETUTILS.dll", L"PSAPI.dll", L"RPCRT4.dll",
+        L"RPCRTREMOTE.dll", L"SETUPAPI.dll", L"URLMON.dll", L"WEBIO.dll", L"WINHTTP.dll", L"WININET.dll",
+        L"WINMM.dll", L"WINNSI.dll", L"WINSTA.dll", L"WINTRUST.dll", L"WS2_32.dll", L"D3D*", L"DBGCORE*",
+        L"DHCPCSVC*", L"IGA*", L"IGC*", L"IGD*", L"IGFX*", L"LIBMFX*", L"MFXPLUGIN*", L"NVAPI*", L"NVCU*",
+        L"NVD3DUMX*", L"NVFAT*", L"NVSCPAPI*", L"NVSPCAP*", L"NVWG*", L"OPENGL*", L"VCOMP*", L"WDMAUD*", L"MFEHC*",
+        L"MFEHI*", L"TS_HC*", L"ISMCFILEHOOK*", L"LIBCEF*", L"LIBEGL*", L"LIBGLES*", L"CHROME_ELF*",
+        L"DXCOMPILER*", L"VULKAN*", L"VK_*", L"DXIL*", L"EMBEDDEDBROWSERWEBVIEW*", L"Z7Browser*",
+        L"Z7BrowserExport*", L"Z7BrowserFishEye*", L"Z7BrowserIPC*", L"Z7ChromiumEF*", L"Z7ChromiumWV*",
+        L"Z7Diva*", L"Z7GPSGmap*", L"Z7HDP*", L"Z7Libav*", L"Z7PanicRecorder*", L"Z7ScreenKeyboard*",
+        L"Z7StringTable*"};
+    return modules;
+}
+
+CUninstallApp* uninstallApp()
+{
+    return dynamic_cast<CUninstallApp*>(AfxGetApp());
+}
+
+int drainMessages(HWND window, UINT flags)
+{
+    UINT options = flags == 0 ? PM_REMOVE : flags;
+    int handled = 0;
+    MSG message;
+    while (::PeekMessageW(&message, window, 0, 0, options)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+        ++handled;
+    }
+    return handled;
+}
+
+CUninstallApp::CUninstallApp() : CWinApp(nullptr)
+{
+    m_ownMutex.reset(new SingleInstanceMutex(Z7String(kUninstallMutexName), true));
+    m_setupMutex.reset(new SingleInstanceMutex(Z7String(kSetupMutexNameSeenByUninstall), true));
+    m_waitCursor = ::LoadCursorW(nullptr, IDC_APPSTARTING);
+    if (TimePeriodFn begin = timePeriodFunction("timeBeginPeriod"))
+        m_timerPeriodRaised = begin(1) == TIMERR_NOERROR;
+}
+
+CUninstallApp::~CUninstallApp()
+{
+    if (m_timerPeriodRaised) {
+        if (TimePeriodFn end = timePeriodFunction("timeEndPeriod"))
+            end(1);
+    }
+    m_setupMutex.reset();
+    m_ownMutex.reset();
+}
+
+bool CUninstallApp::waitCursorShown()
+{
+    AcquireSRWLockShared(&m_waitCursorLock);
+    bool shown = m_waitCursorShown;
+    ReleaseSRWLockShared(&m_waitCursorLock);
+    return shown;
+}
+
+void CUninstallApp::DoWaitCursor(int nCode)
+{
+    if ((nCode != 1 && nCode != -1 && nCode != 0) || !m_waitCursor)
+        AfxThrowInvalidArgException();
+    AcquireSRWLockExclusive(&m_waitCursorLock);
+    m_nWaitCursorCount += nCode;
+    if (m_nWaitCursorCount <= 0) {
+        m_nWaitCursorCount = 0;
+        m_waitCursorShown = false;
+        ::SetCursor(m_hcurWaitCursorRestore);
+    } else {
+        m_waitCursorShown = true;
+        HCURSOR previous = ::SetCursor(m_waitCursor);
+        if (nCode > 0 && m_nWaitCursorCount == 1)
+            m_hcurWaitCursorRestore = previous;
+    }
+    ReleaseSRWLockExclusive(&m_waitCursorLock);
+}
+
+BOOL CUninstallApp::InitInstance()
+{
+    {
+        // The user's code page for narrow text, in Z7String and in the run time alike.
+        Z7RecursiveMutexHolder lock(Z7String::conversionMutex());
+        const std::locale userLocale = Z7String::userDefaultLocale();
+        Z7String::setConversionLocale(userLocale);
+        std::locale::global(userLocale);
+    }
+    StartApplicationServices(0);
+    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    CWinApp::InitInstance();
+    AfxEnableControlContainer();
+
+    std::vector<std::wstring> arguments;
+    for (int i = 1; i < __argc; ++i)
+        arguments.emplace_back(__wargv[i] ? __wargv[i] : L"");
+    runStartup(arguments);
+    return FALSE;
+}
+
+void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
+{
+    UninstallOptions& options = uninstallOptions();
+    for (const std::wstring& argument : arguments)
+        applyUninstallSwitch(options, Z7String(argument));
+
+    if (uninstallStartRefused(m_ownMutex && m_ownMutex->alreadyExists, m_setupMutex && m_setupMutex->alreadyExists,
+                              options.fromSetup))
+        return;
+
+    ::SetPriorityClass(::GetCurrentProcess(), HIGH_PRIORITY_CLASS);
+
+    wchar_t* root = nullptr;
+    if (readRegistryString(L"SOFTWARE\\PARVO", L"Path", &root, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
+            ERROR_SUCCESS &&
+        root)
+        options.installRoot = Z7String(root);
+    delete[] root;
+
+    DWORD oem = 52;
+    readRegistryDword(L"SOFTWARE\\PARVO\\PARVO_Launcher\\UI", L"OEM", &oem, HKEY_LOCAL_MACHINE, kOwnRegistryView);
+    currentEdition.setEdition(static_cast<int32_t>(oem), 7);
+
+    int language = readRecordedLanguage(currentEdition.oemId);
+    UiStrings::selectLanguage(language);
+    UiLanguage::applyToProcess();
+    UiFontLanguage::set(languageIdOf(UiLanguage::index()));
+    setEditionEnvironment(currentEdition.oemId, currentEdition.productType);
+    if (isRightToLeftLanguage(UiLanguage::index())) {
+        RtlReading::instance().set(true);
+        if (CQTKAuxData* aux = AuxDataInstance())
+            aux->SetRightToLeftText(TRUE);
+    }
+
+    if (!uninstallStartupSeams().isAdministrator()) {
+        if (!options.quiet) {
+            SetupAlert alert;
+            alert.title = Z7String(currentProductName());
+            alert.message = Z7String(UiStrings::text(104));
+            alert.detail = Z7String(UiStrings::text(105));
+            alert.icon = kAlertError;
+            alert.firstButton = Z7String(UiStrings::text(4));
+            alert.defaultButton = 0;
+            alert.topmost = true;
+            setupAlert(alert);
+        }
+        m_exitCode = 1;
+        return;
+    }
+
+    if (!options.safeMode && gr1::os_version_info::instance().is_vista_or_later())
+        loadStyle();
+
+    m_dispatcherCreated = gr1::default_dispatcher().create(AfxGetInstanceHandle());
+
+    CUninstallDlg driver(nullptr);
+    m_pMainWnd = &driver;
+    if (driver.Create(IDD_UNINSTALL_DRIVER, nullptr)) {
+        driver.runUninstall();
+        // A removal the Windows Installer refused or that was cancelled must reach the caller.
+        if (driver.removalFailed())
+            m_exitCode = 1;
+        drainMessages(nullptr, 0);
+        driver.DestroyWindow();
+    }
+    m_pMainWnd = nullptr;
+}
+
+void CUninstallApp::loadStyle()
+{
+    const wchar_t* styleFile = styleFileForOem(currentEdition.oemId);
+    if (FrameMetrics* frame = FrameMetricsInstance()) {
+        frame->cyBorder = 1;
+        frame->cyCaption = 22;
+        frame->cyFrame = 4;
+        frame->cxSmallIcon = 16;
+        frame->cySmallIcon = 16;
+        frame->cxIcon = 32;
+        frame->cyIcon = 32;
+    }
+    CQTKSkinManager* skin = SkinManagerInstance();
+    skin->m_bHookThreadCreation = FALSE;
+    for (const wchar_t* module : skinHookExclusions())
+        skin->SkipModuleForHooks(module);
+    skin->SetSkinOptions(15);
+    gr1::process_paths& paths = gr1::process_paths::instance();
+    paths.skin_loaded = skin->OpenSkinStyle(paths.program_path.c_str(), styleFile) != nullptr;
+    // Without a style engine there are no skin metrics to adjust.
+}
+
+int CUninstallApp::ExitInstance()
+{
+    if (m_dispatcherCreated)
+        gr1::default_dispatcher().destroy();
+    if (!uninstallOptions().safeMode && SkinManagerInstance()->m_bStyleLoaded) {
+        SkinManagerInstance()->OpenSkinStyle(nullptr, nullptr);
+        SkinManagerInstance()->RemoveAllSkinObjects(TRUE);
+    }
+    StopApplicationServices();
+    CWinApp::ExitInstance();
+    return m_exitCode;
+}
+
+} // namespace Quelt
