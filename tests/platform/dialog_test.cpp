@@ -284,6 +284,8 @@ class TimedDialog : public CDialog
 public:
     TimedDialog() : CDialog(IDD_PLATFORM_TEST) {}
     bool shownWhenEnded = false;
+    bool stayHidden = false;
+    int refusedShows = 0;
 
 protected:
     BOOL OnInitDialog() override
@@ -298,11 +300,22 @@ protected:
         shownWhenEnded = IsWindowVisible() != FALSE;
         EndDialog(5);
     }
+    // A quiet dialog refuses to become visible while it runs.
+    afx_msg void OnWindowPosChanging(WINDOWPOS* lpwndpos)
+    {
+        CDialog::OnWindowPosChanging(lpwndpos);
+        if (stayHidden && (lpwndpos->flags & SWP_SHOWWINDOW))
+        {
+            lpwndpos->flags &= ~SWP_SHOWWINDOW;
+            ++refusedShows;
+        }
+    }
     DECLARE_MESSAGE_MAP()
 };
 
 BEGIN_MESSAGE_MAP(TimedDialog, CDialog)
     ON_WM_TIMER()
+    ON_WM_WINDOWPOSCHANGING()
 END_MESSAGE_MAP()
 }
 
@@ -322,6 +335,15 @@ TEST(Dialog, ModalRunKeepsTheCallersTemporaryObjects)
     EXPECT_EQ(z7FindTemporary(RUNTIME_CLASS(CWnd), hEdit), edit);
     EXPECT_EQ(edit->m_hWnd, hEdit);
     owner.DestroyWindow();
+}
+
+TEST(Dialog, ModalDialogCanStayHiddenThroughWindowPosChanging)
+{
+    TimedDialog quiet;
+    quiet.stayHidden = true;
+    EXPECT_EQ(quiet.DoModal(), 5);
+    EXPECT_GE(quiet.refusedShows, 1);
+    EXPECT_FALSE(quiet.shownWhenEnded);
 }
 
 TEST(Dialog, MissingTemplateFailsCleanly)
