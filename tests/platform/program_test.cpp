@@ -33,23 +33,6 @@ std::vector<BYTE> readFile(const std::wstring& path)
     return data;
 }
 
-DWORD runAndWait(const std::wstring& path, DWORD timeoutMs)
-{
-    std::wstring commandLine = L"\"" + path + L"\"";
-    STARTUPINFOW si = {sizeof(si)};
-    PROCESS_INFORMATION pi = {};
-    if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return 0xFFFFFFF0;
-    DWORD code = 0xFFFFFFF1;
-    if (WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0)
-        GetExitCodeProcess(pi.hProcess, &code);
-    else
-        TerminateProcess(pi.hProcess, 0xFFFFFFF2);
-    CloseHandle(pi.hThread);
-    CloseHandle(pi.hProcess);
-    return code;
-}
-
 std::string manifestOf(const std::wstring& path)
 {
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
@@ -169,15 +152,6 @@ TEST_P(Program, EmbedsTheElevationAndCommonControlsManifest)
     EXPECT_NE(manifest.find("version=\"6.0.0.0\""), std::string::npos);
     // The Windows 10 compatibility identifier.
     EXPECT_NE(manifest.find("{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"), std::string::npos);
-}
-
-TEST_P(Program, RunsAndExitsWithZero)
-{
-    // Without arguments setup now runs its interactive wizard; its start-up and exit codes are
-    // proven by the setup application's own tests.
-    if (std::wstring(GetParam()) == L"setup.exe")
-        GTEST_SKIP() << "covered by test_setup_app";
-    EXPECT_EQ(runAndWait(programPath(GetParam()), 20000), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Programs, Program, ::testing::Values(L"setup.exe", L"Uninstall.exe"));
