@@ -67,6 +67,15 @@ int32_t runBox(const Z7String& message, const Z7String& detail, const Z7String& 
                      checkBox, true, countdown, cancelBlocked, input);
 }
 
+// A hook that lets the box show and counts the calls.
+class CountingHook : public AlertHook {
+public:
+    bool willShow(AlertDlg&) override { ++asked; return true; }
+    void didClose(AlertDlg&) override { ++closed; }
+    int asked = 0;
+    int closed = 0;
+};
+
 } // namespace
 
 TEST(AlertBox, ButtonsOrderTextsAndResults)
@@ -95,10 +104,12 @@ TEST(AlertBox, ButtonsOrderTextsAndResults)
         EXPECT_EQ(c.expected, result);
         ASSERT_EQ(static_cast<size_t>(c.buttons), seen.presentButtons.size());
         EXPECT_EQ(first.str(), seen.buttonTexts[0]);
-        if (c.buttons >= 2)
+        if (c.buttons >= 2) {
             EXPECT_EQ(second.str(), seen.buttonTexts[1]);
-        if (c.buttons == 3)
+        }
+        if (c.buttons == 3) {
             EXPECT_EQ(third.str(), seen.buttonTexts[2]);
+        }
     }
 }
 
@@ -138,8 +149,9 @@ TEST(AlertBox, GeometryFollowsTheTextsAndAlignsTheButtons)
     const int mh = one.message.bottom - one.message.top;
     EXPECT_EQ(std::max(mh, 32) + 64 + 3, one.client.bottom);
     EXPECT_EQ(52, one.message.left);
-    if (mh < 32)
+    if (mh < 32) {
         EXPECT_EQ(26 - mh / 2, one.message.top);
+    }
     EXPECT_GE(width, w1 + 60);
     EXPECT_GE(width, (one.message.right - one.message.left) + 62);
     // The program's question icon, 32 x 32 at (10, 10).
@@ -212,10 +224,13 @@ TEST(AlertBox, EscapeCloseBoxAndEnterEndTheBoxAsSpecified)
         }
         return false;
     });
-    const int32_t result = showAlert(nullptr, nullptr, text(0), Z7String(L"Blocked"), Z7String(), 2, text(107),
+    CountingHook hook;
+    const int32_t result = showAlert(&hook, nullptr, text(0), Z7String(L"Blocked"), Z7String(), 2, text(107),
                                      text(108), Z7String(), 0, 0, nullptr, true, nullptr, true, nullptr);
     EXPECT_TRUE(stillThere);
     EXPECT_EQ(1, result);
+    EXPECT_EQ(1, hook.asked);
+    EXPECT_EQ(1, hook.closed);
 }
 
 TEST(AlertBox, TimeOutEndsWithThreeWhileTheCountdownCounts)
@@ -268,11 +283,21 @@ TEST(AlertBox, CheckBoxAndInputValuesComeBack)
     input.initialText = Z7String(L"C:\\Program Files");
     input.flag = true;
     input.lengthLimit = 40;
-    RECT checkRect{}, firstRect{}, inputRect{};
+    RECT checkRect{}, firstRect{}, inputRect{}, firstOnScreen{};
     bool inputFocused = false;
     std::wstring initialShown;
+    POINT cursor{};
+    COLORREF separator = CLR_INVALID;
+    alertCursorItem = kAlertFirstButton;
     const int32_t result = runBox(Z7String(L"Where?"), Z7String(), text(4), text(1), Z7String(), 0, [&](HWND box) {
+        GetCursorPos(&cursor);
+        GetWindowRect(GetDlgItem(box, kAlertFirstButton), &firstOnScreen);
         checkRect = childRect(box, kAlertCheckBox);
+        // The separator line above the check box.
+        RedrawWindow(box, nullptr, nullptr, RDW_ERASE | RDW_INVALIDATE | RDW_ERASENOW | RDW_UPDATENOW);
+        HDC dc = GetDC(box);
+        separator = GetPixel(dc, 20, checkRect.top - 11);
+        ReleaseDC(box, dc);
         firstRect = childRect(box, kAlertFirstButton);
         inputRect = childRect(box, kAlertInput);
         inputFocused = GetFocus() == GetDlgItem(box, kAlertInput);
@@ -281,8 +306,13 @@ TEST(AlertBox, CheckBoxAndInputValuesComeBack)
         SetWindowTextW(GetDlgItem(box, kAlertInput), L"D:\\Elsewhere");
         clickButton(box, kAlertFirstButton);
     }, nullptr, false, 0, &check, &input);
+    alertCursorItem = 0;
     EXPECT_EQ(0, result);
     EXPECT_TRUE(check.checked);
+    // The cursor was moved onto the first button when the box was shown.
+    EXPECT_EQ((firstOnScreen.left + firstOnScreen.right) / 2, cursor.x);
+    EXPECT_EQ((firstOnScreen.top + firstOnScreen.bottom) / 2, cursor.y);
+    EXPECT_EQ(RGB(0x76, 0x76, 0x76), separator);
     EXPECT_EQ(L"D:\\Elsewhere", input.result.str());
     EXPECT_FALSE(input.flag);
     EXPECT_EQ(L"C:\\Program Files", initialShown);

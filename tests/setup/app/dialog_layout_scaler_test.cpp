@@ -178,8 +178,9 @@ TEST(DialogLayoutScaler, FontSizesAndDialogsWithoutAFont)
     LOGFONTW logFont{};
     GetObjectW(plainScaler.scaledFont(), sizeof(logFont), &logFont);
     EXPECT_EQ(-11, logFont.lfHeight);
-    if (!reinterpret_cast<HFONT>(plainScaler.previousFont()))
+    if (!reinterpret_cast<HFONT>(plainScaler.previousFont())) {
         EXPECT_STREQ(L"MS Shell Dlg 2", logFont.lfFaceName);
+    }
 
     // Nothing happens without a template name or with an unknown template.
     DialogLayoutScaler none;

@@ -55,8 +55,9 @@ TEST(DynDialog, KindTableMatchesClassNamesExactly)
     };
     for (const auto& row : rows) {
         EXPECT_EQ(row.kind, dynControlKindOf(row.name)) << std::string(row.name, row.name + wcslen(row.name));
-        if (row.kind)
+        if (row.kind) {
             EXPECT_STREQ(row.name, dynControlClassOf(row.kind));
+        }
     }
     EXPECT_STREQ(L"", dynControlClassOf(0x93));
     EXPECT_STREQ(L"", dynControlClassOf(0x7F));

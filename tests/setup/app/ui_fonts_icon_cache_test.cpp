@@ -101,10 +101,12 @@ TEST(UiFonts, FallbacksOfTheFontSet)
     EXPECT_TRUE(english.consolasFace.str() == L"Consolas" || english.consolasFace.str() == english.courierFace.str());
     EXPECT_EQ(1, english.languageFixedIsMono);
     // Neither D2Coding nor DotumChe: both stay empty; DotumChe alone: D2Coding names it.
-    if (!english.hasD2Coding)
+    if (!english.hasD2Coding) {
         EXPECT_EQ(english.dotumCheFace.str(), english.d2CodingFace.str());
-    if (!english.hasD2Coding && !english.hasDotumChe)
+    }
+    if (!english.hasD2Coding && !english.hasDotumChe) {
         EXPECT_TRUE(english.d2CodingFace.empty());
+    }
     EXPECT_EQ(english.hasRoboto, !english.robotoFace.empty());
     EXPECT_EQ(english.hasRobotoCondensed, !english.robotoCondensedFace.empty());
     EXPECT_EQ(english.hasRobotoMono, !english.robotoMonoFace.empty());
