@@ -1,0 +1,385 @@
+// The real Uninstall program under Wine, against a product installed from the demo package:
+// exit codes, the Windows Installer state, files, registry, services and the command lines the
+// stand-in programs recorded; the interactive runs are driven through the real windows.
+#include <gtest/gtest.h>
+
+#include <msi.h>
+
+#include <functional>
+#include <set>
+
+#include "setup/engine/edition.h"
+#include "setup/engine/firewall.h"
+#include "setup/engine/services.h"
+#include "tests/uninstall/testbed.h"
+#include "uninstall/uninstall_dlg.h"
+#include "uninstall/uninstall_resources.h"
+
+using namespace Quelt;
+using namespace uninstall_test;
+
+namespace {
+
+const wchar_t kRoot[] = L"C:\\z7 uninstall e2e";
+const wchar_t kBonjourFolder[] = L"C:\\z7 uninstall e2e bonjour";
+const wchar_t kDemoProductCode[] = L"{2F6B9C14-3D7A-4E58-9B02-6C1D8E4F7A35}";
+const wchar_t kRefusingProductCode[] = L"{5B1D7E2A-94C3-4F08-A6E1-3D2C8B7F9A41}";
+const wchar_t kHdPlayerService[] = L"Z7Client.Service.HDPlayer";
+const wchar_t kBonjourService[] = L"Bonjour Service";
+
+std::wstring demoPackage() { return buildFolder() + L"\\tests\\demo_package\\VyxClient.msi"; }
+std::wstring refusingPackage() { return buildFolder() + L"\\tests\\uninstall\\RefuseRemoval.msi"; }
+
+std::wstring systemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+}
+
+bool productInstalled(const wchar_t* code)
+{
+    return MsiQueryProductStateW(code) == INSTALLSTATE_DEFAULT;
+}
+
+UINT installPackage(const std::wstring& package, const std::wstring& properties)
+{
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    return MsiInstallProductW(package.c_str(), properties.c_str());
+}
+
+void removeProduct(const wchar_t* code, const wchar_t* properties)
+{
+    if (MsiQueryProductStateW(code) == INSTALLSTATE_UNKNOWN)
+        return;
+    MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
+    MsiConfigureProductExW(code, INSTALLLEVEL_DEFAULT, INSTALLSTATE_ABSENT, properties);
+}
+
+// The recording netsh in the system folder for the suite, Wine's own put back afterwards.
+class SystemToolStandins {
+public:
+    SystemToolStandins()
+    {
+        target_ = systemFolder() + L"\\netsh.exe";
+        backup_ = target_ + L".z7uninstall";
+        if (GetFileAttributesW(backup_.c_str()) == INVALID_FILE_ATTRIBUTES)
+            MoveFileW(target_.c_str(), backup_.c_str());
+        placed_ = CopyFileW(standinPath(L"netsh.exe").c_str(), target_.c_str(), FALSE) != FALSE;
+    }
+    ~SystemToolStandins()
+    {
+        if (GetFileAttributesW(backup_.c_str()) == INVALID_FILE_ATTRIBUTES)
+            return;
+        DeleteFileW(target_.c_str());
+        MoveFileW(backup_.c_str(), target_.c_str());
+    }
+    bool placed() const { return placed_; }
+
+private:
+    std::wstring target_, backup_;
+    bool placed_ = false;
+};
+
+struct WindowSearch {
+    DWORD processId;
+    int childId;
+    HWND found;
+};
+
+BOOL CALLBACK findWindowOfProcess(HWND window, LPARAM data)
+{
+    auto* search = reinterpret_cast<WindowSearch*>(data);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    if (owner == search->processId && IsWindowVisible(window) && GetDlgItem(window, search->childId)) {
+        search->found = window;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+// A process of Uninstall started by the test, with access to its top-level windows.
+class UninstallRun {
+public:
+    explicit UninstallRun(const std::wstring& arguments)
+    {
+        std::wstring line = L"\"" + uninstallProgramPath() + L"\" " + arguments;
+        STARTUPINFOW startup = {};
+        startup.cb = sizeof(startup);
+        started_ = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                                  &process_) != FALSE;
+        if (started_)
+            CloseHandle(process_.hThread);
+    }
+    ~UninstallRun()
+    {
+        if (!started_)
+            return;
+        if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT)
+            TerminateProcess(process_.hProcess, 99);
+        CloseHandle(process_.hProcess);
+    }
+    bool started() const { return started_; }
+    // The exit code, or -1 when the program did not end in time.
+    int wait(DWORD timeoutMs)
+    {
+        if (!started_ || WaitForSingleObject(process_.hProcess, timeoutMs) != WAIT_OBJECT_0)
+            return -1;
+        DWORD code = 0;
+        GetExitCodeProcess(process_.hProcess, &code);
+        return static_cast<int>(code);
+    }
+    bool running() { return started_ && WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT; }
+    HWND findWindowWithChild(int childId)
+    {
+        WindowSearch search{process_.dwProcessId, childId, nullptr};
+        EnumWindows(findWindowOfProcess, reinterpret_cast<LPARAM>(&search));
+        return search.found;
+    }
+    HWND waitForWindowWithChild(int childId, DWORD timeoutMs)
+    {
+        DWORD begin = GetTickCount();
+        while (GetTickCount() - begin < timeoutMs && running()) {
+            if (HWND window = findWindowWithChild(childId))
+                return window;
+            Sleep(20);
+        }
+        return nullptr;
+    }
+
+private:
+    bool started_ = false;
+    PROCESS_INFORMATION process_ = {};
+};
+
+void click(HWND dialog, int buttonId)
+{
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(buttonId, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, buttonId)));
+}
+
+// The product as the installation leaves it: the demo package in the root, the product's
+// registry values, a running HD player service from the package and a Bonjour service, a logon
+// shortcut to the client, and a configuration file.
+class InstalledProduct : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { tools_ = new SystemToolStandins; }
+    static void TearDownTestSuite()
+    {
+        delete tools_;
+        tools_ = nullptr;
+    }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(tools_->placed());
+        cleanUp();
+        clearStandinLog();
+    }
+    void TearDown() override { cleanUp(); }
+
+    void cleanUp()
+    {
+        removeProduct(kDemoProductCode, L"");
+        removeProduct(kRefusingProductCode, L"Z7ALLOWREMOVAL=1");
+        for (const wchar_t* service : {kHdPlayerService, kBonjourService}) {
+            stopService(service, 5000);
+            deleteService(service);
+        }
+        endProcesses(L"Z7HDPservice.exe");
+        endProcesses(L"z7mdns.exe");
+        endProcesses(L"Z7Client.exe");
+        deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO");
+        deleteTree(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO");
+        removeTree(kRoot);
+        removeTree(kBonjourFolder);
+        DeleteFileW(startupShortcut().c_str());
+    }
+
+    static std::wstring startupShortcut()
+    {
+        wchar_t folder[MAX_PATH] = {};
+        SHGetFolderPathW(nullptr, CSIDL_STARTUP, nullptr, 0, folder);
+        return std::wstring(folder) + L"\\Z7 Client e2e.lnk";
+    }
+
+    void installDemo()
+    {
+        ASSERT_EQ(installPackage(demoPackage(), std::wstring(L"TARGETDIR=\"") + kRoot + L"\" REBOOT=ReallySuppress"),
+                  static_cast<UINT>(ERROR_SUCCESS));
+        ASSERT_TRUE(productInstalled(kDemoProductCode));
+        writeProductValues();
+        ASSERT_TRUE(writeFile(std::wstring(kRoot) + L"\\Client\\Z7Client.cfg", "[client]"));
+        ASSERT_TRUE(createShortcut(startupShortcut(), std::wstring(kRoot) + L"\\Client\\Z7Client.exe"));
+    }
+
+    void writeProductValues()
+    {
+        ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path", kRoot));
+        ASSERT_TRUE(setDword(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO\\PARVO_Launcher\\UI", L"OEM", 52));
+        ASSERT_TRUE(setString(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO\\PARVO_Launcher\\UI", L"Seen", L"1"));
+    }
+
+    void startServices()
+    {
+        std::wstring hdPlayer = std::wstring(kRoot) + L"\\Client\\service\\Z7HDPservice.exe";
+        ASSERT_EQ(runAndWait(L"\"" + hdPlayer + L"\" install", 20000), 0);
+        ASSERT_EQ(runAndWait(L"\"" + hdPlayer + L"\" start", 20000), 0);
+        SHCreateDirectoryExW(nullptr, kBonjourFolder, nullptr);
+        std::wstring bonjour = std::wstring(kBonjourFolder) + L"\\z7mdns.exe";
+        ASSERT_TRUE(CopyFileW(standinPath(L"standin_service.exe").c_str(), bonjour.c_str(), FALSE));
+        ASSERT_EQ(runAndWait(L"\"" + bonjour + L"\" install \"Bonjour Service\"", 20000), 0);
+        ASSERT_EQ(runAndWait(L"\"" + bonjour + L"\" start \"Bonjour Service\"", 20000), 0);
+        ASSERT_TRUE(serviceExists(kHdPlayerService));
+        ASSERT_TRUE(serviceExists(kBonjourService));
+    }
+
+    // What a completed removal leaves: nothing of the product.
+    void expectRemoved()
+    {
+        EXPECT_FALSE(productInstalled(kDemoProductCode));
+        EXPECT_FALSE(fileExists(kRoot)) << "install root left behind";
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"));
+        EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO"));
+        EXPECT_FALSE(fileExists(startupShortcut()));
+    }
+
+    static SystemToolStandins* tools_;
+};
+
+SystemToolStandins* InstalledProduct::tools_ = nullptr;
+
+} // namespace
+
+TEST_F(InstalledProduct, QuietRemovalTakesEverythingAndTellsTheProductsPrograms)
+{
+    installDemo();
+    startServices();
+
+    UninstallRun run(L"/QUIET");
+    ASSERT_TRUE(run.started());
+    EXPECT_EQ(run.wait(240000), 0);
+    expectRemoved();
+    EXPECT_FALSE(serviceExists(kHdPlayerService));
+    EXPECT_FALSE(serviceExists(kBonjourService));
+
+    // The client was asked to stop with the switch of its build (70210 is after 61001).
+    std::vector<StandinRecord> client = standinRecordsOf(L"Z7Client.exe");
+    ASSERT_EQ(client.size(), 1u);
+    EXPECT_EQ(client[0].commandLine, L"\"" + std::wstring(kRoot) + L"\\Client\\Z7Client.exe\" --stop-all");
+
+    std::vector<StandinRecord> cleaner = standinRecordsOf(L"Cleaner.exe");
+    ASSERT_EQ(cleaner.size(), 1u);
+    EXPECT_EQ(cleaner[0].commandLine, L"\"" + std::wstring(kRoot) + L"\\install\\Cleaner.exe\" 52 7 /quiet /safemode");
+
+    // Every rule of the edition's programs, twice each; the HD player was there at the start so
+    // its legacy rule stays, Bonjour's program was not so its legacy rule goes.
+    std::vector<Z7String> rules = firewallRulesToDelete(52, true, false);
+    std::vector<StandinRecord> netsh = standinRecordsOf(L"netsh.exe");
+    ASSERT_EQ(netsh.size(), rules.size());
+    for (size_t i = 0; i < rules.size(); ++i) {
+        std::wstring parameters;
+        ASSERT_TRUE(firewallDeleteRuleParameters(rules[i].str(), parameters));
+        const std::wstring& line = netsh[i].commandLine;
+        EXPECT_TRUE(line.size() >= parameters.size() && line.compare(line.size() - parameters.size(),
+                                                                     parameters.size(), parameters) == 0)
+            << rules[i].toUtf8();
+    }
+    EXPECT_EQ(rules.back().str(), L"Bonjour");
+
+    // Nothing left behind blocks a new installation in the same place.
+    ASSERT_EQ(installPackage(demoPackage(), std::wstring(L"TARGETDIR=\"") + kRoot + L"\" REBOOT=ReallySuppress"),
+              static_cast<UINT>(ERROR_SUCCESS));
+    EXPECT_TRUE(fileExists(std::wstring(kRoot) + L"\\Client\\Z7Client.exe"));
+}
+
+TEST_F(InstalledProduct, DecliningTheConfirmationChangesNothing)
+{
+    installDemo();
+    UninstallRun run(L"");
+    HWND question = run.waitForWindowWithChild(104, 20000); // the alert's second button
+    ASSERT_NE(question, nullptr);
+    EXPECT_NE(GetDlgItem(question, 103), nullptr);
+    click(question, 104);
+    EXPECT_EQ(run.wait(30000), 0);
+    EXPECT_TRUE(productInstalled(kDemoProductCode));
+    EXPECT_TRUE(fileExists(std::wstring(kRoot) + L"\\Client\\Z7Client.cfg"));
+    EXPECT_TRUE(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"));
+    EXPECT_TRUE(standinRecordsOf(nullptr).empty());
+}
+
+TEST_F(InstalledProduct, AcceptingShowsProgressAndEndsWithTheCompletionDialog)
+{
+    installDemo();
+    UninstallRun run(L"/safemode");
+    HWND question = run.waitForWindowWithChild(104, 20000);
+    ASSERT_NE(question, nullptr);
+    click(question, 103);
+
+    // Watch the windows of the run until the completion dialog appears.
+    std::set<int> seen;
+    HWND complete = nullptr;
+    DWORD begin = GetTickCount();
+    while (!complete && run.running() && GetTickCount() - begin < 240000) {
+        if (run.findWindowWithChild(IDC_UNINSTALL_PREPARING))
+            seen.insert(IDD_UNINSTALL_STOPPER);
+        if (HWND progress = run.findWindowWithChild(IDC_UNINSTALL_PROGRESS)) {
+            seen.insert(IDD_UNINSTALL_PROGRESS);
+            // The removal cannot be cancelled: every button of the progress dialog is disabled.
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(progress, IDCANCEL)));
+            EXPECT_FALSE(IsWindowEnabled(GetDlgItem(progress, IDOK)));
+        }
+        complete = run.findWindowWithChild(IDC_UNINSTALL_DONE_MESSAGE);
+        if (!complete)
+            Sleep(10);
+    }
+    ASSERT_NE(complete, nullptr);
+    EXPECT_TRUE(seen.count(IDD_UNINSTALL_PROGRESS));
+    EXPECT_TRUE(IsWindowEnabled(GetDlgItem(complete, IDOK)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(complete, IDCANCEL)));
+    // By the time the completion dialog shows, the removal is done.
+    EXPECT_FALSE(productInstalled(kDemoProductCode));
+    click(complete, IDOK);
+    EXPECT_EQ(run.wait(30000), 0);
+    expectRemoved();
+    std::vector<StandinRecord> cleaner = standinRecordsOf(L"Cleaner.exe");
+    ASSERT_EQ(cleaner.size(), 1u);
+    EXPECT_EQ(cleaner[0].commandLine, L"\"" + std::wstring(kRoot) + L"\\install\\Cleaner.exe\" 52 7 /safemode");
+}
+
+TEST_F(InstalledProduct, SingleInstanceRules)
+{
+    writeProductValues();
+    ASSERT_TRUE(writeFile(std::wstring(kRoot) + L"\\Client\\Z7Client.cfg", "[client]"));
+
+    struct Case {
+        const wchar_t* heldMutex;
+        const wchar_t* arguments;
+        bool removes;
+    } cases[] = {
+        {L"Global\\Quelt.VYX.Uninstall", L"/quiet /setup", false},
+        {L"Global\\Quelt.VYX.Setup", L"/quiet", false},
+        {L"Global\\Quelt.VYX.Setup", L"/quiet /setup", true},
+    };
+    for (const Case& c : cases) {
+        HANDLE mutex = CreateMutexW(nullptr, FALSE, c.heldMutex);
+        ASSERT_NE(mutex, nullptr);
+        UninstallRun run(c.arguments);
+        EXPECT_EQ(run.wait(120000), 0);
+        CloseHandle(mutex);
+        EXPECT_EQ(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"), !c.removes) << Z7String(c.arguments).toUtf8();
+        EXPECT_EQ(fileExists(std::wstring(kRoot) + L"\\Client\\Z7Client.cfg"), !c.removes);
+    }
+}
+
+TEST_F(InstalledProduct, RefusedPackageRemovalEndsWithExitCodeOne)
+{
+    writeProductValues();
+    ASSERT_EQ(installPackage(refusingPackage(), L"REBOOT=ReallySuppress"), static_cast<UINT>(ERROR_SUCCESS));
+    ASSERT_TRUE(productInstalled(kRefusingProductCode));
+
+    UninstallRun run(L"/QUIET");
+    EXPECT_EQ(run.wait(120000), 1);
+    EXPECT_TRUE(productInstalled(kRefusingProductCode));
+}
