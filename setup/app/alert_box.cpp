@@ -315,7 +315,7 @@ BOOL AlertDlg::OnInitDialog()
     }
 
     if (m_topmost)
-        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+        ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
 
     if (m_ownerWindow && ::IsWindow(m_ownerWindow))
         CenterWindow(CWnd::FromHandle(m_ownerWindow));

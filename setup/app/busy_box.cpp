@@ -47,7 +47,7 @@ bool InstallMessageBox::show(CWnd* parent)
     createPopupWindow(gr1::tstring_(), gr1::tstring_(), this, parent, 0, 0, RECT{0, 0, 400, 50}, 0, true);
     if (HWND window = GetSafeHwnd()) {
         ModifyStyleEx(WS_EX_APPWINDOW, WS_EX_TOOLWINDOW);
-        ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOACTIVATE);
+        ::SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOREDRAW | SWP_NOOWNERZORDER);
     }
     return run(false);
 }

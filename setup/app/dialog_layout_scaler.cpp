@@ -276,6 +276,14 @@ void DialogLayoutScaler::restore()
 {
     if (!m_window)
         return;
+    // An earlier apply that found no template changed no font: there is nothing to give back, and
+    // handing the dialog the recorded null font would drop it to the system font.
+    if (!m_scaledFont) {
+        m_previousFont = nullptr;
+        m_window = nullptr;
+        m_instance = nullptr;
+        return;
+    }
     SendMessageW(m_window, WM_SETFONT, reinterpret_cast<WPARAM>(m_previousFont), TRUE);
     size_t size = 0;
     const BYTE* data = lockTemplate(size);

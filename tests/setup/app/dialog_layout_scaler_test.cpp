@@ -14,8 +14,12 @@ using namespace Quelt;
 
 namespace {
 
-INT_PTR CALLBACK plainDialogProc(HWND, UINT message, WPARAM, LPARAM)
+int g_nullFontsSet = 0;
+
+INT_PTR CALLBACK plainDialogProc(HWND, UINT message, WPARAM wParam, LPARAM)
 {
+    if (message == WM_SETFONT && wParam == 0)
+        ++g_nullFontsSet;
     return message == WM_INITDIALOG ? TRUE : FALSE;
 }
 
@@ -188,6 +192,14 @@ TEST(DialogLayoutScaler, FontSizesAndDialogsWithoutAFont)
     EXPECT_EQ(nullptr, none.scaledFont());
     none.apply(GetModuleHandleW(nullptr), plain.window, MAKEINTRESOURCEW(999), 96.0);
     EXPECT_EQ(nullptr, none.scaledFont());
+
+    // After an apply that found no template, a new apply does not hand the dialog a null font.
+    ResourceDialog eight(IDD_SCALE_8PT);
+    g_nullFontsSet = 0;
+    DialogLayoutScaler again;
+    again.apply(GetModuleHandleW(nullptr), eight.window, MAKEINTRESOURCEW(999), 96.0);
+    again.apply(GetModuleHandleW(nullptr), eight.window, nullptr, 96.0);
+    EXPECT_EQ(0, g_nullFontsSet);
 }
 
 TEST(DialogLayoutScaler, AMissingControlStopsTheLayoutThere)
