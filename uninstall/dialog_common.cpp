@@ -3,6 +3,7 @@
 #include "platform/gdi.h"
 #include "platform/window.h"
 #include "setup/engine/edition.h"
+#include "setup/engine/ui_language.h"
 #include "uninstall/skin_manager.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_options.h"
@@ -60,6 +61,15 @@ HBRUSH createSeparatorBrush()
 const wchar_t* currentProductName()
 {
     return productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags);
+}
+
+std::wstring productText(int textId)
+{
+    std::wstring text = UiStrings::text(textId);
+    std::wstring::size_type at = text.find(L"%s");
+    if (at != std::wstring::npos)
+        text.replace(at, 2, currentProductName());
+    return text;
 }
 
 bool waitCursorShown()

@@ -2,6 +2,7 @@
 // What the uninstaller's dialogs share: hiding in quiet mode, the large bold title, the colours
 // of the title and separator lines, and the wait-cursor state of the application.
 #include <windows.h>
+#include <string>
 
 class CDC;
 class CFont;
@@ -26,6 +27,10 @@ HBRUSH createSeparatorBrush();
 
 // The product name of the current edition.
 const wchar_t* currentProductName();
+
+// A text of the language tables with its "%s" filled with the product name. The table text is
+// never used as a format of its own: only that one conversion is filled.
+std::wstring productText(int textId);
 
 // While the application shows its wait cursor.
 bool waitCursorShown();

@@ -6,9 +6,8 @@
 #include "platform/exceptions.h"
 #include "platform/system_library.h"
 #include "setup/app/prior_install.h"
-#include "setup/app/setup_alert.h"
-#include "setup/app/setup_app.h"
-#include "setup/app/setup_options.h"
+#include "setup/app/alert_box.h"
+#include "setup/app/ui_fonts.h"
 #include "setup/engine/edition.h"
 #include "setup/engine/registry_values.h"
 #include "setup/engine/ui_language.h"
@@ -195,8 +194,10 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
     int language = readRecordedLanguage(currentEdition.oemId);
     UiStrings::selectLanguage(language);
     UiLanguage::applyToProcess();
-    UiFontLanguage::set(languageIdOf(UiLanguage::index()));
-    setEditionEnvironment(currentEdition.oemId, currentEdition.productType);
+    setUiFontLanguage(languageIdOf(UiLanguage::index()));
+    // The clean-up program and the client started by the removal read the edition from these.
+    setEnvironmentValue(L"Z7Client.E2617D652788A473", std::to_wstring(currentEdition.oemId).c_str(), true);
+    setEnvironmentValue(L"Z7Client.3DEB7456519697EC", std::to_wstring(currentEdition.productType).c_str(), true);
     if (isRightToLeftLanguage(UiLanguage::index())) {
         RtlReading::instance().set(true);
         if (CQTKAuxData* aux = AuxDataInstance())
@@ -205,15 +206,9 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
 
     if (!uninstallStartupSeams().isAdministrator()) {
         if (!options.quiet) {
-            SetupAlert alert;
-            alert.title = Z7String(currentProductName());
-            alert.message = Z7String(UiStrings::text(104));
-            alert.detail = Z7String(UiStrings::text(105));
-            alert.icon = kAlertError;
-            alert.firstButton = Z7String(UiStrings::text(4));
-            alert.defaultButton = 0;
-            alert.topmost = true;
-            setupAlert(alert);
+            showAlert(nullptr, nullptr, Z7String(currentProductName()), Z7String(UiStrings::text(104)),
+                      Z7String(UiStrings::text(105)), 3, Z7String(UiStrings::text(4)), Z7String(), Z7String(), 0, 0,
+                      nullptr, true, nullptr, false, nullptr);
         }
         m_exitCode = 1;
         return;

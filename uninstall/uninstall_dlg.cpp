@@ -2,7 +2,6 @@
 
 #include "platform/winapp.h"
 #include "setup/app/alert_box.h"
-#include "setup/app/setup_alert.h"
 #include "setup/engine/edition.h"
 #include "setup/engine/firewall.h"
 #include "setup/engine/program_instruction.h"
@@ -78,10 +77,9 @@ std::vector<Z7String> firewallRulesToDelete(int32_t oemId, bool hdPlayerPresent,
 void CUninstallDlg::runUninstall()
 {
     const UninstallOptions& options = uninstallOptions();
-    const wchar_t* product = currentProductName();
 
     if (!options.quiet) {
-        int answer = showAlert(nullptr, this, Z7String(uiFormat(UiStrings::text(92), product).c_str()),
+        int answer = showAlert(nullptr, this, Z7String(productText(92).c_str()),
                                Z7String(UiStrings::text(93)), Z7String(), 1, Z7String(UiStrings::text(4)),
                                Z7String(UiStrings::text(1)), Z7String(), 1, 0, nullptr, true, nullptr, false, nullptr);
         if (answer != 0) {

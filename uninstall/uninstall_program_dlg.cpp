@@ -3,7 +3,6 @@
 #include <shobjidl.h>
 
 #include "platform/winapp.h"
-#include "setup/app/setup_alert.h"
 #include "setup/engine/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_options.h"
@@ -56,11 +55,10 @@ BOOL UninstallProgramDlg::OnInitDialog()
         ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, 0));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
-    const wchar_t* product = currentProductName();
-    ::SetWindowTextW(m_hWnd, product);
+    ::SetWindowTextW(m_hWnd, currentProductName());
     applyTitleFont(*this, IDC_UNINSTALL_TITLE, titleFont_);
-    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_TITLE, uiFormat(UiStrings::text(95), product).c_str());
-    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_MESSAGE, uiFormat(UiStrings::text(96), product).c_str());
+    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_TITLE, productText(95).c_str());
+    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_MESSAGE, productText(96).c_str());
     ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_STATUS, UiStrings::text(9));
     ::SendDlgItemMessageW(m_hWnd, IDC_UNINSTALL_PROGRESS, PBM_SETRANGE, 0, MAKELPARAM(0, 100));
     ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_BACK, UiStrings::text(8));

@@ -1,7 +1,6 @@
 #include "uninstall/uninstallation_complete_dlg.h"
 
 #include "platform/winapp.h"
-#include "setup/app/setup_alert.h"
 #include "setup/engine/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_resources.h"
@@ -47,12 +46,11 @@ BOOL UninstallationCompleteDlg::OnInitDialog()
         ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, 0));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
-    const wchar_t* product = currentProductName();
-    ::SetWindowTextW(m_hWnd, product);
+    ::SetWindowTextW(m_hWnd, currentProductName());
     applyTitleFont(*this, IDC_UNINSTALL_TITLE, titleFont_);
     ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_TITLE, UiStrings::text(98));
     ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_GUIDE, UiStrings::text(12));
-    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_DONE_MESSAGE, uiFormat(UiStrings::text(94), product).c_str());
+    ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_DONE_MESSAGE, productText(94).c_str());
     ::SetDlgItemTextW(m_hWnd, IDC_UNINSTALL_BACK, UiStrings::text(8));
     ::SetDlgItemTextW(m_hWnd, IDOK, UiStrings::text(2));
     ::SetDlgItemTextW(m_hWnd, IDCANCEL, UiStrings::text(1));

@@ -10,6 +10,7 @@
 
 #include "setup/engine/edition.h"
 #include "setup/engine/firewall.h"
+#include "setup/engine/processes.h"
 #include "setup/engine/services.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/uninstall_dlg.h"
@@ -92,7 +93,8 @@ BOOL CALLBACK findWindowOfProcess(HWND window, LPARAM data)
     auto* search = reinterpret_cast<WindowSearch*>(data);
     DWORD owner = 0;
     GetWindowThreadProcessId(window, &owner);
-    if (owner == search->processId && IsWindowVisible(window) && GetDlgItem(window, search->childId)) {
+    if (owner == search->processId && IsWindowVisible(window) &&
+        (search->childId == 0 || GetDlgItem(window, search->childId))) {
         search->found = window;
         return FALSE;
     }
@@ -152,6 +154,31 @@ private:
     bool started_ = false;
     PROCESS_INFORMATION process_ = {};
 };
+
+// The paths below a folder, for failure messages.
+std::string leftovers(const std::wstring& folder)
+{
+    std::string out;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    if (find == INVALID_HANDLE_VALUE)
+        return out;
+    do {
+        if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+            continue;
+        std::wstring path = folder + L"\\" + data.cFileName;
+        out += " " + Z7String(path.c_str()).toUtf8();
+        if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            out += leftovers(path);
+    } while (FindNextFileW(find, &data));
+    FindClose(find);
+    return out;
+}
+
+bool findProcessRunning(const wchar_t* exeName)
+{
+    return Quelt::findProcessByName(exeName, nullptr) != 0;
+}
 
 void click(HWND dialog, int buttonId)
 {
@@ -239,7 +266,7 @@ protected:
     void expectRemoved()
     {
         EXPECT_FALSE(productInstalled(kDemoProductCode));
-        EXPECT_FALSE(fileExists(kRoot)) << "install root left behind";
+        EXPECT_FALSE(fileExists(kRoot)) << "install root left behind:" << leftovers(kRoot);
         EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"));
         EXPECT_FALSE(keyExists(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO"));
         EXPECT_FALSE(fileExists(startupShortcut()));
@@ -259,6 +286,14 @@ TEST_F(InstalledProduct, QuietRemovalTakesEverythingAndTellsTheProductsPrograms)
 
     UninstallRun run(L"/QUIET");
     ASSERT_TRUE(run.started());
+    // Not one window of the run becomes visible.
+    HWND shown = nullptr;
+    DWORD begin = GetTickCount();
+    while (run.running() && !shown && GetTickCount() - begin < 240000) {
+        shown = run.findWindowWithChild(0);
+        Sleep(5);
+    }
+    EXPECT_EQ(shown, nullptr);
     EXPECT_EQ(run.wait(240000), 0);
     expectRemoved();
     EXPECT_FALSE(serviceExists(kHdPlayerService));
@@ -382,4 +417,31 @@ TEST_F(InstalledProduct, RefusedPackageRemovalEndsWithExitCodeOne)
     UninstallRun run(L"/QUIET");
     EXPECT_EQ(run.wait(120000), 1);
     EXPECT_TRUE(productInstalled(kRefusingProductCode));
+}
+
+TEST_F(InstalledProduct, SetupsRemoveModeStartsTheInstalledUninstaller)
+{
+    installDemo();
+    ASSERT_TRUE(setDword(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"ProgramTypes", 4096));
+    std::wstring installed = std::wstring(kRoot) + L"\\Install\\Uninstall.exe";
+    ASSERT_TRUE(fileExists(installed));
+
+    EXPECT_EQ(runAndWait(L"\"" + buildFolder() + L"\\bin\\setup.exe\" /UNINSTALL /QUIET", 60000), 0);
+    // setup does not wait for the uninstaller it started: wait for that one to end.
+    DWORD begin = GetTickCount();
+    while (findProcessRunning(L"Uninstall.exe") && GetTickCount() - begin < 240000)
+        Sleep(100);
+    EXPECT_FALSE(findProcessRunning(L"Uninstall.exe"));
+    EXPECT_FALSE(productInstalled(kDemoProductCode));
+    EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"));
+    EXPECT_FALSE(fileExists(startupShortcut()));
+    // Only the program that did the removal stays: a running program's file cannot be deleted,
+    // so its folder and the root are not empty.
+    EXPECT_EQ(leftovers(kRoot), " " + Z7String(kRoot).toUtf8() + "\\Install " + Z7String(installed.c_str()).toUtf8());
+    // It does not stand in the way of the next installation into the same folder.
+    ASSERT_EQ(installPackage(demoPackage(), std::wstring(L"TARGETDIR=\"") + kRoot + L"\" REBOOT=ReallySuppress"),
+              static_cast<UINT>(ERROR_SUCCESS));
+    EXPECT_TRUE(productInstalled(kDemoProductCode));
+    // The client's stop command came from the uninstaller that setup started.
+    EXPECT_EQ(standinRecordsOf(L"Z7Client.exe").size(), 1u);
 }
