@@ -5,7 +5,8 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
-bash "$here/build.sh"
+# The test tree holds the demo package and the stand-in programs it is made of.
+bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
 z7_make_prefix
 trap z7_stop EXIT
@@ -15,9 +16,20 @@ if [ -z "${DISPLAY:-}" ]; then
   args=(/QUIET)
 fi
 z7_start_wineserver
+# The demo package goes beside setup.exe, where it looks for its containers ("bin\<name>.qpk").
+wine "$BUILD_DIR/bench/bench_setup.exe" --make-container "$(winepath -w "$BUILD_DIR/bin")"
 set +e
 wine "$BUILD_DIR/bin/setup.exe" "${args[@]}"
 rc=$?
 set -e
 echo "setup.exe ended with exit code $rc"
+# What was installed and where: the product's registry values and the files under its folder.
+echo "Registry HKLM\SOFTWARE\PARVO (32-bit view):"
+wine reg query 'HKLM\SOFTWARE\PARVO' /reg:32 2>/dev/null | tr -d '\r' | sed -n 's/^ *\(.*REG_.*\)$/  \1/p' || true
+path=$(wine reg query 'HKLM\SOFTWARE\PARVO' /v Path /reg:32 2>/dev/null | tr -d '\r' | sed -n 's/.*REG_SZ *//p')
+if [ -n "$path" ]; then
+  unix=$(winepath -u "$path" 2>/dev/null)
+  echo "Files under $path:"
+  (cd "$unix" && find . -type f | sed 's|^\./|  |' | sort) || true
+fi
 exit $rc

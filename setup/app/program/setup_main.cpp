@@ -1,17 +1,11 @@
 #include "platform/system_library.h"
-#include "platform/winapp.h"
+#include "setup/app/setup_app.h"
 
 namespace
 {
-// The setup application. Its start-up work is not built yet: it ends at once with exit code 0.
-class CSetupApp : public CWinApp
-{
-public:
-    BOOL InitInstance() override { return FALSE; }
-    int ExitInstance() override { return 0; }
-};
-
-CSetupApp theApp;
+// The one application object: its constructor claims the single-instance mutex before
+// AfxWinMain runs.
+Quelt::CSetupApp theApp;
 }
 
 int WINAPI wWinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLine, int nCmdShow)

@@ -1,0 +1,338 @@
+#include "setup/app/install_dlg.h"
+
+#include <cwctype>
+
+#include "setup/app/language_dlg.h"
+#include "setup/app/post_install.h"
+#include "setup/app/prior_install.h"
+#include "setup/app/setup_alert.h"
+#include "setup/app/setup_startup.h"
+#include "setup/app/welcome_dlg.h"
+#include "setup/app/wizard.h"
+#include "setup/engine/edition.h"
+#include "setup/engine/install_service_dlg.h"
+#include "setup/engine/install_worker.h"
+#include "setup/engine/processes.h"
+#include "setup/engine/product_registry.h"
+#include "setup/engine/program_instruction.h"
+#include "setup/engine/ui_language.h"
+#include "toolkit/base/aux_data.h"
+#include "utility/gr1/paths.h"
+#include "utility/gr1/registry.h"
+
+namespace Quelt {
+
+namespace {
+
+std::wstring lowerCased(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+std::wstring withoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+std::wstring setupModuleFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    const size_t slash = folder.find_last_of(L'\\');
+    return slash == std::wstring::npos ? std::wstring() : folder.substr(0, slash);
+}
+
+SetupAlert flowAlert(CWnd* parent, const wchar_t* message, const wchar_t* detail, int icon)
+{
+    SetupAlert alert;
+    alert.parent = parent;
+    alert.title = productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags);
+    alert.message = message;
+    alert.detail = detail;
+    alert.icon = icon;
+    alert.firstButton = UiStrings::text(4);
+    return alert;
+}
+
+void applyLanguage(int index)
+{
+    UiStrings::selectLanguage(index);
+    UiLanguage::applyToProcess();
+    if (isRightToLeftLanguage(index)) {
+        RtlReading::instance().set(true);
+        if (CQTKAuxData* aux = AuxDataInstance())
+            aux->SetRightToLeftText(TRUE);
+    }
+}
+
+} // namespace
+
+RestartSeam& restartSeam()
+{
+    static RestartSeam seam{&restartWindowsNow};
+    return seam;
+}
+
+bool restartWindowsNow()
+{
+    // Without the shutdown privilege the request is refused; check both steps, so that a
+    // restart that cannot happen is treated as no restart and the client still starts.
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, &token))
+        return false;
+    TOKEN_PRIVILEGES privileges = {};
+    privileges.PrivilegeCount = 1;
+    privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+    bool enabled = LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid) &&
+                   AdjustTokenPrivileges(token, FALSE, &privileges, 0, nullptr, nullptr) &&
+                   GetLastError() == ERROR_SUCCESS;
+    CloseHandle(token);
+    if (!enabled)
+        return false;
+    return InitiateSystemShutdownExW(nullptr, nullptr, 2, TRUE, TRUE, 0x80030002) != FALSE;
+}
+
+std::wstring workFolderFor(const std::wstring& targetFolder)
+{
+    ProductVersion version(currentEdition);
+    return uiFormat(L"%s\\Install\\%s(%s%s)", targetFolder.c_str(), version.productCode().c_str(),
+                    version.version().c_str(), version.versionCode().c_str());
+}
+
+std::wstring defaultTargetFolder()
+{
+    if (currentEdition.productType != 0)
+        return uiFormat(L"C:\\%s", currentEdition.installFolderName().c_str());
+    return uiFormat(L"C:\\%s %s",
+                    productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags),
+                    currentEdition.editionSuffix());
+}
+
+bool isAcceptableTargetFolder(const std::wstring& folder)
+{
+    // The work folder below the target must fit the worker's fixed buffers as well.
+    if (folder.empty() || workFolderFor(folder).size() > InstallWorker::kFolderChars)
+        return false;
+    wchar_t full[MAX_PATH + 1] = {};
+    const DWORD length = GetFullPathNameW(folder.c_str(), MAX_PATH + 1, full, nullptr);
+    if (length == 0 || length > MAX_PATH)
+        return false;
+    const std::wstring path = lowerCased(withoutTrailingSeparators(full));
+    // A drive root ("C:" or "C:\") or a share root.
+    if (path.size() <= 3 || path.find(L'\\', 2) == std::wstring::npos)
+        return false;
+    std::vector<std::wstring> forbidden;
+    wchar_t buffer[MAX_PATH] = {};
+    if (GetWindowsDirectoryW(buffer, MAX_PATH))
+        forbidden.push_back(buffer);
+    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
+                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System}) {
+        PWSTR known = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
+            forbidden.push_back(known);
+        CoTaskMemFree(known);
+    }
+    wchar_t expanded[MAX_PATH] = {};
+    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
+        forbidden.push_back(expanded);
+    for (const std::wstring& place : forbidden)
+        if (!place.empty() && path == lowerCased(withoutTrailingSeparators(place)))
+            return false;
+    // Any direct child of the profiles folder is someone's profile root.
+    for (REFKNOWNFOLDERID id : {FOLDERID_UserProfiles}) {
+        PWSTR known = nullptr;
+        if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known) {
+            const std::wstring profiles = lowerCased(withoutTrailingSeparators(known)) + L"\\";
+            if (path.compare(0, profiles.size(), profiles) == 0 &&
+                path.find(L'\\', profiles.size()) == std::wstring::npos) {
+                CoTaskMemFree(known);
+                return false;
+            }
+        }
+        CoTaskMemFree(known);
+    }
+    return true;
+}
+
+BEGIN_MESSAGE_MAP(InstallDlg, CDialog)
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+InstallDlg::InstallDlg(CWnd* parent) : CDialog(IDD_SETUP_HOST, parent) {}
+
+InstallDlg::~InstallDlg() { restorePolicy(); }
+
+BOOL InstallDlg::OnInitDialog()
+{
+    CDialog::OnInitDialog();
+    // The look-and-feel styles come with the skin framework; until then every run uses the
+    // plain dialogs of safe mode, so nothing is loaded here.
+    ::SetWindowTextW(m_hWnd,
+                     productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags));
+    ::ShowWindow(m_hWnd, SW_SHOWMINIMIZED);
+    ::PostMessageW(m_hWnd, WM_SHOWWINDOW, 0, 4);
+    componentsProbe().compute(programTypes);
+    wizardMode = kModeNotChosen;
+    return TRUE;
+}
+
+BOOL InstallDlg::PreTranslateMessage(MSG* msg)
+{
+    if (msg->message == WM_KEYDOWN && (msg->wParam == VK_RETURN || msg->wParam == VK_ESCAPE))
+        return TRUE;
+    return CDialog::PreTranslateMessage(msg);
+}
+
+void InstallDlg::OnDestroy()
+{
+    restorePolicy();
+    CDialog::OnDestroy();
+}
+
+void InstallDlg::raisePolicy()
+{
+    if (m_policyRaised)
+        return;
+    m_savedPolicy = InstallerPolicyState();
+    enableAlwaysInstallElevated(m_savedPolicy);
+    m_policyRaised = true;
+}
+
+void InstallDlg::restorePolicy()
+{
+    if (!m_policyRaised)
+        return;
+    restoreAlwaysInstallElevated(m_savedPolicy);
+    m_policyRaised = false;
+}
+
+bool InstallDlg::runRemoveMode()
+{
+    const std::wstring folder = setupModuleFolder();
+    const std::wstring commandLine = L"\"" + folder + L"\\bin\\Uninstall.exe\" /setup";
+    DWORD exitCode = 1;
+    const DWORD error = runProcess(commandLine.c_str(), folder.c_str(), SW_HIDE, kWaitForExit, INFINITE, &exitCode);
+    if (error != 0) {
+        setupAlert(flowAlert(this, UiStrings::text(30), UiStrings::text(31), kAlertError));
+        return false;
+    }
+    // A failed removal is no success: the uninstaller's own verdict decides.
+    return exitCode == 0;
+}
+
+bool InstallDlg::runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder, bool& rebootNeeded)
+{
+    // The policy is raised only while the Windows Installer runs, and put back right after.
+    raisePolicy();
+    INT_PTR result = IDCANCEL;
+    {
+        InstallServiceDlg page(targetFolder.c_str(), workFolder.c_str(), IDD_SETUP_PROGRESS);
+        page.hidden = quiet;
+        result = page.DoModal();
+        rebootNeeded = page.rebootRequired();
+    }
+    restorePolicy();
+    return result == IDOK;
+}
+
+bool InstallDlg::runInstallFlow()
+{
+    sharedProgramInstruction = std::make_shared<ProgramInstructionVyx>(currentEdition.oemId);
+
+    const int recorded = readRecordedLanguage(currentEdition.oemId);
+    applyLanguage(recorded);
+    if (!quiet && !(oemLanguageIndex(currentEdition.oemId) == kUiLanguageKorean && recorded == kUiLanguageKorean)) {
+        LanguageSelectorDlg languagePage(nullptr);
+        languagePage.DoModal();
+    }
+
+    bool installed = false;
+    bool upgrade = false;
+    std::wstring foundFolder;
+    if (!checkPriorInstallation(quiet, this, installed, upgrade, foundFolder))
+        return false;
+
+    std::wstring targetFolder;
+    if (quiet)
+        targetFolder = foundFolder.empty() ? defaultTargetFolder() : foundFolder;
+
+    uint32_t selectedComponents = 0;
+    if (!runWizardPages(installed, foundFolder, selectedComponents, targetFolder, upgrade, quiet))
+        return false;
+
+    uint32_t startProgram = 1;
+    uint32_t startBonjour = 1;
+    queryRegistryDword(HKEY_LOCAL_MACHINE, kSetupOptionsKey, kStartAppValue, startProgram, 0);
+    queryRegistryDword(HKEY_LOCAL_MACHINE, kSetupOptionsKey, kStartBonjourValue, startBonjour, 0);
+
+    if (wizardMode == kModeRemove)
+        return runRemoveMode();
+
+    // The install grants rights on the whole target tree: a target that is a system place,
+    // or one too long for the worker to hold, is refused (the folder page refuses it too).
+    if (!isAcceptableTargetFolder(targetFolder)) {
+        setupAlert(flowAlert(this, UiStrings::text(48), targetFolder.c_str(), kAlertError));
+        return false;
+    }
+
+    std::wstring workFolder;
+    if (wizardMode == kModeInstall || wizardMode == kModeRepair) {
+        workFolder = workFolderFor(targetFolder);
+        createDirectories(Z7String(workFolder));
+    }
+    sharedProgramInstruction->setInstallRoot(Z7String(targetFolder));
+
+    bool rebootNeeded = false;
+    if (!runProgressPage(targetFolder, workFolder, rebootNeeded))
+        return false;
+
+    applyPostInstallSettings();
+    if (wizardMode == kModeInstall || wizardMode == kModeRepair)
+        installProfileFiles(setupModuleFolder(), targetFolder);
+    installHdPlayerService(targetFolder);
+
+    if (quiet) {
+        startProgram = 0;
+    } else {
+        InstallationCompleteDlg complete;
+        complete.rebootNeeded = rebootNeeded;
+        complete.startProgram = startProgram == 1;
+        complete.startBonjour = startBonjour != 0;
+        complete.DoModal();
+        startProgram = complete.startProgram ? 1 : 0;
+        startBonjour = complete.startBonjour ? 1 : 0;
+        setRegistryDword(HKEY_LOCAL_MACHINE, kSetupOptionsKey, kStartAppValue, startProgram, 0);
+        setRegistryDword(HKEY_LOCAL_MACHINE, kSetupOptionsKey, kStartBonjourValue, startBonjour, 0);
+    }
+
+    if (wizardMode == kModeInstall || wizardMode == kModeRepair) {
+        if (!workFolder.empty())
+            deleteDirectoryTree(Z7String(workFolder));
+        if (startBonjour)
+            installBonjourService(targetFolder);
+    }
+
+    bool restarting = false;
+    if (rebootNeeded && !quiet) {
+        Z7String message(uiFormat(UiStrings::text(112), productNameOf(currentEdition.oemId, currentEdition.productType,
+                                                                      currentEdition.variantFlags)));
+        message.append(L"\n");
+        message.append(UiStrings::text(113));
+        SetupAlert question = flowAlert(this, message.c_str(), UiStrings::text(114), kAlertQuestion);
+        question.firstButton = UiStrings::text(115);
+        question.secondButton = UiStrings::text(1);
+        question.defaultButton = 1;
+        if (setupAlert(question) == 0)
+            restarting = restartSeam().restartWindows();
+    }
+    if (!restarting && startProgram)
+        startClientProgram(targetFolder, selectedComponents, quiet, onVelmora);
+    return true;
+}
+
+} // namespace Quelt

@@ -1,0 +1,62 @@
+#pragma once
+// The hidden host dialog of setup and the install flow it runs: language, prior-install check,
+// wizard, then removal through Uninstall or installation through the progress page, the
+// post-install steps, the completion page and the restart question or the client start.
+#include <windows.h>
+#include <cstdint>
+#include <string>
+
+#include "platform/dialog.h"
+#include "setup/app/setup_resources.h"
+#include "setup/engine/system_policies.h"
+
+namespace Quelt {
+
+// How the flow restarts Windows; tests replace it, since no test may restart the machine.
+struct RestartSeam {
+    // True when the restart was started.
+    bool (*restartWindows)();
+};
+RestartSeam& restartSeam();
+// The real restart: enables the shutdown privilege, then asks for the restart.
+bool restartWindowsNow();
+
+// The work folder of an installation below the target folder.
+std::wstring workFolderFor(const std::wstring& targetFolder);
+// The default target folder of a quiet installation without an earlier one.
+std::wstring defaultTargetFolder();
+// Refuses targets whose permission grant would reach far beyond the product (drive roots, the
+// Windows folder, Program Files itself, profile roots) and targets the worker cannot hold.
+bool isAcceptableTargetFolder(const std::wstring& folder);
+
+class InstallDlg : public CDialog {
+public:
+    enum { IDD = IDD_SETUP_HOST };
+
+    explicit InstallDlg(CWnd* parent);
+    ~InstallDlg() override;
+
+    bool runInstallFlow();
+
+    bool safeMode = false;
+    bool quiet = false;
+    bool onVelmora = false;
+    const uint32_t programTypes = 4096;
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL PreTranslateMessage(MSG* msg) override;
+    afx_msg void OnDestroy();
+    DECLARE_MESSAGE_MAP()
+
+private:
+    bool runRemoveMode();
+    bool runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder, bool& rebootNeeded);
+    void raisePolicy();
+    void restorePolicy();
+
+    InstallerPolicyState m_savedPolicy;
+    bool m_policyRaised = false;
+};
+
+} // namespace Quelt

@@ -1,0 +1,177 @@
+#include "setup/app/post_install.h"
+
+#include <vector>
+
+#include "setup/app/prior_install.h"
+#include "setup/app/setup_startup.h"
+#include "setup/engine/msi_product_registry.h"
+#include "setup/engine/processes.h"
+#include "setup/engine/profile_archive.h"
+#include "setup/engine/registry_values.h"
+#include "setup/engine/services.h"
+#include "setup/engine/system_policies.h"
+#include "setup/engine/ui_language.h"
+#include "setup/engine/user_tokens.h"
+#include "utility/gr1/create_process.h"
+#include "utility/gr1/os_version_info.h"
+#include "utility/gr1/paths.h"
+
+namespace Quelt {
+
+namespace {
+
+bool fileStatusPresent(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void runHidden(const std::wstring& commandLine, const std::wstring& folder)
+{
+    DWORD exitCode = 0;
+    runProcess(commandLine.c_str(), folder.c_str(), SW_HIDE, kWaitForExit, INFINITE, &exitCode);
+}
+
+bool wow64() { return gr1::os_version_info::instance().wow64(); }
+
+} // namespace
+
+void raiseHandleQuotas(REGSAM view)
+{
+    HandleQuotaSettings quotas(view);
+    if (quotas.gdiProcessHandleQuota(0) < 32768)
+        quotas.setGdiProcessHandleQuota(32768);
+    if (quotas.userProcessHandleQuota(0) < 18000)
+        quotas.setUserProcessHandleQuota(18000);
+    if (quotas.userPostMessageLimit(0) < 32768)
+        quotas.setUserPostMessageLimit(32768);
+}
+
+void applyPostInstallSettings()
+{
+    if (wow64())
+        writeRegistryDword(L"SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\FEATURE_BROWSER_EMULATION",
+                           L"z7client.exe", 11001, HKEY_LOCAL_MACHINE, kRegistryView64);
+
+    raiseHandleQuotas(0);
+    if (wow64())
+        raiseHandleQuotas(KEY_WOW64_64KEY);
+
+    static const wchar_t* const kExclusions[] = {
+        L"Z7Client.exe",      L"Z7ChromiumEF.exe",          L"Z7ConfTool.exe",
+        L"Z7RemoteSetup.exe", L"Z7PlayService.exe",         L"Z7HDPservice.exe",
+        L"AdministrationService.exe", L"MonitoringService.exe", L"StreamingService.exe"};
+    std::vector<gr1::tstring_> names;
+    for (const wchar_t* name : kExclusions)
+        names.emplace_back(name);
+    updateFthExclusionList(names, wow64() ? KEY_WOW64_64KEY : 0);
+
+    wchar_t* productCode = nullptr;
+    if (readRegistryString(kParvoKey, L"iTEVVersionCode", &productCode, KEY_READ, HKEY_LOCAL_MACHINE,
+                           kOwnRegistryView) == ERROR_SUCCESS &&
+        productCode && *productCode) {
+        const std::wstring uninstallKey =
+            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode;
+        DWORD size = 0;
+        if (readRegistryDword(uninstallKey.c_str(), L"EstimatedSize", &size, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
+            ERROR_SUCCESS)
+            writeRegistryDword(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VYX", L"EstimatedSize", size,
+                               HKEY_LOCAL_MACHINE, kOwnRegistryView);
+        repairSourceList(productCode, KEY_WOW64_64KEY);
+    }
+    delete[] productCode;
+
+    writeRecordedLanguage(UiLanguage::index());
+}
+
+void installProfileFiles(const std::wstring& setupFolder, const std::wstring& targetFolder)
+{
+    struct Group {
+        std::vector<const wchar_t*> candidates;
+        std::wstring destination;
+        bool copy;
+    };
+    const std::wstring lookFolder = targetFolder + L"\\Client\\profile\\look\\";
+    const Group groups[] = {
+        {{L"bin\\setup.lnf", L"setup.lnf", L"look.zip"}, lookFolder, false},
+        {{L"bin\\setup.rsf", L"setup.rsf"}, targetFolder + L"\\Client\\", false},
+        {{L"bin\\setup.cfg", L"setup.cfg"}, targetFolder + L"\\Client\\", false},
+        {{L"bin\\setup.remotesite.json", L"setup.remotesite.json"},
+         targetFolder + L"\\Client\\profile\\RemoteSite.default.json", true},
+    };
+    for (size_t g = 0; g < sizeof(groups) / sizeof(groups[0]); ++g) {
+        const Group& group = groups[g];
+        std::wstring found;
+        for (const wchar_t* candidate : group.candidates) {
+            const std::wstring path = setupFolder + L"\\" + candidate;
+            if (fileStatusPresent(path)) {
+                found = path;
+                break;
+            }
+        }
+        if (found.empty()) {
+            if (g == 0 && fileStatusPresent(lookFolder))
+                deleteDirectoryTree(Z7String(lookFolder));
+            continue;
+        }
+        if (group.copy) {
+            const std::wstring folder = group.destination.substr(0, group.destination.find_last_of(L'\\'));
+            createDirectories(Z7String(folder));
+            CopyFileW(found.c_str(), group.destination.c_str(), FALSE);
+        } else {
+            extractProfileArchive(found.c_str(), group.destination.c_str());
+        }
+    }
+}
+
+void installHdPlayerService(const std::wstring& targetFolder)
+{
+    const std::wstring serviceFolder = targetFolder + L"\\Client\\service\\";
+    const std::wstring program = serviceFolder + L"Z7HDPservice.exe";
+    const std::wstring quoted = L"\"" + program + L"\"";
+    runHidden(quoted + L" install", serviceFolder);
+    runHidden(quoted + L" start", serviceFolder);
+    DWORD state = serviceState(kHdPlayerServiceName);
+    if (state == 0 || state == SERVICE_START_PENDING || state == SERVICE_RUNNING)
+        return;
+    const DWORD started = GetTickCount();
+    for (;;) {
+        runHidden(quoted + L" start", serviceFolder);
+        state = serviceState(kHdPlayerServiceName);
+        if (state == SERVICE_START_PENDING || state == SERVICE_RUNNING)
+            return;
+        if (GetTickCount() - started >= 5000)
+            return;
+        Sleep(250);
+    }
+}
+
+bool installBonjourService(const std::wstring& targetFolder)
+{
+    const std::wstring program = targetFolder + L"\\Client\\service\\mDNSResponder.exe";
+    if (!fileStatusPresent(program))
+        return false;
+    gr1::create_process launcher;
+    launcher.startup_info.dwFlags |= STARTF_USESHOWWINDOW;
+    launcher.startup_info.wShowWindow = SW_HIDE;
+    DWORD exitCode = 0;
+    return launcher.invoke(gr1::tstring_(program), gr1::tstring_(L"-install"), true, true, NORMAL_PRIORITY_CLASS,
+                           &exitCode);
+}
+
+bool startClientProgram(const std::wstring& targetFolder, uint32_t selectedComponents, bool quiet, bool onVelmora)
+{
+    ComponentsProbe probe;
+    probe.compute(kSetupProgramTypes);
+    if (quiet || selectedComponents != 0x10000 || probe.componentResults[16] == 0)
+        return true;
+    const gr1::tstring_ program(targetFolder + L"\\Client\\Z7Client.exe");
+    const gr1::tstring_ arguments(onVelmora ? L"--run-from-velmora-package" : L"");
+    gr1::create_process launcher;
+    if (!startProcessWithShellToken(launcher, program, arguments, false, true, NORMAL_PRIORITY_CLASS, nullptr)) {
+        gr1::create_process fallback;
+        fallback.invoke(program, arguments, false, true, NORMAL_PRIORITY_CLASS, nullptr);
+    }
+    return true;
+}
+
+} // namespace Quelt

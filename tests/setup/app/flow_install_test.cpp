@@ -1,0 +1,188 @@
+// The install flow of the real setup.exe under Wine, with the demo package beside it: quiet
+// installation, repair, removal and the failures of a broken container or package.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/app/install_dlg.h"
+#include "setup/app/post_install.h"
+#include "setup/engine/edition.h"
+#include "setup/engine/services.h"
+#include "setup_programs_test_support.h"
+#include "tests/setup/engine/install/install_testbed.h"
+#include "tests/setup/engine/system_operations/testbed.h"
+
+using namespace setup_test;
+
+namespace {
+
+const wchar_t kParvo[] = L"SOFTWARE\\PARVO";
+const wchar_t kParvoVyx[] = L"SOFTWARE\\PARVO.VYX";
+const wchar_t kPolicyKey[] = L"Software\\Policies\\Microsoft\\Windows\\Installer";
+const wchar_t kTarget[] = L"C:\\z7flow_target";
+
+bool exists(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+// setup.exe with "bin\<package>.qpk" and "bin\Uninstall.exe" beside it, as the product ships.
+class SetupLayout {
+public:
+    SetupLayout() : m_folder(L"layout")
+    {
+        CreateDirectoryW((m_folder.path() + L"\\bin").c_str(), nullptr);
+        copyFile(setupProgram(), program());
+        copyFile(testFolder() + L"\\..\\..\\..\\bin\\Uninstall.exe", m_folder.path() + L"\\bin\\Uninstall.exe");
+    }
+    std::wstring program() const { return m_folder.path() + L"\\setup.exe"; }
+    std::wstring container() const
+    {
+        return m_folder.path() + L"\\bin\\" + Quelt::kEditionPackageName + L".qpk";
+    }
+    bool writeContainer(const std::string& bytes) const
+    {
+        HANDLE file = CreateFileW(container().c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE)
+            return false;
+        DWORD written = 0;
+        const bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+                        written == bytes.size();
+        CloseHandle(file);
+        return ok;
+    }
+
+private:
+    TempFolder m_folder;
+};
+
+struct PolicySnapshot {
+    bool machine = false, user = false;
+    DWORD machineValue = 0, userValue = 0;
+    static PolicySnapshot take()
+    {
+        PolicySnapshot s;
+        DWORD size = 4;
+        s.machine = RegGetValueW(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated", RRF_RT_ANY, nullptr,
+                                 &s.machineValue, &size) == ERROR_SUCCESS;
+        size = 4;
+        s.user = RegGetValueW(HKEY_CURRENT_USER, kPolicyKey, L"AlwaysInstallElevated", RRF_RT_ANY, nullptr,
+                              &s.userValue, &size) == ERROR_SUCCESS;
+        return s;
+    }
+    bool operator==(const PolicySnapshot& o) const
+    {
+        return machine == o.machine && user == o.user && machineValue == o.machineValue && userValue == o.userValue;
+    }
+};
+
+void removeHdPlayerService()
+{
+    Quelt::stopService(Quelt::kHdPlayerServiceName, 10000);
+    Quelt::deleteService(Quelt::kHdPlayerServiceName);
+}
+
+bool clientStarted()
+{
+    for (const z7test::StandinRecord& record : z7test::standinRecords())
+        if (record.program.find(L"Z7Client.exe") != std::wstring::npos)
+            return true;
+    return false;
+}
+
+// Closes the first alert shown by the process and returns its texts.
+std::wstring closeAlertOf(DWORD processId, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < timeoutMs) {
+        for (HWND window : visibleWindowsOf(processId)) {
+            // The alert is the window with a visible "OK" button and no progress bar.
+            if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr))
+                continue;
+            std::wstring texts;
+            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                texts += titleOf(child) + L"\n";
+            if (texts.find(L"OK") == std::wstring::npos)
+                continue;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            return texts;
+        }
+        Sleep(100);
+    }
+    return std::wstring();
+}
+
+class SetupFlowProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        z7install::removeTestProducts();
+        z7install::clearProductValues();
+        removeHdPlayerService();
+        z7test::removeTree(kTarget);
+        z7test::clearStandinLog();
+        setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
+    }
+    void TearDown() override
+    {
+        z7test::endProcesses(L"Z7Client.exe");
+        removeHdPlayerService();
+        z7install::removeTestProducts();
+        z7install::clearProductValues();
+        z7test::removeTree(kTarget);
+    }
+
+    std::string demoContainer()
+    {
+        return z7install::demoContainer(z7install::fileBytes(z7install::demoPackagePath()));
+    }
+
+    SetupLayout layout;
+};
+
+} // namespace
+
+TEST_F(SetupFlowProgram, QuietInstallationInstallsTheProductAndLeavesNothingBehind)
+{
+    ASSERT_TRUE(layout.writeContainer(demoContainer()));
+    const PolicySnapshot policyBefore = PolicySnapshot::take();
+
+    Started setup;
+    ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
+    EXPECT_EQ(setup.wait(300000), 0u);
+
+    const std::wstring target = kTarget;
+    EXPECT_TRUE(exists(target + L"\\Client\\Z7Client.exe"));
+    EXPECT_TRUE(exists(target + L"\\Client\\service\\Z7HDPservice.exe"));
+    EXPECT_TRUE(exists(target + L"\\Install\\Uninstall.exe"));
+    EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"VYX_7.0.2(70210)");
+    EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersionCode"), z7install::kDemoProductCode);
+    DWORD language = 99;
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, L"Software\\PARVO\\PARVO_Launcher\\UI", L"LANGUAGE", language));
+    EXPECT_EQ(language, static_cast<DWORD>(Quelt::oemLanguageIndex(52)));
+    // The HD player service was created and started through the stand-in.
+    const DWORD state = Quelt::serviceState(Quelt::kHdPlayerServiceName);
+    EXPECT_TRUE(state == SERVICE_RUNNING || state == SERVICE_START_PENDING) << state;
+    EXPECT_FALSE(z7test::standinRecordsOf(L"netsh.exe").empty());
+    EXPECT_FALSE(z7test::standinRecordsOf(L"icacls.exe").empty());
+    // The work folder is gone, the policy is as it was, no window is left, the client is not started.
+    EXPECT_FALSE(exists(Quelt::workFolderFor(target)));
+    EXPECT_TRUE(policyBefore == PolicySnapshot::take());
+    EXPECT_TRUE(visibleWindowsOf(setup.id).empty());
+    EXPECT_FALSE(clientStarted());
+}
+
+TEST_F(SetupFlowProgram, CorruptContainerEndsWithTheUnpackAlertAndExitCodeOne)
+{
+    std::string bytes = demoContainer();
+    bytes.resize(bytes.size() / 2);
+    ASSERT_TRUE(layout.writeContainer(bytes));
+    const PolicySnapshot policyBefore = PolicySnapshot::take();
+
+    Started setup;
+    ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
+    const std::wstring texts = closeAlertOf(setup.id, 120000);
+    EXPECT_NE(texts.find(L"Data unpack failed."), std::wstring::npos) << texts.c_str();
+    EXPECT_NE(texts.find(kTarget), std::wstring::npos) << texts.c_str();
+    EXPECT_EQ(setup.wait(60000), 1u);
+    EXPECT_TRUE(policyBefore == PolicySnapshot::take());
+    EXPECT_FALSE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe"));
+}

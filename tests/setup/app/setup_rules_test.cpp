@@ -1,0 +1,444 @@
+// Rules of the setup application that are pure functions of their inputs, and the readers and
+// writers of the product's registry values, checked against the real registry of the prefix.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/app/base_install_dlg.h"
+#include "setup/app/eula_dlg.h"
+#include "setup/app/folder_dlg.h"
+#include "setup/app/install_dlg.h"
+#include "setup/app/language_dlg.h"
+#include "setup/app/post_install.h"
+#include "setup/app/prior_install.h"
+#include "setup/app/wizard.h"
+#include "setup/engine/edition.h"
+#include "setup/engine/install_service_dlg.h"
+#include "setup/engine/ui_language.h"
+#include "setup_programs_test_support.h"
+
+using namespace setup_test;
+
+namespace {
+
+// The wizard's pages played from a script of answers; each page records its visit.
+class ScriptedPages : public Quelt::WizardPages {
+public:
+    struct Step {
+        char page;      // 'W' welcome, 'L' licence, 'F' folder, 'C' confirm
+        int answer;
+        int mode = -1;  // welcome: the mode the user chose
+        const wchar_t* folder = nullptr; // folder: the folder the page ends with
+    };
+    explicit ScriptedPages(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    std::string visits;
+    std::wstring folderShown;
+    uint32_t welcomeOptions = 0;
+
+    int welcome(uint32_t options) override
+    {
+        welcomeOptions = options;
+        const Step s = next('W');
+        if (s.mode >= 0)
+            Quelt::wizardMode = s.mode;
+        return s.answer;
+    }
+    int licence() override { return next('L').answer; }
+    int folder(std::wstring& folder) override
+    {
+        folderShown = folder;
+        const Step s = next('F');
+        if (s.folder)
+            folder = s.folder;
+        return s.answer;
+    }
+    int confirm() override { return next('C').answer; }
+
+private:
+    Step next(char page)
+    {
+        visits.push_back(page);
+        if (m_index >= m_steps.size() || m_steps[m_index].page != page) {
+            ADD_FAILURE() << "unexpected page " << page << " after " << visits;
+            return {page, Quelt::kAnswerCancel};
+        }
+        return m_steps[m_index++];
+    }
+    std::vector<Step> m_steps;
+    size_t m_index = 0;
+};
+
+} // namespace
+
+TEST(SetupWizardRules, StateMachineFollowsAnswersAndMode)
+{
+    using Q = ScriptedPages;
+    const int next = Quelt::kAnswerNext, back = Quelt::kAnswerBack, cancel = Quelt::kAnswerCancel;
+    struct Case {
+        const char* name;
+        int oem;
+        int installedState;
+        std::vector<Q::Step> steps;
+        bool result;
+        std::string visits;
+        int mode;
+        std::wstring target;
+    } cases[] = {
+        {"new install with licence", 52, 0,
+         {{'W', next, 0}, {'L', next}, {'F', next, -1, L"D:\\A"}, {'C', next}}, true, "WLFC", 0, L"D:\\A"},
+        {"back from folder goes to licence", 52, 0,
+         {{'W', next, 0}, {'L', next}, {'F', back, -1, L"D:\\B"}, {'L', next}, {'F', next}, {'C', next}}, true,
+         "WLFLFC", 0, L"D:\\B"},
+        {"back from folder without licence", 43, 0,
+         {{'W', next, 0}, {'F', back}, {'W', next, 0}, {'F', next}, {'C', next}}, true, "WFWFC", 0, L"C:\\Found"},
+        {"repair skips the folder page", 52, 2,
+         {{'W', next, 1}, {'C', back}, {'W', next, 1}, {'C', next}}, true, "WCWC", 1, L"C:\\Found"},
+        {"remove ends after the welcome page", 52, 2, {{'W', next, 2}}, true, "W", 2, L"C:\\Found"},
+        {"cancel on the licence page", 52, 0, {{'W', next, 0}, {'L', cancel}}, false, "WL", 0, L""},
+        {"cancelled folder page still gives its folder", 52, 0,
+         {{'W', next, 0}, {'L', next}, {'F', cancel, -1, L"E:\\X"}}, false, "WLF", 0, L"E:\\X"},
+        {"back from confirm to folder", 52, 0,
+         {{'W', next, 0}, {'L', next}, {'F', next}, {'C', back}, {'F', next}, {'C', next}}, true, "WLFCFC", 0,
+         L"C:\\Found"},
+    };
+    for (const Case& c : cases) {
+        Quelt::currentEdition.setEdition(c.oem, 7);
+        Quelt::wizardMode = Quelt::kModeNotChosen;
+        ScriptedPages pages(c.steps);
+        uint32_t components = 0;
+        std::wstring target;
+        const bool result = Quelt::runWizardStates(pages, false, c.installedState, false, L"C:\\Found", components, target);
+        EXPECT_EQ(result, c.result) << c.name;
+        EXPECT_EQ(pages.visits, c.visits) << c.name;
+        EXPECT_EQ(Quelt::wizardMode, c.mode) << c.name;
+        EXPECT_EQ(target, c.target) << c.name;
+        EXPECT_EQ(components, 0x10000u) << c.name;
+    }
+    Quelt::currentEdition.setEdition(52, 7);
+}
+
+TEST(SetupWizardRules, QuietModeChoosesWithoutPages)
+{
+    struct Case {
+        int installedState;
+        bool upgrade;
+        int mode;
+        std::wstring target;
+    } cases[] = {{0, false, 0, L"C:\\Q"}, {1, false, 0, L"C:\\Q"}, {2, true, 0, L"C:\\Q"}, {2, false, 1, L"C:\\Found"}};
+    for (const Case& c : cases) {
+        ScriptedPages pages({});
+        uint32_t components = 0;
+        std::wstring target = L"C:\\Q";
+        EXPECT_TRUE(Quelt::runWizardStates(pages, true, c.installedState, c.upgrade, L"C:\\Found", components, target));
+        EXPECT_EQ(pages.visits, "");
+        EXPECT_EQ(Quelt::wizardMode, c.mode);
+        EXPECT_EQ(target, c.target);
+    }
+}
+
+TEST(SetupWizardRules, WelcomeOptionsFromTheProbe)
+{
+    EXPECT_EQ(Quelt::welcomeOptions(0, false), 0x1u);
+    EXPECT_EQ(Quelt::welcomeOptions(0, true), 0x1u);
+    EXPECT_EQ(Quelt::welcomeOptions(1, true), 0x80000001u);
+    EXPECT_EQ(Quelt::welcomeOptions(1, false), 0x7u);
+    EXPECT_EQ(Quelt::welcomeOptions(2, true), 0x80000000u);
+    EXPECT_EQ(Quelt::welcomeOptions(2, false), 0x6u);
+}
+
+TEST(SetupPageRules, ButtonCaptionsAndVersionLabel)
+{
+    std::wstring back, next;
+    Quelt::BaseInstallDlg::buttonCaptions(0, false, L"Back", L"Next", back, next);
+    EXPECT_EQ(back, L"< &Back");
+    EXPECT_EQ(next, L"&Next >");
+    Quelt::BaseInstallDlg::buttonCaptions(1, false, L"Zur\u00fcck", L"Weiter", back, next);
+    EXPECT_EQ(back, L"< Zur\u00fcck");
+    EXPECT_EQ(next, L"Weiter >");
+    Quelt::BaseInstallDlg::buttonCaptions(23, true, L"B", L"N", back, next);
+    EXPECT_EQ(back, L"B >");
+    EXPECT_EQ(next, L"< N");
+    EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(50, L"VYX 7.0 VYX", L""), L"QJW 7.0 QJW");
+    EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(52, L"VYX 7.0BETA2", L"BETA2"), L"VYX 7.0B2");
+    EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(52, L"VYX 7.0BETA2", L"2"), L"VYX 7.0BETA2");
+}
+
+TEST(SetupPageRules, LicenceTextDecoding)
+{
+    using Bytes = std::vector<unsigned char>;
+    EXPECT_EQ(Quelt::licenceTextFromFileBytes(Bytes{0xEF, 0xBB, 0xBF, 'a', 'b'}), L"ab");
+    EXPECT_EQ(Quelt::licenceTextFromFileBytes(Bytes{'a', 'b', 'c', 'd'}), L"abcd");
+    EXPECT_EQ(Quelt::licenceTextFromFileBytes(Bytes{0xC3, 0xA9, 'x'}), L"\u00e9x");
+    EXPECT_EQ(Quelt::licenceTextFromFileBytes(Bytes{}), L"");
+    EXPECT_EQ(Quelt::licenceTextFromResourceBytes(Bytes{0xEF, 0xBB, 0xBF, 'o', 'k'}), L"ok");
+    EXPECT_EQ(Quelt::licenceTextFromResourceBytes(Bytes{0xFF, 0xFE, 'o', 'k'}), L"ok");
+    EXPECT_EQ(Quelt::licenceTextFromResourceBytes(Bytes{0xFE, 0xFF, 'o', 'k'}), L"ok");
+    EXPECT_EQ(Quelt::licenceTextFromResourceBytes(Bytes{0xEF, 0xBB}), L"");
+}
+
+TEST(SetupFolderRules, ByteSizeFormatting)
+{
+    struct Case {
+        int64_t size;
+        const wchar_t* text;
+    } cases[] = {
+        {0, L"0B"},          {1023, L"1023B"},        {1024, L"1.00KiB"},         {2000, L"1.95KiB"},
+        {10240, L"10.0KiB"}, {102400, L"100KiB"},     {1048575, L"0.99MiB"},      {10737418240LL, L"10.0GiB"},
+        {2147483648LL, L"2.00GiB"}, {1099511627776LL, L"1.00TiB"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quelt::formatByteSize(c.size), c.text) << c.size;
+}
+
+TEST(SetupFolderRules, ProgramFilesMovesToTheThirtyTwoBitFolder)
+{
+    const std::wstring x86 = L"C:\\Program Files (x86)";
+    EXPECT_EQ(Quelt::moveToProgramFilesX86(L"C:\\Program Files\\App", x86), L"C:\\Program Files (x86)\\App");
+    EXPECT_EQ(Quelt::moveToProgramFilesX86(L"c:\\program files\\App", x86), L"C:\\Program Files (x86)\\App");
+    EXPECT_EQ(Quelt::moveToProgramFilesX86(L"C:\\Program Files (x86)\\App", x86), L"C:\\Program Files (x86)\\App");
+    EXPECT_EQ(Quelt::moveToProgramFilesX86(L"D:\\Apps\\App", x86), L"D:\\Apps\\App");
+}
+
+TEST(SetupFolderRules, RoomCheckNeedsADriveLetterWithRoom)
+{
+    EXPECT_TRUE(Quelt::folderHasEnoughSpace(L"  c:\\Some\\Place "));
+    EXPECT_FALSE(Quelt::folderHasEnoughSpace(L"\\\\server\\share\\x"));
+    EXPECT_FALSE(Quelt::folderHasEnoughSpace(L""));
+    EXPECT_FALSE(Quelt::folderHasEnoughSpace(L"relative\\x"));
+    Quelt::DiskSpaceDlg space(4096, 0x10000, nullptr);
+    space.enumerateDrives();
+    ASSERT_FALSE(space.drives.empty());
+    EXPECT_EQ(space.drives.front().name.size(), 2u);
+}
+
+// The install grants rights on the whole tree: system places and over-long folders are refused.
+TEST(SetupFolderRules, TargetsThatReachBeyondTheProductAreRefused)
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    wchar_t profile[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    const std::wstring tooLong = L"C:\\" + std::wstring(240, L'a');
+    struct Case {
+        std::wstring folder;
+        bool accepted;
+    } cases[] = {
+        {L"C:\\", false},
+        {L"C:", false},
+        {L"D:\\", false},
+        {windows, false},
+        {std::wstring(windows) + L"\\", false},
+        {L"C:\\Program Files", false},
+        {L"C:\\program files (x86)\\", false},
+        {profile, false},
+        {L"C:\\users", false},
+        {tooLong, false},
+        {L"", false},
+        {L"C:\\Z7Client", true},
+        {L"C:\\Program Files (x86)\\Z7Client", true},
+        {std::wstring(profile) + L"\\Apps\\Z7", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.accepted) << std::string(c.folder.begin(), c.folder.end());
+}
+
+TEST(SetupProgressRules, InstallerProgressPositions)
+{
+    using D = Quelt::InstallServiceDlg;
+    EXPECT_EQ(D::msiProgressPosition(140, 0, 1000, false), 140);
+    EXPECT_EQ(D::msiProgressPosition(140, 500, 1000, false), 320);
+    EXPECT_EQ(D::msiProgressPosition(140, 1000, 1000, false), 500);
+    EXPECT_EQ(D::msiProgressPosition(100, 1, 3, false), 233);   // 133.33 rounds down
+    EXPECT_EQ(D::msiProgressPosition(100, 2, 3, false), 367);   // 266.67 rounds up
+    EXPECT_EQ(D::msiProgressPosition(0, 1, 2, true), 50);
+    EXPECT_EQ(D::msiProgressPosition(200, 1, 200, true), 201); // 0.5 rounds away from zero
+    EXPECT_EQ(D::msiProgressPosition(600, 10, 10, false), 600); // span limited to 0
+    EXPECT_EQ(D::msiProgressPosition(140, 10, 0, false), 140);
+}
+
+TEST(SetupProgressRules, FailureTexts)
+{
+    struct Case {
+        int step, type, code, message, detail;
+    } cases[] = {{7, -1, 0, 65, 66}, {1, -1, 0, 48, 49}, {0, 1, 0, 50, 51}, {0, 1, 5, 52, 51},
+                 {0, 5, 1603, 55, 99}, {0, 9, 0, 48, 49}};
+    for (const Case& c : cases) {
+        int message = 0, detail = 0;
+        Quelt::InstallServiceDlg::failureTexts(c.step, c.type, c.code, message, detail);
+        EXPECT_EQ(message, c.message) << c.step << "/" << c.type;
+        EXPECT_EQ(detail, c.detail) << c.step << "/" << c.type;
+    }
+}
+
+TEST(SetupLanguageRules, PreselectionAndLanguageGroups)
+{
+    const std::vector<int> offered = {0, 1, 5, 6, 23};
+    EXPECT_EQ(Quelt::preselectedLanguage(0, offered, 23, 1), 23);
+    EXPECT_EQ(Quelt::preselectedLanguage(0, offered, 9, 1), 1);   // recorded but not offered
+    EXPECT_EQ(Quelt::preselectedLanguage(0, offered, -1, 6), 0);  // CJK never from the system
+    EXPECT_EQ(Quelt::preselectedLanguage(5, offered, -1, 1), 5);  // only an English default follows the system
+    EXPECT_EQ(Quelt::preselectedLanguage(0, offered, -1, 2), 0);  // system language not offered
+    EXPECT_EQ(Quelt::languageGroupNeeded(5), 8);
+    EXPECT_EQ(Quelt::languageGroupNeeded(26), 8);
+    EXPECT_EQ(Quelt::languageGroupNeeded(28), 7);
+    EXPECT_EQ(Quelt::languageGroupNeeded(7), 9);
+    EXPECT_EQ(Quelt::languageGroupNeeded(8), 10);
+    EXPECT_EQ(Quelt::languageGroupNeeded(23), 0);
+}
+
+TEST(SetupPriorInstall, ComponentsProbeStates)
+{
+    Quelt::currentEdition.setEdition(52, 7);
+    int none[17] = {};
+    int client[17] = {};
+    client[16] = 2;
+    int parvo[17] = {};
+    parvo[0] = 1;
+    parvo[3] = 3;
+    Quelt::ComponentsProbe probe;
+    probe.computeFromResults(4096, none);
+    EXPECT_EQ(probe.installedState, 0);
+    EXPECT_EQ(probe.lowestStatus, 6); // the client's bit records nothing
+    probe.computeFromResults(4096, client);
+    EXPECT_EQ(probe.installedState, 2);
+    EXPECT_EQ(probe.installedComponents, 0x10000u);
+    EXPECT_TRUE(probe.statusByBit.empty());
+    probe.computeFromResults(8, parvo); // mask 0x48: 0x8 installed, 0x40 not
+    EXPECT_EQ(probe.installedState, 1);
+    EXPECT_EQ(probe.lowestStatus, 0);
+    EXPECT_EQ(probe.statusByBit.at(0x8), 3);
+    probe.computeFromResults(12345, none); // absent key: mask 0 counts as all installed
+    EXPECT_EQ(probe.installedState, 2);
+    EXPECT_STREQ(Quelt::componentNameOfBit(0x10000), L"iTEV");
+    EXPECT_STREQ(Quelt::componentNameOfBit(0x800), L"UpdateService");
+}
+
+namespace {
+struct RecordedAlert {
+    int message = -1;
+    std::wstring detail;
+    int icon = 0;
+    bool question = false;
+};
+} // namespace
+
+// Each status of the machine: what the check answers and which alert the user sees.
+TEST(SetupPriorInstall, StatusDecisions)
+{
+    Quelt::currentEdition.setEdition(52, 7);
+    Quelt::UiStrings::selectLanguage(0);
+    SavedValue path(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path");
+    SavedValue vyxPath(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX", L"Path");
+    struct Case {
+        int status;
+        bool quiet;
+        const wchar_t* recordedPath; // null: no "Path"
+        int answer;                  // answer to a question
+        bool proceed, installed, upgrade;
+        std::wstring found;
+        std::wstring alertMessage; // empty: no alert
+    } cases[] = {
+        {0, false, nullptr, 0, true, false, false, L"C:\\Vyx", L""},
+        {1, false, L"C:\\Old", 0, true, true, true, L"C:\\Old", Quelt::UiStrings::text(42)},
+        {1, false, L"C:\\Old", 1, false, false, true, L"", Quelt::UiStrings::text(42)},
+        {1, true, L"C:\\Old", 1, true, true, true, L"C:\\Old", L""},
+        {2, false, L"C:\\Same", 0, true, true, false, L"C:\\Same", L""},
+        {3, true, L"C:\\New", 0, false, false, false, L"", Quelt::UiStrings::text(40)},
+        {4, false, L"C:\\Other", 0, false, false, false, L"", Quelt::UiStrings::text(34)},
+        {5, false, L"C:\\Damaged", 0, true, true, false, L"C:\\Damaged", L""},
+        {5, false, nullptr, 0, false, false, false, L"", Quelt::UiStrings::text(38)},
+        {6, true, nullptr, 0, false, false, false, L"", Quelt::UiStrings::text(36)},
+    };
+    for (const Case& c : cases) {
+        deleteValue(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path");
+        setString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO.VYX", L"Path", L"C:\\Vyx");
+        if (c.recordedPath)
+            setString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path", c.recordedPath);
+        std::vector<Quelt::SetupAlert> shown;
+        int cursorItemDuringQuestion = 0;
+        Quelt::PriorInstallation result;
+        const bool proceed =
+            Quelt::decidePriorInstallation(c.status, c.quiet, nullptr, result, [&](const Quelt::SetupAlert& a) {
+                shown.push_back(a);
+                cursorItemDuringQuestion = Quelt::alertCursorItem;
+                return c.answer;
+            });
+        EXPECT_EQ(proceed, c.proceed) << c.status;
+        if (c.proceed) {
+            EXPECT_EQ(result.installed, c.installed) << c.status;
+            EXPECT_EQ(result.foundFolder, c.found) << c.status;
+        }
+        EXPECT_EQ(result.upgrade, c.upgrade) << c.status;
+        EXPECT_EQ(Quelt::alertCursorItem, 0);
+        if (c.alertMessage.empty()) {
+            EXPECT_TRUE(shown.empty()) << c.status;
+        } else {
+            ASSERT_EQ(shown.size(), 1u) << c.status;
+            EXPECT_EQ(shown[0].message.str(), c.alertMessage) << c.status;
+            const bool question = !shown[0].secondButton.isEmpty();
+            EXPECT_EQ(question, c.status == 1) << c.status;
+            if (question)
+                EXPECT_EQ(cursorItemDuringQuestion, 103);
+        }
+    }
+}
+
+TEST(SetupPriorInstall, RecordedLanguageIsReadBackOnlyWhenOfferedAndADword)
+{
+    Quelt::currentEdition.setEdition(52, 7);
+    const wchar_t key[] = L"Software\\PARVO\\PARVO_Launcher\\UI";
+    SavedValue user(HKEY_CURRENT_USER, key, L"LANGUAGE");
+    SavedValue machine(HKEY_LOCAL_MACHINE, key, L"LANGUAGE");
+    std::vector<int> offered;
+    Quelt::oemLanguageList(52, offered);
+    ASSERT_FALSE(offered.empty());
+    const int fallback = Quelt::oemLanguageIndex(52);
+    const int other = offered.back() != fallback ? offered.back() : offered.front();
+
+    Quelt::writeRecordedLanguage(other);
+    DWORD value = 0;
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, key, L"LANGUAGE", value));
+    EXPECT_EQ(value, static_cast<DWORD>(other));
+    EXPECT_TRUE(readDword(HKEY_CURRENT_USER, key, L"LANGUAGE", value));
+    EXPECT_EQ(Quelt::readRecordedLanguage(52), other);
+
+    setDword(HKEY_CURRENT_USER, key, L"LANGUAGE", 1000); // not offered
+    EXPECT_EQ(Quelt::readRecordedLanguage(52), fallback);
+    setString(HKEY_CURRENT_USER, key, L"LANGUAGE", L"3"); // wrong type
+    EXPECT_EQ(Quelt::readRecordedLanguage(52), fallback);
+    deleteValue(HKEY_CURRENT_USER, key, L"LANGUAGE");
+    EXPECT_EQ(Quelt::readRecordedLanguage(52), fallback);
+}
+
+TEST(SetupPostInstall, HandleQuotasAreOnlyRaised)
+{
+    const wchar_t key[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\Windows";
+    SavedValue gdi(HKEY_LOCAL_MACHINE, key, L"GDIProcessHandleQuota");
+    SavedValue user(HKEY_LOCAL_MACHINE, key, L"USERProcessHandleQuota");
+    SavedValue post(HKEY_LOCAL_MACHINE, key, L"USERPostMessageLimit");
+    setDword(HKEY_LOCAL_MACHINE, key, L"GDIProcessHandleQuota", 10000);
+    setDword(HKEY_LOCAL_MACHINE, key, L"USERProcessHandleQuota", 20000);
+    deleteValue(HKEY_LOCAL_MACHINE, key, L"USERPostMessageLimit");
+    Quelt::raiseHandleQuotas(0);
+    DWORD value = 0;
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, key, L"GDIProcessHandleQuota", value));
+    EXPECT_EQ(value, 32768u);
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, key, L"USERProcessHandleQuota", value));
+    EXPECT_EQ(value, 20000u);
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, key, L"USERPostMessageLimit", value));
+    EXPECT_EQ(value, 32768u);
+}
+
+TEST(SetupFlowRules, WorkFolderAndDefaultTarget)
+{
+    Quelt::currentEdition.setEdition(52, 7);
+    const std::wstring work = Quelt::workFolderFor(L"C:\\T");
+    EXPECT_EQ(work.rfind(L"C:\\T\\Install\\", 0), 0u) << work.c_str();
+    EXPECT_EQ(work.back(), L')');
+    EXPECT_EQ(work.find(L"%"), std::wstring::npos);
+    const std::wstring target = Quelt::defaultTargetFolder();
+    EXPECT_EQ(target.rfind(L"C:\\", 0), 0u);
+    EXPECT_GT(target.size(), 3u);
+    EXPECT_TRUE(Quelt::isAcceptableTargetFolder(target)) << target.c_str();
+}
