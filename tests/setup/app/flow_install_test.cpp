@@ -170,19 +170,42 @@ TEST_F(SetupFlowProgram, QuietInstallationInstallsTheProductAndLeavesNothingBehi
     EXPECT_FALSE(clientStarted());
 }
 
-TEST_F(SetupFlowProgram, CorruptContainerEndsWithTheUnpackAlertAndExitCodeOne)
+// A container cut in half and a package that Windows Installer refuses: one alert each with its
+// specified text, exit code 1, the installer policy as it was, nothing installed.
+TEST_F(SetupFlowProgram, BrokenContainerOrPackageEndsWithItsAlertAndExitCodeOne)
 {
-    std::string bytes = demoContainer();
-    bytes.resize(bytes.size() / 2);
-    ASSERT_TRUE(layout.writeContainer(bytes));
-    const PolicySnapshot policyBefore = PolicySnapshot::take();
-
-    Started setup;
-    ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
-    const std::wstring texts = closeAlertOf(setup.id, 120000);
-    EXPECT_NE(texts.find(L"Data unpack failed."), std::wstring::npos) << texts.c_str();
-    EXPECT_NE(texts.find(kTarget), std::wstring::npos) << texts.c_str();
-    EXPECT_EQ(setup.wait(60000), 1u);
-    EXPECT_TRUE(policyBefore == PolicySnapshot::take());
-    EXPECT_FALSE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe"));
+    std::string cut = demoContainer();
+    cut.resize(cut.size() / 2);
+    const std::string brokenPackage = z7install::demoContainer(std::string(4096, 'x'), false);
+    struct Case {
+        const char* name;
+        std::string container;
+        std::wstring message;
+        std::wstring detail;
+        bool explicitPolicyOff; // an explicit 0 must come back as exactly that
+    } cases[] = {
+        {"cut container", cut, L"Data unpack failed.", kTarget, false},
+        {"refused package", brokenPackage, std::wstring(L"Install \"") + Quelt::kEditionPackageName + L".msi\" failed(",
+         L"Please reinstall after rebooting system.", true},
+    };
+    for (const Case& c : cases) {
+        z7test::removeTree(kTarget);
+        ASSERT_TRUE(layout.writeContainer(c.container));
+        SavedValue priorPolicy(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated");
+        if (c.explicitPolicyOff)
+            setDword(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated", 0);
+        else
+            deleteValue(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated");
+        const PolicySnapshot policyBefore = PolicySnapshot::take();
+        Started setup;
+        ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
+        const std::wstring texts = closeAlertOf(setup.id, 120000);
+        EXPECT_NE(texts.find(c.message), std::wstring::npos) << c.name << ": " << std::string(texts.begin(), texts.end());
+        EXPECT_NE(texts.find(c.detail), std::wstring::npos) << c.name;
+        EXPECT_EQ(setup.wait(60000), 1u) << c.name;
+        const PolicySnapshot policyAfter = PolicySnapshot::take();
+        EXPECT_TRUE(policyBefore == policyAfter) << c.name;
+        EXPECT_EQ(policyAfter.machine, c.explicitPolicyOff) << c.name;
+        EXPECT_FALSE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe")) << c.name;
+    }
 }
