@@ -155,6 +155,13 @@ TEST_F(SetupFlowProgram, QuietInstallationInstallsTheProductAndLeavesNothingBehi
     EXPECT_TRUE(exists(target + L"\\Install\\Uninstall.exe"));
     EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"VYX_7.0.2(70210)");
     EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersionCode"), z7install::kDemoProductCode);
+    // The install steps' own values and the Windows Installer's verbose log (UTF-16) of the run.
+    EXPECT_EQ(z7install::readString(kParvo, L"Path"), target);
+    DWORD programTypes = 0;
+    EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, kParvo, L"ProgramTypes", programTypes));
+    EXPECT_EQ(programTypes & 4096u, 4096u);
+    const std::string log = readFileUtf8(target + L"\\Install\\Install.log");
+    EXPECT_GT(log.size(), 1000u);
     DWORD language = 99;
     EXPECT_TRUE(readDword(HKEY_LOCAL_MACHINE, L"Software\\PARVO\\PARVO_Launcher\\UI", L"LANGUAGE", language));
     EXPECT_EQ(language, static_cast<DWORD>(Quelt::oemLanguageIndex(52)));
