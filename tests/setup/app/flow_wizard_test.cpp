@@ -264,3 +264,49 @@ TEST_F(SetupWizardProgram, RecordedArabicIsPreselectedAndLaysOutTheFollowingPage
     click(welcome, IDCANCEL);
     EXPECT_EQ(setup.wait(60000), 1u);
 }
+
+// A runtime installer that asks for a restart: the completion page keeps the start box checked but
+// disabled, the restart question follows, and declining it starts the client as chosen.
+TEST_F(SetupWizardProgram, DeclinedRestartQuestionStillStartsTheClient)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_EXIT=3010"}, setup));
+    HWND welcome = throughLanguageTo(setup, 0);
+    ASSERT_NE(welcome, nullptr);
+    click(welcome, IDOK);
+    HWND licence = waitForPage(setup.id, 1043, true, 30000);
+    ASSERT_NE(licence, nullptr);
+    click(licence, 1043);
+    click(licence, IDOK);
+    HWND folder = waitForPage(setup.id, 1001, true, 30000);
+    ASSERT_NE(folder, nullptr);
+    click(folder, IDOK);
+    HWND confirm = waitForPage(setup.id, 1035, true, 30000);
+    ASSERT_NE(confirm, nullptr);
+    click(confirm, IDOK);
+    HWND complete = waitForPage(setup.id, 1040, true, 300000);
+    ASSERT_NE(complete, nullptr);
+    EXPECT_TRUE(isChecked(complete, 1040));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(complete, 1040)));
+    click(complete, IDOK);
+
+    // The restart question: a box titled with the product name that is neither a wizard page nor
+    // the minimized host window.
+    HWND question = nullptr;
+    const DWORD until = GetTickCount() + 60000;
+    while (!question && GetTickCount() < until) {
+        for (HWND window : visibleWindowsOf(setup.id))
+            if (titleOf(window) == Quelt::productNameOf(52, 7, 0) && !GetDlgItem(window, 1034) && !IsIconic(window) &&
+                IsWindowEnabled(window))
+                question = window;
+        if (!question)
+            Sleep(100);
+    }
+    ASSERT_NE(question, nullptr);
+    PostMessageW(question, WM_CLOSE, 0, 0);
+    EXPECT_EQ(setup.wait(60000), 0u);
+    const DWORD started = GetTickCount() + 10000;
+    while (!clientStarted() && GetTickCount() < started)
+        Sleep(100);
+    EXPECT_TRUE(clientStarted());
+}
