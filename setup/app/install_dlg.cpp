@@ -1,5 +1,7 @@
 #include "setup/app/install_dlg.h"
 
+#include "platform/winapp.h"
+
 #include <cwctype>
 
 #include "setup/app/language_dlg.h"
@@ -170,12 +172,14 @@ InstallDlg::~InstallDlg() { restorePolicy(); }
 BOOL InstallDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
+    m_layoutScaler.apply(AfxGetResourceHandle(), m_hWnd, MAKEINTRESOURCEW(IDD_SETUP_HOST), 96.0);
     // The look-and-feel styles come with the skin framework; until then every run uses the
     // plain dialogs of safe mode, so nothing is loaded here.
     ::SetWindowTextW(m_hWnd,
                      productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags));
     ::ShowWindow(m_hWnd, SW_SHOWMINIMIZED);
     ::PostMessageW(m_hWnd, WM_SHOWWINDOW, 0, 4);
+    m_busyBox.show(this);
     componentsProbe().compute(programTypes);
     wizardMode = kModeNotChosen;
     return TRUE;
@@ -192,6 +196,7 @@ void InstallDlg::OnDestroy()
 {
     restorePolicy();
     CDialog::OnDestroy();
+    m_layoutScaler.release();
 }
 
 void InstallDlg::raisePolicy()

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "platform/dialog.h"
+#include "setup/app/busy_box.h"
+#include "setup/app/dialog_layout_scaler.h"
 #include "setup/app/setup_resources.h"
 #include "setup/engine/system_policies.h"
 
@@ -55,6 +57,8 @@ private:
     void raisePolicy();
     void restorePolicy();
 
+    DialogLayoutScaler m_layoutScaler;
+    InstallMessageBox m_busyBox;
     InstallerPolicyState m_savedPolicy;
     bool m_policyRaised = false;
 };
