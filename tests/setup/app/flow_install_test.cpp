@@ -216,3 +216,22 @@ TEST_F(SetupFlowProgram, BrokenContainerOrPackageEndsWithItsAlertAndExitCodeOne)
         EXPECT_FALSE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe")) << c.name;
     }
 }
+
+// The install grants rights on the whole target tree: a system place found as the earlier
+// install folder is refused in quiet mode too, before anything is unpacked or installed.
+TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
+{
+    ASSERT_TRUE(layout.writeContainer(demoContainer()));
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows)}) {
+        setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
+        Started setup;
+        ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
+        const std::wstring texts = closeAlertOf(setup.id, 60000);
+        EXPECT_NE(texts.find(place), std::wstring::npos) << std::string(texts.begin(), texts.end());
+        EXPECT_EQ(setup.wait(60000), 1u);
+        EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
+        EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
+    }
+}
