@@ -208,6 +208,8 @@ protected:
 
     void cleanUp()
     {
+        // An uninstaller left waiting by an earlier run would hold the single-instance mutex.
+        endProcesses(L"Uninstall.exe");
         removeProduct(kDemoProductCode, L"");
         removeProduct(kRefusingProductCode, L"Z7ALLOWREMOVAL=1");
         for (const wchar_t* service : {kHdPlayerService, kBonjourService}) {
