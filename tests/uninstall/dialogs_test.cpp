@@ -10,6 +10,8 @@
 #include "setup/engine/ui_language.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/stop_service_dlg.h"
+#include "uninstall/uninstall_app.h"
+#include "utility/gr1/message_dispatcher.h"
 #include "uninstall/uninstall_options.h"
 #include "uninstall/uninstall_program_dlg.h"
 #include "uninstall/uninstall_resources.h"
@@ -114,7 +116,12 @@ TEST_F(DialogRun, ProgressDialogIgnoresKeysAndOutlivesItsRemovalThread)
         title = itemText(dialog, IDC_UNINSTALL_TITLE);
         message = itemText(dialog, IDC_UNINSTALL_MESSAGE);
         status = itemText(dialog, IDC_UNINSTALL_STATUS);
-        position = static_cast<int>(SendDlgItemMessageW(dialog, IDC_UNINSTALL_PROGRESS, PBM_GETPOS, 0, 0));
+        // The first report (1 %) arrives through the dialog's queue; the clean-up program then
+        // holds the removal there.
+        for (int i = 0; i < 200 && position != 1; ++i) {
+            position = static_cast<int>(SendDlgItemMessageW(dialog, IDC_UNINSTALL_PROGRESS, PBM_GETPOS, 0, 0));
+            Sleep(10);
+        }
         PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 0);
         PostMessageW(dialog, WM_KEYDOWN, VK_RETURN, 0);
         Sleep(300);
@@ -208,4 +215,42 @@ TEST_F(DialogRun, CompletionDialogShowsItsTextsAndClosesWithOk)
     EXPECT_EQ(close, UiStrings::text(2));
     EXPECT_TRUE(closeEnabled);
     EXPECT_FALSE(cancelEnabled);
+}
+
+TEST_F(DialogRun, WaitCursorRunsWhileTheRemovalWorksAndEndsWithIt)
+{
+    uninstallOptions().installRoot = Z7String(root_.c_str());
+    CreateDirectoryW((root_ + L"\\Install").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(standinPath(L"standin_client.exe").c_str(), (root_ + L"\\Install\\Cleaner.exe").c_str(),
+                          FALSE));
+    CUninstallApp app;
+    ASSERT_TRUE(gr1::default_dispatcher().create(GetModuleHandleW(nullptr)));
+    std::atomic<bool> shownDuringRemoval{false};
+    std::thread driver([&] {
+        HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_PROGRESS, 20000);
+        if (!dialog)
+            return;
+        // The wait cursor begins after the clean-up program has ended, once the removal proper starts.
+        HANDLE stop = nullptr;
+        for (int i = 0; i < 500 && !(stop = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Z7StandinClientStop")); ++i)
+            Sleep(10);
+        EXPECT_FALSE(app.waitCursorShown());
+        if (stop) {
+            SetEvent(stop);
+            CloseHandle(stop);
+        }
+        for (int i = 0; i < 500 && IsWindow(dialog); ++i) {
+            if (app.waitCursorShown())
+                shownDuringRemoval = true;
+            Sleep(2);
+        }
+    });
+    {
+        UninstallProgramDlg dialog(nullptr);
+        EXPECT_EQ(dialog.DoModal(), IDOK);
+    }
+    driver.join();
+    gr1::default_dispatcher().destroy();
+    EXPECT_TRUE(shownDuringRemoval);
+    EXPECT_FALSE(app.waitCursorShown());
 }
