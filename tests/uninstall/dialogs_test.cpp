@@ -161,11 +161,19 @@ TEST_F(DialogRun, ProgressDialogIgnoresKeysAndOutlivesItsRemovalThread)
 TEST_F(DialogRun, QuietStopperDialogStaysHiddenAndEndsWithOk)
 {
     uninstallOptions().quiet = true;
-    std::atomic<bool> everVisible{false}, found{false};
+    std::atomic<bool> everVisible{false}, found{false}, hasIcon{false};
+    std::atomic<int> iconWidth{0};
     std::atomic<bool> done{false};
     std::thread watcher([&] {
         HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_PREPARING, 20000);
         found = dialog != nullptr;
+        HWND icon = dialog ? GetDlgItem(dialog, IDC_UNINSTALL_STOPPER_ICON) : nullptr;
+        hasIcon = icon && SendMessageW(icon, STM_GETICON, 0, 0) != 0;
+        if (icon) {
+            RECT r;
+            GetWindowRect(icon, &r);
+            iconWidth = r.right - r.left;
+        }
         while (dialog && IsWindow(dialog) && !done) {
             if (IsWindowVisible(dialog))
                 everVisible = true;
@@ -183,6 +191,8 @@ TEST_F(DialogRun, QuietStopperDialogStaysHiddenAndEndsWithOk)
     EXPECT_EQ(result, IDOK);
     EXPECT_TRUE(found);
     EXPECT_FALSE(everVisible);
+    EXPECT_TRUE(hasIcon);
+    EXPECT_GT(iconWidth.load(), 0);
 }
 
 TEST_F(DialogRun, CompletionDialogShowsItsTextsAndClosesWithOk)
