@@ -4,7 +4,7 @@
 #include "platform/window.h"
 #include "setup/engine/edition.h"
 #include "setup/engine/ui_language.h"
-#include "uninstall/skin_manager.h"
+#include "toolkit/base/skin_manager.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_options.h"
 

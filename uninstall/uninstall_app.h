@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 #include "platform/winapp.h"
+#include "setup/app/program_style.h"
 #include "setup/app/single_instance_mutex.h"
 #include "uninstall/uninstall_options.h"
 
@@ -15,15 +16,9 @@ namespace Quelt {
 inline constexpr wchar_t kUninstallMutexName[] = L"Global\\Quelt.VYX.Uninstall";
 inline constexpr wchar_t kSetupMutexNameSeenByUninstall[] = L"Global\\Quelt.VYX.Setup";
 
-// The style file of a brand.
-const wchar_t* styleFileForOem(int32_t oemId);
-
 // Whether a start must end at once: another Uninstall runs, or setup runs and did not start
 // this one.
 bool uninstallStartRefused(bool ownMutexExisted, bool setupMutexExisted, bool fromSetup);
-
-// The module patterns that the skin's API hook must leave alone, in the order they are passed.
-const std::vector<const wchar_t*>& skinHookExclusions();
 
 // The operations that tests of the start-up rules replace; they start as the real ones.
 struct UninstallStartupSeams {

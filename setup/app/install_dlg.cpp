@@ -7,6 +7,7 @@
 #include "setup/app/language_dlg.h"
 #include "setup/app/post_install.h"
 #include "setup/app/prior_install.h"
+#include "setup/app/program_style.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_startup.h"
 #include "setup/app/welcome_dlg.h"
@@ -19,6 +20,7 @@
 #include "setup/engine/program_instruction.h"
 #include "setup/engine/ui_language.h"
 #include "toolkit/base/aux_data.h"
+#include "toolkit/base/skin_manager.h"
 #include "utility/gr1/paths.h"
 #include "utility/gr1/registry.h"
 
@@ -173,8 +175,11 @@ BOOL InstallDlg::OnInitDialog()
 {
     CDialog::OnInitDialog();
     m_layoutScaler.apply(AfxGetResourceHandle(), m_hWnd, MAKEINTRESOURCEW(IDD_SETUP_HOST), 96.0);
-    // The look-and-feel styles come with the skin framework; until then every run uses the
-    // plain dialogs of safe mode, so nothing is loaded here.
+    if (!safeMode) {
+        fixFrameMetricsForStyle();
+        openProgramStyle(*SkinManagerInstance(), currentEdition.oemId);
+        // Without a style engine there are no skin metrics to adjust.
+    }
     ::SetWindowTextW(m_hWnd,
                      productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags));
     ::ShowWindow(m_hWnd, SW_SHOWMINIMIZED);
@@ -195,6 +200,10 @@ BOOL InstallDlg::PreTranslateMessage(MSG* msg)
 void InstallDlg::OnDestroy()
 {
     restorePolicy();
+    if (!safeMode && SkinManagerInstance()->m_bStyleLoaded) {
+        SkinManagerInstance()->OpenSkinStyle(nullptr, nullptr);
+        SkinManagerInstance()->RemoveAllSkinObjects(TRUE);
+    }
     CDialog::OnDestroy();
     m_layoutScaler.release();
 }

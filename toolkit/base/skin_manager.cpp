@@ -1,4 +1,4 @@
-#include "uninstall/skin_manager.h"
+#include "toolkit/base/skin_manager.h"
 
 CQTKSkinManager::CQTKSkinManager() = default;
 

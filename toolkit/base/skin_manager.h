@@ -1,5 +1,5 @@
 #pragma once
-// The skin manager as the uninstaller uses it. The look-and-feel engine is not part of these
+// The skin manager as both programs use it. The look-and-feel engine is not part of these
 // programs yet: this manager accepts the calls, keeps the settings it is given and loads no
 // style, so every dialog keeps the system look and every "style loaded" test answers no.
 #include <windows.h>
@@ -28,4 +28,6 @@ public:
     std::wstring m_lastStyleName;
 };
 
+// The process-wide manager. A plain static rather than a toolkit singleton: dialogs read its
+// style-loaded flag while they paint, also in processes that never start the toolkit's services.
 CQTKSkinManager* SkinManagerInstance();
