@@ -31,13 +31,6 @@ const wchar_t kBonjourService[] = L"Bonjour Service";
 std::wstring demoPackage() { return buildFolder() + L"\\tests\\demo_package\\VyxClient.msi"; }
 std::wstring refusingPackage() { return buildFolder() + L"\\tests\\uninstall\\RefuseRemoval.msi"; }
 
-std::wstring systemFolder()
-{
-    wchar_t folder[MAX_PATH];
-    GetSystemDirectoryW(folder, MAX_PATH);
-    return folder;
-}
-
 bool productInstalled(const wchar_t* code)
 {
     return MsiQueryProductStateW(code) == INSTALLSTATE_DEFAULT;
@@ -61,24 +54,14 @@ void removeProduct(const wchar_t* code, const wchar_t* properties)
 class SystemToolStandins {
 public:
     SystemToolStandins()
+        : placed_(standin_testbed::placeSystemToolStandin(L"netsh.exe", standinPath(L"netsh.exe"), kBackupSuffix))
     {
-        target_ = systemFolder() + L"\\netsh.exe";
-        backup_ = target_ + L".z7uninstall";
-        if (GetFileAttributesW(backup_.c_str()) == INVALID_FILE_ATTRIBUTES)
-            MoveFileW(target_.c_str(), backup_.c_str());
-        placed_ = CopyFileW(standinPath(L"netsh.exe").c_str(), target_.c_str(), FALSE) != FALSE;
     }
-    ~SystemToolStandins()
-    {
-        if (GetFileAttributesW(backup_.c_str()) == INVALID_FILE_ATTRIBUTES)
-            return;
-        DeleteFileW(target_.c_str());
-        MoveFileW(backup_.c_str(), target_.c_str());
-    }
+    ~SystemToolStandins() { standin_testbed::restoreSystemTool(L"netsh.exe", kBackupSuffix); }
     bool placed() const { return placed_; }
 
 private:
-    std::wstring target_, backup_;
+    static constexpr const wchar_t* kBackupSuffix = L".z7uninstall";
     bool placed_ = false;
 };
 

@@ -5,13 +5,12 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/standin_testbed.h"
+
 namespace uninstall_test {
 
-struct StandinRecord {
-    std::wstring program;
-    std::wstring folder;
-    std::wstring commandLine;
-};
+using standin_testbed::StandinRecord;
+using standin_testbed::systemFolder;
 
 std::wstring buildFolder();                         // build/ (parent of tests/)
 std::wstring standinPath(const wchar_t* fileName);  // build/tests/standins/<name>
@@ -21,11 +20,11 @@ std::wstring uninstallProgramPath();                // build/bin/Uninstall.exe
 void clearStandinLog();
 std::vector<StandinRecord> standinRecordsOf(const wchar_t* programFileName);
 
-std::wstring freshFolder(const wchar_t* name);
-void removeTree(const std::wstring& path);
+using standin_testbed::freshFolder;
+using standin_testbed::removeTree;
 bool fileExists(const std::wstring& path);
 bool writeFile(const std::wstring& path, const char* text);
-void endProcesses(const wchar_t* exeName);
+using standin_testbed::endProcesses;
 
 // Writes a shortcut file whose target is the given path.
 bool createShortcut(const std::wstring& shortcutPath, const std::wstring& targetPath);

@@ -1,0 +1,150 @@
+#include "tests/common/standin_testbed.h"
+
+#include <shlobj.h>
+#include <tlhelp32.h>
+
+namespace standin_testbed {
+
+namespace {
+
+std::wstring fromUtf8(const std::string& text)
+{
+    if (text.empty())
+        return std::wstring();
+    int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring out(n, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), &out[0], n);
+    return out;
+}
+
+} // namespace
+
+std::wstring besideProgram(const wchar_t* relative)
+{
+    wchar_t self[MAX_PATH];
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder(self);
+    folder.resize(folder.rfind(L'\\'));
+    std::wstring path = folder + L"\\" + relative;
+    wchar_t full[MAX_PATH];
+    GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+    return full;
+}
+
+std::wstring systemFolder()
+{
+    wchar_t folder[MAX_PATH];
+    GetSystemDirectoryW(folder, MAX_PATH);
+    return folder;
+}
+
+std::vector<StandinRecord> readStandinLog(const std::wstring& logPath, const wchar_t* programFileName)
+{
+    std::vector<StandinRecord> records;
+    // The stand-ins may still be appending: share writing.
+    HANDLE file = CreateFileW(logPath.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return records;
+    std::string bytes;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
+        bytes.append(buffer, read);
+    CloseHandle(file);
+    std::wstring text = fromUtf8(bytes);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(L"\r\n", start);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(start, end - start);
+        start = end + 2;
+        size_t tab1 = line.find(L'\t');
+        size_t tab2 = tab1 == std::wstring::npos ? tab1 : line.find(L'\t', tab1 + 1);
+        if (tab2 == std::wstring::npos)
+            continue;
+        StandinRecord record{line.substr(0, tab1), line.substr(tab1 + 1, tab2 - tab1 - 1), line.substr(tab2 + 1)};
+        size_t slash = record.program.rfind(L'\\');
+        std::wstring name = slash == std::wstring::npos ? record.program : record.program.substr(slash + 1);
+        if (!programFileName || _wcsicmp(name.c_str(), programFileName) == 0)
+            records.push_back(record);
+    }
+    return records;
+}
+
+bool placeSystemToolStandin(const wchar_t* tool, const std::wstring& standin, const wchar_t* backupSuffix)
+{
+    std::wstring target = systemFolder() + L"\\" + tool;
+    std::wstring backup = target + backupSuffix;
+    if (GetFileAttributesW(backup.c_str()) == INVALID_FILE_ATTRIBUTES)
+        MoveFileW(target.c_str(), backup.c_str());
+    return CopyFileW(standin.c_str(), target.c_str(), FALSE) != FALSE;
+}
+
+void restoreSystemTool(const wchar_t* tool, const wchar_t* backupSuffix)
+{
+    std::wstring target = systemFolder() + L"\\" + tool;
+    std::wstring backup = target + backupSuffix;
+    if (GetFileAttributesW(backup.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return;
+    DeleteFileW(target.c_str());
+    MoveFileW(backup.c_str(), target.c_str());
+}
+
+void removeTree(const std::wstring& path)
+{
+    // An empty path would make the search pattern below the root of the current drive.
+    if (path.empty())
+        return;
+    WIN32_FIND_DATAW data;
+    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
+    if (find != INVALID_HANDLE_VALUE) {
+        do {
+            if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+                continue;
+            std::wstring child = path + L"\\" + data.cFileName;
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                removeTree(child);
+            } else {
+                // Read-only files would otherwise stay behind.
+                SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileW(child.c_str());
+            }
+        } while (FindNextFileW(find, &data));
+        FindClose(find);
+    }
+    RemoveDirectoryW(path.c_str());
+}
+
+std::wstring freshFolder(const wchar_t* name)
+{
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    std::wstring path = std::wstring(temp) + name;
+    removeTree(path);
+    SHCreateDirectoryExW(nullptr, path.c_str(), nullptr);
+    return path;
+}
+
+void endProcesses(const wchar_t* exeName)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE)
+        return;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, exeName) != 0)
+            continue;
+        HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID);
+        if (process) {
+            TerminateProcess(process, 1);
+            WaitForSingleObject(process, 5000);
+            CloseHandle(process);
+        }
+    }
+    CloseHandle(snapshot);
+}
+
+} // namespace standin_testbed
