@@ -227,15 +227,28 @@ TEST_F(DialogRun, CompletionDialogShowsItsTextsAndClosesWithOk)
     EXPECT_FALSE(cancelEnabled);
 }
 
+namespace {
+// Records every request to show the wait cursor: the removal of an empty product can be over
+// between two looks at the cursor state, so the test asks what was requested, not what it saw.
+struct WaitCursorRecordingApp : CUninstallApp {
+    std::atomic<int> showRequests{0};
+    void DoWaitCursor(int nCode) override
+    {
+        if (nCode == 1)
+            ++showRequests;
+        CUninstallApp::DoWaitCursor(nCode);
+    }
+};
+}
+
 TEST_F(DialogRun, WaitCursorRunsWhileTheRemovalWorksAndEndsWithIt)
 {
     uninstallOptions().installRoot = Z7String(root_.c_str());
     CreateDirectoryW((root_ + L"\\Install").c_str(), nullptr);
     ASSERT_TRUE(CopyFileW(standinPath(L"standin_client.exe").c_str(), (root_ + L"\\Install\\Cleaner.exe").c_str(),
                           FALSE));
-    CUninstallApp app;
+    WaitCursorRecordingApp app;
     ASSERT_TRUE(gr1::default_dispatcher().create(GetModuleHandleW(nullptr)));
-    std::atomic<bool> shownDuringRemoval{false};
     std::thread driver([&] {
         HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_PROGRESS, 20000);
         if (!dialog)
@@ -245,14 +258,10 @@ TEST_F(DialogRun, WaitCursorRunsWhileTheRemovalWorksAndEndsWithIt)
         for (int i = 0; i < 500 && !(stop = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Z7StandinClientStop")); ++i)
             Sleep(10);
         EXPECT_FALSE(app.waitCursorShown());
+        EXPECT_EQ(app.showRequests.load(), 0);
         if (stop) {
             SetEvent(stop);
             CloseHandle(stop);
-        }
-        for (int i = 0; i < 500 && IsWindow(dialog); ++i) {
-            if (app.waitCursorShown())
-                shownDuringRemoval = true;
-            Sleep(2);
         }
     });
     {
@@ -261,6 +270,6 @@ TEST_F(DialogRun, WaitCursorRunsWhileTheRemovalWorksAndEndsWithIt)
     }
     driver.join();
     gr1::default_dispatcher().destroy();
-    EXPECT_TRUE(shownDuringRemoval);
+    EXPECT_GT(app.showRequests.load(), 0);
     EXPECT_FALSE(app.waitCursorShown());
 }
