@@ -68,11 +68,10 @@ int drainMessages(HWND window, UINT flags)
     return handled;
 }
 
-CUninstallApp::CUninstallApp() : CWinApp(nullptr)
+CUninstallApp::CUninstallApp()
 {
     m_ownMutex.reset(new SingleInstanceMutex(Z7String(kUninstallMutexName), true));
     m_setupMutex.reset(new SingleInstanceMutex(Z7String(kSetupMutexNameSeenByUninstall), true));
-    m_waitCursor = ::LoadCursorW(nullptr, IDC_APPSTARTING);
     if (TimePeriodFn begin = timePeriodFunction("timeBeginPeriod"))
         m_timerPeriodRaised = begin(1) == TIMERR_NOERROR;
 }
@@ -85,33 +84,6 @@ CUninstallApp::~CUninstallApp()
     }
     m_setupMutex.reset();
     m_ownMutex.reset();
-}
-
-bool CUninstallApp::waitCursorShown()
-{
-    AcquireSRWLockShared(&m_waitCursorLock);
-    bool shown = m_waitCursorShown;
-    ReleaseSRWLockShared(&m_waitCursorLock);
-    return shown;
-}
-
-void CUninstallApp::DoWaitCursor(int nCode)
-{
-    if ((nCode != 1 && nCode != -1 && nCode != 0) || !m_waitCursor)
-        AfxThrowInvalidArgException();
-    AcquireSRWLockExclusive(&m_waitCursorLock);
-    m_nWaitCursorCount += nCode;
-    if (m_nWaitCursorCount <= 0) {
-        m_nWaitCursorCount = 0;
-        m_waitCursorShown = false;
-        ::SetCursor(m_hcurWaitCursorRestore);
-    } else {
-        m_waitCursorShown = true;
-        HCURSOR previous = ::SetCursor(m_waitCursor);
-        if (nCode > 0 && m_nWaitCursorCount == 1)
-            m_hcurWaitCursorRestore = previous;
-    }
-    ReleaseSRWLockExclusive(&m_waitCursorLock);
 }
 
 BOOL CUninstallApp::InitInstance()

@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "platform/winapp.h"
+#include "setup/app/installer_app.h"
 #include "setup/app/program_style.h"
 #include "setup/app/single_instance_mutex.h"
 #include "uninstall/uninstall_options.h"
@@ -26,16 +26,14 @@ struct UninstallStartupSeams {
 };
 UninstallStartupSeams& uninstallStartupSeams();
 
-class CUninstallApp : public CWinApp {
+class CUninstallApp : public InstallerApp {
 public:
     CUninstallApp();
     ~CUninstallApp() override;
     BOOL InitInstance() override;
     int ExitInstance() override;
-    void DoWaitCursor(int nCode) override;
 
     int exitCode() const { return m_exitCode; }
-    bool waitCursorShown();
 
     // The start-up after the process-wide settings: switches, single-instance rules, checks,
     // style and the removal sequence. Sets the exit code.
@@ -47,9 +45,6 @@ private:
     std::unique_ptr<SingleInstanceMutex> m_ownMutex;
     std::unique_ptr<SingleInstanceMutex> m_setupMutex;
     int32_t m_exitCode = 0;
-    HCURSOR m_waitCursor = nullptr;
-    SRWLOCK m_waitCursorLock = SRWLOCK_INIT;
-    bool m_waitCursorShown = false;
     bool m_timerPeriodRaised = false;
     bool m_dispatcherCreated = false;
 };

@@ -69,10 +69,9 @@ SetupStartupSeams& setupStartupSeams()
     return seams;
 }
 
-CSetupApp::CSetupApp() : CWinApp(nullptr)
+CSetupApp::CSetupApp()
 {
     m_mutex = std::make_unique<SingleInstanceMutex>(Z7String(kSetupMutexName), true);
-    m_waitCursor = ::LoadCursorW(nullptr, IDC_APPSTARTING);
     m_timerPeriodRaised = beginTimerPeriod();
 }
 
@@ -197,25 +196,6 @@ int CSetupApp::ExitInstance()
     StopApplicationServices();
     CWinApp::ExitInstance();
     return m_exitCode;
-}
-
-void CSetupApp::DoWaitCursor(int nCode)
-{
-    if ((nCode != 1 && nCode != -1 && nCode != 0) || !m_waitCursor)
-        AfxThrowInvalidArgException();
-    AcquireSRWLockExclusive(&m_waitCursorLock);
-    m_nWaitCursorCount += nCode;
-    if (m_nWaitCursorCount <= 0) {
-        m_nWaitCursorCount = 0;
-        m_waitCursorShown = false;
-        ::SetCursor(m_hcurWaitCursorRestore);
-    } else {
-        m_waitCursorShown = true;
-        HCURSOR previous = ::SetCursor(m_waitCursor);
-        if (nCode > 0 && m_nWaitCursorCount == 1)
-            m_hcurWaitCursorRestore = previous;
-    }
-    ReleaseSRWLockExclusive(&m_waitCursorLock);
 }
 
 } // namespace Quelt

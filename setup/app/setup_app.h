@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "platform/winapp.h"
+#include "setup/app/installer_app.h"
 #include "setup/app/setup_options.h"
 #include "setup/app/single_instance_mutex.h"
 
@@ -21,14 +21,13 @@ struct SetupStartupSeams {
 };
 SetupStartupSeams& setupStartupSeams();
 
-class CSetupApp : public CWinApp {
+class CSetupApp : public InstallerApp {
 public:
     CSetupApp();
     ~CSetupApp() override;
 
     BOOL InitInstance() override;
     int ExitInstance() override;
-    void DoWaitCursor(int nCode) override;
 
     int exitCode() const { return m_exitCode; }
     const SetupOptions& options() const { return m_options; }
@@ -46,9 +45,6 @@ private:
 
     std::unique_ptr<SingleInstanceMutex> m_mutex;
     int32_t m_exitCode = 0;
-    HCURSOR m_waitCursor = nullptr;
-    SRWLOCK m_waitCursorLock = SRWLOCK_INIT;
-    bool m_waitCursorShown = false;
     bool m_timerPeriodRaised = false;
     SetupOptions m_options;
 };
