@@ -29,14 +29,6 @@ namespace {
 
 bool realIsAdministrator() { return isAdministratorsMember(); }
 
-// timeBeginPeriod and timeEndPeriod live in winmm, bound at first use from System32.
-using TimePeriodFn = UINT(WINAPI*)(UINT);
-TimePeriodFn timePeriodFunction(const char* name)
-{
-    HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
-    return winmm ? reinterpret_cast<TimePeriodFn>(reinterpret_cast<void*>(GetProcAddress(winmm, name))) : nullptr;
-}
-
 } // namespace
 
 UninstallStartupSeams& uninstallStartupSeams()
@@ -72,34 +64,17 @@ CUninstallApp::CUninstallApp()
 {
     m_ownMutex.reset(new SingleInstanceMutex(Z7String(kUninstallMutexName), true));
     m_setupMutex.reset(new SingleInstanceMutex(Z7String(kSetupMutexNameSeenByUninstall), true));
-    if (TimePeriodFn begin = timePeriodFunction("timeBeginPeriod"))
-        m_timerPeriodRaised = begin(1) == TIMERR_NOERROR;
 }
 
 CUninstallApp::~CUninstallApp()
 {
-    if (m_timerPeriodRaised) {
-        if (TimePeriodFn end = timePeriodFunction("timeEndPeriod"))
-            end(1);
-    }
     m_setupMutex.reset();
     m_ownMutex.reset();
 }
 
 BOOL CUninstallApp::InitInstance()
 {
-    {
-        // The user's code page for narrow text, in Z7String and in the run time alike.
-        Z7RecursiveMutexHolder lock(Z7String::conversionMutex());
-        const std::locale userLocale = Z7String::userDefaultLocale();
-        Z7String::setConversionLocale(userLocale);
-        std::locale::global(userLocale);
-    }
-    StartApplicationServices(0);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    CWinApp::InitInstance();
-    AfxEnableControlContainer();
+    startProcessServices();
 
     std::vector<std::wstring> arguments;
     for (int i = 1; i < __argc; ++i)

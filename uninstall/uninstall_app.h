@@ -45,7 +45,6 @@ private:
     std::unique_ptr<SingleInstanceMutex> m_ownMutex;
     std::unique_ptr<SingleInstanceMutex> m_setupMutex;
     int32_t m_exitCode = 0;
-    bool m_timerPeriodRaised = false;
     bool m_dispatcherCreated = false;
 };
 

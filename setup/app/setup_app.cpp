@@ -35,26 +35,6 @@ bool readRealWindows(OSVERSIONINFOEXW& version, bool& wow64, std::wstring& produ
 
 bool realIsAdministrator() { return isAdministratorsMember(); }
 
-// timeBeginPeriod and timeEndPeriod live in winmm, which is bound at first use from System32.
-using TimePeriodFn = UINT(WINAPI*)(UINT);
-TimePeriodFn timePeriodFunction(const char* name)
-{
-    HMODULE winmm = LoadSystemLibrary(L"winmm.dll");
-    return winmm ? reinterpret_cast<TimePeriodFn>(reinterpret_cast<void*>(GetProcAddress(winmm, name))) : nullptr;
-}
-
-bool beginTimerPeriod()
-{
-    TimePeriodFn begin = timePeriodFunction("timeBeginPeriod");
-    return begin && begin(1) == TIMERR_NOERROR;
-}
-
-void endTimerPeriod()
-{
-    if (TimePeriodFn end = timePeriodFunction("timeEndPeriod"))
-        end(1);
-}
-
 Z7String setupWindowName()
 {
     return Z7String(uiFormat(L"%s", productNameOf(currentEdition.oemId, currentEdition.productType,
@@ -72,30 +52,16 @@ SetupStartupSeams& setupStartupSeams()
 CSetupApp::CSetupApp()
 {
     m_mutex = std::make_unique<SingleInstanceMutex>(Z7String(kSetupMutexName), true);
-    m_timerPeriodRaised = beginTimerPeriod();
 }
 
 CSetupApp::~CSetupApp()
 {
-    if (m_timerPeriodRaised)
-        endTimerPeriod();
     m_mutex.reset();
 }
 
 BOOL CSetupApp::InitInstance()
 {
-    {
-        // The user's code page for narrow text, in Z7String and in the run time alike.
-        Z7RecursiveMutexHolder lock(Z7String::conversionMutex());
-        const std::locale userLocale = Z7String::userDefaultLocale();
-        Z7String::setConversionLocale(userLocale);
-        std::locale::global(userLocale);
-    }
-    StartApplicationServices(0);
-    INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
-    InitCommonControlsEx(&controls);
-    CWinApp::InitInstance();
-    AfxEnableControlContainer();
+    startProcessServices();
     EnableTaskbarInteraction(TRUE);
 
     currentEdition.setEdition(kEditionOemCode, kEditionProductType);

@@ -45,7 +45,6 @@ private:
 
     std::unique_ptr<SingleInstanceMutex> m_mutex;
     int32_t m_exitCode = 0;
-    bool m_timerPeriodRaised = false;
     SetupOptions m_options;
 };
 
