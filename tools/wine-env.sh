@@ -19,9 +19,23 @@ z7_make_prefix() {
   touch "$WINEPREFIX/.z7-ready"
 }
 
-# Starts Xvfb when there is no display; records its pid for z7_stop.
+# Tells Wine whether a window manager is there. Without one, Wine waits about 2 s for a manager
+# that never answers each time a shown top-level window is hidden or destroyed.
+z7_window_manager() {
+  if [ "$1" = no ]; then
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
+  else
+    wine reg delete 'HKCU\Software\Wine\X11 Driver' /v Managed /f >/dev/null 2>&1 </dev/null || true
+  fi
+}
+
+# Starts Xvfb (which has no window manager) when there is no display; records its pid for z7_stop.
+# An earlier session of the prefix is ended first: its desktop process would stay bound to another
+# display, and windows shared with it there make X calls fail and end the process.
 z7_start_display() {
-  if [ -n "${DISPLAY:-}" ]; then return 0; fi
+  wineserver -k >/dev/null 2>&1 </dev/null || true
+  wineserver -w >/dev/null 2>&1 </dev/null || true
+  if [ -n "${DISPLAY:-}" ]; then z7_window_manager yes; return 0; fi
   local n
   for n in $(seq 90 600); do
     if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
@@ -29,6 +43,7 @@ z7_start_display() {
       Z7_XVFB_PID=$!
       export DISPLAY=":$n"
       for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+      z7_window_manager no
       return 0
     fi
   done
