@@ -1,7 +1,5 @@
 #include "setup/engine/command_lines.h"
 
-#include <shellapi.h>
-
 namespace Quelt {
 
 bool quoteArgument(const std::wstring& text, std::wstring& quoted)
@@ -76,25 +74,22 @@ bool systemToolPath(const wchar_t* fileName, std::wstring& path)
 
 HANDLE launchSystemTool(const wchar_t* fileName, const std::wstring& parameters, const wchar_t* workingFolder)
 {
-    std::wstring tool;
-    if (!systemToolPath(fileName, tool))
+    std::wstring tool, commandLine;
+    if (!systemToolPath(fileName, tool) || !buildCommandLine(tool, parameters, commandLine))
         return nullptr;
-    SHELLEXECUTEINFOW info = {};
-    info.cbSize = sizeof(info);
-    info.fMask = SEE_MASK_NOCLOSEPROCESS;
-    info.lpVerb = L"open";
-    info.lpFile = tool.c_str();
-    info.lpParameters = parameters.c_str();
-    info.lpDirectory = workingFolder;
-    info.nShow = SW_HIDE;
-    if (!ShellExecuteExW(&info))
+    // The tools are console programs whose output nobody reads: started without a console, no
+    // console host process is made for each of them (the shell's "open" of a program file is
+    // CreateProcess with a console of its own, hidden).
+    STARTUPINFOW startup = {};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESHOWWINDOW;
+    startup.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION process = {};
+    if (!CreateProcessW(tool.c_str(), &commandLine[0], nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr,
+                        workingFolder, &startup, &process))
         return nullptr;
-    if (!info.hProcess) {
-        // A start that succeeded without a process handle (never for a program file) cannot be waited for.
-        SetLastError(ERROR_INVALID_HANDLE);
-        return nullptr;
-    }
-    return info.hProcess;
+    CloseHandle(process.hThread);
+    return process.hProcess;
 }
 
 void finishSystemTool(HANDLE process, DWORD waitMs, bool raisePriority)

@@ -27,8 +27,9 @@ bool buildCommandLine(const std::wstring& program, const std::wstring& arguments
 // the program's own folder and the current folder first.
 bool systemToolPath(const wchar_t* fileName, std::wstring& path);
 
-// Starts a system tool by its full path through the shell ("open", hidden, process handle kept).
-// Returns the process handle (the caller closes it) or null; the working folder may be null.
+// Starts a system tool by its full path, hidden and without a console, with the parameters after
+// the quoted path. Returns the process handle (the caller closes it) or null; the working folder
+// may be null.
 HANDLE launchSystemTool(const wchar_t* fileName, const std::wstring& parameters, const wchar_t* workingFolder);
 
 // Raises the tool's priority, waits at most waitMs for it and closes the handle.

@@ -49,8 +49,9 @@ TEST(CommandLines, ProgramOfACommandLine)
     for (const Case& c : cases) {
         std::wstring program = L"untouched";
         EXPECT_EQ(c.ok, commandLineProgram(c.line, program)) << c.line;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.program, program);
+        }
     }
 }
 
