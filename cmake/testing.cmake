@@ -8,10 +8,12 @@ if(Z7_BUILD_TESTS)
   add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
 endif()
 
-# z7_test(<ctest name> <source dir> LIBS <libs...>): every .cpp under the folder goes into one executable.
+# z7_test(<ctest name> <source dir> LIBS <libs...>): every .cpp under the folder goes into one
+# executable, except those under "programs/" (sources of helper programs the tests start).
 function(z7_test name dir)
   cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
   file(GLOB_RECURSE _src CONFIGURE_DEPENDS ${dir}/*.cpp)
+  list(FILTER _src EXCLUDE REGEX "/programs/")
   if(NOT _src)
     return()
   endif()

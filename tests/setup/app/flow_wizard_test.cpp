@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "setup/app/alert_box.h"
 #include "setup/app/install_dlg.h"
 #include "setup/app/post_install.h"
 #include "setup/engine/edition.h"
@@ -138,12 +139,15 @@ protected:
         EXPECT_NE(language, nullptr);
         if (!language)
             return nullptr;
-        if (languageIndex >= 0)
+        if (languageIndex >= 0) {
             EXPECT_TRUE(chooseLanguage(language, languageIndex));
+        }
         click(language, IDOK);
         EXPECT_TRUE(waitGone(language, 10000));
         return waitForPage(setup.id, 1036, true, 60000);
     }
+
+    HWND throughInstallToRestartQuestion(const Started& setup);
 
     TempFolder m_folder;
     SavedValue m_userLanguage, m_machineLanguage;
@@ -266,47 +270,91 @@ TEST_F(SetupWizardProgram, RecordedArabicIsPreselectedAndLaysOutTheFollowingPage
 }
 
 // A runtime installer that asks for a restart: the completion page keeps the start box checked but
-// disabled, the restart question follows, and declining it starts the client as chosen.
-TEST_F(SetupWizardProgram, DeclinedRestartQuestionStillStartsTheClient)
+// disabled, then the restart question follows. Returns the question box (null when it never came).
+HWND SetupWizardProgram::throughInstallToRestartQuestion(const Started& setup)
 {
-    Started setup;
-    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_EXIT=3010"}, setup));
     HWND welcome = throughLanguageTo(setup, 0);
-    ASSERT_NE(welcome, nullptr);
+    if (!welcome)
+        return nullptr;
     click(welcome, IDOK);
     HWND licence = waitForPage(setup.id, 1043, true, 30000);
-    ASSERT_NE(licence, nullptr);
+    EXPECT_NE(licence, nullptr);
+    if (!licence)
+        return nullptr;
     click(licence, 1043);
     click(licence, IDOK);
     HWND folder = waitForPage(setup.id, 1001, true, 30000);
-    ASSERT_NE(folder, nullptr);
+    EXPECT_NE(folder, nullptr);
+    if (!folder)
+        return nullptr;
     click(folder, IDOK);
     HWND confirm = waitForPage(setup.id, 1035, true, 30000);
-    ASSERT_NE(confirm, nullptr);
+    EXPECT_NE(confirm, nullptr);
+    if (!confirm)
+        return nullptr;
     click(confirm, IDOK);
     HWND complete = waitForPage(setup.id, 1040, true, 300000);
-    ASSERT_NE(complete, nullptr);
+    EXPECT_NE(complete, nullptr);
+    if (!complete)
+        return nullptr;
     EXPECT_TRUE(isChecked(complete, 1040));
     EXPECT_FALSE(IsWindowEnabled(GetDlgItem(complete, 1040)));
     click(complete, IDOK);
 
     // The restart question: a box titled with the product name that is neither a wizard page nor
     // the minimized host window.
-    HWND question = nullptr;
     const DWORD until = GetTickCount() + 60000;
-    while (!question && GetTickCount() < until) {
+    while (GetTickCount() < until) {
         for (HWND window : visibleWindowsOf(setup.id))
             if (titleOf(window) == Quelt::productNameOf(52, 7, 0) && !GetDlgItem(window, 1034) && !IsIconic(window) &&
-                IsWindowEnabled(window))
-                question = window;
-        if (!question)
-            Sleep(100);
+                IsWindowEnabled(window) && GetDlgItem(window, Quelt::kAlertFirstButton))
+                return window;
+        Sleep(100);
     }
+    return nullptr;
+}
+
+// Waits a little for the client stand-in to be started.
+bool clientStartedSoon()
+{
+    const DWORD until = GetTickCount() + 10000;
+    while (!clientStarted() && GetTickCount() < until)
+        Sleep(100);
+    return clientStarted();
+}
+
+TEST_F(SetupWizardProgram, DeclinedRestartQuestionStillStartsTheClient)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_EXIT=3010"}, setup));
+    HWND question = throughInstallToRestartQuestion(setup);
     ASSERT_NE(question, nullptr);
     PostMessageW(question, WM_CLOSE, 0, 0);
     EXPECT_EQ(setup.wait(60000), 0u);
-    const DWORD started = GetTickCount() + 10000;
-    while (!clientStarted() && GetTickCount() < started)
-        Sleep(100);
-    EXPECT_TRUE(clientStarted());
+    EXPECT_TRUE(clientStartedSoon());
+}
+
+// "Restart" on the question, in setup built with a recording restart: a restart that starts ends
+// setup without the client; one that cannot be started counts as none, and the client starts.
+TEST_F(SetupWizardProgram, ChosenRestartEndsSetupOrStartsTheClientWhenItCannotStart)
+{
+    copyFile(testFolder() + L"\\setup_restart_probe.exe", program());
+    const std::wstring log = m_folder.path() + L"\\restart.txt";
+    for (const bool restartStarts : {true, false}) {
+        SCOPED_TRACE(restartStarts ? "restart starts" : "restart cannot start");
+        SetUp();
+        DeleteFileW(log.c_str());
+        Started setup;
+        ASSERT_TRUE(start(program(), L"",
+                          {L"Z7_STANDIN_EXIT=3010", L"Z7_RESTART_PROBE_LOG=" + log,
+                           std::wstring(L"Z7_RESTART_PROBE_STARTS=") + (restartStarts ? L"1" : L"0")},
+                          setup));
+        HWND question = throughInstallToRestartQuestion(setup);
+        ASSERT_NE(question, nullptr);
+        click(question, Quelt::kAlertFirstButton);
+        EXPECT_EQ(setup.wait(60000), 0u);
+        EXPECT_TRUE(exists(log));
+        EXPECT_EQ(clientStartedSoon(), !restartStarts);
+        TearDown();
+    }
 }
