@@ -1,6 +1,7 @@
 // Wall time of "setup.exe /QUIET" on the demo package, next to a baseline measured in the same
 // run: unpacking the same container and "msiexec /i" of the same package with the same
-// properties. Not a test: run it by hand under Wine from the build tree,
+// properties. Not a test: tools/bench.sh runs it under the test bed's prefix and display, or by
+// hand from the build tree,
 //     wine build/bench/bench_setup.exe [rounds]
 // It also serves tools/main.sh: "bench_setup.exe --make-container <setup folder>" only writes the
 // demo container into "<setup folder>\bin".
