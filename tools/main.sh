@@ -11,10 +11,8 @@ bash "$here/build.sh" --tests
 z7_make_prefix
 trap z7_stop EXIT
 args=()
-if [ -z "${DISPLAY:-}" ]; then
-  z7_start_display
-  args=(/QUIET)
-fi
+[ -z "${DISPLAY:-}" ] && args=(/QUIET)
+z7_start_display
 z7_start_wineserver
 # The demo package goes beside setup.exe, where it looks for its containers ("bin\<name>.qpk").
 wine "$BUILD_DIR/bench/bench_setup.exe" --make-container "$(winepath -w "$BUILD_DIR/bin")"

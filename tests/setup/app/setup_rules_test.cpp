@@ -378,8 +378,9 @@ TEST(SetupPriorInstall, StatusDecisions)
             EXPECT_EQ(shown[0].message.str(), c.alertMessage) << c.status;
             const bool question = !shown[0].secondButton.isEmpty();
             EXPECT_EQ(question, c.status == 1) << c.status;
-            if (question)
+            if (question) {
                 EXPECT_EQ(cursorItemDuringQuestion, 103);
+            }
         }
     }
 }
