@@ -241,9 +241,11 @@ TEST_F(ColorManagerTest, NormalSchemeRules)
     CQTKColorManager m;
     g_themeColorCalls = 0;
     Rebuild(m);
-    for (int i = 1; i <= 29; ++i)
-        if (i != 22)  // 22 (3D light) is replaced by the button face lightened by 15
+    for (int i = 1; i <= 29; ++i) {
+        if (i != 22) {  // 22 (3D light) is replaced by the button face lightened by 15
             EXPECT_EQ(g_sys[i], m.LookupColor(i)) << i;
+        }
+    }
     EXPECT_EQ(0u, m.LookupColor(0));
     EXPECT_EQ(0u, m.LookupColor(62));
     EXPECT_EQ(0u, m.LookupColor(59));

@@ -256,8 +256,9 @@ TEST(PixelBuffersTest, BufferSizesAreCheckedAndCapped)
     {
         size_t bytes = 0;
         EXPECT_EQ(c.ok, QTKPixelBufferSize(c.w, c.h, &bytes)) << c.w << "x" << c.h;
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.bytes, bytes);
+        }
     }
     void* bits = reinterpret_cast<void*>(1);
     EXPECT_EQ(nullptr, QTKCreateDibSection32(nullptr, 70000, 70000, true, &bits));

@@ -126,8 +126,9 @@ TEST_F(ShadowTest, ShadowFollowsItsOwner)
     const int t = m_manager->GetThickness();
     EXPECT_TRUE(RectIs(ScreenRect(bottom->GetSafeHwnd()), 200 + t, 150, 300 + t, 150 + t));
     EXPECT_TRUE(RectIs(ScreenRect(right->GetSafeHwnd()), 300, 100 + t, 300 + t, 150));
-    if (m_manager->IsAlphaShadows())
+    if (m_manager->IsAlphaShadows()) {
         EXPECT_TRUE(::GetWindowLongW(right->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYERED);
+    }
     EXPECT_TRUE(::IsWindowVisible(right->GetSafeHwnd()));
     EXPECT_EQ(HTTRANSPARENT, ::SendMessageW(right->GetSafeHwnd(), WM_NCHITTEST, 0, MAKELPARAM(302, 120)));
     EXPECT_TRUE(HookManagerInstance()->IsWindowHooked(owner.hwnd()));
