@@ -22,6 +22,9 @@ z7_make_prefix() {
 # Tells Wine whether a window manager is there. Without one, Wine waits about 2 s for a manager
 # that never answers each time a shown top-level window is hidden or destroyed.
 z7_window_manager() {
+  # The server that serves this write must be the persistent one of the run (z7_start_wineserver):
+  # an ordinary one would stay up instead and end a few seconds after its last process.
+  wineserver -p >/dev/null 2>&1 </dev/null || true
   if [ "$1" = no ]; then
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null || true
   else
