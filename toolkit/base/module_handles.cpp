@@ -64,58 +64,34 @@ BOOL CQTKModuleHandle::KeepMatching(LPCWSTR name, bool ownedOnly)
     return FALSE;
 }
 
-BOOL CQTKModuleHandle::AttachOrLoadModule(LPCWSTR name)
+// Keeps a matching module, otherwise takes the named module: one already loaded (borrowed) when
+// that is allowed, else loaded from the system folder (owned) when that is allowed.
+BOOL CQTKModuleHandle::AcquireModule(LPCWSTR name, bool mayBorrow, bool mayLoad)
 {
-    if (KeepMatching(name, false))
+    if (KeepMatching(name, !mayBorrow))
         return TRUE;
     ReleaseModule();
     if (!name || !*name)
         return FALSE;
-    HMODULE module = QTKGetLoadedModule(name);
+    HMODULE module = mayBorrow ? QTKGetLoadedModule(name) : nullptr;
     int state = StateBorrowed;
-    if (!module) {
+    if (!module && mayLoad) {
         module = QTKLoadSystemLibrary(name);
-        if (!module)
-            return FALSE;
         state = StateOwned;
     }
+    if (!module)
+        return FALSE;
     m_module = module;
     m_state = state;
     m_name = name;
     return TRUE;
 }
 
-BOOL CQTKModuleHandle::AttachLoadedModule(LPCWSTR name)
-{
-    if (KeepMatching(name, false))
-        return TRUE;
-    ReleaseModule();
-    if (!name || !*name)
-        return FALSE;
-    HMODULE module = QTKGetLoadedModule(name);
-    if (!module)
-        return FALSE;
-    m_module = module;
-    m_state = StateBorrowed;
-    m_name = name;
-    return TRUE;
-}
+BOOL CQTKModuleHandle::AttachOrLoadModule(LPCWSTR name) { return AcquireModule(name, true, true); }
 
-BOOL CQTKModuleHandle::LoadOwnedModule(LPCWSTR name)
-{
-    if (KeepMatching(name, true))
-        return TRUE;
-    ReleaseModule();
-    if (!name || !*name)
-        return FALSE;
-    HMODULE module = QTKLoadSystemLibrary(name);
-    if (!module)
-        return FALSE;
-    m_module = module;
-    m_state = StateOwned;
-    m_name = name;
-    return TRUE;
-}
+BOOL CQTKModuleHandle::AttachLoadedModule(LPCWSTR name) { return AcquireModule(name, true, false); }
+
+BOOL CQTKModuleHandle::LoadOwnedModule(LPCWSTR name) { return AcquireModule(name, false, true); }
 
 BOOL CQTKModuleHandle::IsStillLoaded(LPCWSTR name, int length) const
 {

@@ -52,6 +52,7 @@ public:
 private:
     // Keeps a held module that still matches name; returns TRUE when it was kept.
     BOOL KeepMatching(LPCWSTR name, bool ownedOnly);
+    BOOL AcquireModule(LPCWSTR name, bool mayBorrow, bool mayLoad);
     BOOL CheckStillUsable();
 
     std::wstring m_name;
