@@ -319,18 +319,7 @@ bool Z7Archive::readObject(uint8_t key, Z7Object& object, Z7StringView) {
         return false;
     if (entry.type != Z7ArchivePath)
         throw Z7Exception(kFindItem, 6);
-    size_t depth = m_path.size();
-    m_path.push_back(entry);
-    invalidateCache();
-    try {
-        object.readFromArchive(*this);
-    } catch (...) {
-        m_path.resize(depth);
-        invalidateCache();
-        throw;
-    }
-    m_path.resize(depth);
-    invalidateCache();
+    insidePath(entry, object, &object);
     return true;
 }
 
@@ -342,11 +331,18 @@ void Z7Archive::writeObject(uint8_t key, const Z7Object& object, Z7StringView) {
     } else {
         entry = appendItem(key, Z7ArchivePath, 0, nullptr, 0, 0);
     }
-    size_t depth = m_path.size();
+    insidePath(entry, object, nullptr);
+}
+
+void Z7Archive::insidePath(const Entry& entry, const Z7Object& object, Z7Object* readInto) {
+    const size_t depth = m_path.size();
     m_path.push_back(entry);
     invalidateCache();
     try {
-        object.writeToArchive(*this);
+        if (readInto)
+            readInto->readFromArchive(*this);
+        else
+            object.writeToArchive(*this);
     } catch (...) {
         m_path.resize(depth);
         invalidateCache();

@@ -134,6 +134,9 @@ private:
     void scanChain(Scanner& scanner, uint32_t first, uint32_t depth, uint32_t& budget);
     Entry& current() { return m_path.back(); }
     void invalidateCache() { m_lastChild = Entry(); }
+    // Runs the object's read or write one level down, inside the path entry, and comes back up
+    // however it ends.
+    void insidePath(const Entry& entry, const Z7Object& object, Z7Object* readInto);
 
     uint32_t m_start = 0;
     Z7Stream* m_stream = nullptr;
