@@ -214,6 +214,43 @@ TEST(TString, StreamFormRoundTrips)
     }
 }
 
+// Lengths and parts read from damaged data: a length beyond what is left, or a part that is
+// missing, leaves the text empty; nothing is allocated for the claimed length, nothing unread is
+// converted.
+TEST(TString, DamagedStreamAndArchiveFormsReadAsEmpty)
+{
+    for (uint32_t claimed : {5u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
+        Quelt::Z7MemoryStream stream;
+        stream.init(32, true);
+        stream.write32(claimed);
+        stream.write("abc", 3);
+        stream.seek(0);
+        tstring_ back(L"not empty");
+        EXPECT_NO_THROW(back.readFromStream(stream)) << claimed;
+        EXPECT_TRUE(back.str().empty()) << claimed;
+    }
+    // The archive form's length item without its text item, for a short and a long text.
+    for (uint16_t claimed : {uint16_t(100), uint16_t(3000)}) {
+        Quelt::Z7MemoryStream stream;
+        stream.init(32, true);
+        {
+            Quelt::Z7Archive archive;
+            archive.open(stream, true);
+            archive.addPath(7);
+            archive.pathInto(7);
+            archive.writeUInt16(1, claimed);
+            archive.close();
+        }
+        stream.seek(0);
+        Quelt::Z7Archive archive;
+        archive.open(stream, false);
+        archive.pathInto(7);
+        tstring_ back(L"not empty");
+        back.readFromArchive(archive);
+        EXPECT_TRUE(back.str().empty()) << claimed << ": " << back.str().size() << " characters";
+    }
+}
+
 TEST(TString, ArchiveFormSplitsAtTheSixteenBitLimit)
 {
     struct archive_case {
