@@ -85,7 +85,7 @@ BOOL BaseInstallDlg::OnInitDialog()
                 ::SetWindowLongW(line, GWL_STYLE, ::GetWindowLongW(line, GWL_STYLE) & ~SS_GRAYRECT);
     }
     if (HICON icon = static_cast<HICON>(
-            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, 0)))
+            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, LR_SHARED)))
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     ::SetWindowTextW(m_hWnd, m_productName.c_str());
     setItemText(IDCANCEL, UiStrings::text(1));

@@ -155,8 +155,8 @@ BOOL InstallFolderDlg::OnInitDialog()
 {
     BaseInstallDlg::OnInitDialog();
     setItemText(IDC_SETUP_TITLE, UiStrings::text(29));
-    setItemText(IDC_SETUP_MESSAGE, uiFormat(UiStrings::text(24), m_productName.c_str()).c_str());
-    setItemText(IDC_SETUP_GUIDE, uiFormat(UiStrings::text(25), m_productName.c_str()).c_str());
+    setItemText(IDC_SETUP_MESSAGE, uiFill(UiStrings::text(24), {m_productName.c_str()}).c_str());
+    setItemText(IDC_SETUP_GUIDE, uiFill(UiStrings::text(25), {m_productName.c_str()}).c_str());
     folder = m_initialFolder;
     if (folder.empty()) {
         folder = uiFormat(L"C:\\%s", currentEdition.installFolderName().c_str());
@@ -222,7 +222,7 @@ void InstallFolderDlg::onNext()
         return;
     }
     if (!hasEnoughSpace()) {
-        alert(28, uiFormat(UiStrings::text(23), formatByteSize(static_cast<int64_t>(kRequiredInstallSpace)).c_str()));
+        alert(28, uiFill(UiStrings::text(23), {formatByteSize(static_cast<int64_t>(kRequiredInstallSpace))}));
         return;
     }
     std::wstring result = text;

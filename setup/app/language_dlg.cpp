@@ -85,7 +85,7 @@ BOOL LanguageSelectorDlg::OnInitDialog()
     if (RtlReading::instance().isOn())
         ::SetWindowLongW(list, GWL_EXSTYLE, ::GetWindowLongW(list, GWL_EXSTYLE) & ~WS_EX_RTLREADING);
     if (HICON icon = static_cast<HICON>(
-            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, 0)))
+            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, LR_SHARED)))
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
     std::vector<int> offered;

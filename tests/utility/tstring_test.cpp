@@ -12,41 +12,25 @@ namespace gr1 = Quelt::gr1;
 
 namespace {
 
-// The hash rule written out step by step, independent of the implementation's loop.
-uint32_t reference_hash(const std::wstring& text)
-{
-    uint32_t seed = 0;
-    for (wchar_t c : text) {
-        seed = seed + uint32_t(uint16_t(c)) + 0x9E3779B9u;
-        uint32_t x = seed;
-        x = x ^ (x >> 16);
-        x = x * 0x21F0AAADu;
-        x = x ^ (x >> 15);
-        x = x * 0x735A2D97u;
-        x = x ^ (x >> 15);
-        seed = x;
-    }
-    return seed;
-}
-
 } // namespace
 
 TEST(TString, HashFollowsTheCombineRule)
 {
-    EXPECT_EQ(tstring_().hash(), 0u);
-    // Hand-computed value of the one-unit text "A".
-    {
-        uint32_t x = 0x41u + 0x9E3779B9u;
-        x ^= x >> 16;
-        x *= 0x21F0AAADu;
-        x ^= x >> 15;
-        x *= 0x735A2D97u;
-        x ^= x >> 15;
-        EXPECT_EQ(tstring_(L"A").hash(), x);
-    }
-    for (const wchar_t* text : {L"A", L"AB", L"BA", L"Quelt", L"\xD83D\xDE00 smile", L"C:\\Program Files (x86)\\"})
-        EXPECT_EQ(tstring_(text).hash(), reference_hash(text)) << text;
-    EXPECT_NE(tstring_(L"AB").hash(), tstring_(L"BA").hash());
+    // Known answers of the combine rule over the UTF-16 units, computed apart from this code.
+    struct Case {
+        const wchar_t* text;
+        uint32_t hash;
+    } cases[] = {
+        {L"", 0u},
+        {L"A", 0x9B0D4CF6u},
+        {L"AB", 0x379E6388u},
+        {L"BA", 0xF0FB0177u},
+        {L"Quelt", 0x257FC82Du},
+        {L"\xD83D\xDE00 smile", 0x787BBD9Bu},
+        {L"C:\\Program Files (x86)\\", 0xB240A031u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tstring_(c.text).hash(), c.hash) << c.text;
 }
 
 TEST(TString, FormatHonoursTheSizeHint)

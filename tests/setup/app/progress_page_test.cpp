@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <thread>
+#include <vector>
 
 #include <commctrl.h>
 
@@ -195,4 +196,37 @@ TEST(InstallProgressPage, WorkerThatCannotStartEndsThePageWithTheFailure)
     EXPECT_NE(std::wstring::npos, texts.find(L"Installation failed.")) << std::string(texts.begin(), texts.end());
     EXPECT_TRUE(pageShown);
     EXPECT_FALSE(page.hidden);
+}
+
+// Every wizard page shows the program's small icon; showing pages again and again takes the one
+// shared copy instead of loading (and leaking) a new icon each time.
+TEST(InstallProgressPage, PagesShareOneSmallIconAcrossShowings)
+{
+    std::vector<HICON> icons;
+    for (int run = 0; run < 2; ++run) {
+        HANDLE seen = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        ScriptedProgressPage page([&](ScriptedProgressPage& p) {
+            WaitForSingleObject(seen, 10000);
+            p.onPackageInstallationComplete();
+        });
+        HICON icon = nullptr;
+        ModalScript script([&] {
+            if (!page.window())
+                return false;
+            icon = reinterpret_cast<HICON>(SendMessageW(page.window(), WM_GETICON, ICON_SMALL, 0));
+            SetEvent(seen);
+            return true;
+        });
+        EXPECT_EQ(IDOK, page.DoModal());
+        SetEvent(seen);
+        CloseHandle(seen);
+        icons.push_back(icon);
+    }
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_NE(nullptr, icons[0]);
+    EXPECT_EQ(icons[0], icons[1]);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info)); // still valid after the pages are gone
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
