@@ -71,6 +71,7 @@ void applyUiLanguage(int languageIndex, bool switchOffRtl)
 }
 
 BEGIN_MESSAGE_MAP(LanguageSelectorDlg, CDialog)
+    ON_WM_CREATE()
     ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -148,9 +149,16 @@ void LanguageSelectorDlg::OnOK()
     EndDialog(IDOK);
 }
 
+int LanguageSelectorDlg::OnCreate(LPCREATESTRUCT create)
+{
+    m_helper.attach(m_hWnd, true);
+    return CDialog::OnCreate(create);
+}
+
 void LanguageSelectorDlg::OnDestroy()
 {
     CDialog::OnDestroy();
+    m_helper.detach();
     m_layoutScaler.release();
 }
 

@@ -217,14 +217,10 @@ void InstallServiceDlg::applyMsiProgress(int position)
 
 void InstallServiceDlg::postWaitCursor(int code)
 {
-    gr1::message_dispatcher& dispatcher = gr1::default_dispatcher();
-    uint64_t ticket = 0;
-    if (!dispatcher.window() || !dispatcher.register_ticket(ticket))
-        return;
-    dispatcher.post(ticket, [code, ticket]() {
+    // Through the page's ticket: once the page is gone, the call is dropped unrun.
+    m_helper.runOnUiThread([code]() {
         if (CWinApp* app = AfxGetApp())
             app->DoWaitCursor(code);
-        gr1::default_dispatcher().unregister_ticket(ticket);
     });
 }
 
