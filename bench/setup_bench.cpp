@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -139,17 +140,15 @@ bool recordSetupRun(const std::wstring& layout, const std::wstring& target, std:
 }
 
 struct DriverTimes {
-    double unpack = 0, runtimes = 0, msi = 0, tools = 0, total = 0;
+    double unpack = 0, runtimes = 0, msi = 0, tools = 0;
 };
 
-// The same work as setup's quiet installation, without setup: unpack, the recorded programs in their
+// The same work as setup's quiet installation, without setup (the product removed beforehand): unpack, the recorded programs in their
 // order with msiexec where setup runs the Windows Installer (after the runtime installers, before
 // the first step that follows them).
 bool runDriver(const std::wstring& layout, const std::wstring& target, const std::vector<Step>& steps,
                DriverTimes& times)
 {
-    removeDemoProduct();
-    standin_testbed::removeTree(target);
     const std::wstring work = target + L"\\work";
     CreateDirectoryW(target.c_str(), nullptr);
     CreateDirectoryW(work.c_str(), nullptr);
@@ -164,9 +163,8 @@ bool runDriver(const std::wstring& layout, const std::wstring& target, const std
         if (steps[i].kind == Step::RuntimeInstaller)
             msiBefore = i + 1;
 
-    LARGE_INTEGER t0, a, b;
-    QueryPerformanceCounter(&t0);
-    a = t0;
+    LARGE_INTEGER a, b;
+    QueryPerformanceCounter(&a);
     if (!Quelt::unpackPackageFile((layout + L"\\bin").c_str(), work.c_str(), Quelt::kEditionPackageName)) {
         fwprintf(stderr, L"driver: unpacking failed\n");
         return false;
@@ -200,9 +198,41 @@ bool runDriver(const std::wstring& layout, const std::wstring& target, const std
             times.tools += seconds(a, b);
         }
     }
-    QueryPerformanceCounter(&b);
-    times.total += seconds(t0, b);
     return true;
+}
+
+// The steps as lines of "<kind>\t<program>\t<command line>", for the driver process.
+bool writeSteps(const std::wstring& path, const std::vector<Step>& steps)
+{
+    FILE* file = _wfopen(path.c_str(), L"w, ccs=UTF-8");
+    if (!file)
+        return false;
+    for (const Step& step : steps)
+        fwprintf(file, L"%d\t%ls\t%ls\n", int(step.kind), step.program.c_str(), step.commandLine.c_str());
+    return fclose(file) == 0;
+}
+
+std::vector<Step> readSteps(const std::wstring& path)
+{
+    std::vector<Step> steps;
+    FILE* file = _wfopen(path.c_str(), L"r, ccs=UTF-8");
+    if (!file)
+        return steps;
+    std::wstring line;
+    wchar_t buffer[4096];
+    while (fgetws(buffer, 4096, file)) {
+        line += buffer;
+        if (line.empty() || line.back() != L'\n')
+            continue;
+        line.pop_back();
+        const size_t tab1 = line.find(L'\t'), tab2 = line.find(L'\t', tab1 + 1);
+        if (tab1 != std::wstring::npos && tab2 != std::wstring::npos)
+            steps.push_back({Step::Kind(_wtoi(line.substr(0, tab1).c_str())), line.substr(tab1 + 1, tab2 - tab1 - 1),
+                             line.substr(tab2 + 1)});
+        line.clear();
+    }
+    fclose(file);
+    return steps;
 }
 
 double median(std::vector<double> values)
@@ -215,10 +245,24 @@ double median(std::vector<double> values)
 
 int wmain(int argc, wchar_t** argv)
 {
-    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 3;
-
     const std::wstring layout = L"C:\\z7bench_setup";
     const std::wstring target = L"C:\\z7bench_target";
+    const std::wstring stepsFile = layout + L"\\steps.txt";
+    const std::wstring timesFile = layout + L"\\driver-times.txt";
+    // The driver, a process of its own like setup: "bench_setup.exe --drive".
+    if (argc >= 2 && std::wstring(argv[1]) == L"--drive") {
+        DriverTimes times;
+        if (!runDriver(layout, target, readSteps(stepsFile), times))
+            return 1;
+        FILE* file = _wfopen(timesFile.c_str(), L"w");
+        if (!file)
+            return 1;
+        fwprintf(file, L"%f %f %f %f\n", times.unpack, times.runtimes, times.msi, times.tools);
+        fclose(file);
+        return 0;
+    }
+    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 3;
+
     standin_testbed::removeTree(layout);
     CreateDirectoryW(layout.c_str(), nullptr);
     if (!CopyFileW((buildFolder() + L"\\bin\\setup.exe").c_str(), (layout + L"\\setup.exe").c_str(), FALSE) ||
@@ -238,9 +282,21 @@ int wmain(int argc, wchar_t** argv)
     size_t counts[3] = {};
     for (const Step& step : steps)
         ++counts[step.kind];
-    wprintf(L"recorded: %u system tool runs, %u runtime installer runs, %u product program runs\n",
+    if (!writeSteps(stepsFile, steps)) {
+        fwprintf(stderr, L"cannot write %ls\n", stepsFile.c_str());
+        return 1;
+    }
+    wchar_t self[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::map<std::wstring, unsigned> perProgram;
+    for (const Step& step : steps)
+        ++perProgram[fileName(step.program)];
+    wprintf(L"recorded: %u system tool runs, %u runtime installer runs, %u product program runs (",
             unsigned(counts[Step::SystemTool]), unsigned(counts[Step::RuntimeInstaller]),
             unsigned(counts[Step::ProductProgram]));
+    for (const auto& entry : perProgram)
+        wprintf(L" %ls %u", entry.first.c_str(), entry.second);
+    wprintf(L" )\n");
 
     std::vector<double> setupTimes, driverTimes;
     DriverTimes parts;
@@ -257,10 +313,22 @@ int wmain(int argc, wchar_t** argv)
         }
         setupTimes.push_back(seconds(a, b));
 
+        removeDemoProduct();
+        standin_testbed::removeTree(target);
+        QueryPerformanceCounter(&a);
+        const DWORD driverCode = runAndWait(self, quoted(self) + L" --drive");
+        QueryPerformanceCounter(&b);
         DriverTimes one;
-        if (!runDriver(layout, target, steps, one))
+        FILE* file = _wfopen(timesFile.c_str(), L"r");
+        const bool timesRead = file && fwscanf(file, L"%lf %lf %lf %lf", &one.unpack, &one.runtimes, &one.msi,
+                                              &one.tools) == 4;
+        if (file)
+            fclose(file);
+        if (driverCode != 0 || !timesRead) {
+            fwprintf(stderr, L"driver ended with %lu\n", driverCode);
             return 1;
-        driverTimes.push_back(one.total);
+        }
+        driverTimes.push_back(seconds(a, b));
         parts.unpack += one.unpack;
         parts.runtimes += one.runtimes;
         parts.msi += one.msi;
@@ -274,9 +342,11 @@ int wmain(int argc, wchar_t** argv)
     const double driverMedian = median(driverTimes);
     wprintf(L"median: setup /QUIET %.2f s, driver %.2f s, ratio %.2f (target at most 1.15)\n", setupMedian,
             driverMedian, setupMedian / driverMedian);
-    wprintf(L"driver, mean per round: unpack %.2f s, runtime installers %.2f s, msiexec %.2f s, other programs %.2f s;"
-            L" setup's own time beyond the driver: %.2f s\n",
+    const double work = (parts.unpack + parts.runtimes + parts.msi + parts.tools) / rounds;
+    wprintf(L"driver, mean per round: unpack %.2f s, runtime installers %.2f s, msiexec %.2f s, other programs %.2f s,"
+            L" its own start and end %.2f s\n",
             parts.unpack / rounds, parts.runtimes / rounds, parts.msi / rounds, parts.tools / rounds,
-            setupMedian - driverMedian);
+            std::max(0.0, driverMedian - work));
+    wprintf(L"setup's own time beyond the driver (median): %.2f s\n", setupMedian - driverMedian);
     return 0;
 }
