@@ -2,21 +2,36 @@
 
 #include <vector>
 
-CQTKPerThreadObject::CQTKPerThreadObject(Creator creator, Destroyer destroyer)
-    : m_key(ThreadLocalStoreInstance().AllocKey(nullptr)), m_creator(creator), m_destroyer(destroyer)
+namespace
 {
+const DWORD kNoKey = static_cast<DWORD>(-1);
+}
+
+CQTKPerThreadObject::CQTKPerThreadObject()
+{
+}
+
+CQTKPerThreadObject::CQTKPerThreadObject(Creator creator, Destroyer destroyer)
+{
+    Init(creator, destroyer);
 }
 
 CQTKPerThreadObject::~CQTKPerThreadObject()
 {
-    ReleaseAll(false);
-    if (m_key != static_cast<DWORD>(-1))
-        ThreadLocalStoreInstance().FreeKey(m_key);
+    if (m_creator)
+        Destroy(0);
+}
+
+void CQTKPerThreadObject::Init(Creator creator, Destroyer destroyer)
+{
+    m_key = ThreadLocalStoreInstance().AllocKey(nullptr);
+    m_creator = creator;
+    m_destroyer = destroyer;
 }
 
 void* CQTKPerThreadObject::Get()
 {
-    if (m_key == static_cast<DWORD>(-1))
+    if (m_key == kNoKey || !m_creator)
         return nullptr;
     ThreadLocalStore& store = ThreadLocalStoreInstance();
     if (void* object = store.GetValue(m_key))
@@ -33,9 +48,13 @@ void* CQTKPerThreadObject::Get()
     return object;
 }
 
-void CQTKPerThreadObject::ReleaseCurrent()
+void CQTKPerThreadObject::Release(BOOL currentThreadOnly)
 {
-    if (m_key == static_cast<DWORD>(-1))
+    if (!currentThreadOnly) {
+        ReleaseAll(true);
+        return;
+    }
+    if (m_key == kNoKey)
         return;
     ThreadLocalStore& store = ThreadLocalStoreInstance();
     void* object = store.GetValue(m_key);
@@ -49,9 +68,17 @@ void CQTKPerThreadObject::ReleaseCurrent()
     m_destroyer(object);
 }
 
-void CQTKPerThreadObject::Release()
+void CQTKPerThreadObject::Destroy(DWORD flags)
 {
-    ReleaseAll(true);
+    if (m_creator) {
+        ReleaseAll(false);
+        if (m_key != kNoKey)
+            ThreadLocalStoreInstance().FreeKey(m_key);
+        m_key = kNoKey;
+        m_creator = nullptr;
+    }
+    if (flags & DestroyFreeHolder)
+        delete this;
 }
 
 void CQTKPerThreadObject::ReleaseAll(bool renewKey)
@@ -63,11 +90,11 @@ void CQTKPerThreadObject::ReleaseAll(bool renewKey)
             objects.push_back(entry.first);
         m_objects.clear();
     }
-    if (m_key != static_cast<DWORD>(-1) && ThreadLocalStoreInstance().GetValue(m_key))
+    if (m_key != kNoKey && ThreadLocalStoreInstance().GetValue(m_key))
         ThreadLocalStoreInstance().SetValue(m_key, nullptr);
     for (void* object : objects)
         m_destroyer(object);
-    if (renewKey && m_key != static_cast<DWORD>(-1)) {
+    if (renewKey && m_key != kNoKey) {
         // Other threads' maps still hold the destroyed objects under the old key: a new key makes
         // them unreachable, so the next Get on any thread creates afresh.
         ThreadLocalStoreInstance().FreeKey(m_key);
