@@ -24,6 +24,7 @@ CQTKPerThreadObject::~CQTKPerThreadObject()
 
 void CQTKPerThreadObject::Init(Creator creator, Destroyer destroyer)
 {
+    CriticalSectionScope scope(m_cs);
     m_key = ThreadLocalStoreInstance().AllocKey(nullptr);
     m_creator = creator;
     m_destroyer = destroyer;
@@ -31,6 +32,9 @@ void CQTKPerThreadObject::Init(Creator creator, Destroyer destroyer)
 
 void* CQTKPerThreadObject::Get()
 {
+    // The key is read under the lock that Release takes to replace it: a reader never looks
+    // up a key that Release has already retired (its map may still hold a destroyed object).
+    CriticalSectionScope scope(m_cs);
     if (m_key == kNoKey || !m_creator)
         return nullptr;
     ThreadLocalStore& store = ThreadLocalStoreInstance();
@@ -43,7 +47,6 @@ void* CQTKPerThreadObject::Get()
         m_destroyer(object);
         return nullptr;
     }
-    CriticalSectionScope scope(m_cs);
     m_objects[object] = ::GetCurrentThreadId();
     return object;
 }
@@ -54,15 +57,16 @@ void CQTKPerThreadObject::Release(BOOL currentThreadOnly)
         ReleaseAll(true);
         return;
     }
-    if (m_key == kNoKey)
-        return;
-    ThreadLocalStore& store = ThreadLocalStoreInstance();
-    void* object = store.GetValue(m_key);
-    if (!object)
-        return;
-    store.SetValue(m_key, nullptr);
+    void* object = nullptr;
     {
         CriticalSectionScope scope(m_cs);
+        if (m_key == kNoKey)
+            return;
+        ThreadLocalStore& store = ThreadLocalStoreInstance();
+        object = store.GetValue(m_key);
+        if (!object)
+            return;
+        store.SetValue(m_key, nullptr);
         m_objects.erase(object);
     }
     m_destroyer(object);
@@ -72,6 +76,7 @@ void CQTKPerThreadObject::Destroy(DWORD flags)
 {
     if (m_creator) {
         ReleaseAll(false);
+        CriticalSectionScope scope(m_cs);
         if (m_key != kNoKey)
             ThreadLocalStoreInstance().FreeKey(m_key);
         m_key = kNoKey;
@@ -83,13 +88,12 @@ void CQTKPerThreadObject::Destroy(DWORD flags)
 
 void CQTKPerThreadObject::ReleaseAll(bool renewKey)
 {
+    // The whole release, the key's replacement included, runs under the readers' lock.
+    CriticalSectionScope scope(m_cs);
     std::vector<void*> objects;
-    {
-        CriticalSectionScope scope(m_cs);
-        for (auto& entry : m_objects)
-            objects.push_back(entry.first);
-        m_objects.clear();
-    }
+    for (auto& entry : m_objects)
+        objects.push_back(entry.first);
+    m_objects.clear();
     if (m_key != kNoKey && ThreadLocalStoreInstance().GetValue(m_key))
         ThreadLocalStoreInstance().SetValue(m_key, nullptr);
     for (void* object : objects)
