@@ -176,3 +176,19 @@ TEST(SkinMetricsTest, SystemColoursWithoutASchema)
     for (int i = 0; i < 31; ++i)
         EXPECT_EQ(::GetSysColor(i), m->GetThemeSysColor(1601 + i)) << i;
 }
+
+TEST(SkinMetricsTest, ThemeTextTakesTheStyleTextColourAndDrawsTransparently)
+{
+    Loaded style(L"SkinFixture.ini");
+    CQTKSkinManagerClass* button = style.m->GetSkinClass(nullptr, L"BUTTON");
+    ASSERT_NE(nullptr, button);
+    DibCanvas canvas(80, 20, RGB(255, 255, 255));
+    ::SetBkMode(canvas.dc(), OPAQUE);
+    ::SetTextColor(canvas.dc(), RGB(1, 1, 1));
+    RECT rect = {0, 0, 80, 20};
+    EXPECT_TRUE(button->DrawThemeText(canvas.dc(), 1, 1, L"OK", DT_SINGLELINE | DT_VCENTER, &rect));
+    EXPECT_EQ(RGB(40, 50, 60), ::GetTextColor(canvas.dc()));
+    EXPECT_EQ(TRANSPARENT, ::GetBkMode(canvas.dc()));
+    // Transparent text leaves the background where there is no glyph (the right half here).
+    EXPECT_EQ(RGB(255, 255, 255), canvas.At(70, 10));
+}
