@@ -27,7 +27,8 @@ fi
 
 PKGS=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       libz-mingw-w64-dev wine wine64 wine32:i386 xvfb xauth fonts-wine wixl msitools ccache cmake ninja-build
-      googletest dpkg-dev file xdotool imagemagick python3-pil)
+      googletest dpkg-dev file xdotool imagemagick python3 python3-pil
+      tango-icon-theme adwaita-icon-theme)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

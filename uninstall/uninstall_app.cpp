@@ -11,6 +11,7 @@
 #include "setup/app/ui_fonts.h"
 #include "setup/engine/edition.h"
 #include "setup/engine/registry_values.h"
+#include "setup/engine/system_policies.h"
 #include "setup/engine/ui_language.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/aux_data.h"
@@ -128,6 +129,9 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
         m_exitCode = 1;
         return;
     }
+
+    // A setup that was ended while the installer policy was raised left its record.
+    recoverInstallerPolicy();
 
     if (!options.safeMode && gr1::os_version_info::instance().is_vista_or_later())
         loadStyle();

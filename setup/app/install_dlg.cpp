@@ -42,6 +42,38 @@ std::wstring withoutTrailingSeparators(std::wstring path)
     return path;
 }
 
+std::wstring knownFolder(REFKNOWNFOLDERID id)
+{
+    std::wstring result;
+    PWSTR known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
+        result = known;
+    CoTaskMemFree(known);
+    return result;
+}
+
+// True when the lower-cased full path lies strictly below the folder (compared without case).
+bool isInside(const std::wstring& path, const std::wstring& folder)
+{
+    const std::wstring prefix = lowerCased(withoutTrailingSeparators(folder)) + L"\\";
+    return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
+}
+
+// True when the folder or an existing folder above it is a link or junction.
+bool passesThroughLink(const std::wstring& path)
+{
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != L'\\')
+            continue;
+        const DWORD attributes = GetFileAttributesW(path.substr(0, i).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            break;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return true;
+    }
+    return false;
+}
+
 std::wstring setupModuleFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -147,19 +179,26 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
     for (const std::wstring& place : forbidden)
         if (!place.empty() && path == lowerCased(withoutTrailingSeparators(place)))
             return false;
-    // Any direct child of the profiles folder is someone's profile root.
-    for (REFKNOWNFOLDERID id : {FOLDERID_UserProfiles}) {
-        PWSTR known = nullptr;
-        if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known) {
-            const std::wstring profiles = lowerCased(withoutTrailingSeparators(known)) + L"\\";
-            if (path.compare(0, profiles.size(), profiles) == 0 &&
-                path.find(L'\\', profiles.size()) == std::wstring::npos) {
-                CoTaskMemFree(known);
-                return false;
-            }
-        }
-        CoTaskMemFree(known);
+    // Nothing below the Windows folder: the grant would open system files to every user.
+    std::vector<std::wstring> systemRoots;
+    if (GetWindowsDirectoryW(buffer, MAX_PATH))
+        systemRoots.push_back(buffer);
+    if (GetSystemWindowsDirectoryW(buffer, MAX_PATH))
+        systemRoots.push_back(buffer);
+    for (const std::wstring& root : systemRoots)
+        if (isInside(path, root))
+            return false;
+    // Nothing inside another user's profile: the grant would hand that user's files to everyone,
+    // and that user could steer what the elevated installer writes there.
+    const std::wstring profiles = knownFolder(FOLDERID_UserProfiles);
+    if (!profiles.empty() && isInside(path, profiles)) {
+        const std::wstring own = knownFolder(FOLDERID_Profile);
+        if (own.empty() || !isInside(path, own))
+            return false;
     }
+    // A link on the way would carry the grant and the elevated writes elsewhere.
+    if (passesThroughLink(path))
+        return false;
     return true;
 }
 

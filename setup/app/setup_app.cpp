@@ -13,6 +13,7 @@
 #include "setup/app/setup_startup.h"
 #include "setup/app/ui_fonts.h"
 #include "setup/engine/edition.h"
+#include "setup/engine/system_policies.h"
 #include "setup/engine/ui_language.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/aux_data.h"
@@ -120,6 +121,8 @@ void CSetupApp::runStartup(const std::vector<std::wstring>& arguments)
         return;
     }
 
+    // An earlier run that was ended while the installer policy was raised left its record.
+    recoverInstallerPolicy();
     SetPriorityClass(GetCurrentProcess(), HIGH_PRIORITY_CLASS);
     applyBonjourOption(m_options.bonjourOption);
     gr1::default_dispatcher().create(AfxGetInstanceHandle());

@@ -34,28 +34,35 @@ bool WindowRect::fromWindow(HWND hwnd)
 WindowHelper::~WindowHelper()
 {
     window_ = nullptr;
-    if (ticket_)
-        gr1::default_dispatcher().release_ticket(ticket_);
+    uint64_t ticket = ticket_.exchange(0);
+    if (ticket)
+        gr1::default_dispatcher().release_ticket(ticket);
 }
 
 void WindowHelper::attach(HWND window, bool takeTicket)
 {
     window_ = window;
-    if (takeTicket)
-        gr1::default_dispatcher().register_ticket(ticket_);
+    if (takeTicket) {
+        uint64_t ticket = 0;
+        if (gr1::default_dispatcher().register_ticket(ticket)) {
+            uint64_t previous = ticket_.exchange(ticket);
+            if (previous)
+                gr1::default_dispatcher().release_ticket(previous);
+        }
+    }
 }
 
 void WindowHelper::detach()
 {
     window_ = nullptr;
-    if (ticket_)
-        gr1::default_dispatcher().release_ticket(ticket_);
-    ticket_ = 0;
+    uint64_t ticket = ticket_.exchange(0);
+    if (ticket)
+        gr1::default_dispatcher().release_ticket(ticket);
 }
 
 bool WindowHelper::runOnUiThread(std::function<void()> callable)
 {
-    const uint64_t ticket = ticket_;
+    const uint64_t ticket = ticket_.load();
     if (!ticket)
         return false;
     return gr1::default_dispatcher().post(ticket, std::move(callable));

@@ -3,6 +3,7 @@
 // nothing when the dialog or the control does not exist, and the dialog's UI-thread runner.
 #include <windows.h>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 
@@ -38,7 +39,7 @@ public:
     void attach(HWND window, bool takeTicket);
     void detach();
     HWND window() const { return window_; }
-    uint64_t ticket() const { return ticket_; }
+    uint64_t ticket() const { return ticket_.load(); }
 
     // Runs the callable later on the UI thread, unless the dialog has gone by then. Callable
     // from any thread; false (and the callable dropped) when no live ticket is held.
@@ -84,7 +85,8 @@ private:
     HWND child(int id) const;
 
     HWND window_ = nullptr;
-    uint64_t ticket_ = 0;
+    // Read by runOnUiThread on any thread while the UI thread attaches and detaches.
+    std::atomic<uint64_t> ticket_{0};
 };
 
 tstring_ getWindowText(HWND window);

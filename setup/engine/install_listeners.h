@@ -41,6 +41,8 @@ public:
 
 // Step codes of onPackageInstallationFailed.
 constexpr int kInstallStepWorkFolderMissing = 1;
+// A run that ended without a report of its own (an exception, a step that failed silently).
+constexpr int kInstallStepFailed = 1;
 constexpr int kInstallStepUnpackFailed = 7;
 
 class InstallWorkerListener {

@@ -25,6 +25,7 @@ BEGIN_MESSAGE_MAP(InstallServiceDlg, BaseInstallDlg)
     ON_WM_SETCURSOR()
     ON_WM_WINDOWPOSCHANGING()
     ON_WM_DESTROY()
+    ON_MESSAGE(InstallServiceDlg::kReportMessage, OnReport)
 END_MESSAGE_MAP()
 
 InstallServiceDlg::InstallServiceDlg(const wchar_t* targetFolder, const wchar_t* workFolder, UINT templateId)
@@ -36,25 +37,11 @@ InstallServiceDlg::InstallServiceDlg(const wchar_t* targetFolder, const wchar_t*
 
 InstallServiceDlg::~InstallServiceDlg()
 {
-    // The worker reports to this page: it must be done before the page goes.
+    // The worker reports to this page: it must be done before the page goes. The window is
+    // gone by now, so the worker's posts cannot be waited on here.
     m_worker.waitUntilFinished();
     if (m_taskbar)
         m_taskbar->Release();
-}
-
-int InstallServiceDlg::msiProgressPosition(int base, uint32_t doneTicks, uint32_t totalTicks, bool removalPhase)
-{
-    if (totalTicks == 0)
-        return base;
-    double added;
-    if (removalPhase) {
-        added = std::round(static_cast<double>(doneTicks) * 100.0 / totalTicks);
-    } else {
-        int span = kProgressSteps - base;
-        span = span < 0 ? 0 : (span > kProgressSteps ? kProgressSteps : span);
-        added = std::round(static_cast<double>(doneTicks) * span / totalTicks);
-    }
-    return base + static_cast<int>(added);
 }
 
 void InstallServiceDlg::failureTexts(int stepCode, int errorType, int code, int& messageText, int& detailText)
@@ -93,28 +80,51 @@ BOOL InstallServiceDlg::OnInitDialog()
         ::SendMessageW(bar, PBM_SETRANGE32, 0, kProgressSteps);
         ::SendMessageW(bar, PBM_SETPOS, 0, 0);
     }
-    m_progressBase = -1;
-    m_lastPosition = -1;
     if (!hidden &&
         FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
                                 reinterpret_cast<void**>(&m_taskbar))))
         m_taskbar = nullptr;
-    m_worker.setPriority(99, 0);
-    m_worker.setListener(this);
-    m_worker.run();
+    // A worker that cannot start still ends the page, through the same failure as any other.
+    if (!startWorker())
+        onPackageInstallationFailed(kInstallStepFailed);
     return TRUE;
 }
 
-void InstallServiceDlg::OnOK()
+bool InstallServiceDlg::startWorker()
 {
-    m_worker.waitUntilFinished();
-    EndDialog(IDOK);
+    m_worker.setPriority(99, 0);
+    m_worker.setListener(this);
+    return m_worker.run();
 }
 
-void InstallServiceDlg::OnCancel()
+void InstallServiceDlg::OnOK() { endWhenWorkerDone(); }
+
+void InstallServiceDlg::OnCancel() { endWhenWorkerDone(); }
+
+void InstallServiceDlg::endWhenWorkerDone()
 {
+    // A close before the worker's last report (Wine turns the system menu's Close into Cancel)
+    // is ignored: the page never ends while the installation runs.
+    const int result = m_result.load();
+    if (result == 0 || m_ending)
+        return;
+    m_ending = true;
+    // The worker has made its last report and is leaving; its thread is awaited while this
+    // thread goes on serving messages, so nothing the worker still does can wait on the page.
+    while (m_worker.isRunning()) {
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                break;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
     m_worker.waitUntilFinished();
-    EndDialog(IDCANCEL);
+    EndDialog(result);
 }
 
 BOOL InstallServiceDlg::PreTranslateMessage(MSG* msg)
@@ -146,57 +156,63 @@ void InstallServiceDlg::OnDestroy()
         m_taskbar->SetProgressState(m_hWnd, TBPF_NOPROGRESS);
 }
 
+void InstallServiceDlg::postReport(Report report, LPARAM value)
+{
+    if (m_hWnd)
+        ::PostMessageW(m_hWnd, kReportMessage, report, value);
+}
+
+LRESULT InstallServiceDlg::OnReport(WPARAM report, LPARAM value)
+{
+    switch (report) {
+    case kReportStatus: {
+        std::wstring text;
+        {
+            Z7LockHolder<Z7RecursiveLock> lock(m_reportLock);
+            text = m_pendingStatus;
+        }
+        setItemText(IDC_SETUP_STATUS, text.c_str());
+        break;
+    }
+    case kReportSubtitle:
+        setItemText(IDC_SETUP_MESSAGE, formatText(UiStrings::text(static_cast<int>(value)), m_productName.c_str()).c_str());
+        break;
+    case kReportBar:
+        if (HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS))
+            ::SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(value), 0);
+        if (!hidden && m_taskbar) {
+            m_taskbar->SetProgressState(m_hWnd, TBPF_NORMAL);
+            m_taskbar->SetProgressValue(m_hWnd, static_cast<ULONGLONG>(value), kProgressSteps);
+        }
+        break;
+    case kReportFailure:
+        showFailure();
+        break;
+    default:
+        break;
+    }
+    return 0;
+}
+
 void InstallServiceDlg::setStatus(const wchar_t* text)
 {
-    setItemText(IDC_SETUP_STATUS, text);
-}
-
-void InstallServiceDlg::setSubtitle(int textId)
-{
-    setItemText(IDC_SETUP_MESSAGE, formatText(UiStrings::text(textId), m_productName.c_str()).c_str());
-}
-
-void InstallServiceDlg::setBar(int position)
-{
-    if (HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS))
-        ::SendMessageW(bar, PBM_SETPOS, position, 0);
-    if (!hidden && m_taskbar) {
-        m_taskbar->SetProgressState(m_hWnd, TBPF_NORMAL);
-        m_taskbar->SetProgressValue(m_hWnd, position, kProgressSteps);
-    }
-}
-
-void InstallServiceDlg::advanceProgress(int steps)
-{
-    HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS);
-    int position = bar ? static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)) : 0;
-    position += 5 * steps;
-    if (position > kProgressSteps)
-        position = kProgressSteps;
-    setBar(position);
-}
-
-void InstallServiceDlg::applyMsiProgress(int ticks)
-{
-    if (ticks == 0)
-        return;
-    int position;
     {
-        Z7LockHolder<Z7RecursiveLock> lock(m_progressLock);
-        if (m_totalTicks == 0)
-            return;
-        if (m_progressBase == -1) {
-            HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS);
-            m_progressBase = bar ? static_cast<int>(::SendMessageW(bar, PBM_GETPOS, 0, 0)) : 0;
-        }
-        m_doneTicks += ticks;
-        position = msiProgressPosition(m_progressBase, static_cast<uint32_t>(m_doneTicks),
-                                       static_cast<uint32_t>(m_totalTicks), m_removalPhase);
+        Z7LockHolder<Z7RecursiveLock> lock(m_reportLock);
+        m_pendingStatus = text ? text : L"";
     }
-    if (position > 0 && position != m_lastPosition) {
-        m_lastPosition = position;
+    postReport(kReportStatus, 0);
+}
+
+void InstallServiceDlg::setSubtitle(int textId) { postReport(kReportSubtitle, textId); }
+
+void InstallServiceDlg::setBar(int position) { postReport(kReportBar, position); }
+
+void InstallServiceDlg::advanceProgress(int steps) { setBar(m_progress.advance(steps)); }
+
+void InstallServiceDlg::applyMsiProgress(int position)
+{
+    if (position != InstallProgressModel::kUnchanged)
         setBar(position);
-    }
 }
 
 void InstallServiceDlg::postWaitCursor(int code)
@@ -212,14 +228,29 @@ void InstallServiceDlg::postWaitCursor(int code)
     });
 }
 
-void InstallServiceDlg::showFailure(int messageText, const std::wstring& message, const std::wstring& detail)
+void InstallServiceDlg::reportFailure(const std::wstring& message, const std::wstring& detail)
 {
-    (void)messageText;
-    if (hidden) {
-        hidden = false;
-        if (m_hWnd)
-            ::ShowWindow(m_hWnd, SW_SHOW);
+    // One alert per run, whatever else fails after the first failure.
+    if (m_failureReported.exchange(true))
+        return;
+    {
+        Z7LockHolder<Z7RecursiveLock> lock(m_reportLock);
+        m_failureMessage = message;
+        m_failureDetail = detail;
     }
+    postReport(kReportFailure, 0);
+}
+
+void InstallServiceDlg::showFailure()
+{
+    std::wstring message, detail;
+    {
+        Z7LockHolder<Z7RecursiveLock> lock(m_reportLock);
+        message = m_failureMessage;
+        detail = m_failureDetail;
+    }
+    if (hidden.exchange(false) && m_hWnd)
+        ::ShowWindow(m_hWnd, SW_SHOW);
     SetupAlert alert;
     alert.parent = this;
     alert.title = m_productName.c_str();
@@ -228,6 +259,7 @@ void InstallServiceDlg::showFailure(int messageText, const std::wstring& message
     alert.icon = kAlertError;
     alert.firstButton = UiStrings::text(4);
     setupAlert(alert);
+    m_result = IDCANCEL;
     ::PostMessageW(m_hWnd, WM_COMMAND, IDCANCEL, 0);
 }
 
@@ -245,7 +277,11 @@ void InstallServiceDlg::onPackageInstallationBegin()
 
 void InstallServiceDlg::onPackageInstallationComplete()
 {
-    ::PostMessageW(m_hWnd, WM_COMMAND, IDOK, 0);
+    if (m_failureReported)
+        return;
+    int none = 0;
+    if (m_result.compare_exchange_strong(none, IDOK))
+        ::PostMessageW(m_hWnd, WM_COMMAND, IDOK, 0);
 }
 
 void InstallServiceDlg::onPackageInstallationFailed(int stepCode)
@@ -254,7 +290,7 @@ void InstallServiceDlg::onPackageInstallationFailed(int stepCode)
     failureTexts(stepCode, -1, 0, message, detail);
     const std::wstring detailText =
         message == 65 ? formatText(UiStrings::text(detail), m_targetFolder.c_str()) : UiStrings::text(detail);
-    showFailure(message, UiStrings::text(message), detailText);
+    reportFailure(UiStrings::text(message), detailText);
 }
 
 void InstallServiceDlg::onPackageInstallationStopPrograms()
@@ -281,7 +317,7 @@ void InstallServiceDlg::onPackageInstallationMsiRemoveForReinstall()
 {
     if (!hidden)
         postWaitCursor(1);
-    m_removalPhase = true;
+    m_progress.beginRemovalPhase();
     setSubtitle(96);
 }
 
@@ -289,34 +325,24 @@ void InstallServiceDlg::onPackageInstallationMsiInstall()
 {
     if (!hidden)
         postWaitCursor(-1);
-    m_removalPhase = false;
-    {
-        Z7LockHolder<Z7RecursiveLock> lock(m_progressLock);
-        m_progressBase = -1;
-    }
+    m_progress.beginInstallPhase();
     setSubtitle(69);
 }
 
-void InstallServiceDlg::onPackageInstallationMsiProgressReset(int low, int high)
-{
-    Z7LockHolder<Z7RecursiveLock> lock(m_progressLock);
-    m_reservedLow = low;
-    m_totalTicks = high;
-    m_doneTicks = 0;
-}
+void InstallServiceDlg::onPackageInstallationMsiProgressReset(int low, int high) { m_progress.progressReset(low, high); }
 
-void InstallServiceDlg::onPackageInstallationMsiActionDataTicks(int ticks) { m_ticksPerActionData = ticks; }
+void InstallServiceDlg::onPackageInstallationMsiActionDataTicks(int ticks) { m_progress.setTicksPerActionData(ticks); }
 
-void InstallServiceDlg::onPackageInstallationMsiActionData() { applyMsiProgress(m_ticksPerActionData); }
+void InstallServiceDlg::onPackageInstallationMsiActionData() { applyMsiProgress(m_progress.actionData()); }
 
-void InstallServiceDlg::onPackageInstallationMsiProgress(int ticks) { applyMsiProgress(ticks); }
+void InstallServiceDlg::onPackageInstallationMsiProgress(int ticks) { applyMsiProgress(m_progress.msiProgress(ticks)); }
 
 void InstallServiceDlg::onPackageInstallationMsiActionText(const wchar_t* text) { setStatus(text ? text : L""); }
 
 void InstallServiceDlg::onPackageInstallationPackageDone()
 {
     setStatus(UiStrings::text(71));
-    setBar(kProgressSteps);
+    setBar(m_progress.complete());
 }
 
 void InstallServiceDlg::onPackageInstallationError(int errorType, const wchar_t* tag, int code)
@@ -327,7 +353,7 @@ void InstallServiceDlg::onPackageInstallationError(int errorType, const wchar_t*
     std::wstring messageText = UiStrings::text(message);
     if (message == 52 || message == 55)
         messageText = formatText(UiStrings::text(message), currentEdition.packageName().c_str(), code);
-    showFailure(message, messageText, UiStrings::text(detail));
+    reportFailure(messageText, UiStrings::text(detail));
 }
 
 void InstallServiceDlg::onPackageInstallationRebootRequired() { m_rebootRequired = true; }

@@ -1,30 +1,37 @@
 #pragma once
 // The progress page of the installation: owns the install worker thread, shows its reports as
 // texts, a 500-step bar and the taskbar button's progress, and ends with IDOK or IDCANCEL.
+//
+// The worker only ever posts to the page, and the page never blocks its thread on the worker:
+// a sent message from the worker while the page waits for it would hang both.
 #include <windows.h>
 #include <shobjidl.h>
 
+#include <atomic>
 #include <string>
 
 #include "Z7Foundation/Z7Lock.h"
 #include "setup/app/base_install_dlg.h"
 #include "setup/engine/install_listeners.h"
+#include "setup/engine/install_progress_model.h"
 #include "setup/engine/install_worker.h"
 
 namespace Quelt {
 
 class InstallServiceDlg : public BaseInstallDlg, public InstallWorkerListener {
 public:
-    static constexpr int kProgressSteps = 500;
+    static constexpr int kProgressSteps = InstallProgressModel::kSteps;
+    // Posted by the worker's reports; wParam says which, lParam carries a number.
+    static constexpr UINT kReportMessage = WM_APP + 0x124;
+    enum Report : WPARAM { kReportStatus = 1, kReportSubtitle, kReportBar, kReportFailure };
 
     InstallServiceDlg(const wchar_t* targetFolder, const wchar_t* workFolder, UINT templateId);
     ~InstallServiceDlg() override;
 
-    bool hidden = false;
+    std::atomic<bool> hidden{false};
     bool rebootRequired() const { return m_rebootRequired; }
+    int barPosition() const { return m_progress.position(); }
 
-    // The bar position for a Windows Installer progress report (rounded half away from zero).
-    static int msiProgressPosition(int base, uint32_t doneTicks, uint32_t totalTicks, bool removalPhase);
     // The message and detail text numbers of a failure: a step code (errorType < 0) or an error.
     static void failureTexts(int stepCode, int errorType, int code, int& messageText, int& detailText);
 
@@ -51,31 +58,39 @@ protected:
     void OnOK() override;
     void OnCancel() override;
     BOOL PreTranslateMessage(MSG* msg) override;
+    // Starts the worker thread; false when it could not start. Tests put their own reports in.
+    virtual bool startWorker();
     afx_msg BOOL OnSetCursor(CWnd* window, UINT hitTest, UINT message);
     afx_msg void OnWindowPosChanging(WINDOWPOS* position);
     afx_msg void OnDestroy();
+    afx_msg LRESULT OnReport(WPARAM report, LPARAM value);
     DECLARE_MESSAGE_MAP()
 
 private:
+    void postReport(Report report, LPARAM value);
     void setStatus(const wchar_t* text);
     void setSubtitle(int textId);
     void advanceProgress(int steps);
-    void applyMsiProgress(int ticks);
+    void applyMsiProgress(int position);
     void setBar(int position);
-    void showFailure(int messageText, const std::wstring& message, const std::wstring& detail);
+    void reportFailure(const std::wstring& message, const std::wstring& detail);
+    void showFailure();
+    void endWhenWorkerDone();
     void postWaitCursor(int code);
 
     InstallWorkerThread m_worker;
     std::wstring m_targetFolder;
-    int m_progressBase = -1;
-    int m_lastPosition = -1;
-    Z7RecursiveLock m_progressLock;
-    int m_totalTicks = 0;
-    int m_reservedLow = 0;
-    int m_doneTicks = 0;
-    int m_ticksPerActionData = 0;
-    volatile bool m_removalPhase = false;
-    volatile bool m_rebootRequired = false;
+    InstallProgressModel m_progress;
+    // Texts handed from the worker to the page's thread.
+    Z7RecursiveLock m_reportLock;
+    std::wstring m_pendingStatus;
+    std::wstring m_failureMessage;
+    std::wstring m_failureDetail;
+    // 0 until the worker's last report arrived, then the page's result.
+    std::atomic<int> m_result{0};
+    std::atomic<bool> m_failureReported{false};
+    bool m_ending = false;
+    std::atomic<bool> m_rebootRequired{false};
     ITaskbarList3* m_taskbar = nullptr;
 };
 

@@ -76,25 +76,40 @@ bool InstallWorker::unpackPackages(const wchar_t* setupFolder)
 
 bool InstallWorker::run()
 {
+    endReported_ = false;
     if (listener_)
         listener_->onPackageInstallationBegin();
     if (!foldersAccepted_ || workFolder_[0] == 0 || GetFileAttributesW(workFolder_) == INVALID_FILE_ATTRIBUTES) {
-        if (listener_)
-            listener_->onPackageInstallationFailed(kInstallStepWorkFolderMissing);
+        reportFailed(kInstallStepWorkFolderMissing);
         return false;
     }
     const std::wstring setupFolder = setupFolderOfThisProgram();
     if (setupFolder.empty() || !unpackPackages(setupFolder.c_str())) {
-        if (listener_)
-            listener_->onPackageInstallationFailed(kInstallStepUnpackFailed);
+        reportFailed(kInstallStepUnpackFailed);
         return false;
     }
     // The failing step has already reported itself through onError.
     if (!packageInstaller_ || !packageInstaller_->runInstallSteps(workFolder_, targetFolder_, this, packageDate_[0] ? packageDate_ : nullptr))
         return false;
+    endReported_ = true;
     if (listener_)
         listener_->onPackageInstallationComplete();
     return true;
+}
+
+void InstallWorker::reportFailed(int stepCode)
+{
+    endReported_ = true;
+    if (listener_)
+        listener_->onPackageInstallationFailed(stepCode);
+}
+
+void InstallWorker::reportEndIfMissing()
+{
+    // The page waits for a last report to end itself: a run that threw, or a step that failed
+    // without saying so, still ends with one.
+    if (!endReported_)
+        reportFailed(kInstallStepFailed);
 }
 
 void InstallWorker::onMsiRemoveForReinstall()
@@ -170,6 +185,7 @@ void InstallWorker::onPackageDone()
 
 void InstallWorker::onError(int errorType, const wchar_t* tag, int code)
 {
+    endReported_ = true;
     if (listener_)
         listener_->onPackageInstallationError(errorType, tag, code);
 }
@@ -200,6 +216,10 @@ void InstallWorkerThread::threadMain()
         succeeded_ = InstallWorker::run();
     } catch (...) {
         succeeded_ = false;
+    }
+    try {
+        reportEndIfMissing();
+    } catch (...) {
     }
 }
 

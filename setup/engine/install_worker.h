@@ -57,8 +57,12 @@ public:
 protected:
     // Destroys the install steps (and the Windows Installer handler they may still hold) early.
     void releaseInstallSteps();
+    // Reports a failure when the last run made no last report (complete, failed or error).
+    void reportEndIfMissing();
 
 private:
+    void reportFailed(int stepCode);
+
     wchar_t targetFolder_[kFolderChars + 1] = {};
     wchar_t workFolder_[kFolderChars + 1] = {};
     wchar_t packageDate_[kDateChars + 1] = {};
@@ -66,6 +70,7 @@ private:
     OemEdition edition_;
     std::unique_ptr<PackageInstaller> packageInstaller_;
     InstallWorkerListener* listener_ = nullptr;
+    bool endReported_ = false;
 };
 
 class InstallWorkerThread : public Z7Thread, public InstallWorker {

@@ -1,11 +1,13 @@
 /* Stand-in for a runtime redistributable installer: records how it was started and ends with
    the code in Z7_STANDIN_EXIT (0, 3010 for "restart needed", or a failure code). With "/T:<folder>"
-   it also leaves a file in that folder, as the self-extracting installers unpack there. */
+   it also leaves a file in that folder, as the self-extracting installers unpack there. With
+   Z7_STANDIN_SLEEP it first waits that many milliseconds (a long-running installer). */
 #include "standin_record.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
 {
     standin_record();
+    Sleep((DWORD)standin_env_int(L"Z7_STANDIN_SLEEP", 0));
     int argc = 0;
     wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     for (int i = 1; argv && i < argc; ++i) {

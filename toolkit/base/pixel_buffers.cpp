@@ -81,43 +81,59 @@ void QTKParallelFor(int n, const std::function<void(int, int)>& body)
         t.join();
 }
 
+int QTKAlphaReport(int report, bool partialSeen, bool transparentSeen, bool opaqueSeen)
+{
+    if (partialSeen)
+        return 1;
+    if (report == -1 && opaqueSeen)
+        return 1;
+    if (report == 0 && transparentSeen && opaqueSeen)
+        return 1;
+    return report;
+}
+
 void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report)
 {
     if (!pixels || byteCount < 4)
         return;
-    std::atomic<bool> transparentSeen(false);
-    // Chunks only ever raise the report to 1, so it is shared as an atomic and stored back once.
-    std::atomic<int> shared(report ? *report : 0);
-    auto one = [&](BYTE* p) {
-        const unsigned a = p[3];
-        if (a == 0)
+    std::atomic<bool> partial(false), transparent(false), opaque(false);
+    auto run = [&](size_t first, size_t last) {
+        bool p = false, t = false, o = false;
+        for (size_t i = first; i < last; ++i)
         {
-            p[0] = p[1] = p[2] = 0;
-            transparentSeen.store(true);
-            return;
+            BYTE* px = pixels + i * 4;
+            const unsigned a = px[3];
+            if (a == 0)
+            {
+                px[0] = px[1] = px[2] = 0;
+                t = true;
+                continue;
+            }
+            px[0] = static_cast<BYTE>(px[0] * a / 255);
+            px[1] = static_cast<BYTE>(px[1] * a / 255);
+            px[2] = static_cast<BYTE>(px[2] * a / 255);
+            if (a == 255)
+                o = true;
+            else
+                p = true;
         }
-        p[0] = static_cast<BYTE>(p[0] * a / 255);
-        p[1] = static_cast<BYTE>(p[1] * a / 255);
-        p[2] = static_cast<BYTE>(p[2] * a / 255);
-        if (report)
-        {
-            if (a != 255 || transparentSeen.load() || shared.load() == -1)
-                shared.store(1);
-        }
+        if (p)
+            partial.store(true);
+        if (t)
+            transparent.store(true);
+        if (o)
+            opaque.store(true);
     };
     if (byteCount < 8)
     {
-        one(pixels);
-        if (report)
-            *report = shared.load();
-        return;
+        run(0, 1);
     }
-    const size_t count = byteCount / 4;
-    const int n = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
-    QTKParallelFor(n, [&](int first, int last) {
-        for (int i = first; i < last; ++i)
-            one(pixels + static_cast<size_t>(i) * 4);
-    });
+    else
+    {
+        const size_t count = byteCount / 4;
+        const int n = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
+        QTKParallelFor(n, [&](int first, int last) { run(static_cast<size_t>(first), static_cast<size_t>(last)); });
+    }
     if (report)
-        *report = shared.load();
+        *report = QTKAlphaReport(*report, partial.load(), transparent.load(), opaque.load());
 }

@@ -20,5 +20,12 @@ HBITMAP QTKCreateDibSection32(HDC hdc, int width, int height, bool topDown, void
 void QTKParallelFor(int n, const std::function<void(int, int)>& body);
 
 // Premultiplies BGRA pixels in place (colour x alpha / 255). report, when given, becomes 1 when
-// the buffer holds partial transparency (see the image code for the exact rule).
+// the buffer holds partial transparency (see QTKAlphaReport for the exact rule).
 void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report);
+
+// The alpha report after a buffer was seen, from what it held anywhere: a partially transparent
+// pixel gives 1; from -1 any pixel that is not fully transparent gives 1; from 0 a buffer with
+// both fully transparent and opaque pixels gives 1; otherwise the report is unchanged. Computed
+// from the whole buffer, so the answer does not depend on the order in which parallel chunks
+// meet the pixels.
+int QTKAlphaReport(int report, bool partialSeen, bool transparentSeen, bool opaqueSeen);

@@ -34,6 +34,7 @@ public:
         copyFile(testFolder() + L"\\..\\..\\..\\bin\\Uninstall.exe", m_folder.path() + L"\\bin\\Uninstall.exe");
     }
     std::wstring program() const { return m_folder.path() + L"\\setup.exe"; }
+    std::wstring uninstaller() const { return m_folder.path() + L"\\bin\\Uninstall.exe"; }
     std::wstring container() const
     {
         return m_folder.path() + L"\\bin\\" + Quelt::kEditionPackageName + L".qpk";
@@ -86,28 +87,6 @@ bool clientStarted()
         if (record.program.find(L"Z7Client.exe") != std::wstring::npos)
             return true;
     return false;
-}
-
-// Closes the first alert shown by the process and returns its texts.
-std::wstring closeAlertOf(DWORD processId, DWORD timeoutMs)
-{
-    const DWORD started = GetTickCount();
-    while (GetTickCount() - started < timeoutMs) {
-        for (HWND window : visibleWindowsOf(processId)) {
-            // The alert is the window with a visible "OK" button and no progress bar.
-            if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr))
-                continue;
-            std::wstring texts;
-            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-                texts += titleOf(child) + L"\n";
-            if (texts.find(L"OK") == std::wstring::npos)
-                continue;
-            PostMessageW(window, WM_CLOSE, 0, 0);
-            return texts;
-        }
-        Sleep(100);
-    }
-    return std::wstring();
 }
 
 class SetupFlowProgram : public ::testing::Test {
@@ -224,7 +203,10 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
     ASSERT_TRUE(layout.writeContainer(demoContainer()));
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows)}) {
+    // Below the Windows folder, and inside a profile that is not this user's own.
+    for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows),
+                                      std::wstring(windows) + L"\\Temp\\Z7Client",
+                                      std::wstring(L"C:\\users\\z7other\\Z7Client")}) {
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
         Started setup;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
@@ -233,5 +215,75 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
         EXPECT_EQ(setup.wait(60000), 1u);
         EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
         EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
+    }
+}
+
+// A setup ended while the installer policy is raised leaves its record; the next start of setup
+// or of Uninstall puts back exactly what was there before (absent, 0 or 1) and deletes the record.
+TEST_F(SetupFlowProgram, PolicyLeftRaisedByAnEndedRunIsPutBackByTheNextStartOfEitherProgram)
+{
+    ASSERT_TRUE(layout.writeContainer(demoContainer()));
+    SavedValue machinePolicy(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated");
+    SavedValue userPolicy(HKEY_CURRENT_USER, kPolicyKey, L"AlwaysInstallElevated");
+    const wchar_t kRecordKey[] = L"SOFTWARE\\PARVO.VYX\\InstallerPolicy";
+    auto recordExists = [&] {
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRecordKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return false;
+        RegCloseKey(key);
+        return true;
+    };
+    // The whole record is written, and then the policy raised (the machine key last).
+    auto raised = [&](int prior) {
+        DWORD complete = 0, machine = 0;
+        return readDword(HKEY_LOCAL_MACHINE, kRecordKey, L"Complete", complete) && complete == 1 &&
+               (prior == 1 || (readDword(HKEY_LOCAL_MACHINE, kPolicyKey, L"AlwaysInstallElevated", machine) &&
+                               machine == 1));
+    };
+    struct Case {
+        const char* name;
+        int prior; // -1 absent, else the DWORD
+        bool byUninstall;
+    } cases[] = {
+        {"absent, next setup", -1, false}, {"0, next setup", 0, false}, {"1, next setup", 1, false},
+        {"absent, next Uninstall", -1, true}, {"0, next Uninstall", 0, true}, {"1, next Uninstall", 1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (HKEY hive : {HKEY_LOCAL_MACHINE, HKEY_CURRENT_USER}) {
+            if (c.prior < 0)
+                deleteValue(hive, kPolicyKey, L"AlwaysInstallElevated");
+            else
+                setDword(hive, kPolicyKey, L"AlwaysInstallElevated", static_cast<DWORD>(c.prior));
+        }
+        const PolicySnapshot before = PolicySnapshot::take();
+        setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
+
+        // The runtime installers take a minute: the run is ended while the progress page is up.
+        Started killed;
+        ASSERT_TRUE(start(layout.program(), L"/QUIET", {L"Z7_STANDIN_SLEEP=60000"}, killed));
+        const DWORD started = GetTickCount();
+        while (!raised(c.prior) && GetTickCount() - started < 120000)
+            Sleep(20);
+        ASSERT_TRUE(raised(c.prior));
+        TerminateProcess(killed.process, 9);
+        WaitForSingleObject(killed.process, 10000);
+        z7test::endProcesses(L"vcredist_x64.exe");
+        z7test::endProcesses(L"vcredist_x86.exe");
+        ASSERT_TRUE(recordExists());
+
+        if (c.byUninstall) {
+            EXPECT_EQ(run(layout.uninstaller(), L"/quiet", {}, 120000), 0u);
+        } else {
+            // A refused target ends this run before anything is raised again.
+            setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", L"C:\\");
+            Started next;
+            ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, next));
+            closeAlertOf(next.id, 60000);
+            EXPECT_EQ(next.wait(60000), 1u);
+        }
+        EXPECT_TRUE(before == PolicySnapshot::take());
+        EXPECT_FALSE(recordExists());
+        z7test::removeTree(kTarget);
     }
 }

@@ -155,6 +155,40 @@ protected:
 
 } // namespace
 
+// The folder page refuses a folder below the Windows folder and one inside another user's profile
+// (an alert naming it, the page stays) and accepts a folder below Program Files.
+TEST_F(SetupWizardProgram, FolderPageRefusesSystemAndForeignProfileFolders)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"", {}, setup));
+    HWND welcome = throughLanguageTo(setup, 0);
+    ASSERT_NE(welcome, nullptr);
+    click(welcome, IDOK);
+    HWND licence = waitForPage(setup.id, 1043, true, 30000);
+    ASSERT_NE(licence, nullptr);
+    click(licence, 1043);
+    click(licence, IDOK);
+    HWND folder = waitForPage(setup.id, 1001, true, 30000);
+    ASSERT_NE(folder, nullptr);
+
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    for (const std::wstring& refused : {std::wstring(windows) + L"\\Temp\\Z7Client",
+                                        std::wstring(L"C:\\users\\z7other\\Z7Client")}) {
+        SetWindowTextW(GetDlgItem(folder, 1001), refused.c_str());
+        PostMessageW(folder, WM_COMMAND, IDOK, 0);
+        const std::wstring alert = closeAlertOf(setup.id, 30000);
+        EXPECT_NE(alert.find(refused), std::wstring::npos) << std::string(alert.begin(), alert.end());
+        Sleep(300);
+        EXPECT_TRUE(IsWindow(folder) && IsWindowVisible(folder));
+    }
+    const std::wstring accepted = L"C:\\Program Files (x86)\\Z7Wizard\\Z7Client";
+    SetWindowTextW(GetDlgItem(folder, 1001), accepted.c_str());
+    click(folder, IDOK);
+    EXPECT_NE(waitForPage(setup.id, 1035, true, 30000), nullptr);
+    setup.wait(0);
+}
+
 TEST_F(SetupWizardProgram, InteractiveInstallationThroughEveryPageStartsTheClient)
 {
     Started setup;

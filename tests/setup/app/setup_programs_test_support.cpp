@@ -225,4 +225,26 @@ void deleteValue(HKEY root, const wchar_t* key, const wchar_t* name)
     }
 }
 
+// Closes the first alert shown by the process and returns its texts.
+std::wstring closeAlertOf(DWORD processId, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < timeoutMs) {
+        for (HWND window : visibleWindowsOf(processId)) {
+            // The alert is the window with a visible "OK" button and no progress bar.
+            if (FindWindowExW(window, nullptr, L"msctls_progress32", nullptr))
+                continue;
+            std::wstring texts;
+            for (HWND child = GetWindow(window, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+                texts += titleOf(child) + L"\n";
+            if (texts.find(L"OK") == std::wstring::npos)
+                continue;
+            PostMessageW(window, WM_CLOSE, 0, 0);
+            return texts;
+        }
+        Sleep(100);
+    }
+    return std::wstring();
+}
+
 } // namespace setup_test

@@ -42,6 +42,9 @@ std::vector<HWND> visibleWindowsOf(DWORD processId);
 // Waits until the process shows a visible top-level window whose title is the given one.
 HWND waitForWindow(DWORD processId, const std::wstring& title, DWORD timeoutMs);
 std::wstring titleOf(HWND window);
+// Closes the first alert the process shows (a window with an "OK" button and no progress bar)
+// and returns the texts of its controls; empty when none came within the time.
+std::wstring closeAlertOf(DWORD processId, DWORD timeoutMs);
 
 std::string readFileUtf8(const std::wstring& path);
 bool copyFile(const std::wstring& from, const std::wstring& to);

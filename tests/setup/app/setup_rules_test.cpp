@@ -15,6 +15,7 @@
 #include "setup/app/wizard.h"
 #include "setup/engine/edition.h"
 #include "setup/engine/install_service_dlg.h"
+#include "setup/engine/install_progress_model.h"
 #include "setup/engine/ui_language.h"
 #include "setup_programs_test_support.h"
 
@@ -233,6 +234,11 @@ TEST(SetupFolderRules, TargetsThatReachBeyondTheProductAreRefused)
         {L"C:\\program files (x86)\\", false},
         {profile, false},
         {L"C:\\users", false},
+        {std::wstring(windows) + L"\\Temp\\Z7Client", false},
+        {std::wstring(windows) + L"\\system32\\z7", false},
+        {L"C:\\users\\Public\\Z7Client", false},
+        {L"C:\\Users\\z7other\\Apps\\Z7Client", false},
+        {L"C:\\Program Files (x86)\\Vendor\\Z7Client", true},
         {tooLong, false},
         {L"", false},
         {L"C:\\Z7Client", true},
@@ -245,16 +251,66 @@ TEST(SetupFolderRules, TargetsThatReachBeyondTheProductAreRefused)
 
 TEST(SetupProgressRules, InstallerProgressPositions)
 {
-    using D = Quelt::InstallServiceDlg;
-    EXPECT_EQ(D::msiProgressPosition(140, 0, 1000, false), 140);
-    EXPECT_EQ(D::msiProgressPosition(140, 500, 1000, false), 320);
-    EXPECT_EQ(D::msiProgressPosition(140, 1000, 1000, false), 500);
-    EXPECT_EQ(D::msiProgressPosition(100, 1, 3, false), 233);   // 133.33 rounds down
-    EXPECT_EQ(D::msiProgressPosition(100, 2, 3, false), 367);   // 266.67 rounds up
-    EXPECT_EQ(D::msiProgressPosition(0, 1, 2, true), 50);
-    EXPECT_EQ(D::msiProgressPosition(200, 1, 200, true), 201); // 0.5 rounds away from zero
-    EXPECT_EQ(D::msiProgressPosition(600, 10, 10, false), 600); // span limited to 0
-    EXPECT_EQ(D::msiProgressPosition(140, 10, 0, false), 140);
+    struct Case {
+        int base, phaseStart;
+        int64_t done;
+        uint32_t total;
+        bool removal;
+        int position;
+    } cases[] = {
+        {140, 140, 0, 1000, false, 140},
+        {140, 140, 500, 1000, false, 320},
+        {140, 140, 1000, 1000, false, 500},
+        {100, 100, 1, 3, false, 233},   // 133.33 rounds down
+        {100, 100, 2, 3, false, 367},   // 266.67 rounds up
+        {0, 0, 1, 2, true, 50},
+        {200, 200, 1, 200, true, 201},  // 0.5 rounds away from zero
+        {600, 600, 10, 10, false, 600}, // span limited to 0
+        {140, 140, 10, 0, false, 140},
+        // Backward ticks of a rollback: from where the phase began back towards the base.
+        {140, 400, -250, 1000, false, 335},
+        {140, 400, -500, 1000, false, 270},
+        {140, 400, -1000, 1000, false, 140},
+        {140, 400, -4000000000LL, 1000, false, 140}, // beyond the total: the base, never below
+        {0, 80, -1, 2, true, 40},
+        {140, 100, -500, 1000, false, 140}, // a phase that began below the base stays at the base
+    };
+    for (const Case& c : cases) {
+        const int position =
+            Quelt::InstallProgressModel::msiProgressPosition(c.base, c.phaseStart, c.done, c.total, c.removal);
+        EXPECT_EQ(position, c.position) << c.base << " " << c.phaseStart << " " << c.done << "/" << c.total;
+        EXPECT_GE(position, 0);
+    }
+}
+
+// The bar through a whole run with a rollback: every position within 0..500, the rollback moves
+// it back, and the forward phases only forward.
+TEST(SetupProgressRules, InstallerProgressThroughARollback)
+{
+    Quelt::InstallProgressModel model;
+    std::vector<int> positions;
+    auto record = [&](int position) {
+        if (position != Quelt::InstallProgressModel::kUnchanged)
+            positions.push_back(position);
+    };
+    record(model.advance(4));
+    record(model.advance(2));
+    model.beginInstallPhase();
+    model.progressReset(0, 2000);
+    model.setTicksPerActionData(100);
+    for (int i = 0; i < 10; ++i)
+        record(model.actionData());
+    const int beforeRollback = model.position();
+    EXPECT_EQ(30 + 235, beforeRollback); // half of the 470 steps left
+    model.progressReset(0, 1000);
+    for (int i = 0; i < 12; ++i)
+        record(model.msiProgress(-100));
+    EXPECT_EQ(30, model.position());
+    for (int p : positions) {
+        EXPECT_GE(p, 0);
+        EXPECT_LE(p, 500);
+    }
+    EXPECT_EQ(500, model.complete());
 }
 
 TEST(SetupProgressRules, FailureTexts)

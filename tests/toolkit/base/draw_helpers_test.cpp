@@ -224,6 +224,17 @@ TEST(PixelBuffersTest, PreMultiplicationAndAlphaReport)
     for (BYTE b : transparent)
         ASSERT_EQ(0, b);
 
+    // Opaque and fully transparent pixels together count as alpha, whichever comes first.
+    for (bool opaqueFirst : {true, false})
+    {
+        std::vector<BYTE> mixed(4 * 20000, 0x40);
+        for (size_t i = 0; i < mixed.size() / 4; ++i)
+            mixed[i * 4 + 3] = ((i < mixed.size() / 8) == opaqueFirst) ? 255 : 0;
+        report = 0;
+        QTKPreMultiplyAlphaBits(mixed.data(), mixed.size(), &report);
+        EXPECT_EQ(1, report) << opaqueFirst;
+    }
+
     // A large buffer processed by the row chunks gives the per-pixel formula everywhere.
     const int n = 200000;
     std::vector<BYTE> big(static_cast<size_t>(n) * 4);

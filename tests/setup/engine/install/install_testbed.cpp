@@ -157,46 +157,22 @@ std::wstring readString(const wchar_t* keyPath, const wchar_t* name)
 
 void RecordingWorkerListener::setBar(int position)
 {
+    if (position == Quelt::InstallProgressModel::kUnchanged)
+        return;
     bar_ = position;
     barPositions.push_back(position);
-}
-
-void RecordingWorkerListener::advance(int steps)
-{
-    setBar(std::min(500, bar_ + 5 * steps));
-}
-
-void RecordingWorkerListener::apply(int ticks)
-{
-    if (ticks == 0 || total_ == 0)
-        return;
-    if (base_ == -1)
-        base_ = bar_;
-    done_ += static_cast<uint32_t>(ticks);
-    double added;
-    if (removal_) {
-        added = std::round(done_ * 100.0 / total_);
-    } else {
-        const int span = std::max(0, std::min(500, 500 - base_));
-        added = std::round(static_cast<double>(done_) * span / total_);
-    }
-    const int position = base_ + static_cast<int>(added);
-    if (position > 0 && position != last_) {
-        last_ = position;
-        setBar(position);
-    }
 }
 
 void RecordingWorkerListener::onPackageInstallationCopyPreviousData()
 {
     events.push_back("copy");
-    advance(2);
+    setBar(model_.advance(2));
 }
 
 void RecordingWorkerListener::onPackageInstallationBegin()
 {
     events.push_back("begin");
-    advance(4);
+    setBar(model_.advance(4));
 }
 
 void RecordingWorkerListener::onPackageInstallationComplete()
@@ -212,57 +188,55 @@ void RecordingWorkerListener::onPackageInstallationFailed(int stepCode)
 void RecordingWorkerListener::onPackageInstallationStopPrograms()
 {
     events.push_back("stop");
-    advance(2);
+    setBar(model_.advance(2));
 }
 
 void RecordingWorkerListener::onPackageInstallationPrerequisite(int count)
 {
     events.push_back("prerequisite " + std::to_string(count));
-    advance(4);
+    setBar(model_.advance(4));
 }
 
 void RecordingWorkerListener::onPackageInstallationPackageBegin(const wchar_t* packageFileName)
 {
     events.push_back("package " + narrow(packageFileName));
-    advance(2);
+    setBar(model_.advance(2));
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiRemoveForReinstall()
 {
     events.push_back("remove");
-    removal_ = true;
+    model_.beginRemovalPhase();
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiInstall()
 {
     events.push_back("install");
-    removal_ = false;
-    base_ = -1;
+    model_.beginInstallPhase();
 }
 
-void RecordingWorkerListener::onPackageInstallationMsiProgressReset(int, int high)
+void RecordingWorkerListener::onPackageInstallationMsiProgressReset(int low, int high)
 {
     ++progressMessages;
-    total_ = static_cast<uint32_t>(high);
-    done_ = 0;
+    model_.progressReset(low, high);
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiActionDataTicks(int ticks)
 {
     ++progressMessages;
-    ticksPerData_ = ticks;
+    model_.setTicksPerActionData(ticks);
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiActionData()
 {
     ++progressMessages;
-    apply(ticksPerData_);
+    setBar(model_.actionData());
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiProgress(int ticks)
 {
     ++progressMessages;
-    apply(ticks);
+    setBar(model_.msiProgress(ticks));
 }
 
 void RecordingWorkerListener::onPackageInstallationMsiActionText(const wchar_t*)
@@ -273,7 +247,7 @@ void RecordingWorkerListener::onPackageInstallationMsiActionText(const wchar_t*)
 void RecordingWorkerListener::onPackageInstallationPackageDone()
 {
     events.push_back("done");
-    setBar(500);
+    setBar(model_.complete());
 }
 
 void RecordingWorkerListener::onPackageInstallationError(int errorType, const wchar_t* tag, int code)

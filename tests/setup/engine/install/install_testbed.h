@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "setup/engine/install_listeners.h"
+#include "setup/engine/install_progress_model.h"
 
 namespace z7install {
 
@@ -69,16 +70,10 @@ public:
 
 private:
     void setBar(int position);
-    void advance(int steps);
-    void apply(int ticks);
 
+    // The progress page's own bar arithmetic.
+    Quelt::InstallProgressModel model_;
     int bar_ = 0;
-    int base_ = -1;
-    int last_ = -1;
-    bool removal_ = false;
-    uint32_t total_ = 0;
-    uint32_t done_ = 0;
-    int ticksPerData_ = 0;
 };
 
 } // namespace z7install

@@ -345,6 +345,30 @@ TEST_F(InstallWorkerTest, EarlyFailuresEndWithTheirStepCode)
     EXPECT_TRUE(z7test::standinRecords().empty());
 }
 
+// The page ends only on the worker's last report: a run that throws still makes one, exactly
+// once, and a run that reported its own failure gets no second one.
+TEST_F(InstallWorkerTest, ARunThatThrowsStillEndsWithAFailureReport)
+{
+    struct ThrowingListener : RecordingWorkerListener {
+        bool throwAtBegin = true;
+        void onPackageInstallationBegin() override
+        {
+            RecordingWorkerListener::onPackageInstallationBegin();
+            if (throwAtBegin)
+                throw std::runtime_error("listener fault");
+        }
+    };
+    ThrowingListener throwing;
+    EXPECT_FALSE(runWorker(&throwing));
+    EXPECT_EQ((std::vector<std::string>{"begin", "failed 1"}), throwing.events);
+
+    ThrowingListener quiet;
+    quiet.throwAtBegin = false;
+    z7test::removeTree(work_);
+    EXPECT_FALSE(runWorker(&quiet));
+    EXPECT_EQ((std::vector<std::string>{"begin", "failed 1"}), quiet.events);
+}
+
 TEST_F(InstallWorkerTest, ARunWithoutListenerPerformsEveryStep)
 {
     ASSERT_TRUE(writeContainer(demoContainer(fileBytes(restartPackagePath()), false)));

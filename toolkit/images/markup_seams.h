@@ -1,0 +1,40 @@
+#pragma once
+// The markup engine's entry points as the image code, the tooltips and the theme parts use them,
+// and the table of GDI+ flat-API entry points. The markup engine is not part of the programs yet:
+// until it is, the definitions in markup_seams.cpp give the documented failures (no context, no
+// element, size (0, 0), an empty table), and every caller takes its "does not parse" road. The
+// engine replaces those definitions; the declarations stay.
+#include <windows.h>
+#include <objidl.h>
+
+class CQTKMarkupContext;
+class CQTKMarkupUIElement;
+
+// A context with one reference for the caller (host window may be null).
+CQTKMarkupContext* CreateMarkupContext(HWND host, BOOL dpiAware);
+// Default font from the font's LOGFONT (null keeps it) and text colour (-1 keeps it).
+void SetMarkupDefaultFont(CQTKMarkupContext* context, HFONT font, COLORREF textColor);
+// Root element with one reference, or null when the text does not parse or an argument is null.
+CQTKMarkupUIElement* ParseMarkupText(CQTKMarkupContext* context, LPCWSTR text);
+CQTKMarkupUIElement* ParseMarkupStream(CQTKMarkupContext* context, IStream* stream);
+// Desired size for the available size; (0, 0) for a null element.
+SIZE MeasureMarkupElement(CQTKMarkupUIElement* element, int availableWidth, int availableHeight);
+void RenderMarkupElement(CQTKMarkupUIElement* element, HDC hdc, const RECT* rect);
+BOOL RelayMarkupMessage(CQTKMarkupUIElement* element, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+CQTKMarkupContext* GetMarkupElementContext(CQTKMarkupUIElement* element);
+// Drop the caller's reference and null the pointer.
+void ReleaseMarkupElement(CQTKMarkupUIElement*& element);
+void ReleaseMarkupContextReference(CQTKMarkupContext*& context);
+void ReleaseMarkupContext(CQTKMarkupContext*& context, BOOL cleanUp);
+
+// GDI+ flat-API entry points, bound by InitGdiPlusEntryTable. Empty (module null, nothing
+// bound) until the engine's drawing layer fills it.
+struct CQTKGdiPlusEntryTable
+{
+    HMODULE m_hModule = nullptr;
+    BOOL m_bBound = FALSE;
+};
+
+void InitGdiPlusEntryTable(CQTKGdiPlusEntryTable* table);
+// The process-wide table, created on first use (the image manager's singleton depends on it).
+CQTKGdiPlusEntryTable* GdiPlusEntryTableInstance();
