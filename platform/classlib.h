@@ -11,6 +11,7 @@
 #include "platform/folder_picker.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
+#include "platform/image_list.h"
 #include "platform/memfile.h"
 #include "platform/message_map.h"
 #include "platform/object.h"

@@ -482,7 +482,35 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (m_pfnSuper != nullptr)
         return ::CallWindowProcW(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    WNDPROC* super = GetSuperWndProcAddr();
+    if (super != nullptr && *super != nullptr)
+        return ::CallWindowProcW(*super, m_hWnd, message, wParam, lParam);
     return ::DefWindowProcW(m_hWnd, message, wParam, lParam);
+}
+
+WNDPROC* CWnd::GetSuperWndProcAddr()
+{
+    return &m_pfnSuper;
+}
+
+BOOL CWnd::GrayCtlColor(HDC hDC, HWND, UINT nCtlColor, HBRUSH hbrGray, COLORREF clrText)
+{
+    if (hDC == nullptr || hbrGray == nullptr)
+        return FALSE;
+    switch (nCtlColor)
+    {
+    case CTLCOLOR_MSGBOX:
+    case CTLCOLOR_BTN:
+    case CTLCOLOR_DLG:
+    case CTLCOLOR_STATIC:
+        break;
+    default:
+        return FALSE;
+    }
+    ::SetBkMode(hDC, TRANSPARENT);
+    if (clrText != (COLORREF)0xFFFFFFFF)
+        ::SetTextColor(hDC, clrText);
+    return TRUE;
 }
 
 LRESULT CWnd::Default()

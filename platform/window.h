@@ -23,6 +23,7 @@ enum
 {
     WF_MODALLOOP = 0x0008,       // a modal loop of this window is running
     WF_CONTINUEMODAL = 0x0010,   // the modal loop goes on
+    WF_STAYACTIVE = 0x0020,      // the caption stays drawn active while the window loses activation
 };
 // Flags of CWnd::RunModalLoop.
 enum
@@ -137,6 +138,9 @@ public:
     virtual LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam);
     virtual BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult);
     virtual LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam);
+    // Where the procedure that default processing calls is kept (the subclassed window's previous
+    // procedure); a derived object that subclasses by other means answers its own field.
+    virtual WNDPROC* GetSuperWndProcAddr();
     // Default processing of the message being handled right now.
     LRESULT Default();
     virtual BOOL OnCommand(WPARAM wParam, LPARAM lParam);
@@ -276,6 +280,13 @@ public:
     // The help command: offers WM_COMMANDHELP to this window and then to its parents until one
     // answers TRUE. The programs ship no help files, so an unanswered request ends there.
     void OnHelp();
+
+    // Colours of a control's background for the grey-dialog look. Accepts the kinds
+    // CTLCOLOR_MSGBOX, CTLCOLOR_BTN, CTLCOLOR_DLG and CTLCOLOR_STATIC when a brush is given, and
+    // refuses CTLCOLOR_EDIT, CTLCOLOR_LISTBOX and CTLCOLOR_SCROLLBAR (their backgrounds are the
+    // window colour or their own). On acceptance the DC gets the transparent background mode and
+    // the text colour clrText (0xFFFFFFFF keeps the current one). hWnd is not consulted.
+    static BOOL GrayCtlColor(HDC hDC, HWND hWnd, UINT nCtlColor, HBRUSH hbrGray, COLORREF clrText);
 
     // The last message a window procedure of this thread received.
     static const MSG* GetCurrentMessage();

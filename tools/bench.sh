@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs the benchmarks under the test bed's Wine prefix and display (Xvfb when there is none).
-# Usage: tools/bench.sh [rounds]
+# Runs the benchmarks under a fresh copy of the test bed's prefix and its display (Xvfb when there
+# is none). Usage: tools/bench.sh [rounds]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
@@ -8,8 +8,10 @@ export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_make_prefix
+z7_check_32bit || exit 1
 trap z7_stop EXIT
+z7_fresh_prefix
+z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
 z7_start_display
 z7_start_wineserver
 wine "$BUILD_DIR/bench/bench_unpack.exe"

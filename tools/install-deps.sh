@@ -3,11 +3,26 @@
 # Idempotent: packages already present are kept, target libraries already built are not rebuilt.
 set -euo pipefail
 
-DEPS_PREFIX=${DEPS_PREFIX:-/opt/z7deps}
+# The target libraries go into a folder named after what built them (the source package versions and
+# this script), built under a lock in a scratch folder and renamed into place when whole; the file
+# "current" names the folder in use. So a second run, a concurrent one, or a run after a change of
+# versions never reads half-written headers.
+# Usage: install-deps.sh            installs and builds what is missing
+#        install-deps.sh --prefix   also prints the folder of the target libraries (on stdout)
+DEPS_ROOT=${DEPS_ROOT:-/opt/z7deps}
 SRC_CACHE=${SRC_CACHE:-/var/cache/z7deps-src}
 HOST=i686-w64-mingw32
+print_prefix=0
+[ "${1:-}" = "--prefix" ] && print_prefix=1
 
-log() { printf '[deps] %s\n' "$*"; }
+log() { printf '[deps] %s\n' "$*" >&2; }
+
+# Quick path for the build script: nothing to install when the stamp still matches.
+if [ $print_prefix = 1 ] && [ -f "$DEPS_ROOT/current" ] && [ -f "$DEPS_ROOT/current.script" ] &&
+   cmp -s "$0" "$DEPS_ROOT/current.script"; then
+  cat "$DEPS_ROOT/current"
+  exit 0
+fi
 
 need_apt_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
@@ -27,7 +42,8 @@ fi
 
 PKGS=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       libz-mingw-w64-dev wine wine64 wine32:i386 xvfb xauth fonts-wine wixl msitools ccache cmake ninja-build
-      googletest dpkg-dev file xdotool imagemagick python3)
+      googletest dpkg-dev file xdotool imagemagick python3
+      tango-icon-theme adwaita-icon-theme)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -35,71 +51,94 @@ done
 if [ ${#missing[@]} -gt 0 ] || [ $need_apt_update = 1 ]; then
   log "installing: ${missing[*]:-(sources only)}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq
+  apt-get update -qq >&2
   [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
-mkdir -p "$DEPS_PREFIX/include" "$DEPS_PREFIX/lib" "$SRC_CACHE"
-JOBS=$(nproc)
-CC=$HOST-gcc-posix
-CXX=$HOST-g++-posix
-AR=$HOST-ar
 
-fetch_source() { # $1: Debian source package, unpacked once into $SRC_CACHE
-  local pkg=$1
-  if [ ! -f "$SRC_CACHE/.stamp-$pkg" ]; then
-    (cd "$SRC_CACHE" && apt-get source -qq "$pkg" >/dev/null 2>&1) || { log "apt-get source $pkg failed"; exit 1; }
-    touch "$SRC_CACHE/.stamp-$pkg"
+# The versions apt-get source fetches now, and this script: together they name the build.
+src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -n1; }
+declare -A VER
+for pkg in zlib libpng1.6 boost1.81; do
+  VER[$pkg]=$(src_version "$pkg")
+  [ -n "${VER[$pkg]}" ] || { log "no source package $pkg (deb-src missing?)"; exit 1; }
+done
+stamp="zlib=${VER[zlib]} libpng1.6=${VER[libpng1.6]} boost1.81=${VER[boost1.81]} script=$(sha256sum "$0" | cut -c1-16)"
+DEPS_PREFIX="$DEPS_ROOT/v-$(printf '%s' "$stamp" | sha256sum | cut -c1-16)"
+
+mkdir -p "$DEPS_ROOT" "$SRC_CACHE"
+exec 8>"$DEPS_ROOT/.lock"
+flock 8
+
+fetch_source() { # $1: Debian source package, unpacked once per version under $SRC_CACHE; prints the folder
+  local pkg=$1 ver=${VER[$1]} dir
+  dir="$SRC_CACHE/$pkg-$ver"
+  if [ ! -f "$dir/.z7-complete" ]; then
+    rm -rf "$dir"; mkdir -p "$dir"
+    (cd "$dir" && apt-get source -qq "$pkg=$ver" >/dev/null 2>&1) || { log "apt-get source $pkg=$ver failed"; exit 1; }
+    touch "$dir/.z7-complete"
   fi
+  find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1
 }
 
-# zlib (headers and static library come from Debian's MinGW package; the source gives contrib/minizip)
-if [ ! -f "$DEPS_PREFIX/lib/libminizip.a" ]; then
-  fetch_source zlib
-  zdir=$(find "$SRC_CACHE" -maxdepth 1 -type d -name 'zlib-*' | head -n1)
+if [ ! -f "$DEPS_PREFIX/STAMP" ]; then
+  log "building the target libraries into $DEPS_PREFIX ($stamp)"
+  out="$DEPS_PREFIX.new"
+  rm -rf "$out"
+  mkdir -p "$out/include" "$out/lib"
+  JOBS=$(nproc)
+  CC=$HOST-gcc-posix
+  CXX=$HOST-g++-posix
+  AR=$HOST-ar
+
+  # zlib (headers and static library come from Debian's MinGW package; the source gives contrib/minizip)
+  zdir=$(fetch_source zlib)
   log "building minizip from $zdir"
   b=$(mktemp -d)
   for f in unzip ioapi iowin32; do
     $CC -O2 -DUNICODE -D_UNICODE -I/usr/$HOST/include -c "$zdir/contrib/minizip/$f.c" -o "$b/$f.o"
   done
-  $AR rcs "$DEPS_PREFIX/lib/libminizip.a" "$b"/*.o
-  mkdir -p "$DEPS_PREFIX/include/minizip"
-  cp "$zdir"/contrib/minizip/{unzip.h,ioapi.h,iowin32.h,crypt.h} "$DEPS_PREFIX/include/minizip/"
+  $AR rcs "$out/lib/libminizip.a" "$b"/*.o
+  mkdir -p "$out/include/minizip"
+  cp "$zdir"/contrib/minizip/{unzip.h,ioapi.h,iowin32.h,crypt.h} "$out/include/minizip/"
   rm -rf "$b"
-fi
 
-# libpng
-if [ ! -f "$DEPS_PREFIX/lib/libpng16.a" ]; then
-  fetch_source libpng1.6
-  pdir=$(find "$SRC_CACHE" -maxdepth 1 -type d -name 'libpng1.6-*' | head -n1)
+  # libpng
+  pdir=$(fetch_source libpng1.6)
   log "building libpng from $pdir"
   b=$(mktemp -d)
   cp "$pdir/scripts/pnglibconf.h.prebuilt" "$b/pnglibconf.h"
   for f in png pngerror pngget pngmem pngpread pngread pngrio pngrtran pngrutil pngset pngtrans pngwio pngwrite pngwtran pngwutil; do
     $CC -O2 -I"$b" -I"$pdir" -I/usr/$HOST/include -c "$pdir/$f.c" -o "$b/$f.o"
   done
-  $AR rcs "$DEPS_PREFIX/lib/libpng16.a" "$b"/*.o
-  cp "$pdir/png.h" "$pdir/pngconf.h" "$b/pnglibconf.h" "$DEPS_PREFIX/include/"
+  $AR rcs "$out/lib/libpng16.a" "$b"/*.o
+  cp "$pdir/png.h" "$pdir/pngconf.h" "$b/pnglibconf.h" "$out/include/"
   rm -rf "$b"
-fi
 
-# Boost 1.81: headers, and the compiled Filesystem library
-if [ ! -f "$DEPS_PREFIX/lib/libboost_filesystem.a" ]; then
-  fetch_source boost1.81
-  bdir=$(find "$SRC_CACHE" -maxdepth 1 -type d -name 'boost1.81-*' | head -n1)
+  # Boost 1.81: headers, and the compiled Filesystem library
+  bdir=$(fetch_source boost1.81)
   log "building Boost.Filesystem from $bdir"
-  rm -rf "$DEPS_PREFIX/include/boost"
   # The source tree keeps each library's headers in libs/<name>/include: merge them into one tree.
   find "$bdir/libs" -maxdepth 3 -type d -name include | while read -r inc; do
-    cp -r "$inc/." "$DEPS_PREFIX/include/"
+    cp -r "$inc/." "$out/include/"
   done
   b=$(mktemp -d)
-  for f in "$bdir"/libs/filesystem/src/*.cpp; do
-    $CXX -O2 -std=c++17 -DBOOST_FILESYSTEM_STATIC_LINK=1 -DBOOST_FILESYSTEM_SOURCE -DBOOST_FILESYSTEM_NO_CXX20_ATOMIC_REF \
-      -D_WIN32_WINNT=0x0601 -I"$DEPS_PREFIX/include" -I"$bdir/libs/filesystem/src" -c "$f" -o "$b/$(basename "$f" .cpp).o"
-  done
-  $AR rcs "$DEPS_PREFIX/lib/libboost_filesystem.a" "$b"/*.o
+  # A few at a time: the machine may have two cores only. xargs fails when any compilation fails.
+  export CXX out bdir b
+  find "$bdir/libs/filesystem/src" -maxdepth 1 -name '*.cpp' -print0 | xargs -0 -P "$JOBS" -I{} sh -c \
+    '$CXX -O2 -std=c++17 -DBOOST_FILESYSTEM_STATIC_LINK=1 -DBOOST_FILESYSTEM_SOURCE -DBOOST_FILESYSTEM_NO_CXX20_ATOMIC_REF \
+      -D_WIN32_WINNT=0x0601 -I"$out/include" -I"$bdir/libs/filesystem/src" -c "$1" -o "$b/$(basename "$1" .cpp).o"' _ {}
+  $AR rcs "$out/lib/libboost_filesystem.a" "$b"/*.o
   rm -rf "$b"
+
+  printf '%s\n' "$stamp" > "$out/STAMP"
+  mv "$out" "$DEPS_PREFIX"
 fi
 
+# Name the folder in use (written whole, then renamed over the old name).
+printf '%s\n' "$DEPS_PREFIX" > "$DEPS_ROOT/current.tmp"
+mv "$DEPS_ROOT/current.tmp" "$DEPS_ROOT/current"
+cp "$0" "$DEPS_ROOT/current.script.tmp"
+mv "$DEPS_ROOT/current.script.tmp" "$DEPS_ROOT/current.script"
 log "done: $DEPS_PREFIX"
+[ $print_prefix = 0 ] || printf '%s\n' "$DEPS_PREFIX"

@@ -5,17 +5,19 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
-# The test tree holds the demo package and the stand-in programs it is made of.
-bash "$here/build.sh" --tests
+# Only what the main job needs: both programs, the demo package and its container writer.
+bash "$here/build.sh" demo
 . "$here/wine-env.sh"
-z7_make_prefix
+z7_check_32bit || exit 1
+z7_lasting_prefix
+z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
 trap z7_stop EXIT
 args=()
 [ -z "${DISPLAY:-}" ] && args=(/QUIET)
 z7_start_display
 z7_start_wineserver
 # The demo package goes beside setup.exe, where it looks for its containers ("bin\<name>.qpk").
-wine "$BUILD_DIR/bench/bench_setup.exe" --make-container "$(winepath -w "$BUILD_DIR/bin")"
+wine "$BUILD_DIR/tools/make_demo_container.exe" "$(winepath -w "$BUILD_DIR")" "$(winepath -w "$BUILD_DIR/bin")"
 set +e
 wine "$BUILD_DIR/bin/setup.exe" "${args[@]}"
 rc=$?

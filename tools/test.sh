@@ -6,12 +6,17 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/.." && pwd)
 export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
+# The build runs first, so that compile errors are reported on any machine.
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_make_prefix
+z7_check_32bit || exit 1
 trap z7_stop EXIT
+# Every run gets its own copy of the template prefix: a killed or failed run leaves nothing behind
+# that the next one would see.
+z7_fresh_prefix
+z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
 z7_start_display
 z7_start_wineserver
 cd "$BUILD_DIR"
-# The test executables share one prefix (registry, system folder stand-ins): run them one after another.
+# The test executables share the run's prefix (registry, system folder stand-ins): one after another.
 ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" "$@"

@@ -1,22 +1,123 @@
-# Sourced by the test-bed scripts: the project's own Wine prefix and display.
+# Sourced by the test-bed scripts: the project's own Wine prefixes and display.
 # BUILD_DIR must be set by the caller.
-export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
+#
+# Prefixes: a template made once per build tree ($BUILD_DIR/wineprefix-template, set to Windows 10),
+# a fresh copy of it for every test or benchmark run ($BUILD_DIR/wineprefix-run.<pid>, removed at the
+# end; one left by a killed run is removed by the next), and a lasting one for the main job
+# ($BUILD_DIR/wineprefix), so that what setup installed can still be looked at afterwards.
 export WINEARCH=win64
 export WINEDEBUG="${WINEDEBUG:--all}"
 export WINEDLLOVERRIDES="${WINEDLLOVERRIDES:-mscoree,mshtml=}"
 export LANG=C.UTF-8 LC_ALL=C.UTF-8
+export WINEPREFIX="${WINEPREFIX:-$BUILD_DIR/wineprefix}"
 
-z7_prefix_ready() { [ -f "$WINEPREFIX/.z7-ready" ]; }
+Z7_TEMPLATE_PREFIX="$BUILD_DIR/wineprefix-template"
+# Wine's 32-bit loader: every 32-bit Windows program starts through it.
+Z7_WINE32_LOADER="${Z7_WINE32_LOADER:-/usr/lib/wine/wine}"
+# A 32-bit process that takes longer than this to start runs under emulation, not natively.
+Z7_WINE32_START_LIMIT="${Z7_WINE32_START_LIMIT:-30}"
 
-# Creates the prefix once per build tree and makes it report Windows 10.
-z7_make_prefix() {
-  if z7_prefix_ready; then return 0; fi
-  echo "[testbed] creating Wine prefix $WINEPREFIX"
-  rm -rf "$WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
-  wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.z7-ready"
+z7_no_32bit() { # $1: what was seen
+  echo "[testbed] cannot run the tests: this machine does not run 32-bit x86 code ($1);" \
+       "the tests need a machine that runs 32-bit x86 programs (IA-32 emulation on in the kernel)" >&2
+}
+
+# Says at once, in one line, when this machine cannot start 32-bit code, instead of letting the
+# first Wine start fail with no word of why. A registered binfmt emulator makes the loader appear to
+# start, so z7_check_32bit_windows later runs a real 32-bit Windows program as well.
+z7_check_32bit() {
+  local out rc
+  if [ ! -e "$Z7_WINE32_LOADER" ]; then
+    echo "[testbed] cannot run the tests: Wine's 32-bit loader $Z7_WINE32_LOADER is missing (package wine32:i386)" >&2
+    return 1
+  fi
+  # Started through bash's exec: a program the kernel refuses is then reported as such ("Exec
+  # format error"), where timeout's own start would hand it to /bin/sh as a script.
+  out=$(timeout "$Z7_WINE32_START_LIMIT" bash -c 'exec "$0" --version' "$Z7_WINE32_LOADER" 2>&1 </dev/null)
+  rc=$?
+  [ $rc -eq 0 ] && return 0
+  case "$out" in
+    *"xec format error"*) z7_no_32bit "starting $Z7_WINE32_LOADER: Exec format error" ;;
+    *) if [ $rc -eq 124 ]; then
+         z7_no_32bit "$Z7_WINE32_LOADER did not answer within ${Z7_WINE32_START_LIMIT} s"
+       else
+         z7_no_32bit "$Z7_WINE32_LOADER --version ended with $rc: $(printf '%s' "$out" | tail -n1)"
+       fi ;;
+  esac
+  return 1
+}
+
+# Runs a tiny 32-bit Windows program ($1) in the current prefix: it must start natively and end
+# with its own exit code (32) within the start limit.
+z7_check_32bit_windows() {
+  local start end rc
+  start=$(date +%s)
+  timeout "$Z7_WINE32_START_LIMIT" wine "$1" >/dev/null 2>&1 </dev/null
+  rc=$?
+  end=$(date +%s)
+  [ $rc -eq 32 ] && return 0
+  if [ $rc -eq 124 ]; then
+    z7_no_32bit "a 32-bit Windows program did not end within ${Z7_WINE32_START_LIMIT} s: emulated, not native"
+  else
+    z7_no_32bit "a 32-bit Windows program ended with $rc after $((end - start)) s instead of 32"
+  fi
+  return 1
+}
+
+# Makes the template prefix once per build tree (about 15 s), under a lock and in a scratch folder
+# renamed into place at the end, so that a killed creation leaves nothing half-made behind.
+z7_make_template() {
+  [ -f "$Z7_TEMPLATE_PREFIX/.z7-ready" ] && return 0
+  mkdir -p "$BUILD_DIR"
+  (
+    flock 9
+    [ -f "$Z7_TEMPLATE_PREFIX/.z7-ready" ] && exit 0
+    echo "[testbed] creating the template Wine prefix $Z7_TEMPLATE_PREFIX"
+    local scratch="$Z7_TEMPLATE_PREFIX.new" log="$BUILD_DIR/wineprefix-template.log"
+    rm -rf "$scratch" "$Z7_TEMPLATE_PREFIX"
+    if ! WINEPREFIX="$scratch" wineboot -i >"$log" 2>&1 </dev/null; then
+      echo "[testbed] making the Wine prefix failed; the last lines of $log:" >&2
+      tail -n 5 "$log" >&2
+      exit 1
+    fi
+    WINEPREFIX="$scratch" wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >>"$log" 2>&1 </dev/null
+    WINEPREFIX="$scratch" wineserver -w
+    touch "$scratch/.z7-ready"
+    mv "$scratch" "$Z7_TEMPLATE_PREFIX"
+  ) 9>"$BUILD_DIR/.wineprefix.lock"
+}
+
+# Copies the template into $1 (which must not exist).
+z7_copy_template() {
+  cp -a "$Z7_TEMPLATE_PREFIX" "$1"
+}
+
+# Ends the Wine session of a prefix and removes the prefix.
+z7_drop_prefix() {
+  WINEPREFIX="$1" wineserver -k >/dev/null 2>&1 </dev/null || true
+  rm -rf "$1"
+}
+
+# A fresh prefix for this run; prefixes of earlier runs whose process is gone are removed.
+z7_fresh_prefix() {
+  z7_make_template || return 1
+  local p pid
+  for p in "$BUILD_DIR"/wineprefix-run.*; do
+    [ -d "$p" ] || continue
+    pid=${p##*.}
+    if ! kill -0 "$pid" 2>/dev/null; then z7_drop_prefix "$p"; fi
+  done
+  export WINEPREFIX="$BUILD_DIR/wineprefix-run.$$"
+  z7_drop_prefix "$WINEPREFIX"
+  z7_copy_template "$WINEPREFIX"
+  Z7_RUN_PREFIX=$WINEPREFIX
+}
+
+# The main job's lasting prefix, made from the template the first time.
+z7_lasting_prefix() {
+  z7_make_template || return 1
+  export WINEPREFIX="$BUILD_DIR/wineprefix"
+  [ -f "$WINEPREFIX/.z7-ready" ] || { rm -rf "$WINEPREFIX"; z7_copy_template "$WINEPREFIX"; }
 }
 
 # Tells Wine whether a window manager is there. Without one, Wine waits about 2 s for a manager
@@ -33,25 +134,31 @@ z7_window_manager() {
 }
 
 # Starts Xvfb (which has no window manager) when there is no display; records its pid for z7_stop.
-# An earlier session of the prefix is ended first: its desktop process would stay bound to another
-# display, and windows shared with it there make X calls fail and end the process.
+# The server picks a free display number itself and tells it through -displayfd, so two runs on
+# one machine never race for the same number. An earlier session of the prefix is ended first: its
+# desktop process would stay bound to another display, and windows shared with it there make X
+# calls fail and end the process.
 z7_start_display() {
   wineserver -k >/dev/null 2>&1 </dev/null || true
   wineserver -w >/dev/null 2>&1 </dev/null || true
   if [ -n "${DISPLAY:-}" ]; then z7_window_manager yes; return 0; fi
-  local n
-  for n in $(seq 90 600); do
-    if [ ! -e "/tmp/.X11-unix/X$n" ] && [ ! -e "/tmp/.X$n-lock" ]; then
-      Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-      Z7_XVFB_PID=$!
-      export DISPLAY=":$n"
-      for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
-      z7_window_manager no
-      return 0
-    fi
+  local numberFile n
+  numberFile=$(mktemp)
+  Xvfb -displayfd 5 -screen 0 1280x1024x24 -nolisten tcp 5>"$numberFile" >/dev/null 2>&1 &
+  Z7_XVFB_PID=$!
+  for _ in $(seq 100); do
+    n=$(tr -dc '0-9' <"$numberFile")
+    [ -n "$n" ] && break
+    kill -0 "$Z7_XVFB_PID" 2>/dev/null || break
+    sleep 0.1
   done
-  echo "[testbed] no free display number" >&2
-  return 1
+  rm -f "$numberFile"
+  if [ -z "$n" ]; then
+    echo "[testbed] Xvfb did not start" >&2
+    return 1
+  fi
+  export DISPLAY=":$n"
+  z7_window_manager no
 }
 
 # Keeps wineserver up for the whole run and starts Wine's background services once, detached from
@@ -62,6 +169,7 @@ z7_start_wineserver() {
 }
 
 z7_stop() {
-  wineserver -k >/dev/null 2>&1 || true
+  wineserver -k >/dev/null 2>&1 </dev/null || true
   if [ -n "${Z7_XVFB_PID:-}" ]; then kill "$Z7_XVFB_PID" 2>/dev/null || true; fi
+  if [ -n "${Z7_RUN_PREFIX:-}" ]; then z7_drop_prefix "$Z7_RUN_PREFIX"; fi
 }

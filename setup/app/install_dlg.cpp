@@ -387,8 +387,8 @@ bool InstallDlg::runInstallFlow()
 
     bool restarting = false;
     if (rebootNeeded && !quiet) {
-        Z7String message(uiFormat(UiStrings::text(112), productNameOf(currentEdition.oemId, currentEdition.productType,
-                                                                      currentEdition.variantFlags)));
+        Z7String message(uiFill(UiStrings::text(112), {productNameOf(currentEdition.oemId, currentEdition.productType,
+                                                                      currentEdition.variantFlags)}));
         message.append(L"\n");
         message.append(UiStrings::text(113));
         SetupAlert question = flowAlert(this, message.c_str(), UiStrings::text(114), kAlertQuestion);

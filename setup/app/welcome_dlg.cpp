@@ -13,7 +13,7 @@ bool g_welcomeShownOnce = false;
 
 std::wstring formatWithProduct(int textId, const wchar_t* product)
 {
-    return uiFormat(UiStrings::text(textId), product);
+    return uiFill(UiStrings::text(textId), {product});
 }
 
 void showItem(HWND dialog, int id, bool show)

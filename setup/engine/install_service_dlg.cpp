@@ -13,10 +13,10 @@ namespace Quelt {
 
 namespace {
 
-template <class... Args>
-std::wstring formatText(const wchar_t* format, Args... args)
+// Language-table texts are filled, never used as formats.
+std::wstring fillText(const wchar_t* text, std::initializer_list<std::wstring> values)
 {
-    return uiFormat(format, args...);
+    return uiFill(text, values);
 }
 
 } // namespace
@@ -74,8 +74,8 @@ BOOL InstallServiceDlg::OnInitDialog()
     std::wstring product = m_productName.str();
     if (currentEdition.oemId == 23 && currentEdition.productType == 7)
         product += currentEdition.displayName().str();
-    setItemText(IDC_SETUP_TITLE, formatText(UiStrings::text(72), product.c_str()).c_str());
-    setItemText(IDC_SETUP_MESSAGE, formatText(UiStrings::text(69), m_productName.c_str()).c_str());
+    setItemText(IDC_SETUP_TITLE, fillText(UiStrings::text(72), {product}).c_str());
+    setItemText(IDC_SETUP_MESSAGE, fillText(UiStrings::text(69), {m_productName.c_str()}).c_str());
     if (HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS)) {
         ::SendMessageW(bar, PBM_SETRANGE32, 0, kProgressSteps);
         ::SendMessageW(bar, PBM_SETPOS, 0, 0);
@@ -175,7 +175,7 @@ LRESULT InstallServiceDlg::OnReport(WPARAM report, LPARAM value)
         break;
     }
     case kReportSubtitle:
-        setItemText(IDC_SETUP_MESSAGE, formatText(UiStrings::text(static_cast<int>(value)), m_productName.c_str()).c_str());
+        setItemText(IDC_SETUP_MESSAGE, fillText(UiStrings::text(static_cast<int>(value)), {m_productName.c_str()}).c_str());
         break;
     case kReportBar:
         if (HWND bar = ::GetDlgItem(m_hWnd, IDC_SETUP_PROGRESS))
@@ -217,14 +217,10 @@ void InstallServiceDlg::applyMsiProgress(int position)
 
 void InstallServiceDlg::postWaitCursor(int code)
 {
-    gr1::message_dispatcher& dispatcher = gr1::default_dispatcher();
-    uint64_t ticket = 0;
-    if (!dispatcher.window() || !dispatcher.register_ticket(ticket))
-        return;
-    dispatcher.post(ticket, [code, ticket]() {
+    // Through the page's ticket: once the page is gone, the call is dropped unrun.
+    m_helper.runOnUiThread([code]() {
         if (CWinApp* app = AfxGetApp())
             app->DoWaitCursor(code);
-        gr1::default_dispatcher().unregister_ticket(ticket);
     });
 }
 
@@ -289,7 +285,7 @@ void InstallServiceDlg::onPackageInstallationFailed(int stepCode)
     int message = 0, detail = 0;
     failureTexts(stepCode, -1, 0, message, detail);
     const std::wstring detailText =
-        message == 65 ? formatText(UiStrings::text(detail), m_targetFolder.c_str()) : UiStrings::text(detail);
+        message == 65 ? fillText(UiStrings::text(detail), {m_targetFolder}) : UiStrings::text(detail);
     reportFailure(UiStrings::text(message), detailText);
 }
 
@@ -309,7 +305,7 @@ void InstallServiceDlg::onPackageInstallationPrerequisite(int count)
 void InstallServiceDlg::onPackageInstallationPackageBegin(const wchar_t* packageFileName)
 {
     (void)packageFileName;
-    setStatus(formatText(UiStrings::text(78), currentEdition.packageName().c_str()).c_str());
+    setStatus(fillText(UiStrings::text(78), {currentEdition.packageName().c_str()}).c_str());
     advanceProgress(2);
 }
 
@@ -352,7 +348,7 @@ void InstallServiceDlg::onPackageInstallationError(int errorType, const wchar_t*
     failureTexts(0, errorType, code, message, detail);
     std::wstring messageText = UiStrings::text(message);
     if (message == 52 || message == 55)
-        messageText = formatText(UiStrings::text(message), currentEdition.packageName().c_str(), code);
+        messageText = fillText(UiStrings::text(message), {currentEdition.packageName().c_str(), std::to_wstring(code)});
     reportFailure(messageText, UiStrings::text(detail));
 }
 

@@ -115,8 +115,14 @@ class OutputFile {
 public:
     ~OutputFile()
     {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return;
+        // An entry that failed half-way must not leave a file at its declared length: that
+        // length is real allocation on NTFS (gigabytes for a lying entry) and the file would look
+        // whole. It ends where the writing stopped.
+        if (!finished_)
+            SetEndOfFile(handle_);
+        CloseHandle(handle_);
     }
     bool create(const wchar_t* path)
     {
@@ -134,6 +140,8 @@ public:
         at.QuadPart = 0;
         SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN);
     }
+    // Every byte of the entry has been written: the file keeps its length.
+    void finish() { finished_ = true; }
     DWORD write(const void* data, DWORD count)
     {
         DWORD done = 0;
@@ -144,6 +152,7 @@ public:
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool finished_ = false;
 };
 
 bool exists(const wchar_t* path)
@@ -387,6 +396,7 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
             return fail(UnpackStatus::writeFailed, chunkAt);
         written += produced;
     }
+    file.finish();
     return UnpackReport();
 }
 

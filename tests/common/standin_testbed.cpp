@@ -4,6 +4,7 @@
 
 #include "setup/engine/processes.h"
 
+#include <aclapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
@@ -190,9 +191,36 @@ bool hostRemoveLink(const std::wstring& link)
     return settles([&] { return attributesOf(link) == INVALID_FILE_ATTRIBUTES; });
 }
 
+namespace {
+
+// True when the path's owner, as Wine reports it, is not the account of this process.
+bool ownedByAnother(const std::wstring& path)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool another = false;
+    HANDLE token = nullptr;
+    if (owner && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        BYTE buffer[512];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size))
+            another = !EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return another;
+}
+
+} // namespace
+
 bool hostChownToNobody(const std::wstring& path)
 {
-    return runHost(L"/bin/chown", L"-R nobody", {path});
+    if (!runHost(L"/bin/chown", L"-R nobody", {path}))
+        return false;
+    return settles([&] { return ownedByAnother(path); });
 }
 
 std::wstring freshFolder(const wchar_t* name)

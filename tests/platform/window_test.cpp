@@ -346,3 +346,60 @@ TEST(DeviceContext, DrawsIntoAMemoryBitmapThroughTheWrappers)
     EXPECT_EQ(GetObjectType(raw), (DWORD)OBJ_BRUSH);
     DeleteObject(raw);
 }
+
+namespace
+{
+// Bound to a window without entering the permanent map and without replacing its procedure:
+// default processing reaches the procedure kept in the object's own field.
+class SideBoundWnd : public CWnd
+{
+public:
+    WNDPROC saved = nullptr;
+    WNDPROC* GetSuperWndProcAddr() override { return &saved; }
+};
+} // namespace
+
+TEST(Window, DefaultProcessingUsesTheOverriddenProcedureField)
+{
+    RecordingWnd parent;
+    ASSERT_TRUE(parent.CreateTopLevel());
+    HWND hEdit = CreateWindowExW(0, L"EDIT", L"", WS_CHILD, 0, 0, 100, 20, parent.m_hWnd, (HMENU)91, nullptr, nullptr);
+    ASSERT_NE(hEdit, nullptr);
+    SideBoundWnd side;
+    side.m_hWnd = hEdit;
+    side.saved = (WNDPROC)GetWindowLongPtrW(hEdit, GWLP_WNDPROC);
+    EXPECT_EQ(CWnd::FromHandlePermanent(hEdit), nullptr);
+    side.DefWindowProc(WM_SETTEXT, 0, (LPARAM)L"edit's own");
+    EXPECT_STREQ(textOf(hEdit), L"edit's own");
+    side.m_hWnd = nullptr;
+    parent.DestroyWindow();
+}
+
+TEST(Window, GrayCtlColorAcceptsDialogBackgroundsOnly)
+{
+    HDC screen = GetDC(nullptr);
+    HDC dc = CreateCompatibleDC(screen);
+    ReleaseDC(nullptr, screen);
+    HBRUSH gray = CreateSolidBrush(RGB(192, 192, 192));
+    struct Case
+    {
+        UINT kind;
+        BOOL accepted;
+    } cases[] = {{CTLCOLOR_MSGBOX, TRUE},  {CTLCOLOR_EDIT, FALSE},     {CTLCOLOR_LISTBOX, FALSE}, {CTLCOLOR_BTN, TRUE},
+                 {CTLCOLOR_DLG, TRUE},     {CTLCOLOR_SCROLLBAR, FALSE}, {CTLCOLOR_STATIC, TRUE},   {7, FALSE}};
+    for (const Case& c : cases)
+    {
+        SetBkMode(dc, OPAQUE);
+        SetTextColor(dc, RGB(1, 2, 3));
+        EXPECT_EQ(CWnd::GrayCtlColor(dc, nullptr, c.kind, gray, RGB(9, 8, 7)), c.accepted) << c.kind;
+        EXPECT_EQ(GetBkMode(dc), c.accepted ? TRANSPARENT : OPAQUE) << c.kind;
+        EXPECT_EQ(GetTextColor(dc), c.accepted ? RGB(9, 8, 7) : RGB(1, 2, 3)) << c.kind;
+    }
+    // No brush: nothing is accepted; 0xFFFFFFFF keeps the text colour.
+    EXPECT_FALSE(CWnd::GrayCtlColor(dc, nullptr, CTLCOLOR_DLG, nullptr, 0));
+    SetTextColor(dc, RGB(1, 2, 3));
+    EXPECT_TRUE(CWnd::GrayCtlColor(dc, nullptr, CTLCOLOR_STATIC, gray, 0xFFFFFFFF));
+    EXPECT_EQ(GetTextColor(dc), RGB(1, 2, 3));
+    DeleteObject(gray);
+    DeleteDC(dc);
+}

@@ -16,6 +16,9 @@ CQTKPerThreadObject::~CQTKPerThreadObject()
 
 void* CQTKPerThreadObject::Get()
 {
+    // The key is read under the lock that Release takes to replace it: a reader never looks
+    // up a key that Release has already retired (its map may still hold a destroyed object).
+    CriticalSectionScope scope(m_cs);
     if (m_key == static_cast<DWORD>(-1))
         return nullptr;
     ThreadLocalStore& store = ThreadLocalStoreInstance();
@@ -28,22 +31,22 @@ void* CQTKPerThreadObject::Get()
         m_destroyer(object);
         return nullptr;
     }
-    CriticalSectionScope scope(m_cs);
     m_objects[object] = ::GetCurrentThreadId();
     return object;
 }
 
 void CQTKPerThreadObject::ReleaseCurrent()
 {
-    if (m_key == static_cast<DWORD>(-1))
-        return;
-    ThreadLocalStore& store = ThreadLocalStoreInstance();
-    void* object = store.GetValue(m_key);
-    if (!object)
-        return;
-    store.SetValue(m_key, nullptr);
+    void* object = nullptr;
     {
         CriticalSectionScope scope(m_cs);
+        if (m_key == static_cast<DWORD>(-1))
+            return;
+        ThreadLocalStore& store = ThreadLocalStoreInstance();
+        object = store.GetValue(m_key);
+        if (!object)
+            return;
+        store.SetValue(m_key, nullptr);
         m_objects.erase(object);
     }
     m_destroyer(object);
@@ -56,13 +59,12 @@ void CQTKPerThreadObject::Release()
 
 void CQTKPerThreadObject::ReleaseAll(bool renewKey)
 {
+    // The whole release, the key's replacement included, runs under the readers' lock.
+    CriticalSectionScope scope(m_cs);
     std::vector<void*> objects;
-    {
-        CriticalSectionScope scope(m_cs);
-        for (auto& entry : m_objects)
-            objects.push_back(entry.first);
-        m_objects.clear();
-    }
+    for (auto& entry : m_objects)
+        objects.push_back(entry.first);
+    m_objects.clear();
     if (m_key != static_cast<DWORD>(-1) && ThreadLocalStoreInstance().GetValue(m_key))
         ThreadLocalStoreInstance().SetValue(m_key, nullptr);
     for (void* object : objects)

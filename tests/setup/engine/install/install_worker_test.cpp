@@ -369,6 +369,21 @@ TEST_F(InstallWorkerTest, ARunThatThrowsStillEndsWithAFailureReport)
     EXPECT_EQ((std::vector<std::string>{"begin", "failed 1"}), quiet.events);
 }
 
+// A permission step that fails (icacls ends with an error) fails the install steps with their
+// file-access error instead of passing for done.
+TEST_F(InstallWorkerTest, AFailedPermissionStepEndsTheRunWithItsError)
+{
+    ASSERT_TRUE(writeContainer(demoContainer(fileBytes(demoPackagePath()))));
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", L"5");
+    RecordingWorkerListener listener;
+    const bool succeeded = runWorker(&listener);
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", nullptr);
+    EXPECT_FALSE(succeeded);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ("error 1 Permissions:Client 0", listener.events.back());
+    EXPECT_EQ(0, std::count(listener.events.begin(), listener.events.end(), std::string("complete")));
+}
+
 TEST_F(InstallWorkerTest, ARunWithoutListenerPerformsEveryStep)
 {
     ASSERT_TRUE(writeContainer(demoContainer(fileBytes(restartPackagePath()), false)));
