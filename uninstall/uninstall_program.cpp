@@ -4,8 +4,8 @@
 #include <msiquery.h>
 #include <shlobj.h>
 
-#include "setup/engine/edition.h"
 #include "setup/engine/folder_permissions.h"
+#include "setup/product/edition.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/registry_values.h"
 #include "uninstall/file_helpers.h"
