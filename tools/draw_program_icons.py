@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Draws the programs' stand-ins for the system's standard icons (resources 32768 to 32775) at
 16, 32 and 48 pixels and writes them as 32-bit .ico files. The output is deterministic and kept
-in the repository (setup/app/program/res/icons); run this again only to change the drawings.
+in the repository (setup/kit/res/icons); run this again only to change the drawings.
 
 Each icon is a plain shape in its body colour with a symbol in its symbol colour, on a
 transparent background; the icon-cache test reads the body colour at each icon's body point.
@@ -96,7 +96,7 @@ def icon_file(body, symbol, kind):
 
 def main():
     folder = sys.argv[1] if len(sys.argv) > 1 else os.path.join(
-        os.path.dirname(os.path.abspath(__file__)), "..", "setup", "app", "program", "res", "icons")
+        os.path.dirname(os.path.abspath(__file__)), "..", "setup", "kit", "res", "icons")
     os.makedirs(folder, exist_ok=True)
     for resource, (body, symbol, kind) in sorted(ICONS.items()):
         with open(os.path.join(folder, "icon_%d.ico" % resource), "wb") as f:

@@ -3,7 +3,7 @@
 #include <shobjidl.h>
 
 #include "platform/winapp.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_options.h"
 #include "uninstall/uninstall_resources.h"

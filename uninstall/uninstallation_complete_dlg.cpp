@@ -1,7 +1,7 @@
 #include "uninstall/uninstallation_complete_dlg.h"
 
 #include "platform/winapp.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_resources.h"
 

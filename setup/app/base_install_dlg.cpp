@@ -3,10 +3,10 @@
 
 #include "setup/app/setup_resources.h"
 #include "setup/app/setup_alert.h"
-#include "setup/app/ui_fonts.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/product_registry.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/ui_fonts.h"
+#include "setup/product/edition.h"
+#include "setup/product/product_registry.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

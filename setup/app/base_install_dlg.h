@@ -6,8 +6,8 @@
 
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "setup/app/dialog_layout_scaler.h"
-#include "setup/app/window_helper.h"
+#include "setup/kit/dialog_layout_scaler.h"
+#include "setup/kit/window_helper.h"
 #include "utility/gr1/tstring.h"
 #include "utility/kiss/K2LogoStatic.h"
 

@@ -2,9 +2,9 @@
 #include "setup/app/eula_dlg.h"
 
 #include "setup/app/setup_resources.h"
-#include "setup/app/ui_fonts.h"
+#include "setup/kit/ui_fonts.h"
 #include "setup/app/welcome_dlg.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

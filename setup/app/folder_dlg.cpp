@@ -7,8 +7,8 @@
 #include "setup/app/install_dlg.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_resources.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 

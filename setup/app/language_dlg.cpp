@@ -6,9 +6,9 @@
 
 #include "setup/app/setup_resources.h"
 #include "setup/app/welcome_dlg.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/product_registry.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/product_registry.h"
+#include "setup/product/ui_language.h"
 #include "toolkit/base/aux_data.h"
 
 namespace Quelt {

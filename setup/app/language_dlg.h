@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "setup/app/dialog_layout_scaler.h"
-#include "setup/app/window_helper.h"
+#include "setup/kit/dialog_layout_scaler.h"
+#include "setup/kit/window_helper.h"
 
 namespace Quelt {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "Z7Foundation/Z7String.h"
-#include "setup/app/alert_box.h"
+#include "setup/kit/alert_box.h"
 
 class CWnd;
 

@@ -3,7 +3,7 @@
 
 #include "setup/app/wizard.h"
 #include "setup/app/setup_alert.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/install_listeners.h"
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 
 namespace Quelt {
 

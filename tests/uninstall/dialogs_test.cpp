@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/stop_service_dlg.h"
 #include "uninstall/uninstall_app.h"

@@ -10,13 +10,13 @@
 
 #include <commctrl.h>
 
-#include "setup/app/alert_box.h"
+#include "setup/kit/alert_box.h"
 #include "setup/app/eula_dlg.h"
 #include "setup/app/folder_dlg.h"
-#include "setup/app/ui_fonts.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/ui_fonts.h"
+#include "setup/product/ui_language.h"
 #include "setup/app/setup_resources.h"
-#include "setup/engine/install_service_dlg.h"
+#include "setup/app/install_service_dlg.h"
 #include "test_support.h"
 
 using namespace Quelt;

@@ -14,10 +14,10 @@
 #include "setup/app/prior_install.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/wizard.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/install_service_dlg.h"
+#include "setup/product/edition.h"
+#include "setup/app/install_service_dlg.h"
 #include "setup/engine/install_progress_model.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "setup_programs_test_support.h"
 
 using namespace setup_test;

@@ -1,5 +1,5 @@
-#include "setup/app/icon_cache.h"
-#include "setup/app/ui_fonts.h"
+#include "setup/kit/icon_cache.h"
+#include "setup/kit/ui_fonts.h"
 
 #include <gtest/gtest.h>
 

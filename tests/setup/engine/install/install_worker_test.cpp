@@ -12,7 +12,7 @@
 #include "setup/engine/firewall.h"
 #include "setup/engine/folder_permissions.h"
 #include "setup/engine/msi_installer.h"
-#include "setup/engine/product_names.h"
+#include "setup/product/product_names.h"
 #include "setup/engine/program_instruction.h"
 #include "setup/engine/registry_values.h"
 #include "tests/setup/engine/install/install_testbed.h"

@@ -7,8 +7,8 @@
 
 #include "Z7Foundation/Z7String.h"
 #include "Z7Foundation/Z7Time.h"
-#include "setup/app/dyn_dialog.h"
-#include "setup/app/window_helper.h"
+#include "setup/kit/dyn_dialog.h"
+#include "setup/kit/window_helper.h"
 
 namespace Quelt {
 

@@ -1,4 +1,4 @@
-#include "setup/app/program_style.h"
+#include "setup/kit/program_style.h"
 
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/skin_manager.h"

@@ -1,4 +1,4 @@
-#include "setup/app/ui_fonts.h"
+#include "setup/kit/ui_fonts.h"
 
 #include <cmath>
 #include <cwchar>

@@ -1,4 +1,4 @@
-#include "setup/app/icon_cache.h"
+#include "setup/kit/icon_cache.h"
 
 #include "platform/winapp.h"
 

@@ -1,8 +1,8 @@
-#include "setup/app/busy_box.h"
+#include "setup/kit/busy_box.h"
 
-#include "setup/app/ui_fonts.h"
-#include "setup/app/window_helper.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/ui_fonts.h"
+#include "setup/kit/window_helper.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

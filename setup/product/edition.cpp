@@ -1,4 +1,4 @@
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,11 +1,11 @@
-#include "setup/app/alert_box.h"
+#include "setup/kit/alert_box.h"
 
 #include <algorithm>
 #include <string>
 
-#include "setup/app/icon_cache.h"
-#include "setup/app/ui_fonts.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/icon_cache.h"
+#include "setup/kit/ui_fonts.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

@@ -1,11 +1,11 @@
-#include "setup/app/dyn_dialog.h"
+#include "setup/kit/dyn_dialog.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/winapp.h"
-#include "setup/app/alert_box.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/alert_box.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/language_tables.h"
+#include "setup/product/language_tables.h"
 #include "utility/gr1/singleton.h"
 
 namespace Quelt {

@@ -1,8 +1,8 @@
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 
 #include <vector>
 
-#include "setup/engine/product_names.h"
+#include "setup/product/product_names.h"
 #include "utility/gr1/registry.h"
 
 namespace Quelt {

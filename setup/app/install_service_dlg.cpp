@@ -1,12 +1,12 @@
-#include "setup/engine/install_service_dlg.h"
+#include "setup/app/install_service_dlg.h"
 
 #include <cmath>
 
 #include "platform/winapp.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_resources.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "utility/gr1/message_dispatcher.h"
 
 namespace Quelt {

@@ -1,8 +1,8 @@
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
 
 #include <cwctype>
 
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "utility/gr1/window_class.h"
 
 namespace Quelt {

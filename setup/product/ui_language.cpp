@@ -1,9 +1,9 @@
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 
 namespace Quelt {
 

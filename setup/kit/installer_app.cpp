@@ -1,4 +1,4 @@
-#include "setup/app/installer_app.h"
+#include "setup/kit/installer_app.h"
 
 #include <commctrl.h>
 #include <locale>

@@ -2,7 +2,7 @@
 // Each table carries texts 0 to 115 followed by the end marker; a text that is filled
 // with %s or %d keeps exactly the conversions of the English text, in the same order.
 
-#include "setup/engine/language_tables.h"
+#include "setup/product/language_tables.h"
 
 namespace Quelt {
 

@@ -1,4 +1,4 @@
-#include "setup/app/single_instance_mutex.h"
+#include "setup/kit/single_instance_mutex.h"
 
 namespace Quelt {
 

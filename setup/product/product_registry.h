@@ -7,7 +7,7 @@
 
 #include "Z7Foundation/Z7Object.h"
 #include "Z7Foundation/Z7String.h"
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "utility/gr1/singleton.h"
 #include "utility/gr1/tstring.h"
 

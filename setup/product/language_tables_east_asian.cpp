@@ -2,24 +2,24 @@
 // Each table carries texts 0 to 115 followed by the end marker; a text that is filled
 // with %s or %d keeps exactly the conversions of the English text, in the same order.
 
-#include "setup/engine/language_tables.h"
+#include "setup/product/language_tables.h"
 
 namespace Quelt {
 
 // Korean, and the Korean table of the OEM variant (the same texts in this build)
 const wchar_t* const kLanguageTableKorean[] = {
-#include "setup/engine/language_texts_korean.inc"
+#include "setup/product/language_texts_korean.inc"
 };
 const wchar_t* const kLanguageTableKoreanOem[] = {
-#include "setup/engine/language_texts_korean.inc"
+#include "setup/product/language_texts_korean.inc"
 };
 
 // Japanese, and the Japanese table of the OEM variant (the same texts in this build)
 const wchar_t* const kLanguageTableJapanese[] = {
-#include "setup/engine/language_texts_japanese.inc"
+#include "setup/product/language_texts_japanese.inc"
 };
 const wchar_t* const kLanguageTableJapaneseOem[] = {
-#include "setup/engine/language_texts_japanese.inc"
+#include "setup/product/language_texts_japanese.inc"
 };
 
 // Chinese (Taiwan)
