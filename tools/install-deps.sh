@@ -42,7 +42,7 @@ fi
 
 PKGS=(g++-mingw-w64-i686-posix gcc-mingw-w64-i686-posix binutils-mingw-w64-i686 mingw-w64-i686-dev
       libz-mingw-w64-dev wine wine64 wine32:i386 xvfb xauth fonts-wine wixl msitools ccache cmake ninja-build
-      googletest dpkg-dev file xdotool imagemagick python3
+      googletest dpkg-dev file xdotool imagemagick python3 python3-pil
       tango-icon-theme adwaita-icon-theme)
 missing=()
 for p in "${PKGS[@]}"; do

@@ -760,6 +760,14 @@ void StripAmpersandsInPlace(wchar_t* text)
     *out = 0;
 }
 
+void RemoveAmpersandMarkersInPlace(wchar_t* text)
+{
+    // Item texts of owner-drawn controls may be the callback marker rather than a buffer.
+    if (!text || text == LPSTR_TEXTCALLBACKW)
+        return;
+    StripAmpersandsInPlace(text);
+}
+
 BOOL MonitorScaleRatio(HWND hwnd, double* ratioX, double* ratioY)
 {
     MonitorApi* monitors = MonitorApiInstance();

@@ -87,6 +87,8 @@ BOOL RegisterToolkitWindowClass(HINSTANCE instance, const wchar_t* className, UI
 void GetWindowTextDefault(HWND hwnd, std::wstring& text);
 void RemoveAmpersandMarkers(std::wstring& text);
 void StripAmpersandsInPlace(wchar_t* text);
+// The same on a zero-terminated buffer; null and LPSTR_TEXTCALLBACK are left alone.
+void RemoveAmpersandMarkersInPlace(wchar_t* text);
 BOOL MonitorScaleRatio(HWND hwnd, double* ratioX, double* ratioY);
 BOOL IsLowColorDisplay(HDC hdc);
 

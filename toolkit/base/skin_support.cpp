@@ -30,7 +30,7 @@ IQTKSkinWindowAttacher* QTKGetSkinWindowAttacher()
     return g_attacher.load();
 }
 
-LRESULT CALLBACK QTKSkinCreationHookProc(int code, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK SkinCbtHookProc(int code, WPARAM wParam, LPARAM lParam)
 {
     QTK_SKINAMANGER_THREAD_STATE* state = QTKSkinManagerThreadState();
     LRESULT result = ::CallNextHookEx(state ? state->m_hHookWindowCreate : nullptr, code, wParam, lParam);
@@ -69,7 +69,7 @@ BOOL QTKInstallSkinCreationHook()
         return FALSE;
     if (!state->m_hHookWindowCreate)
         state->m_hHookWindowCreate =
-            ::SetWindowsHookExW(WH_CBT, &QTKSkinCreationHookProc, nullptr, ::GetCurrentThreadId());
+            ::SetWindowsHookExW(WH_CBT, &SkinCbtHookProc, nullptr, ::GetCurrentThreadId());
     return state->m_hHookWindowCreate != nullptr;
 }
 

@@ -27,7 +27,7 @@ public:
 void QTKSetSkinWindowAttacher(IQTKSkinWindowAttacher* attacher);
 IQTKSkinWindowAttacher* QTKGetSkinWindowAttacher();
 
-LRESULT CALLBACK QTKSkinCreationHookProc(int code, WPARAM wParam, LPARAM lParam);
+LRESULT CALLBACK SkinCbtHookProc(int code, WPARAM wParam, LPARAM lParam);
 // Installs the hook for the calling thread when it has none yet; TRUE when one is installed.
 BOOL QTKInstallSkinCreationHook();
 void QTKRemoveSkinCreationHook();

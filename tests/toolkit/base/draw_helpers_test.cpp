@@ -83,7 +83,13 @@ TEST(DrawHelpersTest, AmpersandMarkers)
         std::vector<wchar_t> buffer(c.in, c.in + wcslen(c.in) + 1);
         StripAmpersandsInPlace(buffer.data());
         EXPECT_STREQ(c.stripped, buffer.data());
+        std::vector<wchar_t> second(c.in, c.in + wcslen(c.in) + 1);
+        RemoveAmpersandMarkersInPlace(second.data());
+        EXPECT_STREQ(c.stripped, second.data());
     }
+    // Neither a null text nor the callback marker is a buffer to write into.
+    RemoveAmpersandMarkersInPlace(nullptr);
+    RemoveAmpersandMarkersInPlace(LPSTR_TEXTCALLBACKW);
 }
 
 TEST_F(StripeGradientTest, HorizontalStripesFollowTheMixRule)

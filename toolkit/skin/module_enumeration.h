@@ -1,0 +1,16 @@
+#pragma once
+// Whether the modules of the process can be listed: through PSAPI when it loads, else through
+// the tool-help snapshot. Without either the skin framework loads no style.
+#include <windows.h>
+
+#include "toolkit/base/module_handles.h"
+
+struct QTKPsapiModule
+{
+    CQTKModuleHandle module;
+    BOOL tried = FALSE;
+    BOOL available = FALSE;
+};
+
+QTKPsapiModule* PsapiModuleInstance();
+BOOL IsModuleEnumerationAvailable();
