@@ -180,10 +180,12 @@ void CQTKSkinManager::ReleaseSkinObject(CQTKSkinObject* object, BOOL detach)
 {
     if (!object)
         return;
-    if (object->m_hWnd && ::IsWindow(object->m_hWnd))
+    // Detaching gives the window its own procedure back; without it the window keeps running
+    // through the shared procedure, which passes everything on once the object is gone.
+    if (detach && object->m_hWnd && ::IsWindow(object->m_hWnd))
     {
         WriteLockScope objectLock(object);
-        object->DetachHook(!detach);
+        object->DetachHook(FALSE);
     }
     object->InternalRelease();
 }
