@@ -539,6 +539,10 @@ void Z7Archive::updateBoolArray(uint8_t key, const bool* source, uint32_t count,
 // ---- scanning and description ----
 
 void Z7Archive::scanChain(Scanner& scanner, uint32_t first, uint32_t depth, uint32_t& budget) {
+    // A container that names itself (or an ancestor) as its first child would recurse until the
+    // stack ends long before the item budget runs out.
+    if (depth > kMaxScanDepth)
+        throw Z7Exception(L"Z7Archive::findItem(), the archive may be corrupt", 3);
     uint32_t position = first;
     while (position != 0) {
         if (budget-- == 0)
@@ -562,9 +566,12 @@ void Z7Archive::scanChain(Scanner& scanner, uint32_t first, uint32_t depth, uint
             case Z7ArchiveInt64: case Z7ArchiveUInt64: case Z7ArchiveFloat64: width = 8; break;
             default: break;
             }
-            if (width && item.size == width && scanner.bufferSize >= width)
+            // A scalar whose size is not its type's width has no value to show: the visitor gets
+            // none rather than whatever the buffer held before.
+            const bool read = width && item.size == width && scanner.bufferSize >= width;
+            if (read)
                 m_stream->readElements(scanner.valueBuffer, 1, width);
-            scanner.visit(item.key, item.type, scanner.valueBuffer);
+            scanner.visit(item.key, item.type, read || width == 0 ? scanner.valueBuffer : nullptr);
         }
         position = item.next;
     }

@@ -116,6 +116,8 @@ public:
     virtual bool readObject(uint8_t key, Z7Object& object, Z7StringView name = Z7StringView());
     virtual void writeObject(uint8_t key, const Z7Object& object, Z7StringView name = Z7StringView());
     virtual void scan(Scanner& scanner);
+    // Deepest nesting of containers that scan() follows; deeper is treated as corrupt.
+    static constexpr uint32_t kMaxScanDepth = 256;
 
     Z7String toString() const override;
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/package_container.h"
 #include "tests/common/standin_testbed.h"
 #include "tools/demo/demo_container.h"

@@ -19,5 +19,6 @@
 #include "platform/ole_init.h"
 #include "platform/system_library.h"
 #include "platform/temporary_objects.h"
+#include "platform/tooltip_ctrl.h"
 #include "platform/winapp.h"
 #include "platform/window.h"

@@ -6,6 +6,8 @@
 
 #include <cstddef>
 
+#include "platform/dispatch_map.h"
+
 class CCmdTarget;
 
 struct AFX_INTERFACEMAP_ENTRY
@@ -20,8 +22,8 @@ struct AFX_INTERFACEMAP
     const AFX_INTERFACEMAP_ENTRY* pEntry;
 };
 
-// The dispatch interface a command target hands out once automation is enabled. It exposes no
-// members of its own; its identity lets CCmdTarget::FromIDispatch find the owner again.
+// The dispatch interface a command target hands out once automation is enabled. It answers from
+// the owner's dispatch map; its identity lets CCmdTarget::FromIDispatch find the owner again.
 class CCmdTargetDispatch : public IDispatch
 {
 public:
@@ -61,12 +63,18 @@ public:                                                                         
     LONG GetRefCount() const { return m_dwRef; }                                                 \
     static const AFX_INTERFACEMAP* GetThisInterfaceMap();                                        \
     virtual const AFX_INTERFACEMAP* GetInterfaceMap() const;                                     \
+    static const AFX_DISPMAP* GetThisDispatchMap();                                              \
+    virtual const AFX_DISPMAP* GetDispatchMap() const;                                           \
+    /* Raises the automation error of a put on a read-only property. */                        \
+    [[noreturn]] static void SetNotSupported();                                                  \
                                                                                                  \
 protected:                                                                                       \
     volatile LONG m_dwRef = 1;                                                                   \
     CCmdTargetDispatch m_xDispatch;                                                              \
     static const AFX_INTERFACEMAP interfaceMap;                                                  \
     static const AFX_INTERFACEMAP_ENTRY _interfaceEntries[];                                     \
+    static const AFX_DISPMAP dispatchMap;                                                        \
+    static const AFX_DISPMAP_ENTRY _dispatchEntries[];                                           \
     friend class CCmdTargetDispatch;                                                             \
                                                                                                  \
 public:

@@ -21,6 +21,10 @@ SCODE COleException::Process(const CException* pAnyException)
         return static_cast<const COleException*>(pAnyException)->m_sc;
     if (pAnyException && pAnyException->IsKindOf(RUNTIME_CLASS(CMemoryException)))
         return E_OUTOFMEMORY;
+    if (pAnyException && pAnyException->IsKindOf(RUNTIME_CLASS(CNotSupportedException)))
+        return E_NOTIMPL;
+    if (pAnyException && pAnyException->IsKindOf(RUNTIME_CLASS(CInvalidArgException)))
+        return E_INVALIDARG;
     return E_UNEXPECTED;
 }
 

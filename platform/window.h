@@ -21,9 +21,11 @@ class CDataExchange;
 // Flags of CWnd::m_nFlags.
 enum
 {
+    WF_TOOLTIPS = 0x0004,        // the window shows tooltips for its tools
     WF_MODALLOOP = 0x0008,       // a modal loop of this window is running
     WF_CONTINUEMODAL = 0x0010,   // the modal loop goes on
     WF_STAYACTIVE = 0x0020,      // the caption stays drawn active while the window loses activation
+    WF_TRACKINGTOOLTIPS = 0x0400, // the window shows tracking tooltips
 };
 // Flags of CWnd::RunModalLoop.
 enum
@@ -150,6 +152,9 @@ public:
     // Offers the current message to the child window's object; TRUE when the child handled it.
     static BOOL ReflectLastMsg(HWND hWndChild, LRESULT* pResult = nullptr);
     virtual BOOL PreTranslateMessage(MSG* pMsg);
+    // The tool under a client point: the child window there (its id, with the child's handle as
+    // the tool id and the text asked for by callback), or -1.
+    virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const;
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
     virtual void DoDataExchange(CDataExchange* pDX);

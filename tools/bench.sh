@@ -16,3 +16,5 @@ z7_start_display
 z7_start_wineserver
 wine "$BUILD_DIR/bench/bench_unpack.exe"
 wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-5}"
+wine "$BUILD_DIR/bench/bench_images.exe"
+wine "$BUILD_DIR/bench/bench_svg.exe"

@@ -2,8 +2,8 @@
 
 #include "platform/gdi.h"
 #include "platform/window.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "toolkit/base/skin_manager.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_options.h"

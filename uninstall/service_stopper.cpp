@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/processes.h"
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 #include "setup/engine/services.h"
 #include "uninstall/uninstall_options.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/gdi.h"
 #include "platform/winapp.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_resources.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // "Preparing to Uninstall ...": runs the service stopper and closes itself once it has finished.
 #include "platform/dialog.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
 #include "uninstall/service_stopper.h"
 
 namespace Quelt {

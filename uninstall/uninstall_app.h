@@ -6,9 +6,9 @@
 #include <memory>
 #include <string>
 #include <vector>
-#include "setup/app/installer_app.h"
-#include "setup/app/program_style.h"
-#include "setup/app/single_instance_mutex.h"
+#include "setup/kit/installer_app.h"
+#include "setup/kit/program_style.h"
+#include "setup/kit/single_instance_mutex.h"
 #include "uninstall/uninstall_options.h"
 
 namespace Quelt {

@@ -4,7 +4,7 @@
 #include "platform/dialog.h"
 #include <vector>
 #include "Z7Foundation/Z7String.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
 
 namespace Quelt {
 

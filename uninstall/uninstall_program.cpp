@@ -4,7 +4,7 @@
 #include <msiquery.h>
 #include <shlobj.h>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/registry_values.h"
 #include "uninstall/file_helpers.h"

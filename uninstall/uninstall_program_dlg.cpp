@@ -3,7 +3,7 @@
 #include <shobjidl.h>
 
 #include "platform/winapp.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_options.h"
 #include "uninstall/uninstall_resources.h"
@@ -52,7 +52,7 @@ BOOL UninstallProgramDlg::OnInitDialog()
     }
 
     HICON smallIcon = static_cast<HICON>(
-        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, 0));
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, LR_SHARED));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
     ::SetWindowTextW(m_hWnd, currentProductName());

@@ -3,8 +3,8 @@
 // the taskbar button) and closes itself when the thread has finished.
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "setup/app/dialog_layout_scaler.h"
-#include "setup/app/window_helper.h"
+#include "setup/kit/dialog_layout_scaler.h"
+#include "setup/kit/window_helper.h"
 #include "uninstall/uninstall_program.h"
 #include "utility/kiss/K2LogoStatic.h"
 

@@ -1,7 +1,7 @@
 #include "uninstall/uninstallation_complete_dlg.h"
 
 #include "platform/winapp.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_resources.h"
 
@@ -43,7 +43,7 @@ BOOL UninstallationCompleteDlg::OnInitDialog()
     }
 
     HICON smallIcon = static_cast<HICON>(
-        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, 0));
+        ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_UNINSTALL), IMAGE_ICON, 16, 16, LR_SHARED));
     ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(smallIcon));
 
     ::SetWindowTextW(m_hWnd, currentProductName());

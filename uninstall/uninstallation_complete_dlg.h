@@ -2,7 +2,7 @@
 // The last dialog of an interactive removal.
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
 #include "utility/kiss/K2LogoStatic.h"
 
 namespace Quelt {

@@ -3,9 +3,10 @@
 
 #include "setup/app/setup_resources.h"
 #include "setup/app/setup_alert.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/product_registry.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/ui_fonts.h"
+#include "setup/product/edition.h"
+#include "setup/product/product_registry.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 
@@ -13,6 +14,7 @@ BEGIN_MESSAGE_MAP(BaseInstallDlg, CDialog)
     ON_COMMAND(IDOK, OnNextCommand)
     ON_COMMAND(IDCANCEL, OnCancelCommand)
     ON_COMMAND(IDC_SETUP_BACK, OnBackCommand)
+    ON_WM_CREATE()
     ON_WM_INITMENUPOPUP()
     ON_WM_CTLCOLOR()
     ON_WM_DESTROY()
@@ -85,7 +87,7 @@ BOOL BaseInstallDlg::OnInitDialog()
                 ::SetWindowLongW(line, GWL_STYLE, ::GetWindowLongW(line, GWL_STYLE) & ~SS_GRAYRECT);
     }
     if (HICON icon = static_cast<HICON>(
-            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, 0)))
+            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, LR_SHARED)))
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
     ::SetWindowTextW(m_hWnd, m_productName.c_str());
     setItemText(IDCANCEL, UiStrings::text(1));
@@ -103,6 +105,18 @@ BOOL BaseInstallDlg::OnInitDialog()
         font.lfHeight = 20;
         font.lfWeight = FW_BOLD;
         font.lfQuality = CLEARTYPE_NATURAL_QUALITY;
+        // English titles take the optional family when the system has it.
+        const UiFontNames& faces = UiFontNames::instance();
+        if (UiLanguage::index() == kUiLanguageEnglish && faces.hasRoboto) {
+            lstrcpynW(font.lfFaceName, faces.robotoFace.c_str(), LF_FACESIZE);
+            font.lfHeight = 22;
+            font.lfWeight = FW_NORMAL;
+            font.lfCharSet = DEFAULT_CHARSET;
+            font.lfOutPrecision = 0;
+            font.lfClipPrecision = 0;
+            font.lfQuality = CLEARTYPE_QUALITY;
+            font.lfPitchAndFamily = 0;
+        }
         m_titleFont = ::CreateFontIndirectW(&font);
         ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), TRUE);
         RECT client = {};
@@ -120,9 +134,17 @@ BOOL BaseInstallDlg::OnInitDialog()
     return FALSE;
 }
 
+int BaseInstallDlg::OnCreate(LPCREATESTRUCT create)
+{
+    m_helper.attach(m_hWnd, true);
+    return CDialog::OnCreate(create);
+}
+
 void BaseInstallDlg::OnDestroy()
 {
     CDialog::OnDestroy();
+    // Calls still posted for the page are dropped from here on.
+    m_helper.detach();
     m_layoutScaler.release();
 }
 

@@ -6,7 +6,8 @@
 
 #include "platform/dialog.h"
 #include "platform/gdi.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
+#include "setup/kit/window_helper.h"
 #include "utility/gr1/tstring.h"
 #include "utility/kiss/K2LogoStatic.h"
 
@@ -18,6 +19,7 @@ public:
     ~BaseInstallDlg() override;
 
     uint16_t answer() const { return m_answer; }
+    const WindowHelper& helper() const { return m_helper; }
 
     // Captions of Back and Next for a language index and reading direction.
     static void buttonCaptions(int languageIndex, bool rightToLeft, const wchar_t* back, const wchar_t* next,
@@ -34,6 +36,7 @@ protected:
     afx_msg void OnNextCommand() { onNext(); }
     afx_msg void OnCancelCommand() { onCancelPage(); }
     afx_msg void OnBackCommand() { onBack(); }
+    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnInitMenuPopup(CMenu* popup, UINT index, BOOL systemMenu);
     afx_msg HBRUSH OnCtlColor(CDC* dc, CWnd* window, UINT controlType);
     afx_msg void OnDestroy();
@@ -42,6 +45,8 @@ protected:
     void setItemText(int id, const wchar_t* text);
 
     uint16_t m_answer = 0;
+    // Bound from WM_CREATE to WM_DESTROY; its ticket carries the page's UI-thread calls.
+    WindowHelper m_helper;
     UINT m_templateId;
     DialogLayoutScaler m_layoutScaler;
     kiss::K2LogoStatic m_logo;

@@ -2,8 +2,9 @@
 #include "setup/app/eula_dlg.h"
 
 #include "setup/app/setup_resources.h"
+#include "setup/kit/ui_fonts.h"
 #include "setup/app/welcome_dlg.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 
@@ -107,6 +108,15 @@ BOOL InstallEulaDlg::OnInitDialog()
     font.lfHeight = -12;
     font.lfWeight = FW_NORMAL;
     font.lfQuality = CLEARTYPE_NATURAL_QUALITY;
+    const UiFontNames& faces = UiFontNames::instance();
+    if (faces.hasRoboto) {
+        lstrcpynW(font.lfFaceName, faces.robotoFace.c_str(), LF_FACESIZE);
+        font.lfHeight = -13;
+        font.lfCharSet = DEFAULT_CHARSET;
+        font.lfOutPrecision = 0;
+        font.lfClipPrecision = 0;
+        font.lfPitchAndFamily = 0;
+    }
     HWND box = ::GetDlgItem(m_hWnd, IDC_SETUP_EULA_TEXT);
     RECT client = {}, boxRect = {};
     ::GetClientRect(m_hWnd, &client);

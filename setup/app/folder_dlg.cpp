@@ -3,11 +3,12 @@
 #include <cmath>
 #include <cwctype>
 
+#include "platform/folder_picker.h"
 #include "setup/app/install_dlg.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_resources.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 
@@ -155,8 +156,8 @@ BOOL InstallFolderDlg::OnInitDialog()
 {
     BaseInstallDlg::OnInitDialog();
     setItemText(IDC_SETUP_TITLE, UiStrings::text(29));
-    setItemText(IDC_SETUP_MESSAGE, uiFormat(UiStrings::text(24), m_productName.c_str()).c_str());
-    setItemText(IDC_SETUP_GUIDE, uiFormat(UiStrings::text(25), m_productName.c_str()).c_str());
+    setItemText(IDC_SETUP_MESSAGE, uiFill(UiStrings::text(24), {m_productName.c_str()}).c_str());
+    setItemText(IDC_SETUP_GUIDE, uiFill(UiStrings::text(25), {m_productName.c_str()}).c_str());
     folder = m_initialFolder;
     if (folder.empty()) {
         folder = uiFormat(L"C:\\%s", currentEdition.installFolderName().c_str());
@@ -187,19 +188,14 @@ void InstallFolderDlg::alert(int messageText, const std::wstring& detail)
 
 void InstallFolderDlg::OnBrowse()
 {
-    BROWSEINFOW info = {};
-    info.hwndOwner = m_hWnd;
-    info.lpszTitle = UiStrings::text(29);
-    info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
-    PIDLIST_ABSOLUTE picked = SHBrowseForFolderW(&info);
-    if (!picked)
-        return;
-    wchar_t path[MAX_PATH] = {};
-    SHGetPathFromIDListW(picked, path);
-    CoTaskMemFree(picked);
-    std::wstring result = path;
-    const std::wstring name = currentEdition.installFolderName().str();
+    // The class library's folder picker, opened on the folder the box holds now.
     const std::wstring current = trimmed(boxText());
+    CFolderPickerDialog picker(current.empty() ? nullptr : current.c_str(), 0, this);
+    picker.m_ofn.lpstrTitle = UiStrings::text(29);
+    if (picker.DoModal() != IDOK)
+        return;
+    std::wstring result = picker.GetFolderPath().GetString();
+    const std::wstring name = currentEdition.installFolderName().str();
     const bool keep = (!current.empty() && lower(result).find(lower(current)) != std::wstring::npos) ||
                       lower(result).find(lower(name)) != std::wstring::npos;
     if (!keep) {
@@ -222,7 +218,7 @@ void InstallFolderDlg::onNext()
         return;
     }
     if (!hasEnoughSpace()) {
-        alert(28, uiFormat(UiStrings::text(23), formatByteSize(static_cast<int64_t>(kRequiredInstallSpace)).c_str()));
+        alert(28, uiFill(UiStrings::text(23), {formatByteSize(static_cast<int64_t>(kRequiredInstallSpace))}));
         return;
     }
     std::wstring result = text;

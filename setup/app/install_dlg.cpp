@@ -7,18 +7,18 @@
 #include "setup/app/language_dlg.h"
 #include "setup/app/post_install.h"
 #include "setup/app/prior_install.h"
-#include "setup/app/program_style.h"
+#include "setup/kit/program_style.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_startup.h"
 #include "setup/app/welcome_dlg.h"
 #include "setup/app/wizard.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/install_service_dlg.h"
+#include "setup/product/edition.h"
+#include "setup/app/install_service_dlg.h"
 #include "setup/engine/install_worker.h"
 #include "setup/engine/processes.h"
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 #include "setup/engine/program_instruction.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/skin_manager.h"
 #include "utility/gr1/paths.h"
@@ -372,8 +372,8 @@ bool InstallDlg::runInstallFlow()
 
     bool restarting = false;
     if (rebootNeeded && !quiet) {
-        Z7String message(uiFormat(UiStrings::text(112), productNameOf(currentEdition.oemId, currentEdition.productType,
-                                                                      currentEdition.variantFlags)));
+        Z7String message(uiFill(UiStrings::text(112), {productNameOf(currentEdition.oemId, currentEdition.productType,
+                                                                      currentEdition.variantFlags)}));
         message.append(L"\n");
         message.append(UiStrings::text(113));
         SetupAlert question = flowAlert(this, message.c_str(), UiStrings::text(114), kAlertQuestion);

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "platform/dialog.h"
-#include "setup/app/busy_box.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/busy_box.h"
+#include "setup/kit/dialog_layout_scaler.h"
 #include "setup/app/setup_resources.h"
 #include "setup/engine/system_policies.h"
 

@@ -6,9 +6,9 @@
 
 #include "setup/app/setup_resources.h"
 #include "setup/app/welcome_dlg.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/product_registry.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/product_registry.h"
+#include "setup/product/ui_language.h"
 #include "toolkit/base/aux_data.h"
 
 namespace Quelt {
@@ -71,6 +71,7 @@ void applyUiLanguage(int languageIndex, bool switchOffRtl)
 }
 
 BEGIN_MESSAGE_MAP(LanguageSelectorDlg, CDialog)
+    ON_WM_CREATE()
     ON_WM_SHOWWINDOW()
     ON_WM_DESTROY()
 END_MESSAGE_MAP()
@@ -85,7 +86,7 @@ BOOL LanguageSelectorDlg::OnInitDialog()
     if (RtlReading::instance().isOn())
         ::SetWindowLongW(list, GWL_EXSTYLE, ::GetWindowLongW(list, GWL_EXSTYLE) & ~WS_EX_RTLREADING);
     if (HICON icon = static_cast<HICON>(
-            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, 0)))
+            ::LoadImageW(AfxGetResourceHandle(), MAKEINTRESOURCEW(IDI_SETUP_SMALL), IMAGE_ICON, 16, 16, LR_SHARED)))
         ::SendMessageW(m_hWnd, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
 
     std::vector<int> offered;
@@ -148,9 +149,16 @@ void LanguageSelectorDlg::OnOK()
     EndDialog(IDOK);
 }
 
+int LanguageSelectorDlg::OnCreate(LPCREATESTRUCT create)
+{
+    m_helper.attach(m_hWnd, true);
+    return CDialog::OnCreate(create);
+}
+
 void LanguageSelectorDlg::OnDestroy()
 {
     CDialog::OnDestroy();
+    m_helper.detach();
     m_layoutScaler.release();
 }
 

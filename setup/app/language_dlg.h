@@ -3,7 +3,8 @@
 #include <vector>
 
 #include "platform/dialog.h"
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
+#include "setup/kit/window_helper.h"
 
 namespace Quelt {
 
@@ -24,10 +25,12 @@ public:
 
 private:
     DialogLayoutScaler m_layoutScaler;
+    WindowHelper m_helper;
 
 protected:
     BOOL OnInitDialog() override;
     void OnOK() override;
+    afx_msg int OnCreate(LPCREATESTRUCT create);
     afx_msg void OnShowWindow(BOOL show, UINT status);
     afx_msg void OnDestroy();
     DECLARE_MESSAGE_MAP()

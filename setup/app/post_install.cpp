@@ -10,7 +10,7 @@
 #include "setup/engine/registry_values.h"
 #include "setup/engine/services.h"
 #include "setup/engine/system_policies.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "setup/engine/user_tokens.h"
 #include "utility/gr1/create_process.h"
 #include "utility/gr1/os_version_info.h"

@@ -8,21 +8,13 @@
 #include <string>
 
 #include "setup/app/setup_alert.h"
+#include "setup/product/recorded_language.h"
 
 class CWnd;
 
 namespace Quelt {
 
 class PackageInstaller;
-
-inline constexpr wchar_t kRecordedLanguageKey[] = L"Software\\PARVO\\PARVO_Launcher\\UI";
-inline constexpr wchar_t kRecordedLanguageValue[] = L"LANGUAGE";
-
-// The view flag of the product's own keys: the 32-bit view on a 64-bit Windows.
-REGSAM productRegistryView();
-
-int readRecordedLanguage(int32_t oemId);
-void writeRecordedLanguage(int languageIndex);
 
 // "Path" of an HKLM key; true when it could be read.
 bool readInstallPath(const wchar_t* key, std::wstring& path);

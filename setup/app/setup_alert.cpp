@@ -23,4 +23,21 @@ std::wstring uiFormat(const wchar_t* format, ...)
     return text.str();
 }
 
+std::wstring uiFill(const wchar_t* text, std::initializer_list<std::wstring> values)
+{
+    std::wstring filled;
+    if (!text)
+        return filled;
+    auto next = values.begin();
+    for (const wchar_t* at = text; *at; ++at) {
+        if (at[0] == L'%' && (at[1] == L's' || at[1] == L'd') && next != values.end()) {
+            filled += *next++;
+            ++at;
+        } else {
+            filled += *at;
+        }
+    }
+    return filled;
+}
+
 } // namespace Quelt

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <memory>
 
-#include "setup/app/installer_app.h"
+#include "setup/kit/installer_app.h"
 #include "setup/app/setup_options.h"
-#include "setup/app/single_instance_mutex.h"
+#include "setup/kit/single_instance_mutex.h"
 
 namespace Quelt {
 

@@ -3,7 +3,7 @@
 
 #include "setup/app/wizard.h"
 #include "setup/app/setup_alert.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 namespace Quelt {
 
@@ -13,7 +13,7 @@ bool g_welcomeShownOnce = false;
 
 std::wstring formatWithProduct(int textId, const wchar_t* product)
 {
-    return uiFormat(UiStrings::text(textId), product);
+    return uiFill(UiStrings::text(textId), {product});
 }
 
 void showItem(HWND dialog, int id, bool show)

@@ -2,7 +2,7 @@
 
 #include "setup/app/prior_install.h"
 #include "setup/app/wizard_pages.h"
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 
 namespace Quelt {
 

@@ -1,6 +1,7 @@
 #include "setup/engine/folder_permissions.h"
 
 #include "setup/engine/command_lines.h"
+#include "utility/gr1/log_sink.h"
 
 #include <aclapi.h>
 
@@ -8,15 +9,33 @@ namespace Quelt {
 
 namespace {
 
-const DWORD kIcaclsWaitMs = 30000;
 
-bool runIcacls(const std::wstring& folder, const std::wstring& parameters)
+void logPermissionFailure(const wchar_t* what, const std::wstring& folder, DWORD code)
 {
+    if (gr1::log_sink::instance().admits(2))
+        gr1::log_printf(2, L"permissions: %S \"%S\" failed (%u)\n", what, folder.c_str(), static_cast<unsigned>(code));
+}
+
+// The tool's verdict: ended within the wait with exit code 0. A run that outlasts the wait
+// comes back through stillRunning when the caller takes it, else it is left running.
+bool runIcacls(const std::wstring& folder, const std::wstring& parameters, const wchar_t* what,
+               HANDLE* stillRunning)
+{
+    if (stillRunning)
+        *stillRunning = nullptr;
     HANDLE process = launchSystemTool(L"icacls.exe", parameters, folder.c_str());
-    if (!process)
+    if (!process) {
+        logPermissionFailure(what, folder, GetLastError());
         return false;
-    finishSystemTool(process, kIcaclsWaitMs, false);
-    return true;
+    }
+    if (WaitForSingleObject(process, permissionToolWaitMs()) == WAIT_TIMEOUT && stillRunning) {
+        *stillRunning = process;
+        return true;
+    }
+    const bool ok = finishPermissionTool(process, 0);
+    if (!ok)
+        logPermissionFailure(what, folder, 0);
+    return ok;
 }
 
 struct AceSpec {
@@ -34,6 +53,12 @@ const AceSpec kServiceAces[] = {
 };
 
 } // namespace
+
+DWORD& permissionToolWaitMs()
+{
+    static DWORD waitMs = 30000;
+    return waitMs;
+}
 
 FileSecurityApi& fileSecurityApi()
 {
@@ -59,16 +84,30 @@ bool removeEveryoneParameters(const std::wstring& folder, std::wstring& paramete
     return true;
 }
 
-bool grantAuthenticatedUsers(const std::wstring& folder)
+bool grantAuthenticatedUsers(const std::wstring& folder, HANDLE* stillRunning)
 {
+    if (stillRunning)
+        *stillRunning = nullptr;
     std::wstring parameters;
-    return grantAuthenticatedUsersParameters(folder, parameters) && runIcacls(folder, parameters);
+    return grantAuthenticatedUsersParameters(folder, parameters) &&
+           runIcacls(folder, parameters, L"grant", stillRunning);
 }
 
 bool removeEveryone(const std::wstring& folder)
 {
     std::wstring parameters;
-    return removeEveryoneParameters(folder, parameters) && runIcacls(folder, parameters);
+    return removeEveryoneParameters(folder, parameters) && runIcacls(folder, parameters, L"remove", nullptr);
+}
+
+bool finishPermissionTool(HANDLE process, DWORD waitMs)
+{
+    if (!process)
+        return true;
+    DWORD exitCode = 1;
+    const bool ended = WaitForSingleObject(process, waitMs) == WAIT_OBJECT_0;
+    const bool ok = ended && GetExitCodeProcess(process, &exitCode) && exitCode == 0;
+    CloseHandle(process);
+    return ok;
 }
 
 bool setServiceAccessRule(const std::wstring& path)

@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "Z7Foundation/Z7Thread.h"
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/install_listeners.h"
 #include "setup/engine/package_installer.h"
 

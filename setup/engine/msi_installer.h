@@ -9,7 +9,7 @@
 #include <string>
 
 #include "Z7Foundation/Z7String.h"
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/install_listeners.h"
 
 namespace Quelt {

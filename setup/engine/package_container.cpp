@@ -114,8 +114,14 @@ class OutputFile {
 public:
     ~OutputFile()
     {
-        if (handle_ != INVALID_HANDLE_VALUE)
-            CloseHandle(handle_);
+        if (handle_ == INVALID_HANDLE_VALUE)
+            return;
+        // An entry that failed half-way must not leave a file at its declared length: that
+        // length is real allocation on NTFS (gigabytes for a lying entry) and the file would look
+        // whole. It ends where the writing stopped.
+        if (!finished_)
+            SetEndOfFile(handle_);
+        CloseHandle(handle_);
     }
     bool create(const wchar_t* path)
     {
@@ -133,6 +139,8 @@ public:
         at.QuadPart = 0;
         SetFilePointerEx(handle_, at, nullptr, FILE_BEGIN);
     }
+    // Every byte of the entry has been written: the file keeps its length.
+    void finish() { finished_ = true; }
     DWORD write(const void* data, DWORD count)
     {
         DWORD done = 0;
@@ -143,6 +151,7 @@ public:
 
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
+    bool finished_ = false;
 };
 
 bool exists(const wchar_t* path)
@@ -370,6 +379,7 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
             return fail(UnpackStatus::writeFailed, chunkAt);
         written += produced;
     }
+    file.finish();
     return UnpackReport();
 }
 

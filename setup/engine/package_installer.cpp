@@ -7,6 +7,7 @@
 
 #include "setup/engine/firewall.h"
 #include "setup/engine/folder_permissions.h"
+#include "utility/gr1/log_sink.h"
 #include "setup/engine/msi_installer.h"
 #include "setup/engine/program_instruction.h"
 #include "setup/engine/registry_values.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr DWORD kServiceStopTimeoutMs = 60000;
 constexpr DWORD kFirewallWaitMs = 30000;
 constexpr DWORD kPermissionSettleMs = 100;
+// Longest wait for a folder grant still running when the service files' lists are due.
+constexpr DWORD kPermissionToolMaxWaitMs = 600000;
 constexpr DWORD kRuntimeRestartRequired = 3010;
 
 constexpr size_t kMaxMajorMinorChars = 4;
@@ -320,18 +323,30 @@ void PackageInstaller::addFirewallRules(const std::wstring& targetFolder, bool w
         addFirewallRule(program.second, clientFolder + program.first + exeSuffix(), kFirewallWaitMs);
 }
 
-void PackageInstaller::setFolderPermissions(const std::wstring& targetFolder, bool withServiceFiles)
+bool PackageInstaller::setFolderPermissions(const std::wstring& targetFolder, bool withServiceFiles)
 {
-    removeEveryone(targetFolder);
-    grantAuthenticatedUsers(targetFolder);
+    bool ok = removeEveryone(targetFolder);
+    HANDLE grant = nullptr;
+    ok = grantAuthenticatedUsers(targetFolder, withServiceFiles ? &grant : nullptr) && ok;
     Sleep(kPermissionSettleMs);
     if (!withServiceFiles)
-        return;
+        return ok;
+    // The grant runs through the whole tree: one still running would put its entry back on the
+    // service files after their protected list is written. It is waited for first.
+    if (grant)
+        ok = finishPermissionTool(grant, kPermissionToolMaxWaitMs) && ok;
+    // A file this package does not bring has no list to write; one that is there and cannot
+    // be protected fails the step.
     const std::wstring service = targetFolder + L"\\Client\\service";
-    setServiceAccessRule(service);
-    for (const wchar_t* file : {L"Z7HDPserver.dll", L"Z7HDPtango.dll", L"Z7StringTable.dll", L"Z7HDPservice.exe",
-                                L"mDNSResponder.exe"})
-        setServiceAccessRule(service + L"\\" + file);
+    bool protectedList = true;
+    for (const std::wstring& path : {service, service + L"\\Z7HDPserver.dll", service + L"\\Z7HDPtango.dll",
+                                     service + L"\\Z7StringTable.dll", service + L"\\Z7HDPservice.exe",
+                                     service + L"\\mDNSResponder.exe"})
+        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+            protectedList = setServiceAccessRule(path) && protectedList;
+    if (!protectedList && gr1::log_sink::instance().admits(2))
+        gr1::log_printf(2, L"permissions: service access list on \"%S\" failed\n", service.c_str());
+    return ok && protectedList;
 }
 
 bool PackageInstaller::writeRegistryValues(const std::wstring& targetFolder, const wchar_t* packageDate)
@@ -374,7 +389,11 @@ bool PackageInstaller::runPlayerSteps(const wchar_t* workFolder, const wchar_t* 
         return false;
     const std::wstring target(targetFolder);
     deleteFirewallRules(false, true, true, false);
-    setFolderPermissions(target, false);
+    if (!setFolderPermissions(target, false)) {
+        if (listener_)
+            listener_->onError(kInstallErrorRegistry, L"Permissions:YOP", 0);
+        return false;
+    }
     addFirewallRules(target, false);
     if (writeRegistryString(L"SOFTWARE\\PARVO.YOP", L"Path", targetFolder, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
         ERROR_SUCCESS) {
@@ -418,9 +437,17 @@ bool PackageInstaller::runInstallSteps(const wchar_t* workFolder, const wchar_t*
         result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);
         if (result) {
             deleteFirewallRules(true, hdPlayerExisted, bonjourExisted, true);
-            setFolderPermissions(target, true);
-            addFirewallRules(target, true);
-            result = writeRegistryValues(target, packageDate);
+            // Open folders for every user and protected service files are part of the install:
+            // a step that failed is reported like any other failed step.
+            if (!setFolderPermissions(target, true)) {
+                if (listener_)
+                    listener_->onError(kInstallErrorRegistry, L"Permissions:Client", 0);
+                result = false;
+            }
+            if (result) {
+                addFirewallRules(target, true);
+                result = writeRegistryValues(target, packageDate);
+            }
         }
     }
     delete msiInstaller_;

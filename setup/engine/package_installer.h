@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/install_listeners.h"
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 
 namespace Quelt {
 
@@ -76,7 +76,8 @@ private:
     void deleteFirewallRules(bool withLegacyServices, bool hdPlayerExisted, bool bonjourExisted,
                              bool withServerPrograms);
     void addFirewallRules(const std::wstring& targetFolder, bool withServerPrograms);
-    void setFolderPermissions(const std::wstring& targetFolder, bool withServiceFiles);
+    // False (after a log line) when a permission step failed.
+    bool setFolderPermissions(const std::wstring& targetFolder, bool withServiceFiles);
     bool writeRegistryValues(const std::wstring& targetFolder, const wchar_t* packageDate);
     bool runPlayerSteps(const wchar_t* workFolder, const wchar_t* targetFolder, const wchar_t* packageDate);
 

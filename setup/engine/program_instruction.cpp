@@ -2,8 +2,8 @@
 
 #include "setup/engine/command_lines.h"
 #include "setup/engine/processes.h"
-#include "setup/engine/product_names.h"
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_names.h"
+#include "setup/product/product_registry.h"
 #include "utility/gr1/paths.h"
 
 namespace Quelt {

@@ -465,6 +465,30 @@ TEST(Z7ArchiveDescriptionTest, DescribesTheTree) {
     EXPECT_EQ(all.stream.position(), position);
 }
 
+// Damaged items: a scalar whose size is not its width is described without a value, and a
+// container that names itself as its first child ends in the corruption error, not in a stack
+// overflow (the item budget of a large archive alone would allow a recursion far too deep).
+TEST(Z7ArchiveDescriptionTest, DamagedItemsAreDescribedSafely) {
+    ArchiveFixture sized;
+    sized.archive.writeUInt32(1, 5);
+    sized.archive.writeInt64(2, -7);
+    sized.stream.buffer()[30 + 6] = 2;      // the UINT32 claims 2 bytes
+    sized.stream.buffer()[44 + 6] = 9;      // the INT64 claims 9 bytes
+    sized.reopen();
+    EXPECT_EQ(z7test::w(sized.archive.toString()), L"{\n  [1:UINT32]\n  [2:INT64]\n}");
+
+    ArchiveFixture looped;
+    looped.archive.writeBinary(1, std::vector<uint8_t>(4u << 20).data(), 4u << 20);
+    looped.archive.addPath(2);
+    Z7Archive::Entry path;
+    ASSERT_TRUE(looped.archive.findItem(2, path));
+    const uint32_t at = path.position;
+    for (int i = 0; i < 4; ++i)
+        looped.stream.buffer()[at + 6 + i] = static_cast<uint8_t>(at >> (8 * i));
+    looped.reopen();
+    expectArchiveError([&] { looped.archive.toString(); }, L"Z7Archive::findItem(), the archive may be corrupt", 3);
+}
+
 TEST(Z7ArchiveDescriptionTest, ScannerWithoutBufferSeesTypesOnly) {
     struct Collect : Z7Archive::Scanner {
         std::vector<std::pair<int, int>> seen;  // (depth, type)

@@ -150,28 +150,36 @@ TEST(Z7AssertTest, HandlerSlotIsReplaceable) {
 TEST(Z7DumpTest, ExistingFileOfTheSameNameIsKept) {
     z7test::DumpLibraryPin pin;
     // The next dump's name is predictable (time stamp and serial number): a file planted
-    // under it must survive, and no dump goes into it.
+    // under it must survive, and no dump goes into it or anywhere else. The name holds the
+    // second: a run where the clock passed a second boundary around the write proves nothing
+    // and is repeated.
     Z7String name(L"PlantedName");
     std::wstring prefix = z7test::programFileName() + L".PlantedName.";
-    z7test::deleteFilesBesideProgram(prefix, L".dmp");
     Z7String path(z7test::programFolder().c_str());
     path.append(L"\\").append(z7test::programFileName().c_str());
-    uint32_t serial = nextDumpSerial();
-    std::wstring planted = dumpFileName(path, name, serial).str();
-    HANDLE h = CreateFileW(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(h, INVALID_HANDLE_VALUE);
-    DWORD written = 0;
-    WriteFile(h, "planted", 7, &written, nullptr);
-    CloseHandle(h);
-    EXPECT_EQ(writeFaultDump(nullptr, name), 1);
-    EXPECT_EQ(nextDumpSerial(), serial + 1);
-    std::vector<std::wstring> files = z7test::filesBesideProgram(prefix, L".dmp");
-    WIN32_FILE_ATTRIBUTE_DATA data;
-    ASSERT_TRUE(GetFileAttributesExW(planted.c_str(), GetFileExInfoStandard, &data));
-    EXPECT_EQ(data.nFileSizeLow, 7u);
-    // Unless the clock passed a second boundary in between, the writer met the planted name
-    // and wrote nothing rather than replace it.
-    EXPECT_LE(files.size(), 2u);
+    bool sameSecond = false;
+    for (int attempt = 0; attempt < 5 && !sameSecond; ++attempt) {
+        z7test::deleteFilesBesideProgram(prefix, L".dmp");
+        uint32_t serial = nextDumpSerial();
+        std::wstring planted = dumpFileName(path, name, serial).str();
+        HANDLE h = CreateFileW(planted.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(h, INVALID_HANDLE_VALUE);
+        DWORD written = 0;
+        WriteFile(h, "planted", 7, &written, nullptr);
+        CloseHandle(h);
+        const int result = writeFaultDump(nullptr, name);
+        sameSecond = dumpFileName(path, name, serial).str() == planted;
+        EXPECT_EQ(nextDumpSerial(), serial + 1);
+        WIN32_FILE_ATTRIBUTE_DATA data;
+        ASSERT_TRUE(GetFileAttributesExW(planted.c_str(), GetFileExInfoStandard, &data));
+        EXPECT_EQ(data.nFileSizeLow, 7u);
+        if (sameSecond) {
+            EXPECT_EQ(result, 1);
+            const std::wstring plantedName = planted.substr(planted.rfind(L'\\') + 1);
+            EXPECT_EQ(z7test::filesBesideProgram(prefix, L".dmp"), std::vector<std::wstring>{plantedName});
+        }
+    }
+    EXPECT_TRUE(sameSecond);
     z7test::deleteFilesBesideProgram(prefix, L".dmp");
 }
 

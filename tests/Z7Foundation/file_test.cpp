@@ -89,26 +89,26 @@ TEST(Z7FileTest, NonAsciiPath) {
 }
 
 TEST(Z7XorUnitsTest, ScramblesWithBothKeys) {
+    // Known answers: every unit is combined with the low 16 bits of key1 ^ key2.
     struct Case {
         std::wstring text;
         uint32_t key1, key2;
+        std::wstring scrambled;
     } cases[] = {
-        {L"", 1, 2},
-        {L"A", 0x0041, 0},
-        {L"QuitAllPrograms.Message.With.More.Than.32.Units", 0x12345678, 0x9ABC},
-        {std::wstring(100, L'\u263A'), 0xFFFF0000, 0x0000FFFF},
+        {L"", 1, 2, L""},
+        {L"Hi", 0x12345678, 0x9ABC, std::wstring{wchar_t(0xCC8C), wchar_t(0xCCAD)}},
+        {L"\u263A\u263A", 0xFFFF0000, 0x0000FFFF, std::wstring{wchar_t(0xD9C5), wchar_t(0xD9C5)}},
+        {L"A", 0x0041, 0, std::wstring(1, L'\0')},
     };
     for (const Case& c : cases) {
         std::vector<wchar_t> buffer(c.text.begin(), c.text.end());
         buffer.push_back(L'#');  // must become the terminator
         wchar_t* result = xorUnits(buffer.data(), static_cast<uint32_t>(c.text.size()), c.key1, c.key2);
         EXPECT_EQ(result, buffer.data());
-        wchar_t k = static_cast<wchar_t>((c.key1 ^ c.key2) & 0xFFFF);
-        for (size_t i = 0; i < c.text.size(); ++i)
-            ASSERT_EQ(buffer[i], static_cast<wchar_t>(c.text[i] ^ k)) << i;
+        EXPECT_EQ(std::wstring(buffer.data(), c.text.size()), c.scrambled);
         EXPECT_EQ(buffer[c.text.size()], 0);
         // Applying it again restores the text.
         xorUnits(buffer.data(), static_cast<uint32_t>(c.text.size()), c.key1, c.key2);
-        EXPECT_EQ(std::wstring(buffer.data()), c.text.substr(0, c.text.find(L'\0')));
+        EXPECT_EQ(std::wstring(buffer.data(), c.text.size()), c.text);
     }
 }

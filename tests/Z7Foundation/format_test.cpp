@@ -89,9 +89,11 @@ TEST(Z7FormatTest, ConversionBufferHolds255Units) {
 
 TEST(Z7FormatTest, ConversionsWithoutOwnMeaningPrintNothing) {
     int target = 1234;
-    // "%n" neither writes through a pointer nor consumes an argument.
-    EXPECT_EQ(fmt(L"a%nb%d", 5), L"ab5");
+    // "%n" neither writes through a pointer nor consumes an argument: given the address of an
+    // int, it leaves the int alone, and the argument after it still goes to the next conversion.
+    EXPECT_EQ(fmt(L"a%nb", &target), L"ab");
     EXPECT_EQ(target, 1234);
+    EXPECT_EQ(fmt(L"a%nb%d", 5), L"ab5");
     EXPECT_EQ(fmt(L"%d%D%O%U|%d", 1, 2), L"1|2");
 }
 

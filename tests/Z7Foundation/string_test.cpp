@@ -3,19 +3,6 @@
 using namespace Quelt;
 using z7test::Bytes;
 
-namespace {
-
-uint32_t fnv1a(const Bytes& bytes) {
-    uint32_t v = 0x811C9DC5u;
-    for (uint8_t b : bytes) {
-        v ^= b;
-        v *= 0x01000193u;
-    }
-    return v;
-}
-
-} // namespace
-
 TEST(Z7StringTest, ConstructionAndConversion) {
     EXPECT_EQ(Z7String().length(), 0u);
     EXPECT_EQ(z7test::w(Z7String(L"abc")), L"abc");
@@ -147,9 +134,11 @@ TEST(Z7StringTest, ChangingOperations) {
 }
 
 TEST(Z7StringTest, Hash) {
+    // Known answers of 32-bit FNV-1a over the UTF-16LE bytes, computed apart from this code.
     EXPECT_EQ(Z7String().hash(), 0x811C9DC5u);
-    EXPECT_EQ(Z7String(L"A").hash(), fnv1a(Bytes{0x41, 0x00}));
-    EXPECT_EQ(Z7String(L"\u20AC!").hash(), fnv1a(Bytes{0xAC, 0x20, 0x21, 0x00}));
+    EXPECT_EQ(Z7String(L"A").hash(), 0x6AD58324u);
+    EXPECT_EQ(Z7String(L"\u20AC!").hash(), 0x7233ECD0u);
+    EXPECT_EQ(Z7String(L"Quelt").hash(), 0x075A1854u);
 }
 
 TEST(Z7StringTest, CloneAndConstString) {

@@ -208,8 +208,8 @@ TEST(Z7ThreadTest, PriorityMapping) {
     EXPECT_EQ(thread.priorityBand(), 0);
     ASSERT_TRUE(thread.run(true));
     thread.waitUntilFinished();
-    // The new thread applies its priority to itself (readback is not exact under every system).
-    EXPECT_NE(thread.priorityInMain, -100);
+    // The new thread applies the stored level's priority to itself before its work starts.
+    EXPECT_EQ(thread.priorityInMain, THREAD_PRIORITY_ABOVE_NORMAL);
 }
 
 TEST(Z7ThreadTest, DestroyingARunningThreadWaitsForIt) {

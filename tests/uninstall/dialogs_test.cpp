@@ -5,9 +5,10 @@
 
 #include <atomic>
 #include <thread>
+#include <vector>
 
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/stop_service_dlg.h"
 #include "uninstall/uninstall_app.h"
@@ -225,6 +226,35 @@ TEST_F(DialogRun, CompletionDialogShowsItsTextsAndClosesWithOk)
     EXPECT_EQ(close, UiStrings::text(2));
     EXPECT_TRUE(closeEnabled);
     EXPECT_FALSE(cancelEnabled);
+}
+
+// The dialogs take the program's shared small icon: showing them again loads no new icon.
+TEST_F(DialogRun, DialogsShareOneSmallIconAcrossShowings)
+{
+    std::vector<HICON> icons;
+    for (int run = 0; run < 2; ++run) {
+        std::atomic<HICON> icon{nullptr};
+        std::thread driver([&] {
+            HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_DONE_MESSAGE, 20000);
+            if (!dialog)
+                return;
+            icon = reinterpret_cast<HICON>(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0));
+            PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+        });
+        {
+            UninstallationCompleteDlg dialog(nullptr);
+            dialog.DoModal();
+        }
+        driver.join();
+        icons.push_back(icon);
+    }
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_NE(nullptr, icons[0]);
+    EXPECT_EQ(icons[0], icons[1]);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }
 
 namespace {

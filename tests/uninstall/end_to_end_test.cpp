@@ -8,7 +8,7 @@
 #include <functional>
 #include <set>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/firewall.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/services.h"

@@ -2,7 +2,7 @@
 
 #include <atomic>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/processes.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/service_stopper.h"

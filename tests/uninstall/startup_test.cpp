@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_dlg.h"

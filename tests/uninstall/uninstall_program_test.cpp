@@ -4,7 +4,7 @@
 
 #include <mutex>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/uninstall_options.h"
 #include "uninstall/uninstall_program.h"

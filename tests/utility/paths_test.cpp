@@ -129,12 +129,14 @@ TEST_F(LinkedTree, DeletesTheLinkAndLeavesItsTarget)
 
 TEST_F(LinkedTree, TheSystemRemovalNeverReachesTheTarget)
 {
-    // Wine cannot remove a host link through Win32; whatever the outcome, the walk must not have
-    // entered the link, and the answer must match what is left.
+    // Wine cannot remove a host link through Win32 (measured): the system removal fails, so the
+    // walk reports failure and leaves the link and the folders above it, and it never entered
+    // the link to empty its target.
     const bool deleted = Quelt::deleteDirectoryTree(Z7String(tree.path()));
     expect_target_intact();
-    EXPECT_EQ(deleted, !exists(tree.path()));
-    EXPECT_EQ(deleted, !exists(link));
+    EXPECT_FALSE(deleted);
+    EXPECT_TRUE(exists(link));
+    EXPECT_TRUE(exists(tree.path()));
 }
 
 TEST(DeleteDirectoryTree, EdgeCases)

@@ -12,41 +12,25 @@ namespace gr1 = Quelt::gr1;
 
 namespace {
 
-// The hash rule written out step by step, independent of the implementation's loop.
-uint32_t reference_hash(const std::wstring& text)
-{
-    uint32_t seed = 0;
-    for (wchar_t c : text) {
-        seed = seed + uint32_t(uint16_t(c)) + 0x9E3779B9u;
-        uint32_t x = seed;
-        x = x ^ (x >> 16);
-        x = x * 0x21F0AAADu;
-        x = x ^ (x >> 15);
-        x = x * 0x735A2D97u;
-        x = x ^ (x >> 15);
-        seed = x;
-    }
-    return seed;
-}
-
 } // namespace
 
 TEST(TString, HashFollowsTheCombineRule)
 {
-    EXPECT_EQ(tstring_().hash(), 0u);
-    // Hand-computed value of the one-unit text "A".
-    {
-        uint32_t x = 0x41u + 0x9E3779B9u;
-        x ^= x >> 16;
-        x *= 0x21F0AAADu;
-        x ^= x >> 15;
-        x *= 0x735A2D97u;
-        x ^= x >> 15;
-        EXPECT_EQ(tstring_(L"A").hash(), x);
-    }
-    for (const wchar_t* text : {L"A", L"AB", L"BA", L"Quelt", L"\xD83D\xDE00 smile", L"C:\\Program Files (x86)\\"})
-        EXPECT_EQ(tstring_(text).hash(), reference_hash(text)) << text;
-    EXPECT_NE(tstring_(L"AB").hash(), tstring_(L"BA").hash());
+    // Known answers of the combine rule over the UTF-16 units, computed apart from this code.
+    struct Case {
+        const wchar_t* text;
+        uint32_t hash;
+    } cases[] = {
+        {L"", 0u},
+        {L"A", 0x9B0D4CF6u},
+        {L"AB", 0x379E6388u},
+        {L"BA", 0xF0FB0177u},
+        {L"Quelt", 0x257FC82Du},
+        {L"\xD83D\xDE00 smile", 0x787BBD9Bu},
+        {L"C:\\Program Files (x86)\\", 0xB240A031u},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(tstring_(c.text).hash(), c.hash) << c.text;
 }
 
 TEST(TString, FormatHonoursTheSizeHint)
@@ -211,6 +195,43 @@ TEST(TString, StreamFormRoundTrips)
         tstring_ back(L"not empty");
         back.readFromStream(stream);
         EXPECT_EQ(back.str(), text);
+    }
+}
+
+// Lengths and parts read from damaged data: a length beyond what is left, or a part that is
+// missing, leaves the text empty; nothing is allocated for the claimed length, nothing unread is
+// converted.
+TEST(TString, DamagedStreamAndArchiveFormsReadAsEmpty)
+{
+    for (uint32_t claimed : {5u, 0x7FFFFFF0u, 0xFFFFFFFFu}) {
+        Quelt::Z7MemoryStream stream;
+        stream.init(32, true);
+        stream.write32(claimed);
+        stream.write("abc", 3);
+        stream.seek(0);
+        tstring_ back(L"not empty");
+        EXPECT_NO_THROW(back.readFromStream(stream)) << claimed;
+        EXPECT_TRUE(back.str().empty()) << claimed;
+    }
+    // The archive form's length item without its text item, for a short and a long text.
+    for (uint16_t claimed : {uint16_t(100), uint16_t(3000)}) {
+        Quelt::Z7MemoryStream stream;
+        stream.init(32, true);
+        {
+            Quelt::Z7Archive archive;
+            archive.open(stream, true);
+            archive.addPath(7);
+            archive.pathInto(7);
+            archive.writeUInt16(1, claimed);
+            archive.close();
+        }
+        stream.seek(0);
+        Quelt::Z7Archive archive;
+        archive.open(stream, false);
+        archive.pathInto(7);
+        tstring_ back(L"not empty");
+        back.readFromArchive(archive);
+        EXPECT_TRUE(back.str().empty()) << claimed << ": " << back.str().size() << " characters";
     }
 }
 

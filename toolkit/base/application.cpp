@@ -181,7 +181,7 @@ BOOL CQTKApplication::InitServices(int mode)
         m_ambient[1].lVal = -1;
         m_ambient[2].vt = VT_I4;
         m_ambient[2].lVal = 0;
-        RegisterMarkupTypes();
+        RunMarkupTypesRegistration();
     } catch (...) {
         m_started = FALSE;
         throw;
@@ -196,7 +196,7 @@ void CQTKApplication::Shutdown()
         g_application = nullptr;
         return;
     }
-    ReleaseMarkupTypes();
+    RunMarkupTypesRelease();
     NotifyObservers(&IQTKApplicationEvents::OnShutdownPhase1);
     NotifyObservers(&IQTKApplicationEvents::OnShutdownPhase2);
     NotifyObservers(&IQTKApplicationEvents::OnShutdownPhase3);

@@ -109,7 +109,10 @@ CQTKApplication* ApplicationInstanceUnchecked();
 BOOL StartApplicationServices(int mode);
 void StopApplicationServices();
 
-// Markup type registration of the markup engine. Until that engine exists nothing is registered;
-// the calls keep their places in start-up and shutdown.
-void RegisterMarkupTypes();
-void ReleaseMarkupTypes();
+// The markup engine's type registration, run by the start-up and the shutdown. The engine lives
+// in a library above this one: it installs its two functions here (when a program links it), so
+// that this library does not depend on it. Without the engine both calls do nothing.
+typedef void (*QTKMarkupTypesHook)();
+void SetMarkupTypesHooks(QTKMarkupTypesHook registerTypes, QTKMarkupTypesHook releaseTypes);
+void RunMarkupTypesRegistration();
+void RunMarkupTypesRelease();

@@ -605,3 +605,86 @@ COLORREF AccentColorVariant(int variant)
         accent = ColorManagerInstance()->LookupColor(COLOR_ACTIVECAPTION);
     return AccentColorVariantOf(accent, variant);
 }
+
+// ---------------------------------------------------------------------------------------------
+// Hue, saturation and luminance in integer steps of 1/240, rounded as the system's colour dialog
+// rounds them.
+
+namespace
+{
+const int kHlsMax = 240;
+const int kRgbMax = 255;
+const int kUndefinedHue = kHlsMax * 2 / 3;
+
+int HueToChannel(int n1, int n2, int hue)
+{
+    if (hue < 0)
+        hue += kHlsMax;
+    if (hue > kHlsMax)
+        hue -= kHlsMax;
+    if (hue < kHlsMax / 6)
+        return n1 + (((n2 - n1) * hue + kHlsMax / 12) / (kHlsMax / 6));
+    if (hue < kHlsMax / 2)
+        return n2;
+    if (hue < kHlsMax * 2 / 3)
+        return n1 + (((n2 - n1) * (kHlsMax * 2 / 3 - hue) + kHlsMax / 12) / (kHlsMax / 6));
+    return n1;
+}
+
+int ClampChannel(int value)
+{
+    return value < 0 ? 0 : (value > kRgbMax ? kRgbMax : value);
+}
+}  // namespace
+
+DWORD RgbToHls(COLORREF color)
+{
+    const int r = GetRValue(color), g = GetGValue(color), b = GetBValue(color);
+    const int cMax = (std::max)(r, (std::max)(g, b));
+    const int cMin = (std::min)(r, (std::min)(g, b));
+    const int lum = ((cMax + cMin) * kHlsMax + kRgbMax) / (2 * kRgbMax);
+    int hue = kUndefinedHue;
+    int sat = 0;
+    if (cMax != cMin) {
+        const int spread = cMax - cMin;
+        if (lum <= kHlsMax / 2)
+            sat = (spread * kHlsMax + (cMax + cMin) / 2) / (cMax + cMin);
+        else
+            sat = (spread * kHlsMax + (2 * kRgbMax - cMax - cMin) / 2) / (2 * kRgbMax - cMax - cMin);
+        const int rDelta = ((cMax - r) * (kHlsMax / 6) + spread / 2) / spread;
+        const int gDelta = ((cMax - g) * (kHlsMax / 6) + spread / 2) / spread;
+        const int bDelta = ((cMax - b) * (kHlsMax / 6) + spread / 2) / spread;
+        if (r == cMax)
+            hue = bDelta - gDelta;
+        else if (g == cMax)
+            hue = kHlsMax / 3 + rDelta - bDelta;
+        else
+            hue = kHlsMax * 2 / 3 + gDelta - rDelta;
+        if (hue < 0)
+            hue += kHlsMax;
+        if (hue >= kHlsMax)
+            hue -= kHlsMax;
+    }
+    return static_cast<DWORD>(hue) | (static_cast<DWORD>(sat) << 8) | (static_cast<DWORD>(lum) << 16);
+}
+
+COLORREF HlsToRgb(DWORD hls)
+{
+    const int hue = static_cast<int>(hls & 0xFF);
+    const int sat = static_cast<int>((hls >> 8) & 0xFF);
+    const int lum = static_cast<int>((hls >> 16) & 0xFF);
+    if (sat == 0) {
+        const int grey = ClampChannel(lum * kRgbMax / kHlsMax);
+        return RGB(grey, grey, grey);
+    }
+    int magic2;
+    if (lum <= kHlsMax / 2)
+        magic2 = (lum * (kHlsMax + sat) + kHlsMax / 2) / kHlsMax;
+    else
+        magic2 = lum + sat - (lum * sat + kHlsMax / 2) / kHlsMax;
+    const int magic1 = 2 * lum - magic2;
+    const int r = (HueToChannel(magic1, magic2, hue + kHlsMax / 3) * kRgbMax + kHlsMax / 2) / kHlsMax;
+    const int g = (HueToChannel(magic1, magic2, hue) * kRgbMax + kHlsMax / 2) / kHlsMax;
+    const int b = (HueToChannel(magic1, magic2, hue - kHlsMax / 3) * kRgbMax + kHlsMax / 2) / kHlsMax;
+    return RGB(ClampChannel(r), ClampChannel(g), ClampChannel(b));
+}

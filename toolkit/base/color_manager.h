@@ -46,6 +46,12 @@ float ColorDistanceSquared(COLORREF a, COLORREF b);
 int ColorBrightness(COLORREF c);
 double ContrastThreshold(COLORREF reference, double distance);
 
+// Hue, saturation and luminance on the system's 0..240 scale, packed as hue (0..239) in bits 0-7,
+// saturation (0..240) in bits 8-15 and luminance (0..240) in bits 16-23.
+DWORD RgbToHls(COLORREF color);
+// The inverse of RgbToHls for a packed value; a saturation of 0 gives the grey of the luminance.
+COLORREF HlsToRgb(DWORD hls);
+
 // Number of colours the manager keeps: 1..29 are system colours, 30..62 derived ones.
 const int QTK_COLOR_COUNT = 63;
 

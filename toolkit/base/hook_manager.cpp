@@ -415,7 +415,6 @@ BOOL CQTKHookManager::Dispatch(CHookSink* sink, HWND hWnd, UINT message, WPARAM&
 
 LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CQTKHookManager* self = HookManagerInstance();
     const MSG saved = t_lastSentMsg;
     t_lastSentMsg.hwnd = hWnd;
     t_lastSentMsg.message = message;
@@ -424,7 +423,10 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
     LRESULT result = 0;
     try
     {
-        CHookSink* sink = self->FindWindowSink(hWnd);
+        // Reached inside the guard: creating the manager can fail, and nothing may leave a
+        // window procedure as an exception.
+        CQTKHookManager* self = HookManagerInstance();
+        CHookSink* sink = self ? self->FindWindowSink(hWnd) : nullptr;
         if (!sink)
         {
             // Subclass without an owner (its sink is gone but the procedure is still in the
@@ -482,11 +484,28 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
 
 LRESULT CQTKHookManager::HookManagerThreadHookProc(int hookType, int code, WPARAM wParam, LPARAM lParam)
 {
-    CQTKHookManager* self = HookManagerInstance();
     if (code >= 0 && hookType + 1 >= 0 && hookType + 1 < ThreadMapCount)
     {
+        // The manager is reached inside the guard, and the end of the dispatch too: a hook
+        // procedure is called by Windows, so no exception may leave it.
         try
         {
+            CQTKHookManager* self = HookManagerInstance();
+            if (!self)
+                return ::CallNextHookEx(nullptr, code, wParam, lParam);
+            struct EndDispatchScope {
+                CQTKHookManager* manager;
+                ~EndDispatchScope()
+                {
+                    try
+                    {
+                        manager->EndDispatch();
+                    }
+                    catch (...)
+                    {
+                    }
+                }
+            } endDispatch{self};
             RecursiveSpinLockScope scope(self->m_lock);
             auto& map = self->m_threadMaps[hookType + 1];
             auto it = map.find(::GetCurrentThreadId());
@@ -500,7 +519,6 @@ LRESULT CQTKHookManager::HookManagerThreadHookProc(int hookType, int code, WPARA
         catch (...)
         {
         }
-        self->EndDispatch();
     }
     return ::CallNextHookEx(nullptr, code, wParam, lParam);
 }

@@ -200,12 +200,21 @@ WriteLockScope::~WriteLockScope()
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+// Set when the process-wide store has been destroyed at exit. Holders that are themselves statics
+// may be torn down after it (their order depends on when each was first used): from then on the
+// store answers as an unavailable one instead of touching freed maps.
+volatile LONG g_threadLocalStoreGone = 0;
+}
+
 ThreadLocalStore::ThreadLocalStore() : m_tlsIndex(::TlsAlloc())
 {
 }
 
 ThreadLocalStore::~ThreadLocalStore()
 {
+    g_threadLocalStoreGone = 1;
     if (m_tlsIndex != TLS_OUT_OF_INDEXES)
         ::TlsFree(m_tlsIndex);
     for (auto& entry : m_allMaps)
@@ -215,7 +224,7 @@ ThreadLocalStore::~ThreadLocalStore()
 
 ThreadLocalStore::ThreadMap* ThreadLocalStore::GetThreadMap()
 {
-    if (m_tlsIndex == TLS_OUT_OF_INDEXES)
+    if (g_threadLocalStoreGone || m_tlsIndex == TLS_OUT_OF_INDEXES)
         return nullptr;
     if (auto* map = static_cast<ThreadMap*>(::TlsGetValue(m_tlsIndex)))
         return map;
@@ -248,7 +257,7 @@ DWORD ThreadLocalStore::AllocKey(void* value)
 
 void* ThreadLocalStore::GetValue(DWORD key)
 {
-    if (m_tlsIndex == TLS_OUT_OF_INDEXES)
+    if (g_threadLocalStoreGone || m_tlsIndex == TLS_OUT_OF_INDEXES)
         return nullptr;
     auto* map = static_cast<ThreadMap*>(::TlsGetValue(m_tlsIndex));
     if (!map)
@@ -285,6 +294,8 @@ BOOL ThreadLocalStore::FreeKey(DWORD key)
 
 size_t ThreadLocalStore::GetMapCount()
 {
+    if (g_threadLocalStoreGone)
+        return 0;
     CriticalSectionScope scope(m_cs);
     return m_allMaps.size();
 }

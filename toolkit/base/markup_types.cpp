@@ -1,21 +1,25 @@
 #include "toolkit/base/application.h"
 
-// Registration of the markup engine's built-in types. The engine is not part of the programs
-// yet: the registration keeps its flag and its places in start-up and shutdown, and registers
-// nothing.
 namespace
 {
-bool g_markupTypesRegistered = false;
+QTKMarkupTypesHook g_registerMarkupTypes = nullptr;
+QTKMarkupTypesHook g_releaseMarkupTypes = nullptr;
 }
 
-void RegisterMarkupTypes()
+void SetMarkupTypesHooks(QTKMarkupTypesHook registerTypes, QTKMarkupTypesHook releaseTypes)
 {
-    g_markupTypesRegistered = true;
+    g_registerMarkupTypes = registerTypes;
+    g_releaseMarkupTypes = releaseTypes;
 }
 
-void ReleaseMarkupTypes()
+void RunMarkupTypesRegistration()
 {
-    if (!g_markupTypesRegistered)
-        return;
-    g_markupTypesRegistered = false;
+    if (g_registerMarkupTypes)
+        g_registerMarkupTypes();
+}
+
+void RunMarkupTypesRelease()
+{
+    if (g_releaseMarkupTypes)
+        g_releaseMarkupTypes();
 }

@@ -2,21 +2,40 @@
 
 #include <vector>
 
-CQTKPerThreadObject::CQTKPerThreadObject(Creator creator, Destroyer destroyer)
-    : m_key(ThreadLocalStoreInstance().AllocKey(nullptr)), m_creator(creator), m_destroyer(destroyer)
+namespace
 {
+const DWORD kNoKey = static_cast<DWORD>(-1);
+}
+
+CQTKPerThreadObject::CQTKPerThreadObject()
+{
+}
+
+CQTKPerThreadObject::CQTKPerThreadObject(Creator creator, Destroyer destroyer)
+{
+    Init(creator, destroyer);
 }
 
 CQTKPerThreadObject::~CQTKPerThreadObject()
 {
-    ReleaseAll(false);
-    if (m_key != static_cast<DWORD>(-1))
-        ThreadLocalStoreInstance().FreeKey(m_key);
+    if (m_creator)
+        Destroy(0);
+}
+
+void CQTKPerThreadObject::Init(Creator creator, Destroyer destroyer)
+{
+    CriticalSectionScope scope(m_cs);
+    m_key = ThreadLocalStoreInstance().AllocKey(nullptr);
+    m_creator = creator;
+    m_destroyer = destroyer;
 }
 
 void* CQTKPerThreadObject::Get()
 {
-    if (m_key == static_cast<DWORD>(-1))
+    // The key is read under the lock that Release takes to replace it: a reader never looks
+    // up a key that Release has already retired (its map may still hold a destroyed object).
+    CriticalSectionScope scope(m_cs);
+    if (m_key == kNoKey || !m_creator)
         return nullptr;
     ThreadLocalStore& store = ThreadLocalStoreInstance();
     if (void* object = store.GetValue(m_key))
@@ -28,46 +47,58 @@ void* CQTKPerThreadObject::Get()
         m_destroyer(object);
         return nullptr;
     }
-    CriticalSectionScope scope(m_cs);
     m_objects[object] = ::GetCurrentThreadId();
     return object;
 }
 
-void CQTKPerThreadObject::ReleaseCurrent()
+void CQTKPerThreadObject::Release(BOOL currentThreadOnly)
 {
-    if (m_key == static_cast<DWORD>(-1))
+    if (!currentThreadOnly) {
+        ReleaseAll(true);
         return;
-    ThreadLocalStore& store = ThreadLocalStoreInstance();
-    void* object = store.GetValue(m_key);
-    if (!object)
-        return;
-    store.SetValue(m_key, nullptr);
+    }
+    void* object = nullptr;
     {
         CriticalSectionScope scope(m_cs);
+        if (m_key == kNoKey)
+            return;
+        ThreadLocalStore& store = ThreadLocalStoreInstance();
+        object = store.GetValue(m_key);
+        if (!object)
+            return;
+        store.SetValue(m_key, nullptr);
         m_objects.erase(object);
     }
     m_destroyer(object);
 }
 
-void CQTKPerThreadObject::Release()
+void CQTKPerThreadObject::Destroy(DWORD flags)
 {
-    ReleaseAll(true);
+    if (m_creator) {
+        ReleaseAll(false);
+        CriticalSectionScope scope(m_cs);
+        if (m_key != kNoKey)
+            ThreadLocalStoreInstance().FreeKey(m_key);
+        m_key = kNoKey;
+        m_creator = nullptr;
+    }
+    if (flags & DestroyFreeHolder)
+        delete this;
 }
 
 void CQTKPerThreadObject::ReleaseAll(bool renewKey)
 {
+    // The whole release, the key's replacement included, runs under the readers' lock.
+    CriticalSectionScope scope(m_cs);
     std::vector<void*> objects;
-    {
-        CriticalSectionScope scope(m_cs);
-        for (auto& entry : m_objects)
-            objects.push_back(entry.first);
-        m_objects.clear();
-    }
-    if (m_key != static_cast<DWORD>(-1) && ThreadLocalStoreInstance().GetValue(m_key))
+    for (auto& entry : m_objects)
+        objects.push_back(entry.first);
+    m_objects.clear();
+    if (m_key != kNoKey && ThreadLocalStoreInstance().GetValue(m_key))
         ThreadLocalStoreInstance().SetValue(m_key, nullptr);
     for (void* object : objects)
         m_destroyer(object);
-    if (renewKey && m_key != static_cast<DWORD>(-1)) {
+    if (renewKey && m_key != kNoKey) {
         // Other threads' maps still hold the destroyed objects under the old key: a new key makes
         // them unreachable, so the next Get on any thread creates afresh.
         ThreadLocalStoreInstance().FreeKey(m_key);

@@ -99,11 +99,22 @@ BOOL IsNaNValue(double value)
     return value != value;
 }
 
+int SaturateToInt(double value)
+{
+    // Converting a double outside the range of int is undefined in C++ (x86 gives INT_MIN
+    // whatever the sign): clamp first.
+    if (value != value)
+        return 0;
+    if (value >= 2147483647.0)
+        return 2147483647;
+    if (value <= -2147483648.0)
+        return -2147483647 - 1;
+    return static_cast<int>(value);
+}
+
 int RoundToInt(double value)
 {
-    if (value < 0)
-        return static_cast<int>(std::ceil(value - 0.5));
-    return static_cast<int>(std::floor(value + 0.5));
+    return SaturateToInt(value < 0 ? std::ceil(value - 0.5) : std::floor(value + 0.5));
 }
 
 double ParseDoubleText(LPCWSTR text, int* used)

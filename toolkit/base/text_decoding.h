@@ -16,7 +16,10 @@ double ParseDoubleText(LPCWSTR text, int* used);
 // The NaN whose bits are 0x7FFFFFFFFFFFFFFF.
 double NaNValue();
 BOOL IsNaNValue(double value);
-// Halves round away from zero.
+// The one rule for turning a real number into a 32-bit integer: NaN gives 0, values beyond the
+// range give INT_MIN or INT_MAX, everything else truncates toward zero.
+int SaturateToInt(double value);
+// Halves round away from zero; the whole number is then saturated (SaturateToInt).
 int RoundToInt(double value);
 
 // An HRESULT from a platform error code: c when c <= 0, else 0x80070000 + (c & 0xFFFF).

@@ -1,6 +1,5 @@
 #include "toolkit/images/markup_seams.h"
 
-#include "toolkit/base/singletons.h"
 
 CQTKMarkupContext* CreateMarkupContext(HWND, BOOL)
 {
@@ -54,27 +53,4 @@ void ReleaseMarkupContextReference(CQTKMarkupContext*& context)
 void ReleaseMarkupContext(CQTKMarkupContext*& context, BOOL)
 {
     context = nullptr;
-}
-
-void InitGdiPlusEntryTable(CQTKGdiPlusEntryTable* table)
-{
-    if (table)
-    {
-        table->m_hModule = nullptr;
-        table->m_bBound = FALSE;
-    }
-}
-
-namespace
-{
-struct GdiPlusEntryTableHolder
-{
-    GdiPlusEntryTableHolder() { InitGdiPlusEntryTable(&table); }
-    CQTKGdiPlusEntryTable table;
-};
-} // namespace
-
-CQTKGdiPlusEntryTable* GdiPlusEntryTableInstance()
-{
-    return &QTKSingletonInstance<GdiPlusEntryTableHolder>()->table;
 }

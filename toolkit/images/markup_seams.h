@@ -27,14 +27,5 @@ void ReleaseMarkupElement(CQTKMarkupUIElement*& element);
 void ReleaseMarkupContextReference(CQTKMarkupContext*& context);
 void ReleaseMarkupContext(CQTKMarkupContext*& context, BOOL cleanUp);
 
-// GDI+ flat-API entry points, bound by InitGdiPlusEntryTable. Empty (module null, nothing
-// bound) until the engine's drawing layer fills it.
-struct CQTKGdiPlusEntryTable
-{
-    HMODULE m_hModule = nullptr;
-    BOOL m_bBound = FALSE;
-};
-
-void InitGdiPlusEntryTable(CQTKGdiPlusEntryTable* table);
-// The process-wide table, created on first use (the image manager's singleton depends on it).
-CQTKGdiPlusEntryTable* GdiPlusEntryTableInstance();
+// The GDI+ entry table (InitGdiPlusEntryTable, GdiPlusEntryTableInstance).
+#include "toolkit/images/gdiplus_entry_table.h"

@@ -1,21 +1,32 @@
 #include "toolkit/images/svg_bridge.h"
 
-// The SVG image class is not part of the toolkit yet: until it is, no SVG stream loads, and
-// vector handles made from SVG stay empty.
-CQTKSvgImage* QTKLoadSvgImage(IStream*)
+#include "toolkit/images/svg_image.h"
+
+CQTKSvgImage* QTKLoadSvgImage(IStream* stream)
 {
-    return nullptr;
+    if (!stream)
+        return nullptr;
+    CQTKSvgImage* image = new CQTKSvgImage;
+    if (!image->LoadFromStream(stream, 0))
+    {
+        delete image;
+        return nullptr;
+    }
+    return image;
 }
 
-void QTKDrawSvgImage(CQTKSvgImage*, HDC, const RECT&)
+void QTKDrawSvgImage(CQTKSvgImage* image, HDC hdc, const RECT& rect)
 {
+    if (image && hdc)
+        image->Draw(hdc, rect.left, rect.top, rect.right, rect.bottom, TRUE);
 }
 
-UINT QTKCopySvgPixels(CQTKSvgImage*, void*, UINT, const RECT&)
+UINT QTKCopySvgPixels(CQTKSvgImage* image, void* buffer, UINT size, const RECT& rect)
 {
-    return 0;
+    return image ? image->CopyPixels(buffer, size, rect.left, rect.top, rect.right, rect.bottom) : 0;
 }
 
-void QTKDestroySvgImage(CQTKSvgImage*)
+void QTKDestroySvgImage(CQTKSvgImage* image)
 {
+    delete image;
 }

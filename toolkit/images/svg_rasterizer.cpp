@@ -226,9 +226,16 @@ SvgActiveEdge* MergeActive(SvgActiveEdge* active, std::vector<SvgActiveEdge*>& a
     return head.next;
 }
 
+// Clamps to 0..1; NaN (from overflowing units such as an em of an infinite font size) gives 0,
+// so that no undefined float-to-int conversion can make a table index.
+float ClampUnit(float v)
+{
+    return !(v > 0.0f) ? 0.0f : v > 1.0f ? 1.0f : v;
+}
+
 uint32_t ApplyOpacity(uint32_t c, float u)
 {
-    const float clamped = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
+    const float clamped = ClampUnit(u);
     const int iu = static_cast<int>(clamped * 256.0f);
     const int r = c & 0xff, g = (c >> 8) & 0xff, b = (c >> 16) & 0xff;
     const int a = (((c >> 24) & 0xff) * iu) >> 8;
@@ -238,7 +245,7 @@ uint32_t ApplyOpacity(uint32_t c, float u)
 
 uint32_t LerpColor(uint32_t c0, uint32_t c1, float u)
 {
-    const float clamped = u < 0.0f ? 0.0f : u > 1.0f ? 1.0f : u;
+    const float clamped = ClampUnit(u);
     const int iu = static_cast<int>(clamped * 256.0f);
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8)
@@ -247,11 +254,6 @@ uint32_t LerpColor(uint32_t c0, uint32_t c1, float u)
         out |= static_cast<uint32_t>(((a * (256 - iu) + b * iu) >> 8) & 0xff) << shift;
     }
     return out;
-}
-
-float ClampUnit(float v)
-{
-    return v < 0.0f ? 0.0f : v > 1.0f ? 1.0f : v;
 }
 
 void InitPaint(NSVGcachedPaint* cache, const SvgPaint* paint, float opacity)

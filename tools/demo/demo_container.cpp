@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
 
 namespace demo {

@@ -141,8 +141,8 @@ def glyph(size, color, shape, alpha=255, weight=1.0):
     elif shape.startswith("arrow_"):
         dirn = shape[6:]
         cx, cy = W / 2, H / 2
-        a = W * 0.28
-        b = H * 0.16
+        a = W * 0.32
+        b = H * 0.18
         pts = {
             "up": [(cx - a, cy + b), (cx + a, cy + b), (cx, cy - b)],
             "down": [(cx - a, cy - b), (cx + a, cy - b), (cx, cy + b)],

@@ -441,7 +441,7 @@ class StyleImages:
                 color = p.gray_text if state == "disabled" else (p.accent_dark if state != "normal" else p.dk_shadow)
                 base = solid((17, 17), fill) if state == "normal" or state == "disabled" else \
                     over(solid((17, 17), p.face), rounded_box((17, 17), fill, None, 2))
-                frames.append(over(base, centered((17, 17), glyph((9, 9), color, "arrow_" + direction))))
+                frames.append(over(base, centered((17, 17), glyph((11, 11), color, "arrow_" + direction))))
         return stack(frames)
 
     def img_ScrollThumbHorz(self, p):

@@ -421,6 +421,7 @@ void tstring_::writeToArchive(Z7Archive& archive) const
 
 void tstring_::readFromArchive(Z7Archive& archive)
 {
+    // A read that fails leaves the text empty: nothing is converted that was not read.
     uint16_t m = 0;
     if (!archive.readUInt16(1, m) || m == 0) {
         text_.clear();
@@ -428,7 +429,10 @@ void tstring_::readFromArchive(Z7Archive& archive)
     }
     if (m <= 2048) {
         char stack[2048];
-        archive.readBinary(2, stack, m);
+        if (!archive.readBinary(2, stack, m)) {
+            text_.clear();
+            return;
+        }
         assign_utf8(stack, m);
         return;
     }
@@ -436,10 +440,17 @@ void tstring_::readFromArchive(Z7Archive& archive)
     uint32_t k = 0;
     if (!archive.itemInfo(3, &type, &k))
         k = 0;
+    // The second part's size comes from the data: no more than the whole stream can hold.
+    const Z7Stream* stream = archive.stream();
+    if (k && (!stream || k > stream->size())) {
+        text_.clear();
+        return;
+    }
     std::vector<char> heap(size_t(m) + k);
-    archive.readBinary(2, heap.data(), m);
-    if (k)
-        archive.readBinary(3, heap.data() + m, k);
+    if (!archive.readBinary(2, heap.data(), m) || (k && !archive.readBinary(3, heap.data() + m, k))) {
+        text_.clear();
+        return;
+    }
     assign_utf8(heap.data(), heap.size());
 }
 
@@ -454,7 +465,9 @@ void tstring_::writeToStream(Z7Stream& stream) const
 void tstring_::readFromStream(Z7Stream& stream)
 {
     const uint32_t n = stream.read32();
-    if (n == 0) {
+    // The length comes from the data: one beyond what the stream still holds is refused before
+    // anything is allocated for it.
+    if (n == 0 || n > stream.remaining()) {
         text_.clear();
         return;
     }

@@ -1,11 +1,11 @@
-#include "setup/app/alert_box.h"
+#include "setup/kit/alert_box.h"
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <vector>
 
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "test_support.h"
 
 using namespace Quelt;

@@ -1,4 +1,4 @@
-#include "setup/app/busy_box.h"
+#include "setup/kit/busy_box.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
-#include "setup/app/dialog_layout_scaler.h"
+#include "setup/kit/dialog_layout_scaler.h"
 
 #include <gtest/gtest.h>
 
 #include <commctrl.h>
 
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "setup_app_test_resources.h"
 #include "test_support.h"
 

@@ -1,12 +1,12 @@
-#include "setup/app/dyn_dialog.h"
+#include "setup/kit/dyn_dialog.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "platform/controls.h"
-#include "setup/app/alert_box.h"
-#include "setup/engine/ui_language.h"
+#include "setup/kit/alert_box.h"
+#include "setup/product/ui_language.h"
 #include "test_support.h"
 
 using namespace Quelt;

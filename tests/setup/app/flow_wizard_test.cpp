@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "setup/app/alert_box.h"
+#include "setup/kit/alert_box.h"
 #include "setup/app/install_dlg.h"
 #include "setup/app/post_install.h"
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "setup/engine/services.h"
 #include "setup_programs_test_support.h"
 #include "tests/setup/engine/install/install_testbed.h"

@@ -12,11 +12,12 @@
 #include "setup/app/language_dlg.h"
 #include "setup/app/post_install.h"
 #include "setup/app/prior_install.h"
+#include "setup/app/setup_alert.h"
 #include "setup/app/wizard.h"
-#include "setup/engine/edition.h"
-#include "setup/engine/install_service_dlg.h"
+#include "setup/product/edition.h"
+#include "setup/app/install_service_dlg.h"
 #include "setup/engine/install_progress_model.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 #include "setup_programs_test_support.h"
 
 using namespace setup_test;
@@ -163,6 +164,36 @@ TEST(SetupPageRules, ButtonCaptionsAndVersionLabel)
     EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(50, L"VYX 7.0 VYX", L""), L"QJW 7.0 QJW");
     EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(52, L"VYX 7.0BETA2", L"BETA2"), L"VYX 7.0B2");
     EXPECT_EQ(Quelt::BaseInstallDlg::versionLabel(52, L"VYX 7.0BETA2", L"2"), L"VYX 7.0BETA2");
+}
+
+// Texts of the language tables are filled, never used as printf formats: a translation with
+// more placeholders than values, or with other "%" sequences, shows them as they stand.
+TEST(SetupPageRules, LanguageTextsAreFilledNotFormatted)
+{
+    struct Case {
+        const wchar_t* text;
+        std::initializer_list<std::wstring> values;
+        const wchar_t* filled;
+    } cases[] = {
+        {L"%s is being installed.", {L"iTEV"}, L"iTEV is being installed."},
+        {L"File(%s) access error(%d).", {L"VYX", L"5"}, L"File(VYX) access error(5)."},
+        {L"%s and %s and %d", {L"A"}, L"A and %s and %d"},
+        {L"%n%p%x %S %1 100%", {L"A"}, L"%n%p%x %S %1 100%"},
+        {L"", {L"A"}, L""},
+        {L"no placeholder", {}, L"no placeholder"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quelt::uiFill(c.text, c.values), c.filled);
+    EXPECT_EQ(Quelt::uiFill(nullptr, {L"A"}), L"");
+    // Every language's texts that the pages fill with the product name keep no placeholder.
+    for (int language = 0; language <= 28; ++language) {
+        Quelt::UiStrings::selectLanguage(language);
+        for (int id : {11, 14, 24, 25, 69, 72, 81, 82, 96, 103, 112}) {
+            const std::wstring filled = Quelt::uiFill(Quelt::UiStrings::text(id), {L"<product>"});
+            EXPECT_EQ(filled.find(L"%s"), std::wstring::npos) << language << "/" << id;
+        }
+    }
+    Quelt::UiStrings::selectLanguage(0);
 }
 
 TEST(SetupPageRules, LicenceTextDecoding)

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "setup/app/program_style.h"
+#include "setup/kit/program_style.h"
 #include "toolkit/base/skin_manager.h"
 #include "utility/gr1/paths.h"
 

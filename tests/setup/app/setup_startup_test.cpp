@@ -8,8 +8,8 @@
 #include "setup/app/setup_app.h"
 #include "setup/app/setup_options.h"
 #include "setup/app/setup_startup.h"
-#include "setup/app/single_instance_mutex.h"
-#include "setup/engine/edition.h"
+#include "setup/kit/single_instance_mutex.h"
+#include "setup/product/edition.h"
 #include "setup_programs_test_support.h"
 
 using namespace setup_test;

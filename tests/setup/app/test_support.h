@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "setup/engine/ui_language.h"
+#include "setup/product/ui_language.h"
 
 namespace setup_app_test {
 

@@ -1,14 +1,18 @@
-#include "setup/app/icon_cache.h"
-#include "setup/app/ui_fonts.h"
+#include "setup/kit/icon_cache.h"
+#include "setup/kit/ui_fonts.h"
 
 #include <gtest/gtest.h>
 
+#include "setup_programs_test_support.h"
+
 using namespace Quelt;
+using setup_test::setupProgram;
+using setup_test::testFolder;
 
 namespace {
 
-// The colour at the centre of an icon drawn on white.
-COLORREF iconCentre(HICON icon, int size)
+// The colour at a point of an icon drawn on white.
+COLORREF iconPixel(HICON icon, int size, int x, int y)
 {
     HDC screen = GetDC(nullptr);
     HDC dc = CreateCompatibleDC(screen);
@@ -17,7 +21,7 @@ COLORREF iconCentre(HICON icon, int size)
     RECT all{0, 0, size, size};
     FillRect(dc, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
     DrawIconEx(dc, 0, 0, icon, size, size, 0, nullptr, DI_NORMAL);
-    const COLORREF colour = GetPixel(dc, size / 2, size / 2);
+    const COLORREF colour = GetPixel(dc, x, y);
     SelectObject(dc, old);
     DeleteObject(bitmap);
     DeleteDC(dc);
@@ -146,35 +150,54 @@ TEST(UiFonts, ProcessFontSetFollowsTheFontLanguage)
     EXPECT_EQ(names.dialogFace.str(), names.bodyFace.str());
 }
 
+// The icons of the real programs: setup.exe and Uninstall.exe each carry resources 32768 to
+// 32775 at 16, 32 and 48 pixels; the cache serves them for the system's standard icon ids.
 TEST(IconCache, ServesTheProgramsIconsAtThreeSizes)
 {
     IconCache& cache = IconCache::instance();
+    // Standard icon id, the program's resource, its body colour and where the body is (in
+    // fractions of the size; the symbol lies elsewhere).
     const struct {
-        int id;
+        int id, resource;
         COLORREF colour;
-    } icons[] = {{32512, RGB(0x20, 0x40, 0xC0)}, {32513, RGB(0xC0, 0x10, 0x10)}, {32516, RGB(0x10, 0x80, 0xC0)},
-                 {32514, RGB(0x10, 0xA0, 0x40)}, {32518, RGB(0xC0, 0xA0, 0x10)}, {1, RGB(0x80, 0x20, 0x80)},
-                 {32515, RGB(0xE0, 0x80, 0x00)}, {32517, RGB(0x30, 0x30, 0x30)}};
-    for (const auto& icon : icons) {
-        for (int size : {16, 32, 48}) {
-            SCOPED_TRACE(testing::Message() << icon.id << " at " << size);
-            HICON handle = cache.get(icon.id, size);
-            ASSERT_NE(nullptr, handle);
-            EXPECT_EQ(size, iconSize(handle).cx);
-            EXPECT_EQ(icon.colour, iconCentre(handle, size));
+        double x, y;
+    } icons[] = {{32512, 32768, RGB(0x20, 0x40, 0xC0), 0.5, 0.6},  {32513, 32769, RGB(0xC0, 0x10, 0x10), 0.5, 0.85},
+                 {32516, 32770, RGB(0x10, 0x80, 0xC0), 0.5, 0.85}, {32514, 32771, RGB(0x10, 0xA0, 0x40), 0.5, 0.85},
+                 {32518, 32772, RGB(0xC0, 0xA0, 0x10), 0.5, 0.85}, {1, 32773, RGB(0x80, 0x20, 0x80), 0.5, 0.85},
+                 {32515, 32774, RGB(0xE0, 0x80, 0x00), 0.5, 0.88}, {32517, 32775, RGB(0x30, 0x30, 0x30), 0.25, 0.75}};
+    const std::wstring programs[] = {setupProgram(), testFolder() + L"\\..\\..\\..\\bin\\Uninstall.exe"};
+    for (const std::wstring& program : programs) {
+        HMODULE module = LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+        ASSERT_NE(nullptr, module) << std::string(program.begin(), program.end());
+        for (const auto& icon : icons) {
+            for (int size : {16, 32, 48}) {
+                SCOPED_TRACE(testing::Message() << std::string(program.begin(), program.end()) << ": " << icon.resource
+                                                << " at " << size);
+                ASSERT_TRUE(cache.load(icon.id, size, icon.resource, module));
+                HICON handle = cache.get(icon.id, size);
+                ASSERT_NE(nullptr, handle);
+                EXPECT_EQ(size, iconSize(handle).cx);
+                const int x = static_cast<int>(icon.x * size), y = static_cast<int>(icon.y * size);
+                EXPECT_EQ(icon.colour, iconPixel(handle, size, x, y));
+                EXPECT_EQ(RGB(0xFF, 0xFF, 0xFF), iconPixel(handle, size, 0, 0)); // transparent corner
+            }
         }
+        FreeLibrary(module);
     }
     // Another size falls back to the system's icon; low ids without an entry give nothing.
     HICON system = cache.get(32513, 24);
     ASSERT_NE(nullptr, system);
-    EXPECT_NE(RGB(0xC0, 0x10, 0x10), iconCentre(system, 24));
+    EXPECT_NE(RGB(0xC0, 0x10, 0x10), iconPixel(system, 24, 12, 20));
     EXPECT_EQ(nullptr, cache.get(2, 32));
     EXPECT_EQ(nullptr, cache.get(1, 24));
     // A resource that does not load leaves the entry as it was.
-    EXPECT_FALSE(cache.load(32513, 32, 4242, GetModuleHandleW(nullptr)));
-    EXPECT_EQ(RGB(0xC0, 0x10, 0x10), iconCentre(cache.get(32513, 32), 32));
+    HMODULE setup = LoadLibraryExW(setupProgram().c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    ASSERT_NE(nullptr, setup);
+    EXPECT_FALSE(cache.load(32513, 32, 4242, setup));
+    EXPECT_EQ(RGB(0xC0, 0x10, 0x10), iconPixel(cache.get(32513, 32), 32, 16, 27));
     // Loading another resource under an id replaces the entry.
-    EXPECT_TRUE(cache.load(32513, 32, 32771, GetModuleHandleW(nullptr)));
-    EXPECT_EQ(RGB(0x10, 0xA0, 0x40), iconCentre(cache.get(32513, 32), 32));
-    EXPECT_TRUE(cache.load(32513, 32, 32769, GetModuleHandleW(nullptr)));
+    EXPECT_TRUE(cache.load(32513, 32, 32771, setup));
+    EXPECT_EQ(RGB(0x10, 0xA0, 0x40), iconPixel(cache.get(32513, 32), 32, 16, 27));
+    EXPECT_TRUE(cache.load(32513, 32, 32769, setup));
+    FreeLibrary(setup);
 }

@@ -1,4 +1,4 @@
-#include "setup/app/window_helper.h"
+#include "setup/kit/window_helper.h"
 
 #include <gtest/gtest.h>
 

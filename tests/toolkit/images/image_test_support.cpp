@@ -68,3 +68,42 @@ ParallelModeScope::~ParallelModeScope()
 {
     QTKImagesSetParallelMode(m_old);
 }
+
+#include <png.h>
+
+#include <cstdio>
+
+void SavePng(const DibCanvas& canvas, const wchar_t* name)
+{
+    std::wstring dir = FixturePath(L"..\\artefacts");
+    ::CreateDirectoryW(dir.c_str(), nullptr);
+    const std::wstring path = dir + L"\\" + name;
+    FILE* f = _wfopen(path.c_str(), L"wb");
+    if (!f)
+        return;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png ? png_create_info_struct(png) : nullptr;
+    if (png && info && !setjmp(png_jmpbuf(png)))
+    {
+        png_init_io(png, f);
+        png_set_IHDR(png, info, canvas.width(), canvas.height(), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                     PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        png_write_info(png, info);
+        std::vector<png_byte> row(static_cast<size_t>(canvas.width()) * 3);
+        for (int y = 0; y < canvas.height(); ++y)
+        {
+            for (int x = 0; x < canvas.width(); ++x)
+            {
+                const COLORREF c = canvas.At(x, y);
+                row[x * 3] = GetRValue(c);
+                row[x * 3 + 1] = GetGValue(c);
+                row[x * 3 + 2] = GetBValue(c);
+            }
+            png_write_row(png, row.data());
+        }
+        png_write_end(png, nullptr);
+    }
+    if (png)
+        png_destroy_write_struct(&png, info ? &info : nullptr);
+    fclose(f);
+}

@@ -39,3 +39,6 @@ public:
 private:
     int m_old;
 };
+
+// Writes the canvas as a PNG beside the test executable ("artefacts" folder), for a look by eye.
+void SavePng(const DibCanvas& canvas, const wchar_t* name);

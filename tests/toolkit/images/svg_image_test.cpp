@@ -202,6 +202,10 @@ TEST(SvgImageTest, HostileDocumentsStayWithinTheCaps)
          "<svg width='16' height='16'><path d='M0 8 H1000000' stroke='red' stroke-width='16' "
          "stroke-dasharray='0.01'/></svg>",
          16, -1},
+        {"stop offset of an infinite font size",
+         "<svg width='16' height='16'><linearGradient id='g'><stop font-size='1e38in' offset='0em' stop-color='red'/>"
+         "<stop offset='1' stop-color='blue'/></linearGradient><rect width='16' height='16' fill='url(#g)'/></svg>",
+         16, 255},
         {"stroke width 1e30", "<svg width='16' height='16'><path d='M0 8 L16 8' stroke='red' stroke-width='1e30'/></svg>",
          16, 255},
     };

@@ -1,6 +1,6 @@
 // The OEM edition model: validation of the edition, the naming columns and their defaults, the
 // edition word, and the languages an edition offers.
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 
 #include <gtest/gtest.h>
 

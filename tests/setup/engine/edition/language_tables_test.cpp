@@ -1,7 +1,7 @@
 // The compiled-in text tables: every table complete with its end marker, every translated text
 // carrying exactly the conversions of the English one, and each table in its language's script.
-#include "setup/engine/language_tables.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/language_tables.h"
+#include "setup/product/ui_language.h"
 #include "utility/gr1/tstring.h"
 
 #include <gtest/gtest.h>

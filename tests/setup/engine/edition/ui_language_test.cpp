@@ -1,7 +1,7 @@
 // UI languages: lookups by index and id, the choice of the current table for the edition, the
 // process's preferred UI languages, and the right-to-left switch.
-#include "setup/engine/edition.h"
-#include "setup/engine/ui_language.h"
+#include "setup/product/edition.h"
+#include "setup/product/ui_language.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "setup/engine/edition.h"
+#include "setup/product/edition.h"
 #include "tests/setup/engine/system_operations/testbed.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
 

@@ -12,7 +12,7 @@
 #include "setup/engine/firewall.h"
 #include "setup/engine/folder_permissions.h"
 #include "setup/engine/msi_installer.h"
-#include "setup/engine/product_names.h"
+#include "setup/product/product_names.h"
 #include "setup/engine/program_instruction.h"
 #include "setup/engine/registry_values.h"
 #include "tests/setup/engine/install/install_testbed.h"
@@ -367,6 +367,21 @@ TEST_F(InstallWorkerTest, ARunThatThrowsStillEndsWithAFailureReport)
     z7test::removeTree(work_);
     EXPECT_FALSE(runWorker(&quiet));
     EXPECT_EQ((std::vector<std::string>{"begin", "failed 1"}), quiet.events);
+}
+
+// A permission step that fails (icacls ends with an error) fails the install steps with their
+// file-access error instead of passing for done.
+TEST_F(InstallWorkerTest, AFailedPermissionStepEndsTheRunWithItsError)
+{
+    ASSERT_TRUE(writeContainer(demoContainer(fileBytes(demoPackagePath()))));
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", L"5");
+    RecordingWorkerListener listener;
+    const bool succeeded = runWorker(&listener);
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", nullptr);
+    EXPECT_FALSE(succeeded);
+    ASSERT_FALSE(listener.events.empty());
+    EXPECT_EQ("error 1 Permissions:Client 0", listener.events.back());
+    EXPECT_EQ(0, std::count(listener.events.begin(), listener.events.end(), std::string("complete")));
 }
 
 TEST_F(InstallWorkerTest, ARunWithoutListenerPerformsEveryStep)

@@ -1,6 +1,6 @@
 // The product's registry descriptors read from the real registry in the 32-bit view (and the
 // launcher's language from the user's key), the stop message, and the version strings.
-#include "setup/engine/product_registry.h"
+#include "setup/product/product_registry.h"
 #include "tests/setup/engine/product/registry_fixture.h"
 
 #include <gtest/gtest.h>

@@ -93,6 +93,35 @@ TEST_F(SystemToolTest, FolderPermissionsRunIcaclsInTheFolderWithSids)
     EXPECT_EQ(lower(folder_), lower(runs[1].folder));
 }
 
+// The tool's verdict counts, not only its start: an icacls that fails makes the step fail, and
+// a grant that outlasts its wait is handed back to be waited for instead of being given up.
+TEST_F(SystemToolTest, FolderPermissionsReportTheToolsVerdictAndHandBackALongGrant)
+{
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", L"5");
+    EXPECT_FALSE(removeEveryone(folder_));
+    EXPECT_FALSE(grantAuthenticatedUsers(folder_));
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_EXIT", nullptr);
+    EXPECT_EQ(2u, z7test::standinRecordsOf(L"icacls.exe").size());
+
+    const DWORD savedWait = permissionToolWaitMs();
+    permissionToolWaitMs() = 100;
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_WAIT", L"1500");
+    z7test::clearStandinLog();
+    // Without a taker, a grant past its wait is no success.
+    EXPECT_FALSE(grantAuthenticatedUsers(folder_));
+    HANDLE running = nullptr;
+    EXPECT_TRUE(grantAuthenticatedUsers(folder_, &running));
+    ASSERT_NE(nullptr, running);
+    const size_t recordsWhileRunning = z7test::standinRecordsOf(L"icacls.exe").size();
+    EXPECT_TRUE(finishPermissionTool(running, 10000));
+    SetEnvironmentVariableW(L"Z7_STANDIN_TOOL_WAIT", nullptr);
+    permissionToolWaitMs() = savedWait;
+    // The stand-in records when it ends: the taken run had not, and has once waited for.
+    EXPECT_LE(recordsWhileRunning, 1u);
+    Sleep(1600); // the run given up on ends by itself
+    EXPECT_EQ(2u, z7test::standinRecordsOf(L"icacls.exe").size());
+}
+
 TEST_F(SystemToolTest, StopAndDisableServiceRunsNetThenSc)
 {
     stopAndDisableService(L"fdphost");

@@ -68,6 +68,8 @@ std::string twoFiles(bool info)
 
 } // namespace
 
+// A failing entry's file is left with the bytes written before the failure (none for a first
+// chunk that fails).
 TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
 {
     const uint32_t none = Quelt::kNoEntry;
@@ -95,7 +97,7 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
          UnpackStatus::ok, none, {{L"full.bin", kExactBuffer}}, {}},
         {"one byte more in one chunk fails",
          [] { return buildContainer({{L"over.bin", kExactBuffer + "x", 0, 524289}}); },
-         UnpackStatus::inflateFailed, 0, {{L"over.bin", std::string(524289, '\0')}}, {}},
+         UnpackStatus::inflateFailed, 0, {{L"over.bin", ""}}, {}},
         {"two folder levels", [] { return buildContainer({{L"a\\b\\c.txt", kText}}); }, UnpackStatus::ok, none,
          {{L"a\\b\\c.txt", kText}}, {L"a\\", L"a\\b\\"}},
         {"many small chunks", [] { return buildContainer({{L"n.bin", kNoise, 0, 999}}); }, UnpackStatus::ok, none,
@@ -138,7 +140,7 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
              std::string c = buildContainer({{L"a.txt", "first"}, {L"b.bin", kNoise}});
              return c.substr(0, c.size() - 100);
          },
-         UnpackStatus::truncated, 1, {{L"a.txt", "first"}, {L"b.bin", std::string(kNoise.size(), '\0')}}, {}},
+         UnpackStatus::truncated, 1, {{L"a.txt", "first"}, {L"b.bin", ""}}, {}},
         {"ends after the kind byte",
          [] {
              std::string c;
@@ -184,7 +186,7 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
              c += std::string(1048577, 'z');
              return c;
          },
-         UnpackStatus::chunkTooLarge, 0, {{L"big.bin", std::string(10, '\0')}}, {}},
+         UnpackStatus::chunkTooLarge, 0, {{L"big.bin", ""}}, {}},
         {"corrupt zlib data",
          [] {
              std::string c;
@@ -196,7 +198,7 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
              putChunk(c, z);
              return c;
          },
-         UnpackStatus::inflateFailed, 0, {{L"bad.bin", std::string(4, '\0')}}, {}},
+         UnpackStatus::inflateFailed, 0, {{L"bad.bin", ""}}, {}},
         {"empty chunk",
          [] {
              std::string c;
@@ -206,7 +208,7 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
              putU32(c, 0);
              return c;
          },
-         UnpackStatus::inflateFailed, 0, {{L"e.bin", std::string(4, '\0')}}, {}},
+         UnpackStatus::inflateFailed, 0, {{L"e.bin", ""}}, {}},
         {"composed path past 1023 units",
          [] { return buildContainer({{L"ok.txt", "k"}, {std::wstring(1000, L'n'), "x"}}); },
          UnpackStatus::pathTooLong, 1, {{L"ok.txt", "k"}}, {}},
@@ -242,6 +244,45 @@ TEST(PackageContainer, EdgeCasesUnpackAsTheFormatSays)
             return all;
         }());
         EXPECT_TRUE(bed.outsideWork().empty());
+    }
+}
+
+// The failing entry's file keeps only the bytes really written, not the length its entry
+// declared (reserved up front); the files finished before it stay whole.
+TEST(PackageContainer, AFailedEntryKeepsOnlyTheBytesWritten)
+{
+    const std::string first = makeContent(5000, 3);
+    const std::string piece = makeContent(65536, 4, false);
+    struct Case {
+        const char* name;
+        uint32_t declared;
+        bool badSecondChunk; // else the container ends after the first chunk
+    } cases[] = {
+        {"cut after a chunk", 8u << 20, false},
+        {"second chunk not inflatable", 8u << 20, true},
+        {"declared 4 GiB", 0xFFFFFFF0u, false},
+    };
+    for (const Case& c : cases) {
+        Bed bed;
+        std::string container;
+        putHeader(container, false, 2);
+        putFile(container, L"whole.bin", first);
+        putEntryHead(container, L"cut.bin", 0);
+        putFileFields(container, c.declared);
+        putChunk(container, deflateChunk(piece));
+        if (c.badSecondChunk)
+            putChunk(container, std::string(64, 'x'));
+        // Enough bytes left for the size check to let a huge declared size through.
+        if (c.declared > (8u << 20))
+            container += makeContent(c.declared / Quelt::qpk::kMaxInflateRatio + 16, 5, false);
+        bed.put(container);
+        EXPECT_NE(bed.unpack().status, UnpackStatus::ok) << c.name;
+        std::string whole, cut;
+        ASSERT_TRUE(readBytes(bed.package + L"\\whole.bin", whole)) << c.name;
+        EXPECT_EQ(whole, first) << c.name;
+        ASSERT_TRUE(readBytes(bed.package + L"\\cut.bin", cut)) << c.name;
+        EXPECT_EQ(cut.size(), piece.size()) << c.name;
+        EXPECT_TRUE(cut == piece) << c.name;
     }
 }
 

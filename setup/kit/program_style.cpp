@@ -1,0 +1,66 @@
+#include "setup/kit/program_style.h"
+
+#include "toolkit/base/aux_data.h"
+#include "toolkit/base/skin_manager.h"
+#include "utility/gr1/paths.h"
+
+namespace Quelt {
+
+const wchar_t* styleFileForOem(int32_t oemId)
+{
+    switch (oemId) {
+    case 41: case 42: case 47: case 52: case 54: case 1012: case 1013: case 1016: case 1022:
+        return L"RunnerQUELT.ini";
+    case 43:
+        return L"RunnerTORVA.ini";
+    case 51:
+        return L"RunnerBRAMLO.ini";
+    default:
+        return L"RunnerTYPE1.ini";
+    }
+}
+
+
+const std::vector<const wchar_t*>& skinHookExclusions()
+{
+    static const std::vector<const wchar_t*> modules = {
+        L"SetupAPI*", L"AUDIOSES.dll", L"BCRYPT.dll", L"CRYPT32.dll", L"CRYPTBASE.dll", L"CRYPTNET.dll",
+        L"CRYPTSP.dll", L"CRYPTUI.dll", L"DBGHELP.dll", L"DDRAW.dll", L"DNSAPI.dll", L"DSOUND.dll", L"DWMAPI.dll",
+        L"DXCore.dll", L"DXGI.dll", L"DXVA2.dll", L"GLU32.dll", L"IPHLPAPI.dll", L"MCIWAVE.dll", L"MMDEVAPI.dll",
+        L"MSWSOCK.dll", L"NCRYPT.dll", L"NETAPI32.dll", L"NETUTILS.dll", L"PSAPI.dll", L"RPCRT4.dll",
+        L"RPCRTREMOTE.dll", L"SETUPAPI.dll", L"URLMON.dll", L"WEBIO.dll", L"WINHTTP.dll", L"WININET.dll",
+        L"WINMM.dll", L"WINNSI.dll", L"WINSTA.dll", L"WINTRUST.dll", L"WS2_32.dll", L"D3D*", L"DBGCORE*",
+        L"DHCPCSVC*", L"IGA*", L"IGC*", L"IGD*", L"IGFX*", L"LIBMFX*", L"MFXPLUGIN*", L"NVAPI*", L"NVCU*",
+        L"NVD3DUMX*", L"NVFAT*", L"NVSCPAPI*", L"NVSPCAP*", L"NVWG*", L"OPENGL*", L"VCOMP*", L"WDMAUD*", L"MFEHC*",
+        L"MFEHI*", L"TS_HC*", L"ISMCFILEHOOK*", L"LIBCEF*", L"LIBEGL*", L"LIBGLES*", L"CHROME_ELF*",
+        L"DXCOMPILER*", L"VULKAN*", L"VK_*", L"DXIL*", L"EMBEDDEDBROWSERWEBVIEW*", L"Z7Browser*",
+        L"Z7BrowserExport*", L"Z7BrowserFishEye*", L"Z7BrowserIPC*", L"Z7ChromiumEF*", L"Z7ChromiumWV*",
+        L"Z7Diva*", L"Z7GPSGmap*", L"Z7HDP*", L"Z7Libav*", L"Z7PanicRecorder*", L"Z7ScreenKeyboard*",
+        L"Z7StringTable*"};
+    return modules;
+}
+
+void fixFrameMetricsForStyle()
+{
+    if (FrameMetrics* frame = FrameMetricsInstance()) {
+        frame->cyBorder = 1;
+        frame->cyCaption = 22;
+        frame->cyFrame = 4;
+        frame->cxSmallIcon = 16;
+        frame->cySmallIcon = 16;
+        frame->cxIcon = 32;
+        frame->cyIcon = 32;
+    }
+}
+
+bool openProgramStyle(CQTKSkinManager& skin, int32_t oemId)
+{
+    for (const wchar_t* module : skinHookExclusions())
+        skin.SkipModuleForHooks(module);
+    skin.SetSkinOptions(15);
+    gr1::process_paths& paths = gr1::process_paths::instance();
+    paths.skin_loaded = skin.OpenSkinStyle(paths.program_path.c_str(), styleFileForOem(oemId)) != nullptr;
+    return paths.skin_loaded;
+}
+
+} // namespace Quelt

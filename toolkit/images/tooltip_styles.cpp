@@ -1,0 +1,441 @@
+#include "toolkit/images/tooltip_styles.h"
+
+#include <mshtml.h>
+#include <richedit.h>
+
+#include <cstdio>
+
+#include "toolkit/base/color_manager.h"
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/draw_helpers.h"
+#include "toolkit/images/markup_seams.h"
+#include "toolkit/images/resource_images.h"
+
+// ---------------------------------------------------------------------------------------------
+// The system control
+
+LRESULT CQTKToolTipContext::CStandardToolTip::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == TTM_WINDOWFROMPOINT)
+    {
+        HWND hwnd = reinterpret_cast<HWND>(CToolTipCtrl::WindowProc(message, wParam, lParam));
+        if (hwnd && (::GetWindowLongW(hwnd, GWL_STYLE) & WS_CHILD) &&
+            ::SendMessageW(hwnd, QTK_WM_TOOLTIP_USEPARENT, 0, 0) == 1)
+            hwnd = ::GetParent(hwnd);
+        return reinterpret_cast<LRESULT>(hwnd);
+    }
+    return CToolTipCtrl::WindowProc(message, wParam, lParam);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Backgrounds
+
+namespace
+{
+void Frame(HDC dc, const RECT& rc, COLORREF colour)
+{
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    ::FrameRect(dc, &rc, brush);
+    ::DeleteObject(brush);
+}
+
+COLORREF RichTextColour(CQTKToolTipContext* context)
+{
+    if (context->m_clrText != COLORREF(-1))
+        return context->m_clrText;
+    if (context->m_dwWindowStyle & QTK_TTS_OFFICE)
+        return RGB(76, 76, 76);
+    return GetIndexedColor(23);
+}
+} // namespace
+
+void CQTKToolTipContext::CLunaToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
+{
+    HDC dc = pDC->GetSafeHdc();
+    const int theme = ColorManagerInstance()->GetEffectiveSystemTheme();
+    COLORREF frame;
+    if (theme == 1 || theme == 4 || theme == 5)
+        frame = RGB(0, 0, 128);
+    else if (theme == 2)
+        frame = RGB(63, 93, 56);
+    else if (theme == 3)
+        frame = RGB(75, 75, 111);
+    else
+    {
+        const COLORREF back = m_pContext->m_clrBack != COLORREF(-1) ? m_pContext->m_clrBack : GetIndexedColor(24);
+        CQTKDrawHelpers::FillGradientColors(dc, &rc, back, RGB(255, 255, 255), FALSE);
+        Frame(dc, rc, RGB(0, 0, 0));
+        return;
+    }
+    CQTKDrawHelpers::FillGradientColors(dc, &rc, RGB(255, 212, 151), RGB(255, 242, 200), FALSE);
+    Frame(dc, rc, frame);
+}
+
+void CQTKToolTipContext::COfficeToolTip::DrawOfficeBackground(CDC* pDC, RECT rc)
+{
+    HDC dc = pDC->GetSafeHdc();
+    const COLORREF light = GetResourceImagesColor(L"Window", L"TooltipLight", RGB(255, 255, 255));
+    const COLORREF dark = GetResourceImagesColor(L"Window", L"TooltipDark", RGB(201, 217, 239));
+    CQTKDrawHelpers::FillGradientColors(dc, &rc, light, dark, FALSE);
+    CQTKResourceImage* image = ResourceImagesInstance()->FindOrLoadImage(L"TOOLTIPFRAME");
+    if (image)
+    {
+        const RECT margins = {3, 3, 3, 3};
+        image->DrawImageTransparent(pDC, rc, image->GetPartRect(0, 1), margins, RGB(255, 0, 255));
+    }
+    else
+    {
+        Frame(dc, rc, GetResourceImagesColor(L"Window", L"TooltipBorder", RGB(118, 118, 118)));
+    }
+}
+
+void CQTKToolTipContext::COfficeToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
+{
+    DrawOfficeBackground(pDC, rc);
+}
+
+void CQTKToolTipContext::COffice2013ToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
+{
+    FillSolidRectHdc(pDC->GetSafeHdc(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, RGB(255, 255, 255));
+    Frame(pDC->GetSafeHdc(), rc, RGB(190, 190, 190));
+}
+
+SIZE CQTKToolTipContext::COffice2013ToolTip::CalcTipSize(TOOLITEM& tool)
+{
+    SIZE none = {0, 0};
+    const CString text = GetToolText(tool);
+    if (text.IsEmpty())
+        return none;
+    const RECT& m = m_pContext->m_rcMargin;
+    const int limit = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN) : m_pContext->m_nMaxTipWidth;
+    HDC dc = ::GetDC(m_hWnd);
+    HGDIOBJ old = ::SelectObject(dc, static_cast<HFONT>(m_pContext->m_fntNormal));
+    int hInset, vInset, titleWidth = 0, titleHeight = 0;
+    if (!m_strTitle.IsEmpty())
+    {
+        hInset = DpiScaleHorizontal(12 + 12) + m.left + m.right;
+        vInset = DpiScaleVertical(7 + 7) + m.top + m.bottom;
+        HGDIOBJ prev = ::SelectObject(dc, static_cast<HFONT>(m_pContext->m_fntBold));
+        RECT t = {0, 0, 0, 0};
+        ::DrawTextW(dc, m_strTitle, m_strTitle.GetLength(), &t, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ::SelectObject(dc, prev);
+        titleHeight = t.bottom + DpiScaleVertical(6);
+        titleWidth = t.right < limit ? t.right : limit;
+    }
+    else
+    {
+        hInset = DpiScaleHorizontal(5 + 5) + m.left + m.right;
+        vInset = DpiScaleVertical(5 + 5) + m.top + m.bottom;
+    }
+    RECT r = {0, 0, limit - hInset, 0};
+    ::DrawTextW(dc, text, text.GetLength(), &r, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(m_hWnd, dc);
+    SIZE size = {(r.right > titleWidth ? r.right : titleWidth) + hInset, r.bottom + titleHeight + vInset};
+    return size;
+}
+
+void CQTKToolTipContext::COffice2013ToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT R)
+{
+    HDC dc = pDC->GetSafeHdc();
+    const RECT& m = m_pContext->m_rcMargin;
+    R.left += m.left;
+    R.top += m.top;
+    R.right -= m.right;
+    R.bottom -= m.bottom;
+    const COLORREF old = ::SetTextColor(dc, RGB(93, 93, 93));
+    const UINT rtl = IsWindowLayoutRTL(tool.hwnd) ? (DT_RTLREADING | DT_RIGHT) : 0;
+    if (!m_strTitle.IsEmpty())
+    {
+        ::InflateRect(&R, -DpiScaleHorizontal(12), -DpiScaleVertical(7));
+        HGDIOBJ prev = ::SelectObject(dc, static_cast<HFONT>(m_pContext->m_fntBold));
+        RECT measure = {0, 0, 0, 0};
+        ::DrawTextW(dc, m_strTitle, m_strTitle.GetLength(), &measure, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX);
+        ::DrawTextW(dc, m_strTitle, m_strTitle.GetLength(), &R,
+                    DT_NOPREFIX | DT_SINGLELINE | DT_EXPANDTABS | rtl);
+        ::SelectObject(dc, prev);
+        R.top += measure.bottom + DpiScaleVertical(6);
+    }
+    else
+    {
+        ::InflateRect(&R, -DpiScaleHorizontal(5), -DpiScaleVertical(5));
+    }
+    ::DrawTextW(dc, tool.text, tool.text.GetLength(), &R, DT_NOPREFIX | DT_WORDBREAK | DT_EXPANDTABS | rtl);
+    ::SetTextColor(dc, old);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Rich edit
+
+SIZE CQTKToolTipContext::CRichEditToolTip::CalcTipSize(TOOLITEM& tool)
+{
+    SIZE none = {0, 0};
+    if (!m_render.GetTextServices())
+        return none;
+    const CString text = GetToolText(tool);
+    if (text.IsEmpty())
+        return none;
+    // Measured on a client DC of the window (the screen's format).
+    HDC dc = ::GetDC(m_hWnd);
+    CHARFORMATW cf = m_render.m_charFormat;
+    cf.cbSize = sizeof(CHARFORMATW);
+    cf.dwEffects = 0;
+    cf.dwMask = CFM_BOLD | CFM_ITALIC | CFM_UNDERLINE | CFM_STRIKEOUT | CFM_PROTECTED | CFM_COLOR;
+    cf.crTextColor = RichTextColour(m_pContext);
+    LOGFONTW lf = {};
+    if (m_pContext->m_fntNormal.QueryLogFont(&lf))
+    {
+        cf.yHeight = -::MulDiv(lf.lfHeight, 1440, ::GetDeviceCaps(dc, LOGPIXELSY));
+        wcsncpy(cf.szFaceName, lf.lfFaceName, LF_FACESIZE - 1);
+        cf.dwMask |= CFM_SIZE | CFM_FACE;
+    }
+    m_render.SetText(nullptr);
+    m_render.SetDefaultCharFormat(cf);
+    m_render.SetText(text);
+    const RECT& m = m_pContext->m_rcMargin;
+    const int limit = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN) : m_pContext->m_nMaxTipWidth;
+    const int hInset = DpiScaleHorizontal(3 + 3) + m.left + m.right;
+    const int vInset = DpiScaleVertical(3 + 3) + m.top + m.bottom;
+    SIZE extent = m_render.GetTextExtent(dc, limit - hInset);
+    ::ReleaseDC(m_hWnd, dc);
+    if (extent.cy <= 0)
+        return none;
+    // The narrowest-width search of the rich text host can end below the text's own width and
+    // report zero or less (seen with Wine's rich edit): the tip then takes the width it may use.
+    if (extent.cx <= 0)
+        extent.cx = limit - hInset;
+    SIZE size = {extent.cx + hInset, extent.cy + vInset};
+    return size;
+}
+
+void CQTKToolTipContext::CRichEditToolTip::DrawTipContent(CDC* pDC, TOOLITEM&, RECT R)
+{
+    const RECT& m = m_pContext->m_rcMargin;
+    R.left += m.left + DpiScaleHorizontal(3);
+    R.top += m.top + DpiScaleVertical(3);
+    R.right -= m.right + DpiScaleHorizontal(3);
+    R.bottom -= m.bottom + DpiScaleVertical(3);
+    m_render.Draw(pDC->GetSafeHdc(), R);
+}
+
+// ---------------------------------------------------------------------------------------------
+// Markup
+
+CQTKToolTipContext::CMarkupToolTip::CMarkupToolTip(CQTKToolTipContext* context) : CQTKToolTipContextToolTip(context)
+{
+    m_pMarkupContext = CreateMarkupContext(nullptr, TRUE);
+}
+
+CQTKToolTipContext::CMarkupToolTip::~CMarkupToolTip()
+{
+    ReleaseMarkupElement(m_pElement);
+    ReleaseMarkupContext(m_pMarkupContext, TRUE);
+}
+
+SIZE CQTKToolTipContext::CMarkupToolTip::CalcTipSize(TOOLITEM& tool)
+{
+    ReleaseMarkupElement(m_pElement);
+    const CString text = GetToolText(tool);
+    SIZE none = {0, 0};
+    if (text.IsEmpty())
+        return none;
+    SetMarkupDefaultFont(m_pMarkupContext, m_pContext->m_fntNormal, RichTextColour(m_pContext));
+    m_pElement = ParseMarkupText(m_pMarkupContext, text);
+    if (!m_pElement)
+        return CQTKToolTipContextToolTip::CalcTipSize(tool);
+    const RECT& m = m_pContext->m_rcMargin;
+    const int limit = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN) : m_pContext->m_nMaxTipWidth;
+    const int hInset = DpiScaleHorizontal(3 + 3) + m.left + m.right + 1;
+    const int vInset = DpiScaleVertical(3 + 3) + m.top + m.bottom + 1;
+    const SIZE measured = MeasureMarkupElement(m_pElement, limit - hInset, INT_MAX);
+    SIZE size = {measured.cx + hInset, measured.cy + vInset};
+    return size;
+}
+
+void CQTKToolTipContext::CMarkupToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT R)
+{
+    if (!m_pElement)
+    {
+        CQTKToolTipContextToolTip::DrawTipContent(pDC, tool, R);
+        return;
+    }
+    const RECT& m = m_pContext->m_rcMargin;
+    R.left += m.left + DpiScaleHorizontal(3);
+    R.top += m.top + DpiScaleVertical(3);
+    R.right -= m.right + DpiScaleHorizontal(3);
+    R.bottom -= m.bottom + DpiScaleVertical(3);
+    RenderMarkupElement(m_pElement, pDC->GetSafeHdc(), &R);
+}
+
+void CQTKToolTipContext::CMarkupToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
+{
+    COfficeToolTip::DrawOfficeBackground(pDC, rc);
+}
+
+// ---------------------------------------------------------------------------------------------
+// HTML
+
+CString CQTKToolTipContext::CHTMLToolTip::BuildStyleUrl(LPCWSTR face, int size, COLORREF background)
+{
+    // A face name holds letters, digits, blanks and a few marks; anything else (quotes, braces,
+    // semicolons, angle brackets) could end the style sheet and is dropped. What is kept is
+    // percent-encoded, so the URL carries it as data.
+    CString encoded;
+    for (LPCWSTR p = face; p && *p; ++p)
+    {
+        const wchar_t c = *p;
+        if ((c >= L'a' && c <= L'z') || (c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9'))
+        {
+            encoded += c;
+        }
+        else if (c == L' ' || c == L'-' || c == L'_' || c == L'.')
+        {
+            wchar_t buf[8];
+            swprintf(buf, 8, L"%%%02X", static_cast<unsigned>(c));
+            encoded += buf;
+        }
+    }
+    wchar_t colour[16];
+    swprintf(colour, 16, L"#%02x%02x%02x", GetRValue(background), GetGValue(background), GetBValue(background));
+    CString url;
+    url.Format(L"about:<head><style> body {font-family:%ls; font-size:%i;}table {font-family:%ls; font-size:%i;}"
+               L"</style></head><body topmargin=0 leftmargin=0 bottommargin=0 rightmargin=0 bgColor=%ls></body>",
+               encoded.GetString(), size, encoded.GetString(), size, colour);
+    return url;
+}
+
+CQTKToolTipContext::CHTMLToolTip::~CHTMLToolTip()
+{
+    if (m_pBrowser)
+        m_pBrowser->Release();
+    m_pBrowser = nullptr;
+}
+
+SIZE CQTKToolTipContext::CHTMLToolTip::CalcTipSize(TOOLITEM& tool)
+{
+    SIZE none = {0, 0};
+    if (m_bSetUpFailed)
+        return none;
+    if (!m_pBrowser)
+    {
+        // The browser object; without it (no HTML engine in the system) there is no tip.
+        IWebBrowser2* browser = nullptr;
+        if (FAILED(::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
+                                      reinterpret_cast<void**>(&browser))) ||
+            !browser)
+        {
+            m_bSetUpFailed = TRUE;
+            return none;
+        }
+        m_pBrowser = browser;
+        LOGFONTW lf = {};
+        CString face = L"Arial";
+        int size = 11;
+        if (m_pContext->m_fntNormal.QueryLogFont(&lf))
+        {
+            face = lf.lfFaceName;
+            size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+        }
+        const COLORREF back = m_pContext->m_clrBack != COLORREF(-1) ? m_pContext->m_clrBack : GetIndexedColor(24);
+        BSTR url = ::SysAllocString(BuildStyleUrl(face, size, back));
+        VARIANT empty;
+        ::VariantInit(&empty);
+        const HRESULT hr = m_pBrowser->Navigate(url, &empty, &empty, &empty, &empty);
+        ::SysFreeString(url);
+        // Wait for the page, pumping this thread's messages, for a bounded time: a browser that
+        // never completes must not hang the caller.
+        READYSTATE state = READYSTATE_UNINITIALIZED;
+        const DWORD start = ::GetTickCount();
+        while (SUCCEEDED(hr) && SUCCEEDED(m_pBrowser->get_ReadyState(&state)) && state != READYSTATE_COMPLETE &&
+               ::GetTickCount() - start < 3000)
+        {
+            MSG msg;
+            if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            {
+                if (msg.message == WM_QUIT)
+                {
+                    ::PostQuitMessage(static_cast<int>(msg.wParam));
+                    break;
+                }
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            else
+            {
+                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
+            }
+        }
+        if (FAILED(hr) || state != READYSTATE_COMPLETE)
+        {
+            m_pBrowser->Release();
+            m_pBrowser = nullptr;
+            m_bSetUpFailed = TRUE;
+            return none;
+        }
+    }
+    const CString text = GetToolText(tool);
+    if (text.IsEmpty())
+        return none;
+    IDispatch* docDispatch = nullptr;
+    IHTMLDocument2* doc = nullptr;
+    IHTMLElement* body = nullptr;
+    IHTMLElement2* body2 = nullptr;
+    SIZE result = none;
+    if (SUCCEEDED(m_pBrowser->get_Document(&docDispatch)) && docDispatch &&
+        SUCCEEDED(docDispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&doc))) && doc &&
+        SUCCEEDED(doc->get_body(&body)) && body &&
+        SUCCEEDED(body->QueryInterface(IID_IHTMLElement2, reinterpret_cast<void**>(&body2))) && body2)
+    {
+        BSTR html = ::SysAllocString(text);
+        body->put_innerHTML(html);
+        ::SysFreeString(html);
+        m_pBrowser->put_Width(650);
+        m_pBrowser->put_Height(200);
+        long baseHeight = 0, height = 0, width = 0;
+        body2->get_scrollHeight(&baseHeight);
+        const int maxWidth = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN)
+                                                               : m_pContext->m_nMaxTipWidth;
+        int lo = 0, hi = 2 * maxWidth, best = maxWidth;
+        while (lo <= hi)
+        {
+            const int mid = (lo + hi) / 2;
+            m_pBrowser->put_Width(mid);
+            body2->get_scrollHeight(&height);
+            body2->get_scrollWidth(&width);
+            if (width > mid)
+            {
+                if (height <= baseHeight)
+                {
+                    best = width;
+                    break;
+                }
+                lo = mid + 1;
+            }
+            else if (height > baseHeight)
+            {
+                lo = mid + 1;
+            }
+            else
+            {
+                hi = mid - 1;
+                best = mid;
+            }
+        }
+        const RECT& m = m_pContext->m_rcMargin;
+        m_pBrowser->put_Left(3 + m.left);
+        m_pBrowser->put_Top(3 + m.top);
+        m_pBrowser->put_Width(best);
+        m_pBrowser->put_Height(baseHeight);
+        result.cx = best + 3 + 3 + m.left + m.right;
+        result.cy = baseHeight + 3 + 3 + m.top + m.bottom;
+    }
+    if (body2)
+        body2->Release();
+    if (body)
+        body->Release();
+    if (doc)
+        doc->Release();
+    if (docDispatch)
+        docDispatch->Release();
+    return result;
+}

@@ -1,0 +1,84 @@
+#include "toolkit/markup/core/path_data.h"
+
+#include <climits>
+#include <cmath>
+
+namespace
+{
+// A rounded coordinate as an integer, saturated to the 32-bit range (NaN gives 0): path text may
+// hold values far beyond what a pixel coordinate can be.
+int SaturatedCoordinate(double v)
+{
+    if (v != v)
+        return 0;
+    if (v >= 2147483647.0)
+        return INT_MAX;
+    if (v <= -2147483648.0)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
+} // namespace
+
+CQTKMarkupPathData::CQTKMarkupPathData() {}
+
+CQTKMarkupPathData::CQTKMarkupPathData(const MARKUP_POINTF* points, const BYTE* types, int count)
+{
+    if (count > 0 && points && types)
+    {
+        m_pPoints = new MARKUP_POINTF[count];
+        m_pTypes = new BYTE[count];
+        memcpy(m_pPoints, points, sizeof(MARKUP_POINTF) * count);
+        memcpy(m_pTypes, types, count);
+        m_nCount = count;
+    }
+    UpdateBounds();
+}
+
+CQTKMarkupPathData::~CQTKMarkupPathData()
+{
+    delete[] m_pPoints;
+    delete[] m_pTypes;
+}
+
+void CQTKMarkupPathData::UpdateBounds()
+{
+    if (m_nCount <= 0)
+    {
+        SetRectEmpty(&m_rcBounds);
+        return;
+    }
+    RECT r = {INT_MAX, INT_MAX, -INT_MAX, -INT_MAX};
+    for (int i = 0; i < m_nCount; ++i)
+    {
+        const float x = m_pPoints[i].x, y = m_pPoints[i].y;
+        if (x > static_cast<float>(r.right))
+            r.right = SaturatedCoordinate(std::ceil(x));
+        if (y > static_cast<float>(r.bottom))
+            r.bottom = SaturatedCoordinate(std::ceil(y));
+        if (x < static_cast<float>(r.left))
+            r.left = SaturatedCoordinate(std::floor(x));
+        if (y < static_cast<float>(r.top))
+            r.top = SaturatedCoordinate(std::floor(y));
+    }
+    m_rcBounds = r;
+}
+
+CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) const
+{
+    CQTKMarkupPathData* copy = new CQTKMarkupPathData(m_pPoints, m_pTypes, m_nCount);
+    copy->m_nStrokePixelOffsetMode = m_nStrokePixelOffsetMode;
+    // Extents in floats: the difference of two saturated bounds does not fit an int.
+    const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
+    const float spanX = static_cast<float>(m_rcBounds.right) - left;
+    const float spanY = static_cast<float>(m_rcBounds.bottom) - top;
+    for (int i = 0; i < copy->m_nCount; ++i)
+    {
+        MARKUP_POINTF& p = copy->m_pPoints[i];
+        if (m_rcBounds.right != m_rcBounds.left)
+            p.x = (p.x - left) * static_cast<float>(width) / spanX;
+        if (m_rcBounds.bottom != m_rcBounds.top)
+            p.y = (p.y - top) * static_cast<float>(height) / spanY;
+    }
+    copy->UpdateBounds();
+    return copy;
+}
