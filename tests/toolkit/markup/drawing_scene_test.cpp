@@ -105,7 +105,7 @@ void DrawScene(CQTKMarkupDrawingContext& dc)
     CQTKMarkupPathGeometryBuilder builder;
     const std::wstring star = L"M 40 100 L 52 130 L 20 112 L 60 112 L 28 130 Z M 150 100 A 30 20 0 0 1 210 100 Z";
     builder.ParseText(star.c_str(), static_cast<int>(star.size()), QTKPathCoordinateScale());
-    std::unique_ptr<CQTKMarkupPathData> path(builder.CreatePathData());
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(builder.CreatePathData());
     const QTKMarkupPaint green = QTKMarkupPaint::SolidColor(MarkupColor(RGB(0, 160, 60)));
     CQTKMarkupStrokeStyle thin;
     thin.thickness = 1;
