@@ -6,6 +6,7 @@
 #include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
+#include "toolkit/markup/core/path_data.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
@@ -25,6 +26,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupColor::RegisterTypeOnce,
     &CQTKMarkupString::RegisterTypeOnce,
     &CQTKMarkupColorKey::RegisterTypeOnce,
+    &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,
+    &CQTKMarkupPathGeometry::RegisterTypeOnce,
+    &CQTKMarkupPathData::RegisterTypeOnce,
     &CQTKMarkupThickness::RegisterTypeOnce,
     &CQTKMarkupInputElement::RegisterTypeOnce,
     &CQTKMarkupVisual::RegisterTypeOnce,
