@@ -4,6 +4,7 @@
 #include "toolkit/markup/core/dependency_property.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
+#include "toolkit/markup/core/path_data.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
@@ -23,6 +24,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupColor::RegisterTypeOnce,
     &CQTKMarkupString::RegisterTypeOnce,
     &CQTKMarkupColorKey::RegisterTypeOnce,
+    &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,
+    &CQTKMarkupPathGeometry::RegisterTypeOnce,
+    &CQTKMarkupPathData::RegisterTypeOnce,
 };
 
 void RegisterIfNeeded(QTKMarkupTypeGetter getter)
