@@ -144,17 +144,17 @@ TEST_F(GdiPlusBackEnd, DashGapsAndCaps)
     auto dc = Open(canvas);
     const QTKMarkupPaint red = Solid(Red);
     const std::vector<double> dashes = {2};
-    CQTKMarkupStrokeStyle dashed;
+    QTKMarkupStroke dashed;
     dashed.thickness = 2;
     dashed.brush = &red;
     dashed.dashArray = &dashes; // 4 pixels on, 4 off
     dc->DrawLine(0, 10, 100, 10, &dashed);
-    CQTKMarkupStrokeStyle round;
+    QTKMarkupStroke round;
     round.thickness = 10;
     round.brush = &red;
     round.startCap = round.endCap = 2;
     dc->DrawLine(20, 30, 60, 30, &round);
-    CQTKMarkupStrokeStyle flat = round;
+    QTKMarkupStroke flat = round;
     flat.startCap = flat.endCap = 0;
     dc->DrawLine(20, 50, 60, 50, &flat);
     dc.reset();
@@ -219,7 +219,7 @@ TEST_F(GdiPlusBackEnd, StrokedEllipseLiesInsideItsRectangle)
     DibCanvas canvas(30, 30, White);
     auto dc = Open(canvas);
     const QTKMarkupPaint blue = Solid(Blue), red = Solid(Red);
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 2;
     stroke.brush = &red;
     dc->DrawEllipse(RECT{0, 0, 10, 10}, &stroke, &blue); // filled and stroked on (1, 1, 8, 8)
