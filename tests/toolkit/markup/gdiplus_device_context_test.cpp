@@ -524,3 +524,38 @@ TEST_F(GdiPlusBackEnd, IconsOfTheImageManagerFillTheirRectangleOnBothBackEnds)
     }
 }
 } // namespace
+
+namespace
+{
+// A vector icon from an SVG text: one red square over the whole view box.
+HGLOBAL SvgSquare()
+{
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+                       "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ff0000\"/></svg>";
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof svg - 1);
+    memcpy(::GlobalLock(memory), svg, sizeof svg - 1);
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(GdiPlusBackEnd, VectorIconsAreRasterisedAtTheRectanglesSize)
+{
+    HGLOBAL memory = SvgSquare();
+    CQTKImageManagerVectorImageHandle handle(memory);
+    ASSERT_FALSE(handle.IsEmpty());
+    CQTKImageManagerIcon icon(7, nullptr);
+    ASSERT_TRUE(icon.SetNormalVectorImage(handle));
+    ASSERT_TRUE(icon.IsVector());
+    DibCanvas canvas(60, 60, White);
+    {
+        auto dc = Open(canvas);
+        ASSERT_NE(Plus(*dc), nullptr);
+        dc->GetDeviceContext()->DrawIcon(&icon, RECT{10, 10, 50, 50});
+    }
+    EXPECT_EQ(canvas.At(30, 30), Red);
+    EXPECT_EQ(canvas.At(12, 47), Red);
+    EXPECT_EQ(canvas.At(5, 30), White);
+    EXPECT_EQ(canvas.At(55, 30), White);
+    ::GlobalFree(memory);
+}
+} // namespace
