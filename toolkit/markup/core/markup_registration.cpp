@@ -1,21 +1,34 @@
 // Registration of every built-in markup class once per process, and their retirement when the
 // toolkit stops. The table's order fixes the global property indices.
 #include "toolkit/base/application.h"
+#include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
+#include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
 {
 BOOL g_markupTypesRegistered = FALSE;
 
+// In the order of the built-in classes' table; classes of later layers take their rows as they
+// come. Bases register before the classes derived from them whatever their rows.
 const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupType::RegisterTypeOnce,
     &CQTKMarkupObject::RegisterTypeOnce,
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,
     &CQTKMarkupExtension::RegisterTypeOnce,
+    &CQTKMarkupGradientStop::RegisterTypeOnce,
+    &CQTKMarkupGradientStops::RegisterTypeOnce,
+    &CQTKMarkupGradientBrush::RegisterTypeOnce,
+    &CQTKMarkupLinearGradientBrush::RegisterTypeOnce,
+    &CQTKMarkupSolidColorBrush::RegisterTypeOnce,
+    &CQTKMarkupCollection::RegisterTypeOnce,
     &CQTKMarkupDoubleCollection::RegisterTypeOnce,
+    &CQTKMarkupBrush::RegisterTypeOnce,
+    &CQTKMarkupBrushKey::RegisterTypeOnce,
     &CQTKMarkupInt::RegisterTypeOnce,
     &CQTKMarkupDouble::RegisterTypeOnce,
     &CQTKMarkupEnum::RegisterTypeOnce,
@@ -23,6 +36,8 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupColor::RegisterTypeOnce,
     &CQTKMarkupString::RegisterTypeOnce,
     &CQTKMarkupColorKey::RegisterTypeOnce,
+    &CQTKMarkupPoint::RegisterTypeOnce,
+    &CQTKMarkupPointCollection::RegisterTypeOnce,
 };
 
 void RegisterIfNeeded(QTKMarkupTypeGetter getter)
