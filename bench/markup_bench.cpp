@@ -1,139 +1,124 @@
-// Markup object model benchmark: type tests and inherited property reads against floors measured
-// in the same run, with the heap allocations of each path counted.
-//   HasType: a linear-gradient brush (the deepest class of the object model's values) tested
-//            against the root type, next to dynamic_cast of the same object to the same base;
-//   GetPropertyValue: an inheriting property found 16 parents up, next to a plain walk of 16
-//            parent pointers.
-//
-//   wine build/bench/bench_markup.exe [iterations]
+// The markup drawing layer's two measured questions. Not a test: run it by hand under Wine
+// (tools/bench.sh).
+//  1. Icon-to-bitmap conversion with the parallel row loop against the plain loop, per icon size;
+//     the faster one is what the automatic mode keeps.
+//  2. A 20000 x 20000 gradient fill clipped to 200 x 200 against a 200 x 200 one, on each back
+//     end: the cost follows the visible part (target ratio at most 1.2).
 #include <windows.h>
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
-#include <vector>
 
 #include "toolkit/base/application.h"
-#include "toolkit/markup/core/brushes.h"
-#include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/drawing_context.h"
+#include "toolkit/markup/core/gdiplus_device_context.h"
+#include "toolkit/markup/core/parallel_rows.h"
 
 namespace
 {
-volatile long g_allocations = 0;
+double Now()
+{
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-void* operator new(size_t size)
+HICON MakeIcon(int size)
 {
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateCompatibleBitmap(screen, size, size);
+    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HGDIOBJ old = ::SelectObject(memory, colour);
+    ::PatBlt(memory, 0, 0, size, size, WHITENESS);
+    ::SelectObject(memory, mask);
+    ::PatBlt(memory, 0, 0, size, size, BLACKNESS);
+    ::PatBlt(memory, 0, 0, size / 2, size / 2, WHITENESS);
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    ICONINFO info = {TRUE, 0, 0, mask, colour};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(mask);
+    ::DeleteObject(colour);
+    return icon;
 }
 
-void operator delete(void* p) noexcept
+double ConvertMs(HICON icon, QTKMarkupRowLoopMode mode, int rounds)
 {
-    std::free(p);
+    QTKMarkupSetRowLoopMode(mode);
+    CQTKGdiPlusEntryTable* gp = GdiPlus();
+    const double start = Now();
+    for (int i = 0; i < rounds; ++i)
+    {
+        Gdiplus::GpBitmap* bitmap = nullptr;
+        if (GdipCreateBitmapFromHICON_Fixed(icon, &bitmap) == Gdiplus::Ok)
+            gp->GdipDisposeImage(bitmap);
+    }
+    QTKMarkupSetRowLoopMode(QTKMarkupRowLoopAutomatic);
+    return (Now() - start) / rounds;
 }
 
-void operator delete(void* p, size_t) noexcept
+struct Canvas
 {
-    std::free(p);
-}
-
-namespace
-{
-// A chain node for the inherited read: a markup object with one logical child.
-struct PlainNode
-{
-    PlainNode* parent;
-    int value;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ old = nullptr;
+    Canvas(int w, int h)
+    {
+        BITMAPINFO bmi = {};
+        bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), w, -h, 1, 32, BI_RGB};
+        void* bits = nullptr;
+        bitmap = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+        old = ::SelectObject(dc, bitmap);
+    }
+    ~Canvas()
+    {
+        ::SelectObject(dc, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(dc);
+    }
 };
 
-template <class F>
-double NanosecondsPerCall(long iterations, F f)
+double GradientMs(bool mirrored, int shapeSide, int rounds)
 {
-    const auto start = std::chrono::steady_clock::now();
-    for (long i = 0; i < iterations; ++i)
-        f();
-    const auto end = std::chrono::steady_clock::now();
-    return std::chrono::duration<double, std::nano>(end - start).count() / static_cast<double>(iterations);
+    Canvas canvas(200, 200);
+    if (mirrored)
+        ::SetLayout(canvas.dc, LAYOUT_RTL); // the GDI back end
+    QTKMarkupPaint g;
+    g.kind = QTKMarkupPaint::LinearGradient;
+    g.stops = {{MarkupColor(RGB(0, 0, 0)), 0.0}, {MarkupColor(RGB(255, 255, 255)), 1.0}};
+    const double start = Now();
+    for (int i = 0; i < rounds; ++i)
+    {
+        CQTKMarkupDrawingContext dc(nullptr, canvas.dc, nullptr);
+        dc.FillRectangle(RECT{0, 0, shapeSide, shapeSide}, &g);
+    }
+    return (Now() - start) / rounds;
 }
+} // namespace
 
-volatile long g_sink = 0;
-
-void Report(const char* what, long iterations, double measured, double floor, long measuredAllocations,
-            long floorAllocations)
+int wmain()
 {
-    std::printf("%-18s %8.2f ns/call   floor %8.2f ns/call   ratio %5.2f   allocations %ld (floor %ld) over %ld calls\n",
-                what, measured, floor, floor > 0 ? measured / floor : 0.0, measuredAllocations, floorAllocations,
-                iterations);
-}
-}  // namespace
-
-int main(int argc, char** argv)
-{
-    const long iterations = argc > 1 ? std::atol(argv[1]) : 2000000;
-    if (!StartApplicationServices(0)) {
-        std::printf("toolkit did not start\n");
-        return 1;
+    StartApplicationServices(0);
+    std::printf("icon conversion (ms per icon)   plain    parallel\n");
+    for (int size : {16, 32, 48, 256})
+    {
+        HICON icon = MakeIcon(size);
+        const int rounds = size >= 256 ? 200 : 2000;
+        ConvertMs(icon, QTKMarkupRowLoopPlain, rounds / 10); // warm-up
+        const double plain = ConvertMs(icon, QTKMarkupRowLoopPlain, rounds);
+        const double parallel = ConvertMs(icon, QTKMarkupRowLoopParallel, rounds);
+        std::printf("  %3d x %-3d                     %7.4f  %7.4f\n", size, size, plain, parallel);
+        ::DestroyIcon(icon);
     }
-    RegisterMarkupTypes();
-
-    // Type test.
-    CQTKMarkupObject* brush = CQTKMarkupLinearGradientBrush::CreateMarkupObject(nullptr);
-    CObject* asBase = brush;
-    CQTKMarkupType* root = CQTKMarkupObject::GetClassType();
-    long before = g_allocations;
-    const double hasType = NanosecondsPerCall(iterations, [&] { g_sink += brush->HasType(root); });
-    const long hasTypeAllocations = g_allocations - before;
-    before = g_allocations;
-    const double cast = NanosecondsPerCall(iterations, [&] {
-        g_sink += dynamic_cast<CQTKMarkupObject*>(asBase) != nullptr;
-    });
-    const long castAllocations = g_allocations - before;
-    Report("HasType", iterations, hasType, cast, hasTypeAllocations, castAllocations);
-
-    // Inherited read through 16 parents.
-    CQTKMarkupDependencyProperty* inherited = CQTKMarkupDependencyProperty::RegisterProperty(
-        L"BenchLevel", CQTKMarkupInt::GetClassType(), CQTKMarkupObject::GetClassType(),
-        new CQTKMarkupPropertyMetadata(new CQTKMarkupInt(0), CQTKMarkupPropertyMetadata::Inherits));
-    std::vector<CQTKMarkupObject*> chain;
-    for (int i = 0; i <= 16; ++i) {
-        CQTKMarkupObject* node = CQTKMarkupObject::CreateMarkupObject(nullptr);
-        if (!chain.empty())
-            node->SetLogicalParent(chain.back());
-        chain.push_back(node);
+    std::printf("gradient fill (ms)     20000 clipped to 200   200 x 200   ratio\n");
+    for (bool mirrored : {false, true})
+    {
+        GradientMs(mirrored, 200, 5);
+        const double huge = GradientMs(mirrored, 20000, 50);
+        const double small = GradientMs(mirrored, 200, 50);
+        std::printf("  %-8s              %8.3f               %8.3f    %.2f\n", mirrored ? "GDI" : "GDI+", huge, small,
+                    huge / small);
     }
-    chain.front()->SetPropertyValue(inherited, new CQTKMarkupInt(42));
-    chain.back()->SetPropertyValue(CQTKMarkupObject::m_pNameProperty, CQTKMarkupString::CreateValue(L"leaf"));
-    CQTKMarkupObject* leaf = chain.back();
-    std::vector<PlainNode> plain(17);
-    for (size_t i = 0; i < plain.size(); ++i) {
-        plain[i].parent = i ? &plain[i - 1] : nullptr;
-        plain[i].value = i ? 0 : 42;
-    }
-    PlainNode* plainLeaf = &plain.back();
-    before = g_allocations;
-    const double read = NanosecondsPerCall(iterations, [&] {
-        g_sink += static_cast<CQTKMarkupInt*>(leaf->GetPropertyValue(inherited))->m_nValue;
-    });
-    const long readAllocations = g_allocations - before;
-    before = g_allocations;
-    const double walk = NanosecondsPerCall(iterations, [&] {
-        PlainNode* node = plainLeaf;
-        while (node->value == 0 && node->parent)
-            node = *static_cast<PlainNode* volatile*>(&node->parent);
-        g_sink += node->value;
-    });
-    const long walkAllocations = g_allocations - before;
-    Report("GetPropertyValue", iterations, read, walk, readAllocations, walkAllocations);
-
-    for (CQTKMarkupObject* node : chain)
-        node->SetLogicalParent(nullptr);
-    for (CQTKMarkupObject* node : chain)
-        node->Release();
-    brush->Release();
     StopApplicationServices();
     return 0;
 }

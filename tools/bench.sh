@@ -16,4 +16,7 @@ z7_start_display
 z7_start_wineserver
 wine "$BUILD_DIR/bench/bench_unpack.exe"
 wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-5}"
+wine "$BUILD_DIR/bench/bench_images.exe"
 wine "$BUILD_DIR/bench/bench_svg.exe"
+wine "$BUILD_DIR/bench/bench_markup.exe"
+wine "$BUILD_DIR/bench/bench_markup_object.exe"

@@ -6,6 +6,7 @@
 #include "setup/engine/processes.h"
 #include "setup/product/product_registry.h"
 #include "setup/engine/services.h"
+#include "setup/engine/user_tokens.h"
 #include "uninstall/uninstall_options.h"
 
 namespace Quelt {
@@ -81,9 +82,11 @@ void ServiceStopper::threadMain()
         PostMessageW(HWND_BROADCAST, message, static_cast<WPARAM>(currentEdition.oemId),
                      static_cast<LPARAM>(currentEdition.productType));
 
+    // The client lies where every user may change it: its stop command runs with the shell's
+    // token, or not at all (the waits below end the programs in any case).
     Z7String command = clientStopCommand(clientFolder, stopArgument);
     if (!command.isEmpty())
-        runProcess(command.c_str(), clientFolder.c_str(), SW_SHOW, kWaitForExit, INFINITE, nullptr);
+        runProcessWithShellToken(command.c_str(), clientFolder.c_str(), SW_SHOW, kWaitForExit, nullptr);
 
     for (const wchar_t* program : kProductPrograms) {
         wchar_t processName[260];

@@ -4,6 +4,7 @@
 #include <msiquery.h>
 #include <shlobj.h>
 
+#include "setup/engine/folder_permissions.h"
 #include "setup/product/edition.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/registry_values.h"
@@ -255,7 +256,11 @@ void UninstallProgram::threadMain()
             command.append(L" /all");
         if (options.safeMode)
             command.append(L" /safemode");
-        runProcess(command.c_str(), options.installRoot.c_str(), SW_HIDE, kWaitForExit, INFINITE, nullptr);
+        // Started elevated from the product tree: only from an "Install" folder that users cannot change.
+        Z7String installFolder(options.installRoot);
+        installFolder.append(L"\\install");
+        if (isFitForElevatedStart(installFolder.str(), L"Cleaner.exe"))
+            runProcess(command.c_str(), options.installRoot.c_str(), SW_HIDE, kWaitForExit, INFINITE, nullptr);
     }
 
     if (listener_)

@@ -14,6 +14,7 @@
 #include "setup/app/wizard.h"
 #include "setup/product/edition.h"
 #include "setup/app/install_service_dlg.h"
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/install_worker.h"
 #include "setup/engine/processes.h"
 #include "setup/product/product_registry.h"
@@ -57,21 +58,6 @@ bool isInside(const std::wstring& path, const std::wstring& folder)
 {
     const std::wstring prefix = lowerCased(withoutTrailingSeparators(folder)) + L"\\";
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
-}
-
-// True when the folder or an existing folder above it is a link or junction.
-bool passesThroughLink(const std::wstring& path)
-{
-    for (size_t i = 3; i <= path.size(); ++i) {
-        if (i < path.size() && path[i] != L'\\')
-            continue;
-        const DWORD attributes = GetFileAttributesW(path.substr(0, i).c_str());
-        if (attributes == INVALID_FILE_ATTRIBUTES)
-            break;
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            return true;
-    }
-    return false;
 }
 
 std::wstring setupModuleFolder()
@@ -149,6 +135,32 @@ std::wstring defaultTargetFolder()
                     currentEdition.editionSuffix());
 }
 
+bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder)
+{
+    const std::wstring installFolder = targetFolder + L"\\Install";
+    if (!gr1::create_folders_without_links(targetFolder))
+        return false;
+    const DWORD installAttributes = GetFileAttributesW(installFolder.c_str());
+    if (installAttributes == INVALID_FILE_ATTRIBUTES) {
+        if (createRunOnlyFolder(installFolder) != ERROR_SUCCESS)
+            return false;
+    } else if (!(installAttributes & FILE_ATTRIBUTE_DIRECTORY) || !isFitForElevatedStart(installFolder) ||
+               !setRunOnlyAccessRule(installFolder)) {
+        return false;
+    }
+    const DWORD attributes = GetFileAttributesW(workFolder.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return false;
+        // What an earlier run left (a failed installation keeps its work folder) goes first.
+        const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? deleteDirectoryTree(Z7String(workFolder))
+                                                                     : DeleteFileW(workFolder.c_str()) != FALSE;
+        if (!removed)
+            return false;
+    }
+    return createProtectedFolder(workFolder) == ERROR_SUCCESS;
+}
+
 bool isAcceptableTargetFolder(const std::wstring& folder)
 {
     // The work folder below the target must fit the worker's fixed buffers as well.
@@ -197,7 +209,7 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
             return false;
     }
     // A link on the way would carry the grant and the elevated writes elsewhere.
-    if (passesThroughLink(path))
+    if (gr1::passes_through_link(path))
         return false;
     return true;
 }
@@ -336,7 +348,10 @@ bool InstallDlg::runInstallFlow()
     std::wstring workFolder;
     if (wizardMode == kModeInstall || wizardMode == kModeRepair) {
         workFolder = workFolderFor(targetFolder);
-        createDirectories(Z7String(workFolder));
+        // Without its own fresh folder the installation must not go on: the progress page then
+        // ends with the work folder's failure.
+        if (!prepareWorkFolder(targetFolder, workFolder))
+            workFolder.clear();
     }
     sharedProgramInstruction->setInstallRoot(Z7String(targetFolder));
 

@@ -27,6 +27,13 @@ bool restartWindowsNow();
 std::wstring workFolderFor(const std::wstring& targetFolder);
 // The default target folder of a quiet installation without an earlier one.
 std::wstring defaultTargetFolder();
+// Makes the work folder of an installation the program's own: the target's levels and its
+// "Install" folder are no links (a missing "Install" folder is created, an existing one must
+// belong to the administration and is closed to writes by users), what an earlier run left at
+// the work folder's place is removed (a link there is refused), and the work folder is created
+// new with the list that admits only SYSTEM and Administrators. Everything that runs elevated
+// or goes to Windows Installer is unpacked there. False when any of this fails.
+bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder);
 // Refuses targets whose permission grant would reach far beyond the product (drive roots, the
 // Windows folder, Program Files itself, profile roots) and targets the worker cannot hold.
 bool isAcceptableTargetFolder(const std::wstring& folder);

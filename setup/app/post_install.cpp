@@ -4,6 +4,7 @@
 
 #include "setup/app/prior_install.h"
 #include "setup/app/setup_startup.h"
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/msi_product_registry.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/profile_archive.h"
@@ -13,6 +14,7 @@
 #include "setup/product/ui_language.h"
 #include "setup/engine/user_tokens.h"
 #include "utility/gr1/create_process.h"
+#include "utility/gr1/log_sink.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 
@@ -32,6 +34,44 @@ void runHidden(const std::wstring& commandLine, const std::wstring& folder)
 }
 
 bool wow64() { return gr1::os_version_info::instance().wow64(); }
+
+// Copies a file into the product tree without following a link on the way or at the name (the
+// tree is open to every user; the copy runs elevated). CopyFileW would follow both.
+bool copyProfileFile(const std::wstring& source, const std::wstring& destination)
+{
+    const size_t cut = destination.find_last_of(L'\\');
+    if (cut == std::wstring::npos || !gr1::create_folders_without_links(destination.substr(0, cut)))
+        return false;
+    HANDLE in = CreateFileW(source.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                            FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (in == INVALID_HANDLE_VALUE)
+        return false;
+    HANDLE out = gr1::create_file_without_link(destination, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    bool ok = out != INVALID_HANDLE_VALUE;
+    char buffer[65536];
+    while (ok) {
+        DWORD got = 0, written = 0;
+        if (!ReadFile(in, buffer, sizeof(buffer), &got, nullptr)) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        ok = WriteFile(out, buffer, got, &written, nullptr) && written == got;
+    }
+    if (out != INVALID_HANDLE_VALUE)
+        CloseHandle(out);
+    CloseHandle(in);
+    return ok;
+}
+
+// The log line of a program that is not started because it would have run elevated from a
+// folder that users may change, or without a user's token.
+void logSkipped(const std::wstring& program, const wchar_t* reason)
+{
+    if (gr1::log_sink::instance().admits(2))
+        gr1::log_printf(2, L"setup.start \"%S\": skipped&reason=%S\n", program.c_str(), reason);
+}
 
 } // namespace
 
@@ -114,9 +154,7 @@ void installProfileFiles(const std::wstring& setupFolder, const std::wstring& ta
             continue;
         }
         if (group.copy) {
-            const std::wstring folder = group.destination.substr(0, group.destination.find_last_of(L'\\'));
-            createDirectories(Z7String(folder));
-            CopyFileW(found.c_str(), group.destination.c_str(), FALSE);
+            copyProfileFile(found, group.destination);
         } else {
             extractProfileArchive(found.c_str(), group.destination.c_str());
         }
@@ -127,6 +165,10 @@ void installHdPlayerService(const std::wstring& targetFolder)
 {
     const std::wstring serviceFolder = targetFolder + L"\\Client\\service\\";
     const std::wstring program = serviceFolder + L"Z7HDPservice.exe";
+    if (!isFitForElevatedStart(targetFolder + L"\\Client\\service", L"Z7HDPservice.exe")) {
+        logSkipped(program, L"folder-not-protected");
+        return;
+    }
     const std::wstring quoted = L"\"" + program + L"\"";
     runHidden(quoted + L" install", serviceFolder);
     runHidden(quoted + L" start", serviceFolder);
@@ -150,6 +192,10 @@ bool installBonjourService(const std::wstring& targetFolder)
     const std::wstring program = targetFolder + L"\\Client\\service\\mDNSResponder.exe";
     if (!fileStatusPresent(program))
         return false;
+    if (!isFitForElevatedStart(targetFolder + L"\\Client\\service", L"mDNSResponder.exe")) {
+        logSkipped(program, L"folder-not-protected");
+        return false;
+    }
     gr1::create_process launcher;
     launcher.startup_info.dwFlags |= STARTF_USESHOWWINDOW;
     launcher.startup_info.wShowWindow = SW_HIDE;
@@ -166,11 +212,11 @@ bool startClientProgram(const std::wstring& targetFolder, uint32_t selectedCompo
         return true;
     const gr1::tstring_ program(targetFolder + L"\\Client\\Z7Client.exe");
     const gr1::tstring_ arguments(onVelmora ? L"--run-from-velmora-package" : L"");
+    // The client lies in the part of the tree that every user may change: it is started only
+    // with the shell's token, never with setup's own rights.
     gr1::create_process launcher;
-    if (!startProcessWithShellToken(launcher, program, arguments, false, true, NORMAL_PRIORITY_CLASS, nullptr)) {
-        gr1::create_process fallback;
-        fallback.invoke(program, arguments, false, true, NORMAL_PRIORITY_CLASS, nullptr);
-    }
+    if (!startProcessWithShellToken(launcher, program, arguments, false, true, NORMAL_PRIORITY_CLASS, nullptr))
+        logSkipped(program.str(), L"no-shell-token");
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "setup/app/setup_startup.h"
 
+#include "setup/engine/folder_permissions.h"
 #include "utility/gr1/create_process.h"
 #include "utility/gr1/registry.h"
 
@@ -34,6 +35,9 @@ bool startInstalledUninstaller(const SetupOptions& options)
     const std::wstring path = installedUninstallerPath(installRoot.str());
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    // Started elevated from the product tree: only from an "Install" folder that users cannot change.
+    if (!isFitForElevatedStart(path.substr(0, path.find_last_of(L'\\')), L"Uninstall.exe"))
         return false;
     gr1::create_process launcher;
     return launcher.invoke(gr1::tstring_(path), gr1::tstring_(directUninstallArguments(options)), false, true,

@@ -5,6 +5,9 @@
 
 #include <aclapi.h>
 
+#include <array>
+#include <vector>
+
 namespace Quelt {
 
 namespace {
@@ -62,7 +65,7 @@ DWORD& permissionToolWaitMs()
 
 FileSecurityApi& fileSecurityApi()
 {
-    static FileSecurityApi api = {&SetFileSecurityW};
+    static FileSecurityApi api = {&SetFileSecurityW, &CreateDirectoryW};
     return api;
 }
 
@@ -141,6 +144,161 @@ bool setServiceAccessRule(const std::wstring& path)
               fileSecurityApi().setFileSecurity(path.c_str(), DACL_SECURITY_INFORMATION, &descriptor);
     LocalFree(acl);
     return ok;
+}
+
+namespace {
+
+struct Entry {
+    WELL_KNOWN_SID_TYPE trustee;
+    DWORD rights;
+};
+
+// A protected descriptor of the entries, owned by Administrators, inherited by files and
+// subfolders when it is for a folder.
+class ProtectedDescriptor {
+public:
+    ProtectedDescriptor(std::initializer_list<Entry> entries, bool folder)
+    {
+        std::vector<EXPLICIT_ACCESSW> access(entries.size());
+        sids_.resize(entries.size() + 1);
+        size_t i = 0;
+        for (const Entry& entry : entries) {
+            DWORD size = SECURITY_MAX_SID_SIZE;
+            if (!CreateWellKnownSid(entry.trustee, nullptr, sids_[i].data(), &size)) {
+                error_ = GetLastError();
+                return;
+            }
+            access[i].grfAccessPermissions = entry.rights;
+            access[i].grfAccessMode = SET_ACCESS;
+            access[i].grfInheritance = folder ? OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE : NO_INHERITANCE;
+            access[i].Trustee.TrusteeForm = TRUSTEE_IS_SID;
+            access[i].Trustee.TrusteeType = TRUSTEE_IS_WELL_KNOWN_GROUP;
+            access[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids_[i].data());
+            ++i;
+        }
+        DWORD size = SECURITY_MAX_SID_SIZE;
+        if (!CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, sids_[i].data(), &size)) {
+            error_ = GetLastError();
+            return;
+        }
+        if (DWORD error = SetEntriesInAclW(static_cast<ULONG>(access.size()), access.data(), nullptr, &acl_)) {
+            error_ = error;
+            return;
+        }
+        if (!InitializeSecurityDescriptor(&descriptor_, SECURITY_DESCRIPTOR_REVISION) ||
+            !SetSecurityDescriptorOwner(&descriptor_, sids_[i].data(), FALSE) ||
+            !SetSecurityDescriptorDacl(&descriptor_, TRUE, acl_, FALSE) ||
+            !SetSecurityDescriptorControl(&descriptor_, SE_DACL_PROTECTED, SE_DACL_PROTECTED))
+            error_ = GetLastError() ? GetLastError() : ERROR_INVALID_SECURITY_DESCR;
+    }
+    ~ProtectedDescriptor() { LocalFree(acl_); }
+    ProtectedDescriptor(const ProtectedDescriptor&) = delete;
+    ProtectedDescriptor& operator=(const ProtectedDescriptor&) = delete;
+
+    DWORD error() const { return error_; }
+    SECURITY_DESCRIPTOR* get() { return &descriptor_; }
+
+    // The folder is made with its list in one step: a folder that first inherited the product
+    // tree's grant could be opened by any user in the moment before a second call protected it.
+    // CreateDirectory never opens what is there: an existing folder, file or link fails it.
+    DWORD createFolder(const std::wstring& path)
+    {
+        if (error_)
+            return error_;
+        if (path.empty())
+            return ERROR_INVALID_PARAMETER;
+        SECURITY_ATTRIBUTES attributes = {sizeof(attributes), &descriptor_, FALSE};
+        if (!fileSecurityApi().createDirectory(path.c_str(), &attributes))
+            return GetLastError() ? GetLastError() : ERROR_ALREADY_EXISTS;
+        return ERROR_SUCCESS;
+    }
+
+private:
+    std::vector<std::array<BYTE, SECURITY_MAX_SID_SIZE>> sids_;
+    PACL acl_ = nullptr;
+    SECURITY_DESCRIPTOR descriptor_ = {};
+    DWORD error_ = ERROR_SUCCESS;
+};
+
+const Entry kAdministratorsOnly[] = {{WinLocalSystemSid, GENERIC_ALL}, {WinBuiltinAdministratorsSid, GENERIC_ALL}};
+
+std::initializer_list<Entry> runOnlyEntries()
+{
+    static const std::initializer_list<Entry> entries = {
+        {WinLocalSystemSid, GENERIC_ALL},
+        {WinBuiltinAdministratorsSid, GENERIC_ALL},
+        {WinAuthenticatedUserSid, GENERIC_READ | GENERIC_EXECUTE},
+        {WinBuiltinUsersSid, GENERIC_READ | GENERIC_EXECUTE},
+    };
+    return entries;
+}
+
+bool isLink(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    return attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool tokenUser(std::vector<BYTE>& buffer)
+{
+    HANDLE token = nullptr;
+    if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+        return false;
+    DWORD size = 0;
+    GetTokenInformation(token, TokenUser, nullptr, 0, &size);
+    buffer.resize(size);
+    const bool ok = size != 0 && GetTokenInformation(token, TokenUser, buffer.data(), size, &size);
+    CloseHandle(token);
+    return ok;
+}
+
+bool ownedByAdministration(const std::wstring& path)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool fit = owner && (IsWellKnownSid(owner, WinLocalSystemSid) || IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
+    std::vector<BYTE> user;
+    if (!fit && owner && tokenUser(user))
+        fit = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
+    LocalFree(descriptor);
+    return fit;
+}
+
+} // namespace
+
+DWORD createProtectedFolder(const std::wstring& path)
+{
+    ProtectedDescriptor descriptor({kAdministratorsOnly[0], kAdministratorsOnly[1]}, true);
+    return descriptor.createFolder(path);
+}
+
+DWORD createRunOnlyFolder(const std::wstring& path)
+{
+    ProtectedDescriptor descriptor(runOnlyEntries(), true);
+    return descriptor.createFolder(path);
+}
+
+bool setRunOnlyAccessRule(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    ProtectedDescriptor descriptor(runOnlyEntries(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
+    return descriptor.error() == ERROR_SUCCESS &&
+           fileSecurityApi().setFileSecurity(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.get());
+}
+
+bool isFitForElevatedStart(const std::wstring& folder, const std::wstring& programFile)
+{
+    if (folder.empty() || isLink(folder) || !ownedByAdministration(folder))
+        return false;
+    if (programFile.empty())
+        return true;
+    const std::wstring program = folder + (folder.back() == L'\\' ? L"" : L"\\") + programFile;
+    return !isLink(program) && ownedByAdministration(program);
 }
 
 } // namespace Quelt

@@ -33,9 +33,32 @@ bool setServiceAccessRule(const std::wstring& path);
 // shorten it).
 DWORD& permissionToolWaitMs();
 
-// Where the access list is written; tests record the descriptor because Wine does not keep it.
+// Creates a new folder that only SYSTEM and Administrators may use (full control, nothing
+// inherited from the parent, which the product tree opens to every user). Fails when anything
+// already exists at the path (ERROR_ALREADY_EXISTS): a folder from which the elevated programs run
+// or install anything must be one they have just made themselves.
+DWORD createProtectedFolder(const std::wstring& path);
+
+// Lets every user read and run what is in a folder, but not change, rename or delete it: SYSTEM
+// and Administrators full control, Authenticated Users and Users read and execute, nothing
+// inherited. For the folders of the product tree from which the elevated programs start programs
+// (the tree itself is open to every user). On a folder the entries are inherited by its files.
+bool setRunOnlyAccessRule(const std::wstring& path);
+// Creates a new folder with that list (fails when anything is there, as createProtectedFolder).
+DWORD createRunOnlyFolder(const std::wstring& path);
+
+// Checked before an elevated program starts a program from a folder of the product tree: the
+// folder (and the program file, when one is given) exists, is no link, and belongs to SYSTEM, to
+// Administrators or to the account this program runs as. A folder that an ordinary user made (by
+// renaming the real one away and creating another) belongs to that user, who could still change
+// its list and its programs.
+bool isFitForElevatedStart(const std::wstring& folder, const std::wstring& programFile = std::wstring());
+
+// Where the access lists are written; tests record the descriptors because Wine keeps them only
+// in part (it maps them to Unix permission bits).
 struct FileSecurityApi {
     BOOL(WINAPI* setFileSecurity)(LPCWSTR path, SECURITY_INFORMATION info, PSECURITY_DESCRIPTOR descriptor);
+    BOOL(WINAPI* createDirectory)(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes);
 };
 FileSecurityApi& fileSecurityApi();
 

@@ -27,6 +27,9 @@ public:
 // Error types of onError.
 constexpr int kInstallErrorRegistry = 1;
 constexpr int kInstallErrorPackage = 5;
+// A folder of the product tree from which the elevated programs start programs is a link or
+// belongs to an ordinary user (shown as the general installation failure).
+constexpr int kInstallErrorUnsafeFolder = 3;
 
 class PackageInstallerListener : public MsiExternalUIListener {
 public:

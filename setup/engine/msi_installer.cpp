@@ -8,6 +8,7 @@
 #include <cwctype>
 
 #include "setup/engine/registry_values.h"
+#include "utility/gr1/paths.h"
 
 namespace Quelt {
 
@@ -133,7 +134,14 @@ UINT MsiInstaller::installMsiPackage(const wchar_t* workFolder, const wchar_t* t
     // at all when the log's folder is missing (as it is on a first installation).
     const std::wstring logFolder = std::wstring(targetFolder) + L"\\Install";
     SHCreateDirectoryExW(nullptr, logFolder.c_str(), nullptr);
-    MsiEnableLogW(kVerboseLogMode, logPath.c_str(), 0);
+    // The installer writes its log with system rights and follows whatever stands at its name:
+    // the old log goes first (a link is removed itself, not its target), and a folder that is a
+    // link gets no log at all.
+    DeleteFileW(logPath.c_str());
+    if (!gr1::passes_through_link(logFolder))
+        MsiEnableLogW(kVerboseLogMode, logPath.c_str(), 0);
+    else
+        MsiEnableLogW(0, nullptr, 0);
 
     std::wstring packagePath(workFolder);
     packagePath += L"\\";

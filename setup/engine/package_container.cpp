@@ -9,6 +9,7 @@
 
 #include "setup/engine/aligned_byte_buffer.h"
 #include "setup/engine/entry_path.h"
+#include "utility/gr1/paths.h"
 
 namespace Quelt {
 
@@ -126,8 +127,8 @@ public:
     bool create(const wchar_t* path)
     {
         const auto a = gr1::win32::file_basic::arguments_for(qpk::kOutputOpenMode);
-        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, a.inheritable ? TRUE : FALSE};
-        handle_ = CreateFileW(path, a.access, a.share, &sa, a.disposition, a.attributes, nullptr);
+        // Written elevated: a link at the name is refused, never followed.
+        handle_ = gr1::create_file_without_link(path, a.access, a.share, a.disposition, a.attributes, a.inheritable);
         return handle_ != INVALID_HANDLE_VALUE;
     }
     void preallocate(uint32_t size)
@@ -159,23 +160,35 @@ bool exists(const wchar_t* path)
     return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
 }
 
-// Creates every missing level of a folder path (the result does not matter: a folder that could
-// not be made shows when its file cannot be created). Level by level with the plain system call,
-// which under load costs a fraction of the shell's path creation, and most entries find their
-// folder already there.
-void createFolderLevels(std::wstring& path)
+bool isPlainFolder(DWORD attributes)
 {
-    if (exists(path.c_str()))
-        return;
-    for (size_t i = 1; i < path.size() && path[i]; ++i) {
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+           !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+// Creates every missing level of a folder path below the work folder, level by level with the
+// plain system call, which under load costs a fraction of the shell's path creation; most entries
+// find their folder already there. Every level it enters or creates must be a folder and no link:
+// the files are written elevated and must land where their names say.
+bool createFolderLevels(std::wstring& path, size_t firstLevel)
+{
+    if (isPlainFolder(GetFileAttributesW(path.c_str())))
+        return true;
+    for (size_t i = firstLevel; i < path.size() && path[i]; ++i) {
         if (path[i] == L'\\' && path[i - 1] != L':' && path[i - 1] != L'\\') {
             path[i] = 0;
-            if (!exists(path.c_str()))
+            DWORD attributes = GetFileAttributesW(path.c_str());
+            if (attributes == INVALID_FILE_ATTRIBUTES) {
                 CreateDirectoryW(path.c_str(), nullptr);
+                attributes = GetFileAttributesW(path.c_str());
+            }
             path[i] = L'\\';
+            if (!isPlainFolder(attributes))
+                return false;
         }
     }
     CreateDirectoryW(path.c_str(), nullptr);
+    return isPlainFolder(GetFileAttributesW(path.c_str()));
 }
 
 // Joins parts with "\" and appends `suffix`, unless the result would not fit in a path buffer of
@@ -260,6 +273,8 @@ UnpackReport Unpacker::run()
     if (!compose(packageFolder, {work_, name_}, {workLength, nameLength}))
         return fail(UnpackStatus::pathTooLong, 0);
     CreateDirectoryW(packageFolder.c_str(), nullptr);
+    if (!isPlainFolder(GetFileAttributesW(packageFolder.c_str())))
+        return fail(UnpackStatus::outputNotCreated, 0);
 
     std::wstring containerPath;
     if (!compose(containerPath, {source_, name_}, {sourceLength, nameLength}, L".qpk"))
@@ -348,8 +363,10 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
         if (target_[k] == L'\\') {
             const wchar_t keep = target_[k];
             target_[k] = 0;
-            createFolderLevels(target_);
+            const bool made = createFolderLevels(target_, wcslen(work_));
             target_[k] = keep;
+            if (!made)
+                return fail(UnpackStatus::outputNotCreated, entryAt);
             break;
         }
     }

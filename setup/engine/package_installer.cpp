@@ -37,6 +37,12 @@ bool fileExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
+// A service folder that is not there yet is made by the Windows Installer itself.
+bool serviceFolderFit(const std::wstring& folder)
+{
+    return !fileExists(folder) || isFitForElevatedStart(folder);
+}
+
 // The run-time library's decimal conversion: leading blanks and a sign, then digits; 0 without.
 int decimalValue(const std::wstring& text)
 {
@@ -327,14 +333,20 @@ bool PackageInstaller::setFolderPermissions(const std::wstring& targetFolder, bo
 {
     bool ok = removeEveryone(targetFolder);
     HANDLE grant = nullptr;
-    ok = grantAuthenticatedUsers(targetFolder, withServiceFiles ? &grant : nullptr) && ok;
+    ok = grantAuthenticatedUsers(targetFolder, &grant) && ok;
     Sleep(kPermissionSettleMs);
-    if (!withServiceFiles)
-        return ok;
     // The grant runs through the whole tree: one still running would put its entry back on the
-    // service files after their protected list is written. It is waited for first.
+    // lists written below. It is waited for first.
     if (grant)
         ok = finishPermissionTool(grant, kPermissionToolMaxWaitMs) && ok;
+    // The grant reaches every file of the tree; the "Install" folder, from which the removal starts
+    // its programs elevated, is closed to users' writes again, with the files they would start.
+    const std::wstring install = targetFolder + L"\\Install";
+    setRunOnlyAccessRule(install);
+    for (const wchar_t* file : {L"Uninstall.exe", L"Cleaner.exe", L"Install.log"})
+        setRunOnlyAccessRule(install + L"\\" + file);
+    if (!withServiceFiles)
+        return ok;
     // A file this package does not bring has no list to write; one that is there and cannot
     // be protected fails the step.
     const std::wstring service = targetFolder + L"\\Client\\service";
@@ -433,8 +445,17 @@ bool PackageInstaller::runInstallSteps(const wchar_t* workFolder, const wchar_t*
         const bool hdPlayerExisted = fileExists(clientFolder + L"service\\Z7HDPservice.exe");
         const bool bonjourExisted = fileExists(clientFolder + L"service\\mDNSResponder.exe");
 
-        installPrerequisites(workFolder);
-        result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);
+        // The service programs are later installed and started with system rights from this
+        // folder: one that a user put in place of the real one (its parent is open to every
+        // user) must not receive them.
+        if (!serviceFolderFit(clientFolder + L"service")) {
+            if (listener_)
+                listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", ERROR_ACCESS_DENIED);
+            result = false;
+        } else {
+            installPrerequisites(workFolder);
+            result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);
+        }
         if (result) {
             deleteFirewallRules(true, hdPlayerExisted, bonjourExisted, true);
             // Open folders for every user and protected service files are part of the install:

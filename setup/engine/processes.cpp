@@ -1,10 +1,13 @@
 #include "setup/engine/processes.h"
 
 #include "setup/engine/command_lines.h"
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/owned_handle.h"
+#include "setup/engine/user_tokens.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 
+#include <ntsecapi.h>
 #include <tlhelp32.h>
 #include <userenv.h>
 #include <wtsapi32.h>
@@ -148,8 +151,10 @@ DWORD runProcess(const wchar_t* commandLine, const wchar_t* workingFolder, int s
 DWORD runProcessAsUser(const wchar_t* commandLine, DWORD sessionId, bool useLogonToken, const wchar_t* workingFolder,
                        int showCommand, int waitMode, DWORD* exitCode)
 {
+    // In this process's own session the command would run elevated: the commands run here are the
+    // client's, which every user may replace, so they get the shell's token instead.
     if (gr1::os_version_info::instance().is_vista_or_later() && sessionApi().currentSessionId() == sessionId)
-        return runProcess(commandLine, workingFolder, showCommand, waitMode, INFINITE, exitCode);
+        return runProcessWithShellToken(commandLine, workingFolder, showCommand, waitMode, exitCode);
 
     std::vector<wchar_t> buffer;
     std::wstring program;
@@ -261,22 +266,34 @@ TempWorkFolder::TempWorkFolder(const wchar_t* name)
     if (!name || !*name)
         return;
     wchar_t temp[MAX_PATH + 1];
-    DWORD n = GetTempPathW(MAX_PATH + 1, temp);
-    std::wstring folder = (n == 0 || n > MAX_PATH) ? std::wstring(L"C:\\") : std::wstring(temp, n);
-    if (folder.back() != L'\\')
-        folder.push_back(L'\\');
-    folder.append(name);
-    path_ = Z7String(folder);
-    deleteDirectoryTree(path_);
-    createDirectories(path_);
-    savedFolder_ = currentDirectory();
-    SetCurrentDirectoryW(path_.c_str());
+    const DWORD n = GetTempPathW(MAX_PATH + 1, temp);
+    if (n == 0 || n > MAX_PATH)
+        return;
+    std::wstring base(temp, n);
+    if (base.back() != L'\\')
+        base.push_back(L'\\');
+    base.append(name);
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        unsigned int random[2] = {};
+        if (!RtlGenRandom(random, sizeof(random)))
+            return;
+        wchar_t suffix[24];
+        _snwprintf(suffix, 24, L".%08x%08x", random[0], random[1]);
+        suffix[23] = 0;
+        const std::wstring candidate = base + suffix;
+        const DWORD error = createProtectedFolder(candidate);
+        if (error == ERROR_SUCCESS) {
+            path_ = Z7String(candidate);
+            return;
+        }
+        // Only a name that is taken is worth another draw.
+        if (error != ERROR_ALREADY_EXISTS)
+            return;
+    }
 }
 
 TempWorkFolder::~TempWorkFolder()
 {
-    if (!savedFolder_.isEmpty())
-        SetCurrentDirectoryW(savedFolder_.c_str());
     if (!path_.isEmpty())
         deleteDirectoryTree(path_);
 }

@@ -46,7 +46,13 @@ DWORD moduleFolder(wchar_t* buffer, DWORD sizeInChars);
 // Creates the folder with every missing parent (the shell's directory creation).
 DWORD createFolderPath(const wchar_t* path);
 
-// A temporary folder that exists, and is the current folder, while the object lives.
+// A temporary folder that exists while the object lives: a new folder in the user's temporary
+// folder, named after the given name with an unpredictable ending, that only SYSTEM and
+// Administrators may use. Programs that run elevated unpack into it, so nobody else may place or
+// swap anything there, nor guess the name in advance. The process's current folder is left alone
+// (it is process-wide, and the worker thread that uses this folder is not the only thread); the
+// children that need it are given it explicitly. Without a temporary folder, or when the folder
+// cannot be made, the path stays empty and valid() is false: there is no fall-back place.
 class TempWorkFolder {
 public:
     explicit TempWorkFolder(const wchar_t* name);
@@ -54,11 +60,11 @@ public:
     TempWorkFolder(const TempWorkFolder&) = delete;
     TempWorkFolder& operator=(const TempWorkFolder&) = delete;
 
+    bool valid() const { return !path_.isEmpty(); }
     const Z7String& path() const { return path_; }
 
 private:
     Z7String path_;
-    Z7String savedFolder_;
 };
 
 // The logon-session functions that tests must steer (Wine reports no sessions).

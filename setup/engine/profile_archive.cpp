@@ -72,28 +72,30 @@ bool isFolder(const std::wstring& path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// The destination is inside the product tree, which every user may change: no folder level on
+// the way and no file at the name may be a link that carries the write elsewhere.
 void copyEntry(unzFile zip, const std::wstring& target)
 {
     if (isFolder(target)) {
-        createDirectories(Z7String(target.c_str()));
+        gr1::create_folders_without_links(target);
         return;
     }
     const size_t cut = target.find_last_of(L'\\');
-    if (cut != std::wstring::npos) {
-        const std::wstring folder = target.substr(0, cut);
-        if (!exists(folder))
-            createDirectories(Z7String(folder.c_str()));
-    }
-    Z7File file;
-    if (!file.create(Z7String(target.c_str()), true))
+    if (cut == std::wstring::npos || !gr1::create_folders_without_links(target.substr(0, cut)))
+        return;
+    HANDLE file = gr1::create_file_without_link(target, GENERIC_WRITE, 0, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL);
+    if (file == INVALID_HANDLE_VALUE)
         return;
     char block[kCopyBlockSize];
     for (;;) {
         const int got = unzReadCurrentFile(zip, block, kCopyBlockSize);
         if (got <= 0)
             break;
-        file.write(block, unsigned(got));
+        DWORD written = 0;
+        if (!WriteFile(file, block, DWORD(got), &written, nullptr) || written != DWORD(got))
+            break;
     }
+    CloseHandle(file);
 }
 
 // minizip looks for the end record only after the first byte of the file, so it cannot open an

@@ -35,6 +35,8 @@ bool runQuietInstallerWithExitCode(const wchar_t* folder, const wchar_t* fileNam
 bool runOlderRuntimeInstaller(const wchar_t* folder, const wchar_t* fileName, int showCommand)
 {
     TempWorkFolder temp(L"vyx_temp_vcredist");
+    if (!temp.valid())
+        return false;
     std::wstring command = installerPath(folder, fileName) + L" /q:a /T:\"" + temp.path().str() +
                            L"\" /c:\"msiexec /i vcredist.msi /qn /norestart\"";
     return runInstaller(command, folder, showCommand, nullptr);

@@ -21,14 +21,11 @@ DWORD realShellProcessId()
     return processId;
 }
 
-typedef BOOL(WINAPI* CreateProcessWithTokenFn)(HANDLE, DWORD, LPCWSTR, LPWSTR, DWORD, LPVOID, LPCWSTR,
-                                               LPSTARTUPINFOW, LPPROCESS_INFORMATION);
-
 // The start with the shell's token; false when nothing was started (the launcher's last error
 // says why, or is 0 when the system lacks the call).
 bool startWithToken(gr1::create_process& launcher, DWORD shellId, const gr1::tstring_& path,
                     const gr1::tstring_& arguments, bool wait, bool closeHandles, uint32_t priorityClass,
-                    DWORD* exitCode)
+                    DWORD* exitCode, const wchar_t* workingFolder)
 {
     OwnedHandle shell(OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, shellId));
     OwnedHandle shellToken, token;
@@ -39,8 +36,10 @@ bool startWithToken(gr1::create_process& launcher, DWORD shellId, const gr1::tst
         return false;
     }
     gr1::win32::module_loader advapi(gr1::tstring_(L"advapi32.dll"), true);
-    auto createWithToken =
-        reinterpret_cast<CreateProcessWithTokenFn>(advapi.get_proc_address("CreateProcessWithTokenW", 0));
+    CreateProcessWithTokenFn createWithToken = shellTokenApi().createProcessWithToken;
+    if (!createWithToken)
+        createWithToken =
+            reinterpret_cast<CreateProcessWithTokenFn>(advapi.get_proc_address("CreateProcessWithTokenW", 0));
     if (!createWithToken)
         return false;
 
@@ -58,7 +57,7 @@ bool startWithToken(gr1::create_process& launcher, DWORD shellId, const gr1::tst
     {
         gr1::critical_section_guard hold(launcher.creation_lock);
         created = createWithToken(token.get(), 0, path.c_str(), &line[0], launcher.creation_flags(priorityClass),
-                                  nullptr, nullptr, &launcher.startup_info, &launcher.process_info);
+                                  nullptr, workingFolder, &launcher.startup_info, &launcher.process_info);
         if (!created)
             launcher.last_error = GetLastError();
     }
@@ -95,7 +94,7 @@ bool startWithToken(gr1::create_process& launcher, DWORD shellId, const gr1::tst
 
 ShellTokenApi& shellTokenApi()
 {
-    static ShellTokenApi api = {&realShellProcessId, &processIntegrityLevel};
+    static ShellTokenApi api = {&realShellProcessId, &processIntegrityLevel, nullptr};
     return api;
 }
 
@@ -134,7 +133,7 @@ HRESULT processIntegrityLevel(DWORD processId, DWORD* level)
 
 bool startProcessWithShellToken(gr1::create_process& launcher, const gr1::tstring_& path,
                                 const gr1::tstring_& arguments, bool wait, bool closeHandles, uint32_t priorityClass,
-                                DWORD* exitCode)
+                                DWORD* exitCode, const wchar_t* workingFolder)
 {
     if (!gr1::os_version_info::instance().is_vista_or_later())
         return false;
@@ -149,13 +148,38 @@ bool startProcessWithShellToken(gr1::create_process& launcher, const gr1::tstrin
         if (ownLevel == shellLevel)
             return launcher.invoke(path, arguments, wait, closeHandles, priorityClass, exitCode);
         if (ownLevel > kMediumIntegrity &&
-            startWithToken(launcher, shellId, path, arguments, wait, closeHandles, priorityClass, exitCode))
+            startWithToken(launcher, shellId, path, arguments, wait, closeHandles, priorityClass, exitCode,
+                           workingFolder))
             return true;
     }
     if (launcher.last_error != 0 && gr1::log_sink::instance().admits(2))
         gr1::log_printf(2, L"gr1.create_process \"%S\": failed&last_err=%S\n", path.c_str(),
                         launcher.last_error_text().c_str());
     return false;
+}
+
+DWORD runProcessWithShellToken(const wchar_t* commandLine, const wchar_t* workingFolder, int showCommand, int waitMode,
+                               DWORD* exitCode)
+{
+    std::wstring program;
+    if (!commandLine || !commandLineProgram(commandLine, program))
+        return ERROR_INVALID_PARAMETER;
+    // The arguments are what follows the program (quoted or not) in the command line.
+    const wchar_t* rest = commandLine;
+    while (*rest == L' ' || *rest == L'\t')
+        ++rest;
+    rest += program.size() + (*rest == L'"' ? 2 : 0);
+    while (*rest == L' ' || *rest == L'\t')
+        ++rest;
+    gr1::create_process launcher;
+    launcher.startup_info.dwFlags |= STARTF_USESHOWWINDOW;
+    launcher.startup_info.wShowWindow = static_cast<WORD>(showCommand);
+    if (startProcessWithShellToken(launcher, gr1::tstring_(program), gr1::tstring_(rest), waitMode == 0, true,
+                                   NORMAL_PRIORITY_CLASS, exitCode, workingFolder))
+        return ERROR_SUCCESS;
+    if (gr1::log_sink::instance().admits(2))
+        gr1::log_printf(2, L"setup.run_as_shell \"%S\": skipped&reason=no-shell-token\n", program.c_str());
+    return ERROR_NO_TOKEN;
 }
 
 } // namespace Quelt

@@ -22,13 +22,25 @@ HRESULT processIntegrityLevel(DWORD processId, DWORD* level);
 // False (and the launcher's last error set and logged) when nothing was started.
 bool startProcessWithShellToken(gr1::create_process& launcher, const gr1::tstring_& path,
                                 const gr1::tstring_& arguments, bool wait, bool closeHandles, uint32_t priorityClass,
-                                DWORD* exitCode);
+                                DWORD* exitCode, const wchar_t* workingFolder = nullptr);
+
+// Runs a command line of a program that lies where ordinary users may change it (the client's
+// own commands) in this process's session, with the shell's token (startProcessWithShellToken),
+// never with this process's own rights: without a shell token nothing is started, a log line
+// says so, and the result is ERROR_NO_TOKEN. Wait mode and exit code as runProcess.
+DWORD runProcessWithShellToken(const wchar_t* commandLine, const wchar_t* workingFolder, int showCommand, int waitMode,
+                               DWORD* exitCode);
+
+typedef BOOL(WINAPI* CreateProcessWithTokenFn)(HANDLE, DWORD, LPCWSTR, LPWSTR, DWORD, LPVOID, LPCWSTR,
+                                               LPSTARTUPINFOW, LPPROCESS_INFORMATION);
 
 // The shell and level queries that tests must steer (under Wine there is no shell window, and
-// every process runs at the same level).
+// every process runs at the same level), and the start with a token (null: the system's own,
+// looked up when needed).
 struct ShellTokenApi {
     DWORD (*shellProcessId)();                          // 0 when there is no desktop shell
     HRESULT (*integrityLevel)(DWORD processId, DWORD* level);
+    CreateProcessWithTokenFn createProcessWithToken;
 };
 ShellTokenApi& shellTokenApi();
 

@@ -1,9 +1,16 @@
 #include "tests/common/standin_testbed.h"
 
+#include <cstring>
+
+#include "setup/engine/processes.h"
+
+#include <aclapi.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
 namespace standin_testbed {
+
+bool hostRemoveLink(const std::wstring& link);
 
 namespace {
 
@@ -97,6 +104,11 @@ void removeTree(const std::wstring& path)
     // An empty path would make the search pattern below the root of the current drive.
     if (path.empty())
         return;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        hostRemoveLink(path);
+        return;
+    }
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {
@@ -104,7 +116,10 @@ void removeTree(const std::wstring& path)
             if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
                 continue;
             std::wstring child = path + L"\\" + data.cFileName;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+                // A planted link is removed itself; its target is none of the test's business.
+                hostRemoveLink(child);
+            } else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 removeTree(child);
             } else {
                 // Read-only files would otherwise stay behind.
@@ -115,6 +130,97 @@ void removeTree(const std::wstring& path)
         FindClose(find);
     }
     RemoveDirectoryW(path.c_str());
+}
+
+namespace {
+
+// Starts a host program on the Unix forms of Windows paths (Wine starts Unix programs given by
+// their Unix path). Neither its end nor its exit code is reported faithfully: callers check the
+// effect.
+bool runHost(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+{
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (!toUnix)
+        return false;
+    std::wstring line = std::wstring(program) + L" " + options;
+    for (const std::wstring& path : paths) {
+        char* unixName = toUnix(path.c_str());
+        if (!unixName)
+            return false;
+        line += L" \"" + std::wstring(unixName, unixName + strlen(unixName)) + L"\"";
+        HeapFree(GetProcessHeap(), 0, unixName);
+    }
+    STARTUPINFOW si{};
+    si.cb = sizeof(si);
+    PROCESS_INFORMATION pi{};
+    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
+    WaitForSingleObject(pi.hProcess, 10000);
+    CloseHandle(pi.hProcess);
+    CloseHandle(pi.hThread);
+    return true;
+}
+
+template <class Pred> bool settles(Pred pred)
+{
+    for (int i = 0; i < 100 && !pred(); ++i)
+        Sleep(20);
+    return pred();
+}
+
+DWORD attributesOf(const std::wstring& path)
+{
+    return GetFileAttributesW(path.c_str());
+}
+
+} // namespace
+
+bool hostSymlink(const std::wstring& target, const std::wstring& link)
+{
+    if (attributesOf(link) != INVALID_FILE_ATTRIBUTES || !runHost(L"/bin/ln", L"-sT", {target, link}))
+        return false;
+    return settles([&] { return attributesOf(link) != INVALID_FILE_ATTRIBUTES; });
+}
+
+bool hostRemoveLink(const std::wstring& link)
+{
+    if (!runHost(L"/bin/rm", L"-f", {link}))
+        return false;
+    return settles([&] { return attributesOf(link) == INVALID_FILE_ATTRIBUTES; });
+}
+
+namespace {
+
+// True when the path's owner, as Wine reports it, is not the account of this process.
+bool ownedByAnother(const std::wstring& path)
+{
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                              nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    bool another = false;
+    HANDLE token = nullptr;
+    if (owner && OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
+        BYTE buffer[512];
+        DWORD size = 0;
+        if (GetTokenInformation(token, TokenUser, buffer, sizeof(buffer), &size))
+            another = !EqualSid(owner, reinterpret_cast<TOKEN_USER*>(buffer)->User.Sid);
+        CloseHandle(token);
+    }
+    LocalFree(descriptor);
+    return another;
+}
+
+} // namespace
+
+bool hostChownToNobody(const std::wstring& path)
+{
+    if (!runHost(L"/bin/chown", L"-R nobody", {path}))
+        return false;
+    return settles([&] { return ownedByAnother(path); });
 }
 
 std::wstring freshFolder(const wchar_t* name)
@@ -145,6 +251,77 @@ void endProcesses(const wchar_t* exeName)
         }
     }
     CloseHandle(snapshot);
+}
+
+namespace {
+
+DWORD g_shellId = 0;
+
+DWORD standinShell() { return g_shellId; }
+DWORD noShell() { return 0; }
+
+HRESULT standinLevels(DWORD processId, DWORD* level)
+{
+    if (!level)
+        return E_INVALIDARG;
+    *level = processId == GetCurrentProcessId() ? 0x3000 : 0x2000;
+    return S_OK;
+}
+
+BOOL WINAPI recordingCreateWithToken(HANDLE token, DWORD, LPCWSTR application, LPWSTR commandLine, DWORD flags,
+                                     LPVOID environment, LPCWSTR folder, LPSTARTUPINFOW startup,
+                                     LPPROCESS_INFORMATION info)
+{
+    ShellTokenStandin::Start start;
+    start.application = application ? application : L"";
+    start.commandLine = commandLine ? commandLine : L"";
+    start.folder = folder ? folder : L"";
+    TOKEN_TYPE type = TokenImpersonation;
+    DWORD size = 0;
+    start.primaryToken = token && GetTokenInformation(token, TokenType, &type, sizeof(type), &size) &&
+                         type == TokenPrimary;
+    ShellTokenStandin::starts().push_back(start);
+    return CreateProcessW(application, commandLine, nullptr, nullptr, FALSE, flags, environment, folder, startup,
+                          info);
+}
+
+} // namespace
+
+ShellTokenStandin::ShellTokenStandin() : saved_(Quelt::shellTokenApi())
+{
+    for (const wchar_t* name : {L"explorer.exe", L"services.exe", L"winedevice.exe", L"plugplay.exe"}) {
+        DWORD id = 0;
+        if (Quelt::findProcessByName(name, &id)) {
+            shellId_ = id;
+            break;
+        }
+    }
+    g_shellId = shellId_;
+    starts().clear();
+    Quelt::shellTokenApi().shellProcessId = &standinShell;
+    Quelt::shellTokenApi().integrityLevel = &standinLevels;
+    Quelt::shellTokenApi().createProcessWithToken = &recordingCreateWithToken;
+}
+
+ShellTokenStandin::~ShellTokenStandin()
+{
+    Quelt::shellTokenApi() = saved_;
+}
+
+std::vector<ShellTokenStandin::Start>& ShellTokenStandin::starts()
+{
+    static std::vector<Start> records;
+    return records;
+}
+
+NoShellStandin::NoShellStandin() : saved_(Quelt::shellTokenApi())
+{
+    Quelt::shellTokenApi().shellProcessId = &noShell;
+}
+
+NoShellStandin::~NoShellStandin()
+{
+    Quelt::shellTokenApi() = saved_;
 }
 
 } // namespace standin_testbed

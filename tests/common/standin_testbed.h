@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/engine/user_tokens.h"
+
 namespace standin_testbed {
 
 // One start of a stand-in: its full path, current folder and command line.
@@ -33,6 +35,46 @@ void restoreSystemTool(const wchar_t* tool, const wchar_t* backupSuffix);
 // A new empty folder under the temporary folder (an old one of that name is removed first).
 std::wstring freshFolder(const wchar_t* name);
 void removeTree(const std::wstring& path);
+
+// A junction stand-in: a host (Unix) symbolic link, which Windows code sees as a reparse point
+// (Wine creates no reparse points through Win32). Removed again by the host as well.
+bool hostSymlink(const std::wstring& target, const std::wstring& link);
+bool hostRemoveLink(const std::wstring& link);
+// Gives a path to another host user, whose files Wine reports with a foreign owner.
+bool hostChownToNobody(const std::wstring& path);
+
+// Stands in for the desktop shell while it lives (Wine has none): the de-elevated start finds one
+// of Wine's own processes as the shell, sees this process at high and the shell at medium level,
+// and starts through a recorder that notes the token and the command line and then creates the
+// process. What the started stand-ins record shows that the token path was taken.
+class ShellTokenStandin {
+public:
+    struct Start {
+        std::wstring application;
+        std::wstring commandLine;
+        std::wstring folder;
+        bool primaryToken = false; // the token given is a primary token of the shell's process
+    };
+    ShellTokenStandin();
+    ~ShellTokenStandin();
+    ShellTokenStandin(const ShellTokenStandin&) = delete;
+    ShellTokenStandin& operator=(const ShellTokenStandin&) = delete;
+    bool found() const { return shellId_ != 0; }
+    static std::vector<Start>& starts();
+
+private:
+    DWORD shellId_ = 0;
+    Quelt::ShellTokenApi saved_;
+};
+// No shell at all: the de-elevated start finds none.
+class NoShellStandin {
+public:
+    NoShellStandin();
+    ~NoShellStandin();
+
+private:
+    Quelt::ShellTokenApi saved_;
+};
 
 // Ends every running instance of a program file name.
 void endProcesses(const wchar_t* exeName);

@@ -284,10 +284,10 @@ TEST_F(InstalledProduct, QuietRemovalTakesEverythingAndTellsTheProductsPrograms)
     EXPECT_FALSE(serviceExists(kHdPlayerService));
     EXPECT_FALSE(serviceExists(kBonjourService));
 
-    // The client was asked to stop with the switch of its build (70210 is after 61001).
-    std::vector<StandinRecord> client = standinRecordsOf(L"Z7Client.exe");
-    ASSERT_EQ(client.size(), 1u);
-    EXPECT_EQ(client[0].commandLine, L"\"" + std::wstring(kRoot) + L"\\Client\\Z7Client.exe\" --stop-all");
+    // The client lies where every user may change it: its stop command runs only with the shell's
+    // token, and Wine has no shell, so it is skipped rather than run with the uninstaller's rights
+    // (the stop command itself, with the switch of its build, is shown by the stopper's own tests).
+    EXPECT_TRUE(standinRecordsOf(L"Z7Client.exe").empty());
 
     std::vector<StandinRecord> cleaner = standinRecordsOf(L"Cleaner.exe");
     ASSERT_EQ(cleaner.size(), 1u);
@@ -427,6 +427,7 @@ TEST_F(InstalledProduct, SetupsRemoveModeStartsTheInstalledUninstaller)
     ASSERT_EQ(installPackage(demoPackage(), std::wstring(L"TARGETDIR=\"") + kRoot + L"\" REBOOT=ReallySuppress"),
               static_cast<UINT>(ERROR_SUCCESS));
     EXPECT_TRUE(productInstalled(kDemoProductCode));
-    // The client's stop command came from the uninstaller that setup started.
-    EXPECT_EQ(standinRecordsOf(L"Z7Client.exe").size(), 1u);
+    // The uninstaller that setup started never ran the client's stop command elevated (Wine has no
+    // shell whose token it could use instead).
+    EXPECT_TRUE(standinRecordsOf(L"Z7Client.exe").empty());
 }

@@ -111,6 +111,8 @@ protected:
     }
     UninstallOptions saved_;
     std::wstring root_;
+    // The client's stop command runs with the shell's token (a stand-in shell here).
+    standin_testbed::ShellTokenStandin shell_;
 };
 
 } // namespace
@@ -122,6 +124,9 @@ TEST_F(StopperRun, NewBuildsAreStoppedWithStopAll)
     ASSERT_EQ(records.size(), 2u); // the running client, then the stop command
     EXPECT_EQ(records[1].commandLine, L"\"" + root_ + L"\\Client\\Z7Client.exe\" --stop-all");
     EXPECT_EQ(_wcsicmp(records[1].folder.c_str(), (root_ + L"\\Client").c_str()), 0);
+    // Started with the shell's token, never with the uninstaller's own rights.
+    ASSERT_EQ(standin_testbed::ShellTokenStandin::starts().size(), 1u);
+    EXPECT_TRUE(standin_testbed::ShellTokenStandin::starts()[0].primaryToken);
 }
 
 TEST_F(StopperRun, OldOrUnknownBuildsAreStoppedWithStop)

@@ -172,6 +172,31 @@ protected:
 
 } // namespace
 
+// The clean-up program runs elevated: not from an "Install" folder that is a link or that an
+// ordinary user made (here handed to another host user, whom Wine reports as a foreign owner).
+TEST_F(RemovalRun, CleanerIsNotStartedFromAnInstallFolderUsersControl)
+{
+    const std::wstring outside = freshFolder(L"z7_uninstall_outside");
+    ASSERT_TRUE(CopyFileW(standinPath(L"net.exe").c_str(), (outside + L"\\Cleaner.exe").c_str(), FALSE));
+    for (const char* state : {"link", "foreign owner"}) {
+        SCOPED_TRACE(state);
+        clearStandinLog();
+        removeTree(root_ + L"\\Install");
+        if (std::string(state) == "link") {
+            ASSERT_TRUE(standin_testbed::hostSymlink(outside, root_ + L"\\Install"));
+        } else {
+            CreateDirectoryW((root_ + L"\\Install").c_str(), nullptr);
+            ASSERT_TRUE(CopyFileW(standinPath(L"net.exe").c_str(), (root_ + L"\\Install\\Cleaner.exe").c_str(), FALSE));
+            ASSERT_TRUE(standin_testbed::hostChownToNobody(root_ + L"\\Install"));
+        }
+        UninstallProgram removal;
+        runThread(removal);
+        EXPECT_TRUE(standinRecordsOf(L"Cleaner.exe").empty());
+        removeTree(root_ + L"\\Install");
+    }
+    removeTree(outside);
+}
+
 TEST_F(RemovalRun, WithoutPackageCleansFilesRegistryAndEmptyFolders)
 {
     uninstallOptions().removeAll = true;

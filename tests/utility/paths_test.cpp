@@ -139,6 +139,46 @@ TEST_F(LinkedTree, TheSystemRemovalNeverReachesTheTarget)
     EXPECT_TRUE(exists(tree.path()));
 }
 
+// The helpers of elevated writes into folders other users may change: a link on the way or at the
+// name is refused, never followed; plain folders and files are made and replaced as usual.
+TEST_F(LinkedTree, ElevatedWritesNeverPassThroughALink)
+{
+    EXPECT_TRUE(gr1::passes_through_link(link + L"\\precious.txt"));
+    EXPECT_TRUE(gr1::passes_through_link(link));
+    EXPECT_FALSE(gr1::passes_through_link(tree.path() + L"\\sub\\b.txt"));
+
+    EXPECT_FALSE(gr1::create_folders_without_links(link + L"\\made\\deeper"));
+    EXPECT_FALSE(exists(outside / L"made"));
+    EXPECT_TRUE(gr1::create_folders_without_links(tree.path() + L"\\sub\\made\\deeper"));
+    EXPECT_TRUE(exists(tree.path() + L"\\sub\\made\\deeper"));
+    EXPECT_FALSE(gr1::create_folders_without_links(tree / L"a.txt"));  // a file where a folder should be
+
+    // A link at the file's own name.
+    HANDLE file = gr1::create_file_without_link(link, GENERIC_WRITE, 0, CREATE_ALWAYS, 0);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, file);
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), GetLastError());
+    // A second name of a file elsewhere.
+    const std::wstring hard = tree / L"hard.txt";
+    if (CreateHardLinkW(hard.c_str(), (outside / L"precious.txt").c_str(), nullptr)) {
+        EXPECT_EQ(INVALID_HANDLE_VALUE, gr1::create_file_without_link(hard, GENERIC_WRITE, 0, CREATE_ALWAYS, 0));
+    }
+    expect_target_intact();
+    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, check);
+    EXPECT_EQ(7u, GetFileSize(check, nullptr));
+    CloseHandle(check);
+
+    // Plain names: created, and an existing plain file replaced.
+    for (int round = 0; round < 2; ++round) {
+        file = gr1::create_file_without_link(tree / L"a.txt", GENERIC_WRITE, 0, CREATE_ALWAYS, 0);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        DWORD written = 0;
+        EXPECT_TRUE(WriteFile(file, "new", 3, &written, nullptr));
+        CloseHandle(file);
+    }
+}
+
 TEST(DeleteDirectoryTree, EdgeCases)
 {
     EXPECT_FALSE(Quelt::deleteDirectoryTree(Z7String(L"")));

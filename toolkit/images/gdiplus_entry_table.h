@@ -18,7 +18,7 @@
     X(GdipSetTextRenderingHint) X(GdipGetTextRenderingHint) X(GdipGetDC) X(GdipReleaseDC)        \
     X(GdipFlush) X(GdipGetWorldTransform) X(GdipSetWorldTransform)                               \
     X(GdipTranslateWorldTransform) X(GdipRotateWorldTransform) X(GdipSetClipRectI) X(GdipGetClip)  \
-    X(GdipSetClipRegion) X(GdipGetClipBoundsI) X(GdipGetImageGraphicsContext)                    \
+    X(GdipSetClipRegion) X(GdipGetClipBoundsI) X(GdipGetVisibleClipBoundsI) X(GdipGetImageGraphicsContext)                    \
     X(GdipCreateSolidFill) X(GdipCreateLineBrush) X(GdipSetLinePresetBlend) X(GdipDeleteBrush)    \
     X(GdipCreatePen1) X(GdipCreatePen2) X(GdipSetPenDashArray) X(GdipSetPenLineJoin)              \
     X(GdipSetPenStartCap) X(GdipSetPenEndCap) X(GdipDeletePen) X(GdipFillRectangleI)             \
@@ -35,7 +35,7 @@
     X(GdipImageGetFrameCount) X(GdipImageSelectActiveFrame) X(GdipGetPropertyItemSize)           \
     X(GdipGetPropertyItem) X(GdipCreateBitmapFromScan0) X(GdipCreateBitmapFromHBITMAP)            \
     X(GdipBitmapLockBits) X(GdipBitmapUnlockBits) X(GdipImageRotateFlip)                         \
-    X(GdipDrawImageRectRectI) X(GdipCreateImageAttributes) X(GdipSetImageAttributesColorKeys)     \
+    X(GdipDrawImageRectRectI) X(GdipDrawImageRectI) X(GdipCreateImageAttributes) X(GdipSetImageAttributesColorKeys)     \
     X(GdipSetImageAttributesColorMatrix) X(GdipDisposeImageAttributes) X(GdipDisposeImage)       \
     X(GdipCreateMatrix) X(GdipCreateMatrix2) X(GdipCloneMatrix) X(GdipMultiplyMatrix)            \
     X(GdipTranslateMatrix) X(GdipRotateMatrix) X(GdipScaleMatrix) X(GdipTransformMatrixPoints)   \

@@ -118,6 +118,102 @@ bool remove_link(const wchar_t* path, DWORD attributes)
     return marked != FALSE;
 }
 
+bool create_folders_without_links(const std::wstring& folder)
+{
+    std::wstring path = folder;
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    if (path.empty())
+        return false;
+    // Levels start after the drive ("C:\") or the share ("\\server\share\").
+    size_t start = 0;
+    if (path.size() >= 2 && path[1] == L':') {
+        start = 3;
+    } else if (path.compare(0, 2, L"\\\\") == 0) {
+        const size_t server = path.find(L'\\', 2);
+        const size_t share = server == std::wstring::npos ? server : path.find(L'\\', server + 1);
+        if (share == std::wstring::npos)
+            return false;
+        start = share + 1;
+    }
+    for (size_t i = start; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != L'\\')
+            continue;
+        if (i == start)
+            continue;
+        const std::wstring level = path.substr(0, i);
+        DWORD attributes = GetFileAttributesW(level.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES) {
+            if (!CreateDirectoryW(level.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
+                return false;
+            attributes = GetFileAttributesW(level.c_str());
+        }
+        if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+            return false;
+    }
+    return true;
+}
+
+bool passes_through_link(const std::wstring& path)
+{
+    for (size_t i = 3; i <= path.size(); ++i) {
+        if (i < path.size() && path[i] != L'\\')
+            continue;
+        const DWORD attributes = GetFileAttributesW(path.substr(0, i).c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            break;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return true;
+    }
+    return false;
+}
+
+namespace {
+
+// A reparse point, a folder, or a file with other names: nothing to write through.
+bool is_unsafe_target(DWORD attributes, DWORD links)
+{
+    return (attributes & (FILE_ATTRIBUTE_REPARSE_POINT | FILE_ATTRIBUTE_DIRECTORY)) != 0 || links > 1;
+}
+
+} // namespace
+
+HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD share, DWORD disposition, DWORD flags,
+                                bool inheritable)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        DWORD links = 1;
+        HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (existing != INVALID_HANDLE_VALUE) {
+            BY_HANDLE_FILE_INFORMATION info;
+            if (GetFileInformationByHandle(existing, &info))
+                links = info.nNumberOfLinks;
+            CloseHandle(existing);
+        }
+        if (is_unsafe_target(attributes, links)) {
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return INVALID_HANDLE_VALUE;
+        }
+    }
+    SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, inheritable ? TRUE : FALSE};
+    HANDLE file = CreateFileW(path.c_str(), access, share, &sa, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return file;
+    // A link planted between the check and the open: the open took the link itself, not its target.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(file, &info) || is_unsafe_target(info.dwFileAttributes, info.nNumberOfLinks)) {
+        CloseHandle(file);
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return file;
+}
+
 remove_link_fn& link_remover()
 {
     static remove_link_fn remover = &remove_link;

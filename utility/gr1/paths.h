@@ -26,6 +26,21 @@ using remove_link_fn = bool (*)(const wchar_t* path, DWORD attributes);
 bool remove_link(const wchar_t* path, DWORD attributes);
 remove_link_fn& link_remover();
 
+// Elevated writes into folders that other users may change must not be carried elsewhere by a
+// link or junction planted on the way. Creates every missing level of a full folder path and
+// checks every level it enters or creates: each must be a folder and none a reparse point. False
+// (and nothing created past the fault) otherwise.
+bool create_folders_without_links(const std::wstring& folder);
+// True when the path exists and it, or a folder above it, is a reparse point.
+bool passes_through_link(const std::wstring& path);
+// Opens or creates a file without following a link in its place: an existing reparse point, a
+// folder, or a file with more than one name (a hard link, whose other name may be anywhere) is
+// refused before anything is written, and the handle opened is checked once more. The flags are
+// CreateFileW's; FILE_FLAG_OPEN_REPARSE_POINT is always added. INVALID_HANDLE_VALUE with the
+// last error set when refused (ERROR_CANT_ACCESS_FILE) or when the open failed.
+HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
+                                DWORD flags, bool inheritable = false);
+
 tstring_ module_file_path(HMODULE module);
 tstring_ module_folder(HMODULE module);
 // The folder part of a module path: up to and including the last backslash.

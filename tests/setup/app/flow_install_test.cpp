@@ -2,6 +2,9 @@
 // installation, repair, removal and the failures of a broken container or package.
 #include <gtest/gtest.h>
 
+#include <aclapi.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,6 +14,7 @@
 #include "setup/engine/services.h"
 #include "setup_programs_test_support.h"
 #include "tests/setup/engine/install/install_testbed.h"
+#include "tests/common/standin_testbed.h"
 #include "tests/setup/engine/system_operations/testbed.h"
 
 using namespace setup_test;
@@ -34,6 +38,7 @@ public:
         copyFile(testFolder() + L"\\..\\..\\..\\bin\\Uninstall.exe", m_folder.path() + L"\\bin\\Uninstall.exe");
     }
     std::wstring program() const { return m_folder.path() + L"\\setup.exe"; }
+    std::wstring folder() const { return m_folder.path(); }
     std::wstring uninstaller() const { return m_folder.path() + L"\\bin\\Uninstall.exe"; }
     std::wstring container() const
     {
@@ -89,10 +94,40 @@ bool clientStarted()
     return false;
 }
 
+// Whether the access list read back from the system lets Everyone, Users or Authenticated Users
+// change the folder. Wine keeps only part of a list (it maps it to Unix permission bits), so the
+// exact lists are checked through the file-security seam in the engine's tests; what Wine keeps
+// must still show no write for users.
+bool usersMayWrite(const std::wstring& path)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &acl, nullptr,
+                              &descriptor) != ERROR_SUCCESS)
+        return true;
+    const DWORD writes = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_WRITE_EA | FILE_DELETE_CHILD | DELETE | WRITE_DAC |
+                         WRITE_OWNER | GENERIC_WRITE | GENERIC_ALL;
+    bool may = acl == nullptr;
+    for (DWORD i = 0; acl && i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        if (!GetAce(acl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        PSID sid = reinterpret_cast<PSID>(&ace->SidStart);
+        if ((IsWellKnownSid(sid, WinWorldSid) || IsWellKnownSid(sid, WinBuiltinUsersSid) ||
+             IsWellKnownSid(sid, WinAuthenticatedUserSid)) &&
+            (ace->Mask & writes))
+            may = true;
+    }
+    LocalFree(descriptor);
+    return may;
+}
+
 class SetupFlowProgram : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // Names derived from the edition (the work folder's) as setup itself forms them.
+        Quelt::currentEdition.setEdition(Quelt::kEditionOemCode, Quelt::kEditionProductType);
         z7install::removeTestProducts();
         z7install::clearProductValues();
         removeHdPlayerService();
@@ -193,6 +228,10 @@ TEST_F(SetupFlowProgram, BrokenContainerOrPackageEndsWithItsAlertAndExitCodeOne)
         EXPECT_TRUE(policyBefore == policyAfter) << c.name;
         EXPECT_EQ(policyAfter.machine, c.explicitPolicyOff) << c.name;
         EXPECT_FALSE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe")) << c.name;
+        // The work folder a failed run leaves is still closed to users, like its "Install" folder.
+        EXPECT_TRUE(exists(Quelt::workFolderFor(kTarget))) << c.name;
+        EXPECT_FALSE(usersMayWrite(Quelt::workFolderFor(kTarget))) << c.name;
+        EXPECT_FALSE(usersMayWrite(std::wstring(kTarget) + L"\\Install")) << c.name;
     }
 }
 
@@ -260,10 +299,14 @@ TEST_F(SetupFlowProgram, PolicyLeftRaisedByAnEndedRunIsPutBackByTheNextStartOfEi
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
 
         // The runtime installers take a minute: the run is ended while the progress page is up.
+        z7test::clearStandinLog();
         Started killed;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {L"Z7_STANDIN_SLEEP=60000"}, killed));
         const DWORD started = GetTickCount();
-        while (!raised(c.prior) && GetTickCount() - started < 120000)
+        // Ended only once the runtime installer runs: a process ended while it starts a child
+        // leaves that child hanging under Wine.
+        while (!(raised(c.prior) && !z7test::standinRecordsOf(L"vcredist_x64.exe").empty()) &&
+               GetTickCount() - started < 120000)
             Sleep(20);
         ASSERT_TRUE(raised(c.prior));
         TerminateProcess(killed.process, 9);
@@ -286,4 +329,116 @@ TEST_F(SetupFlowProgram, PolicyLeftRaisedByAnEndedRunIsPutBackByTheNextStartOfEi
         EXPECT_FALSE(recordExists());
         z7test::removeTree(kTarget);
     }
+}
+
+// States an ordinary user can plant in the product tree, each run through a quiet installation
+// (fresh, or a repair of the installed product). The run either fails with the step's alert and
+// exit code 1, or its writes land where they belong; nothing is ever written through a link, and
+// no program is started from a folder the user made.
+TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStarts)
+{
+    ASSERT_TRUE(layout.writeContainer(demoContainer()));
+    ASSERT_TRUE(copyFile(layout.program(), layout.folder() + L"\\setup.remotesite.json"));
+    const std::wstring target = kTarget;
+    const std::wstring work = Quelt::workFolderFor(target);
+    const std::wstring outside = z7test::freshFolder(L"z7 planted outside");
+    auto outsideEmpty = [&] {
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((outside + L"\\*").c_str(), &data);
+        bool empty = true;
+        if (find != INVALID_HANDLE_VALUE) {
+            do {
+                if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
+                    empty = false;
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        return empty;
+    };
+    struct Case {
+        const char* name;
+        bool repair;                              // install first, plant, then run again
+        std::function<bool()> plant;
+        bool fails;                               // exit 1 with the general failure alert
+    } cases[] = {
+        {"junction at the work folder", false,
+         [&] {
+             CreateDirectoryW(target.c_str(), nullptr);
+             CreateDirectoryW((target + L"\\Install").c_str(), nullptr);
+             return standin_testbed::hostSymlink(outside, work);
+         },
+         true},
+        {"file at the work folder", false,
+         [&] {
+             CreateDirectoryW(target.c_str(), nullptr);
+             CreateDirectoryW((target + L"\\Install").c_str(), nullptr);
+             HANDLE file = CreateFileW(work.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+             CloseHandle(file);
+             return file != INVALID_HANDLE_VALUE;
+         },
+         false},
+        {"junction at Client\\profile", false,
+         [&] {
+             CreateDirectoryW(target.c_str(), nullptr);
+             CreateDirectoryW((target + L"\\Client").c_str(), nullptr);
+             return standin_testbed::hostSymlink(outside, target + L"\\Client\\profile");
+         },
+         false},
+        {"Client\\service renamed and replaced", true,
+         [&] {
+             const std::wstring service = target + L"\\Client\\service";
+             if (!MoveFileW(service.c_str(), (service + L".old").c_str()) || !CreateDirectoryW(service.c_str(), nullptr))
+                 return false;
+             copyFile(z7test::standinPath(L"standin_service.exe"), service + L"\\Z7HDPservice.exe");
+             return standin_testbed::hostChownToNobody(service);
+         },
+         true},
+        {"Install replaced by a junction", true,
+         [&] {
+             const std::wstring install = target + L"\\Install";
+             return MoveFileW(install.c_str(), (install + L".old").c_str()) &&
+                    standin_testbed::hostSymlink(outside, install);
+         },
+         true},
+        {"junction at the work folder in Install", true,
+         [&] { return standin_testbed::hostSymlink(outside, work); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        z7test::removeTree(target);
+        removeHdPlayerService();
+        z7install::removeTestProducts();
+        z7install::clearProductValues();
+        setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
+        if (c.repair) {
+            Started first;
+            ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, first));
+            ASSERT_EQ(first.wait(300000), 0u);
+            removeHdPlayerService();
+        }
+        ASSERT_TRUE(c.plant());
+        z7test::clearStandinLog();
+
+        Started setup;
+        ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
+        if (c.fails) {
+            const std::wstring texts = closeAlertOf(setup.id, 300000);
+            EXPECT_NE(texts.find(L"Installation failed."), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            EXPECT_EQ(setup.wait(60000), 1u);
+        } else {
+            EXPECT_EQ(setup.wait(300000), 0u);
+            EXPECT_TRUE(exists(target + L"\\Client\\Z7Client.exe"));
+            EXPECT_FALSE(exists(work));
+            EXPECT_FALSE(usersMayWrite(target + L"\\Install"));
+        }
+        EXPECT_TRUE(outsideEmpty());
+        // No program ran from the folders of the failed runs (the user's service folder above all).
+        if (c.fails) {
+            for (const z7test::StandinRecord& record : z7test::standinRecords())
+                EXPECT_EQ(record.program.find(L"\\Client\\service\\"), std::wstring::npos)
+                    << std::string(record.program.begin(), record.program.end());
+        }
+    }
+    z7test::removeTree(target);
+    z7test::removeTree(outside);
 }

@@ -189,10 +189,15 @@ TEST_F(SetupWizardProgram, FolderPageRefusesSystemAndForeignProfileFolders)
     setup.wait(0);
 }
 
+// The client lies where every user may change it: setup starts it only with the desktop shell's
+// token. Wine has no shell, so the first run uses setup built with a stand-in shell that records
+// the token start; the repair runs the real setup, which then starts nothing at all.
 TEST_F(SetupWizardProgram, InteractiveInstallationThroughEveryPageStartsTheClient)
 {
+    copyFile(testFolder() + L"\\setup_restart_probe.exe", program());
+    const std::wstring shellLog = m_folder.path() + L"\\shell.txt";
     Started setup;
-    ASSERT_TRUE(start(program(), L"", {}, setup));
+    ASSERT_TRUE(start(program(), L"", {L"Z7_SHELL_PROBE_LOG=" + shellLog}, setup));
     HWND welcome = throughLanguageTo(setup, 0);
     ASSERT_NE(welcome, nullptr);
     // Nothing installed: the single "install" option is hidden with the guide line; Back is off.
@@ -237,9 +242,13 @@ TEST_F(SetupWizardProgram, InteractiveInstallationThroughEveryPageStartsTheClien
     while (!clientStarted() && GetTickCount() < until)
         Sleep(100);
     EXPECT_TRUE(clientStarted());
+    const std::string shellStarts = readFileUtf8(shellLog);
+    EXPECT_NE(shellStarts.find("\\Client\\Z7Client.exe\"\tprimary"), std::string::npos) << shellStarts;
 
     // With the product installed: repair, then removal through the shipped Uninstall.
     z7test::endProcesses(L"Z7Client.exe");
+    copyFile(setupProgram(), program());
+    z7test::clearStandinLog();
     {
         Started repair;
         ASSERT_TRUE(start(program(), L"", {}, repair));
@@ -254,10 +263,13 @@ TEST_F(SetupWizardProgram, InteractiveInstallationThroughEveryPageStartsTheClien
         click(confirmRepair, IDOK);
         HWND done = waitForPage(repair.id, 1040, true, 300000);
         ASSERT_NE(done, nullptr);
-        click(done, 1040); // do not start the client this time
+        EXPECT_TRUE(isChecked(done, 1040));
         click(done, IDOK);
         EXPECT_EQ(repair.wait(60000), 0u);
         EXPECT_TRUE(exists(std::wstring(kTarget) + L"\\Client\\Z7Client.exe"));
+        // No shell whose token it could use: the client is not started with setup's own rights.
+        Sleep(2000);
+        EXPECT_FALSE(clientStarted());
     }
     // Removal runs "bin\Uninstall.exe /setup" beside setup, waits for it and passes its verdict on.
     struct RemovalCase {
@@ -359,8 +371,10 @@ bool clientStartedSoon()
 
 TEST_F(SetupWizardProgram, DeclinedRestartQuestionStillStartsTheClient)
 {
+    copyFile(testFolder() + L"\\setup_restart_probe.exe", program());
     Started setup;
-    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_EXIT=3010"}, setup));
+    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_EXIT=3010", L"Z7_SHELL_PROBE_LOG=" + m_folder.path() + L"\\shell.txt"},
+                      setup));
     HWND question = throughInstallToRestartQuestion(setup);
     ASSERT_NE(question, nullptr);
     PostMessageW(question, WM_CLOSE, 0, 0);
@@ -381,6 +395,7 @@ TEST_F(SetupWizardProgram, ChosenRestartEndsSetupOrStartsTheClientWhenItCannotSt
         Started setup;
         ASSERT_TRUE(start(program(), L"",
                           {L"Z7_STANDIN_EXIT=3010", L"Z7_RESTART_PROBE_LOG=" + log,
+                           L"Z7_SHELL_PROBE_LOG=" + m_folder.path() + L"\\shell.txt",
                            std::wstring(L"Z7_RESTART_PROBE_STARTS=") + (restartStarts ? L"1" : L"0")},
                           setup));
         HWND question = throughInstallToRestartQuestion(setup);

@@ -227,3 +227,21 @@ TEST(SkinManagerTest, ModulesOfTheApplicationAreTheImportClosure)
     CStringArray visited;
     EXPECT_FALSE(WalkImportsForModule(reinterpret_cast<HMODULE>(&visited), ::GetModuleHandleW(L"user32.dll"), visited));
 }
+
+TEST(SkinManagerTest, NewWindowsOfTheConstructingThreadAreOfferedToTheManager)
+{
+    std::unique_ptr<TestSkinManager> m(TestSkinManager::Create());
+    {
+        TestWindow window;
+        ASSERT_EQ(1u, m->attached.size());
+        EXPECT_EQ(window.hwnd(), m->attached[0].hwnd);
+        EXPECT_TRUE(m->attached[0].withCreateStruct);
+        EXPECT_TRUE(m->attached[0].attach);
+    }
+    // While the manager does not skin new windows the hook passes them by.
+    m->m_bSkinNewWindows = FALSE;
+    {
+        TestWindow window;
+        EXPECT_EQ(1u, m->attached.size());
+    }
+}

@@ -38,7 +38,22 @@ public:
     static TestSkinManager* Create();
     ~TestSkinManager() override;
     void OnSkinChanged(BOOL previous, BOOL loaded) override { changes.push_back({previous, loaded}); }
+    // Records the windows the creation hook offers (the objects themselves come with window
+    // tracking); only the test window class counts, the system makes windows of its own.
+    CQTKSkinObject* AttachSkinObject(HWND hwnd, LPCWSTR className, CREATESTRUCTW* create, BOOL attach) override
+    {
+        if (className && std::wstring(className) == L"ToolkitBaseTestWindow")
+            attached.push_back({hwnd, create != nullptr, attach});
+        return nullptr;
+    }
+    struct Attach
+    {
+        HWND hwnd;
+        bool withCreateStruct;
+        BOOL attach;
+    };
     std::vector<Change> changes;
+    std::vector<Attach> attached;
 };
 
 // A folder under the temporary folder that is removed with everything in it at the end.

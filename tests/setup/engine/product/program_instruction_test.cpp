@@ -117,6 +117,8 @@ protected:
     }
 
     std::wstring clientFolder() const { return root_ + L"\\Client"; }
+    // The client's commands of this session run with the shell's token (a stand-in shell here).
+    z7test::ShellTokenStandin shell_;
     std::wstring client() const { return clientFolder() + L"\\Z7Client.exe"; }
     std::vector<z7test::StandinRecord> stopCommands() const
     {
@@ -263,6 +265,10 @@ TEST_F(ProductPrograms, RunInFolderAsSessionUsersRunsOncePerActiveSession)
                                    true, true));
     ASSERT_EQ(1u, z7test::standinRecords().size());
     EXPECT_EQ(L"\"" + client() + L"\" \"--stop-all\"", z7test::standinRecords()[0].commandLine);
+    // It ran in the client folder with the shell's token.
+    ASSERT_EQ(1u, z7test::ShellTokenStandin::starts().size());
+    EXPECT_TRUE(z7test::ShellTokenStandin::starts()[0].primaryToken);
+    EXPECT_EQ(0, _wcsicmp(clientFolder().c_str(), z7test::standinRecords()[0].folder.c_str()));
 
     // Without any active session (what Wine reports) nothing runs, and that is no failure.
     z7test::clearStandinLog();

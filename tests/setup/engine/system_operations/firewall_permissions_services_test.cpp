@@ -253,6 +253,74 @@ TEST_F(ServiceAccessRuleTest, MissingPathWritesNothing)
     EXPECT_TRUE(g_writes.empty());
 }
 
+// The folders from which the elevated programs start programs: users read and run, only SYSTEM and
+// Administrators change; on the folder the entries reach its files, on a file they stay there.
+TEST_F(ServiceAccessRuleTest, RunOnlyListLetsUsersReadAndRunButNotChange)
+{
+    ASSERT_TRUE(setRunOnlyAccessRule(folder_));
+    ASSERT_TRUE(setRunOnlyAccessRule(program_));
+    EXPECT_FALSE(setRunOnlyAccessRule(folder_ + L"\\missing"));
+    ASSERT_EQ(2u, g_writes.size());
+    for (size_t w = 0; w < 2; ++w) {
+        SCOPED_TRACE(w == 0 ? "folder" : "file");
+        EXPECT_TRUE(g_writes[w].protectedDacl);
+        const BYTE inherit = w == 0 ? OBJECT_INHERIT_ACE | CONTAINER_INHERIT_ACE : 0;
+        const RecordedAce expected[] = {
+            {L"S-1-5-18", GENERIC_ALL, inherit},
+            {L"S-1-5-32-544", GENERIC_ALL, inherit},
+            {L"S-1-5-11", GENERIC_READ | GENERIC_EXECUTE, inherit},
+            {L"S-1-5-32-545", GENERIC_READ | GENERIC_EXECUTE, inherit},
+        };
+        ASSERT_EQ(4u, g_writes[w].aces.size());
+        for (size_t i = 0; i < 4; ++i) {
+            EXPECT_EQ(expected[i].sid, g_writes[w].aces[i].sid) << i;
+            EXPECT_EQ(expected[i].mask, g_writes[w].aces[i].mask) << i;
+            EXPECT_EQ(expected[i].flags, g_writes[w].aces[i].flags) << i;
+        }
+    }
+}
+
+// Before an elevated start: the folder and the program are no links and belong to the
+// administration or to this program's own account. Wine reports a file of another host user with
+// a foreign owner, which stands in for a folder an ordinary user made.
+TEST_F(SystemToolTest, ElevatedStartsOnlyFromFoldersTheAdministrationOwns)
+{
+    const std::wstring outside = z7test::freshFolder(L"z7 fit outside");
+    const std::wstring link = folder_ + L"\\linked";
+    const std::wstring foreign = folder_ + L"\\foreign";
+    const std::wstring foreignProgram = folder_ + L"\\foreign program";
+    ASSERT_TRUE(standin_testbed::hostSymlink(outside, link));
+    CreateDirectoryW(foreign.c_str(), nullptr);
+    CreateDirectoryW(foreignProgram.c_str(), nullptr);
+    for (const std::wstring& folder : {outside, foreign, foreignProgram}) {
+        HANDLE file = CreateFileW((folder + L"\\run.exe").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        CloseHandle(file);
+    }
+    ASSERT_TRUE(standin_testbed::hostChownToNobody(foreign));
+    ASSERT_TRUE(standin_testbed::hostChownToNobody(foreignProgram + L"\\run.exe"));
+    struct Case {
+        std::wstring folder;
+        const wchar_t* program;
+        bool fit;
+    } cases[] = {
+        {outside, L"run.exe", true},
+        {outside, L"", true},
+        {outside, L"missing.exe", false},
+        {link, L"run.exe", false},
+        {link, L"", false},
+        {foreign, L"run.exe", false},
+        {foreignProgram, L"", true},
+        {foreignProgram, L"run.exe", false},
+        {folder_ + L"\\missing", L"", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.fit, isFitForElevatedStart(c.folder, c.program))
+            << std::string(c.folder.begin(), c.folder.end()) << " " << std::string(c.program, c.program + wcslen(c.program));
+    }
+    standin_testbed::hostRemoveLink(link);
+    z7test::removeTree(outside);
+}
+
 TEST_F(SystemToolTest, ServiceAccessRuleIsWrittenForReal)
 {
     EXPECT_TRUE(setServiceAccessRule(program_));

@@ -1,6 +1,7 @@
 // Processes and user tokens: runs with wait modes, planted programs, finding and ending by name,
 // other logon sessions, integrity levels, the de-elevated start, work folders and the runtime
 // installer runners.
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/runtime_installers.h"
 #include "setup/engine/user_tokens.h"
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 #include <wtsapi32.h>
+#include <aclapi.h>
+#include <sddl.h>
 
 using namespace Quelt;
 
@@ -30,6 +33,90 @@ std::wstring withoutTrailingSlash(std::wstring path)
 std::wstring inQuotes(const std::wstring& path)
 {
     return L"\"" + path + L"\"";
+}
+
+// The folders created through the file-security seam, with the list each was given.
+struct DescriptorRecord {
+    std::wstring path;
+    bool protectedList = false;
+    std::vector<std::pair<std::wstring, DWORD>> entries; // trustee SID, rights
+};
+std::vector<DescriptorRecord>* g_created = nullptr;
+
+std::wstring sidText(PSID sid)
+{
+    LPWSTR text = nullptr;
+    if (!ConvertSidToStringSidW(sid, &text))
+        return std::wstring();
+    std::wstring result(text);
+    LocalFree(text);
+    return result;
+}
+
+BOOL WINAPI recordingCreateDirectory(LPCWSTR path, LPSECURITY_ATTRIBUTES attributes)
+{
+    DescriptorRecord record;
+    record.path = path;
+    if (attributes && attributes->lpSecurityDescriptor) {
+        SECURITY_DESCRIPTOR_CONTROL control = 0;
+        DWORD revision = 0;
+        GetSecurityDescriptorControl(attributes->lpSecurityDescriptor, &control, &revision);
+        record.protectedList = (control & SE_DACL_PROTECTED) != 0;
+        BOOL present = FALSE, defaulted = FALSE;
+        PACL acl = nullptr;
+        if (GetSecurityDescriptorDacl(attributes->lpSecurityDescriptor, &present, &acl, &defaulted) && present && acl) {
+            for (DWORD i = 0; i < acl->AceCount; ++i) {
+                ACCESS_ALLOWED_ACE* ace = nullptr;
+                if (GetAce(acl, i, reinterpret_cast<void**>(&ace)))
+                    record.entries.emplace_back(sidText(&ace->SidStart), ace->Mask);
+            }
+        }
+    }
+    if (g_created)
+        g_created->push_back(record);
+    return CreateDirectoryW(path, attributes);
+}
+
+class DescriptorRecorder {
+public:
+    explicit DescriptorRecorder(std::vector<DescriptorRecord>& records)
+    {
+        g_created = &records;
+        fileSecurityApi().createDirectory = &recordingCreateDirectory;
+    }
+    ~DescriptorRecorder()
+    {
+        fileSecurityApi().createDirectory = &CreateDirectoryW;
+        g_created = nullptr;
+    }
+};
+
+// SYSTEM and Administrators with full control, nothing else, nothing inherited.
+void expectProtectedList(const DescriptorRecord& record)
+{
+    EXPECT_TRUE(record.protectedList);
+    ASSERT_EQ(2u, record.entries.size());
+    EXPECT_EQ(L"S-1-5-18", record.entries[0].first);
+    EXPECT_EQ(L"S-1-5-32-544", record.entries[1].first);
+    for (const auto& entry : record.entries)
+        EXPECT_TRUE(entry.second == GENERIC_ALL || entry.second == FILE_ALL_ACCESS) << std::hex << entry.second;
+}
+
+void expectNoUserEntries(const std::wstring& path)
+{
+    PACL acl = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                                                   nullptr, &acl, nullptr, &descriptor));
+    ASSERT_NE(nullptr, acl);
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        ASSERT_TRUE(GetAce(acl, i, reinterpret_cast<void**>(&ace)));
+        const std::wstring sid = sidText(&ace->SidStart);
+        EXPECT_TRUE(sid != L"S-1-1-0" && sid != L"S-1-5-11" && sid != L"S-1-5-32-545")
+            << std::string(sid.begin(), sid.end());
+    }
+    LocalFree(descriptor);
 }
 
 bool waitUntilGone(const wchar_t* exe, DWORD ms)
@@ -213,16 +300,35 @@ protected:
     }
     SessionApi saved_;
     DWORD realSession_ = 0;
+    z7test::ShellTokenStandin shell_;
 };
 
 } // namespace
 
 TEST_F(SessionTest, RunsOnceInEveryActiveSession)
 {
+    ASSERT_TRUE(shell_.found());
     g_sessions = {{realSession_ + 40, WTSDisconnected}, {realSession_, WTSActive}};
     EXPECT_EQ(0u, runProcessAsSessionUsers((inQuotes(client_) + L" --exit 0").c_str(), nullptr, SW_HIDE, kWaitForExit,
                                            false));
     EXPECT_EQ(1u, z7test::standinRecordsOf(L"standin_client.exe").size());
+    // In this process's own session the command ran with the shell's token, not elevated.
+    ASSERT_EQ(1u, z7test::ShellTokenStandin::starts().size());
+    EXPECT_TRUE(z7test::ShellTokenStandin::starts()[0].primaryToken);
+    EXPECT_EQ(inQuotes(client_) + L" --exit 0", z7test::ShellTokenStandin::starts()[0].commandLine);
+}
+
+// Without a shell whose token could be used, a command of this process's own session is not run
+// at all: it would otherwise run with this process's elevated rights.
+TEST_F(SessionTest, OwnSessionWithoutAShellRunsNothing)
+{
+    z7test::NoShellStandin noShell;
+    g_sessions = {{realSession_, WTSActive}};
+    EXPECT_EQ(static_cast<DWORD>(ERROR_NO_TOKEN),
+              runProcessAsSessionUsers((inQuotes(client_) + L" --exit 0").c_str(), nullptr, SW_HIDE, kWaitForExit,
+                                       false));
+    EXPECT_TRUE(z7test::standinRecords().empty());
+    EXPECT_TRUE(z7test::ShellTokenStandin::starts().empty());
 }
 
 TEST_F(SessionTest, NoActiveSessionRunsNothing)
@@ -395,28 +501,57 @@ TEST_F(ShellTokenTest, InstallerAtMediumLevelStartsNothing)
 
 // --- Folders --------------------------------------------------------------------------------
 
-TEST(WorkFolders, TempWorkFolderStartsEmptyIsCurrentAndIsRemoved)
+// A new protected folder with a name nobody can guess, the current folder left alone, removed at the end.
+TEST(WorkFolders, TempWorkFolderIsNewProtectedUnpredictableAndRemoved)
 {
     wchar_t before[MAX_PATH];
     GetCurrentDirectoryW(MAX_PATH, before);
-    std::wstring expected = z7test::freshFolder(L"z7_temp_work");
-    HANDLE stale = CreateFileW((expected + L"\\left over.txt").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0,
-                               nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, stale);
-    CloseHandle(stale);
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring prefix = lower(std::wstring(temp) + L"z7_temp_work.");
+    std::vector<DescriptorRecord> created;
+    std::wstring first;
     {
-        TempWorkFolder temp(L"z7_temp_work");
-        EXPECT_EQ(lower(expected), lower(temp.path().str()));
-        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(expected.c_str()));
-        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((expected + L"\\left over.txt").c_str()));
+        DescriptorRecorder recorder(created);
+        TempWorkFolder one(L"z7_temp_work");
+        TempWorkFolder two(L"z7_temp_work");
+        ASSERT_TRUE(one.valid());
+        ASSERT_TRUE(two.valid());
+        first = one.path().str();
+        EXPECT_EQ(prefix, lower(first.substr(0, prefix.size())));
+        EXPECT_EQ(prefix.size() + 16, first.size()) << first.c_str();
+        EXPECT_NE(first, two.path().str());
+        EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(first.c_str()));
         wchar_t current[MAX_PATH];
         GetCurrentDirectoryW(MAX_PATH, current);
-        EXPECT_EQ(lower(expected), lower(withoutTrailingSlash(current)));
+        EXPECT_STREQ(before, current);
     }
-    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(expected.c_str()));
-    wchar_t after[MAX_PATH];
-    GetCurrentDirectoryW(MAX_PATH, after);
-    EXPECT_STREQ(before, after);
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(first.c_str()));
+    ASSERT_EQ(2u, created.size());
+    EXPECT_EQ(lower(first), lower(created[0].path));
+    expectProtectedList(created[0]);
+}
+
+// The protected creation never takes over what is there: a folder, a file or a link.
+TEST(WorkFolders, ProtectedFolderIsCreatedOnlyWhereNothingIs)
+{
+    const std::wstring root = z7test::freshFolder(L"z7 protected");
+    const std::wstring outside = z7test::freshFolder(L"z7 protected outside");
+    const std::wstring fresh = root + L"\\fresh";
+    ASSERT_EQ(0u, createProtectedFolder(fresh));
+    // What Wine keeps of the list: no entry for Everyone, Users or Authenticated Users.
+    expectNoUserEntries(fresh);
+
+    CreateDirectoryW((root + L"\\folder").c_str(), nullptr);
+    HANDLE file = CreateFileW((root + L"\\file").c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    CloseHandle(file);
+    ASSERT_TRUE(standin_testbed::hostSymlink(outside, root + L"\\link"));
+    for (const wchar_t* name : {L"folder", L"file", L"link"}) {
+        EXPECT_NE(0u, createProtectedFolder(root + L"\\" + name)) << name;
+    }
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW((outside + L"\\link").c_str()));
+    z7test::removeTree(root);
+    z7test::removeTree(outside);
 }
 
 TEST(WorkFolders, ModuleFolderAndFolderCreation)
@@ -484,16 +619,31 @@ TEST_F(RuntimeInstallerTest, QuietInstallersReportTheRunAndTheExitCode)
     EXPECT_FALSE(runQuietInstaller(folder_.c_str(), (longName + L".exe").c_str(), SW_HIDE));
 }
 
-TEST_F(RuntimeInstallerTest, OlderRuntimeUnpacksIntoATemporaryFolderThatIsRemoved)
+TEST_F(RuntimeInstallerTest, OlderRuntimeUnpacksIntoANewProtectedTemporaryFolderThatIsRemoved)
 {
     wchar_t temp[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    const std::wstring unpack = std::wstring(temp) + L"vyx_temp_vcredist";
-    EXPECT_TRUE(runOlderRuntimeInstaller(folder_.c_str(), L"vc_redist.x86.exe", SW_HIDE));
+    const std::wstring prefix = std::wstring(temp) + L"vyx_temp_vcredist.";
+    wchar_t before[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, before);
+    std::vector<DescriptorRecord> created;
+    {
+        DescriptorRecorder recorder(created);
+        EXPECT_TRUE(runOlderRuntimeInstaller(folder_.c_str(), L"vc_redist.x86.exe", SW_HIDE));
+    }
+    ASSERT_EQ(1u, created.size());
+    const std::wstring unpack = created[0].path;
+    EXPECT_EQ(lower(prefix), lower(unpack.substr(0, prefix.size())));
+    expectProtectedList(created[0]);
     auto runs = z7test::standinRecordsOf(L"vc_redist.x86.exe");
     ASSERT_EQ(1u, runs.size());
     EXPECT_EQ(inQuotes(folder_ + L"vc_redist.x86.exe") + L" /q:a /T:" + inQuotes(unpack) +
                   L" /c:\"msiexec /i vcredist.msi /qn /norestart\"",
               runs[0].commandLine);
+    // The installer runs in its own folder; this process's current folder never moved.
+    EXPECT_EQ(lower(withoutTrailingSlash(folder_)), lower(withoutTrailingSlash(runs[0].folder)));
+    wchar_t after[MAX_PATH];
+    GetCurrentDirectoryW(MAX_PATH, after);
+    EXPECT_STREQ(before, after);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(unpack.c_str()));
 }

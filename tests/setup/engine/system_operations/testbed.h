@@ -25,6 +25,9 @@ using standin_testbed::freshFolder;
 using standin_testbed::removeTree;
 bool copyStandin(const wchar_t* standin, const std::wstring& destination);
 
+using standin_testbed::ShellTokenStandin;
+using standin_testbed::NoShellStandin;
+
 // Ends every running instance of a program file name (the stand-in client between tests).
 using standin_testbed::endProcesses;
 

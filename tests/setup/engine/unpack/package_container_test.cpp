@@ -11,6 +11,7 @@
 
 #include "setup/engine/aligned_byte_buffer.h"
 #include "setup/engine/package_container.h"
+#include "tests/common/standin_testbed.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
 #include "tests/setup/engine/unpack/scratch_folder.h"
 
@@ -446,5 +447,32 @@ TEST(PackageContainer, HostileEntryNamesAreRefusedWithNothingWrittenOutside)
             const std::wstring parent = bed.root.path().substr(0, bed.root.path().find_last_of(L'\\'));
             EXPECT_TRUE(strayMarkers(parent, L"z7pwn").empty());
         }
+    }
+}
+
+// A link already standing in the package's folder (a folder level of an entry, or at an entry's
+// own name) is never written through: the unpack fails at that entry.
+TEST(PackageContainer, LinksInTheWorkFolderAreNotFollowed)
+{
+    for (const wchar_t* planted : {L"sub", L"sub\\inner.bin"}) {
+        SCOPED_TRACE(unpackfix::narrow(planted));
+        Bed bed;
+        ScratchFolder outside;
+        CreateDirectoryW(bed.package.c_str(), nullptr);
+        CreateDirectoryW((bed.package + L"\\sub").c_str(), nullptr);
+        const std::wstring link = bed.package + L"\\" + planted;
+        if (std::wstring(planted) == L"sub")
+            RemoveDirectoryW(link.c_str());
+        ASSERT_TRUE(standin_testbed::hostSymlink(outside.path(), link));
+        std::string c;
+        putHeader(c, false, 2);
+        putFile(c, L"before.txt", "before");
+        putFile(c, L"sub\\inner.bin", "through the link");
+        bed.put(c);
+        const Quelt::UnpackReport report = bed.unpack();
+        EXPECT_EQ(report.status, UnpackStatus::outputNotCreated) << Quelt::unpackStatusName(report.status);
+        EXPECT_EQ(report.entry, 1u);
+        EXPECT_TRUE(unpackfix::listTree(outside.path()).empty());
+        standin_testbed::hostRemoveLink(link);
     }
 }

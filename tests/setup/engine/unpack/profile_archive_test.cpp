@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <shlobj.h>
 
 #include <string>
 #include <vector>
 
 #include "setup/engine/profile_archive.h"
+#include "tests/common/standin_testbed.h"
 #include "tests/setup/engine/unpack/qpk_writer.h"
 #include "tests/setup/engine/unpack/scratch_folder.h"
 #include "tests/setup/engine/unpack/zip_writer.h"
@@ -154,5 +156,24 @@ TEST(ProfileArchive, HostileNamesStopTheExtractionWithNothingWrittenOutside)
             if (h != INVALID_HANDLE_VALUE)
                 FindClose(h);
         }
+    }
+}
+
+// The destination lies in the product tree, which every user may change: a link planted at a
+// folder of an entry or at an entry's name is never written through; the other entries land.
+TEST(ProfileArchive, PlantedLinksInTheDestinationAreNotFollowed)
+{
+    for (const wchar_t* planted : {L"cameras", L"layouts\\main.lay"}) {
+        SCOPED_TRACE(unpackfix::narrow(planted));
+        ZipBed bed;
+        ScratchFolder outside;
+        bed.put(kProfile);
+        SHCreateDirectoryExW(nullptr, (bed.client + L"\\layouts").c_str(), nullptr);
+        const std::wstring link = bed.client + L"\\" + planted;
+        ASSERT_TRUE(standin_testbed::hostSymlink(outside.path(), link));
+        EXPECT_TRUE(Quelt::extractProfileArchive(bed.archive.c_str(), bed.client.c_str()));
+        EXPECT_TRUE(listTree(outside.path()).empty());
+        EXPECT_EQ(bed.read(L"profile.xml"), "<profile/>");
+        standin_testbed::hostRemoveLink(link);
     }
 }
