@@ -23,6 +23,7 @@
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 #include "utility/gr1/registry.h"
+#include "setup/product/product_names.h"
 
 namespace Quelt {
 
@@ -112,8 +113,8 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
     UiLanguage::applyToProcess();
     setUiFontLanguage(languageIdOf(UiLanguage::index()));
     // The clean-up program and the client started by the removal read the edition from these.
-    setEnvironmentValue(L"Z7Client.E2617D652788A473", std::to_wstring(currentEdition.oemId).c_str(), true);
-    setEnvironmentValue(L"Z7Client.3DEB7456519697EC", std::to_wstring(currentEdition.productType).c_str(), true);
+    setEnvironmentValue(kOemIdVariable, std::to_wstring(currentEdition.oemId).c_str(), true);
+    setEnvironmentValue(kProductTypeVariable, std::to_wstring(currentEdition.productType).c_str(), true);
     if (isRightToLeftLanguage(UiLanguage::index())) {
         RtlReading::instance().set(true);
         if (CQTKAuxData* aux = AuxDataInstance())

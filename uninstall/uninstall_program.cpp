@@ -12,14 +12,11 @@
 #include "uninstall/uninstall_options.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
+#include "setup/product/product_names.h"
 
 namespace Quelt {
 
 namespace {
-
-const wchar_t* const kFthNames[] = {L"Z7Client.exe",          L"Z7ChromiumEF.exe",      L"Z7ConfTool.exe",
-                                    L"Z7RemoteSetup.exe",     L"Z7PlayService.exe",     L"Z7HDPservice.exe",
-                                    L"AdministrationService.exe", L"MonitoringService.exe", L"StreamingService.exe"};
 
 Z7String joinRoot(const Z7String& root, const wchar_t* name)
 {
@@ -58,7 +55,7 @@ bool removeFthExclusions(REGSAM view)
         at += entry.size() + 1;
         entries.push_back(entry);
     }
-    std::vector<std::wstring> names(std::begin(kFthNames), std::end(kFthNames));
+    std::vector<std::wstring> names(std::begin(kFthExcludedPrograms), std::end(kFthExcludedPrograms));
     if (!removeEntries(entries, names))
         return false;
     std::wstring out;

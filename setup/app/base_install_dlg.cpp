@@ -31,8 +31,6 @@ BaseInstallDlg::BaseInstallDlg(UINT templateId, CWnd* parent)
 
 BaseInstallDlg::~BaseInstallDlg()
 {
-    if (m_titleFont)
-        DeleteObject(m_titleFont);
     if (m_separatorBrush)
         DeleteObject(m_separatorBrush);
 }
@@ -117,8 +115,9 @@ BOOL BaseInstallDlg::OnInitDialog()
             font.lfQuality = CLEARTYPE_QUALITY;
             font.lfPitchAndFamily = 0;
         }
-        m_titleFont = ::CreateFontIndirectW(&font);
-        ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont), TRUE);
+        m_titleFont.DeleteObject();
+        m_titleFont.CreateFontIndirect(&font);
+        ::SendMessageW(title, WM_SETFONT, reinterpret_cast<WPARAM>(m_titleFont.GetSafeHandle()), TRUE);
         RECT client = {};
         ::GetClientRect(m_hWnd, &client);
         ::MoveWindow(title, 10, 10, client.right - 20, 40, TRUE);

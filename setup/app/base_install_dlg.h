@@ -50,7 +50,7 @@ protected:
     UINT m_templateId;
     DialogLayoutScaler m_layoutScaler;
     kiss::K2LogoStatic m_logo;
-    HFONT m_titleFont = nullptr;
+    CFont m_titleFont;
     gr1::tstring_ m_productName;
     HBRUSH m_separatorBrush = nullptr;
 };

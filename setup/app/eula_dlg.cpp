@@ -78,8 +78,6 @@ InstallEulaDlg::InstallEulaDlg() : BaseInstallDlg(IDD_SETUP_EULA, nullptr) {}
 
 InstallEulaDlg::~InstallEulaDlg()
 {
-    if (m_licenceFont)
-        DeleteObject(m_licenceFont);
 }
 
 BOOL InstallEulaDlg::OnInitDialog()
@@ -124,10 +122,11 @@ BOOL InstallEulaDlg::OnInitDialog()
     ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&boxRect), 2);
     if (client.right > boxRect.right)
         ::MoveWindow(box, boxRect.left, boxRect.top, client.right - boxRect.left, boxRect.bottom - boxRect.top, TRUE);
-    m_licenceFont = ::CreateFontIndirectW(&font);
+    m_licenceFont.DeleteObject();
+    m_licenceFont.CreateFontIndirect(&font);
     if (HWND version = ::GetDlgItem(m_hWnd, IDC_SETUP_VERSION))
         ::ShowWindow(version, SW_HIDE);
-    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_licenceFont), TRUE);
+    ::SendMessageW(box, WM_SETFONT, reinterpret_cast<WPARAM>(m_licenceFont.GetSafeHandle()), TRUE);
     ::SetWindowTextW(box, text.c_str());
 
     HWND accept = ::GetDlgItem(m_hWnd, IDC_SETUP_EULA_ACCEPT);

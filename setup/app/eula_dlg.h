@@ -31,7 +31,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    HFONT m_licenceFont = nullptr;
+    CFont m_licenceFont;
 };
 
 } // namespace Quelt

@@ -40,8 +40,6 @@ InstallServiceDlg::~InstallServiceDlg()
     // The worker reports to this page: it must be done before the page goes. The window is
     // gone by now, so the worker's posts cannot be waited on here.
     m_worker.waitUntilFinished();
-    if (m_taskbar)
-        m_taskbar->Release();
 }
 
 void InstallServiceDlg::failureTexts(int stepCode, int errorType, int code, int& messageText, int& detailText)
@@ -80,10 +78,10 @@ BOOL InstallServiceDlg::OnInitDialog()
         ::SendMessageW(bar, PBM_SETRANGE32, 0, kProgressSteps);
         ::SendMessageW(bar, PBM_SETPOS, 0, 0);
     }
-    if (!hidden &&
-        FAILED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
-                                reinterpret_cast<void**>(&m_taskbar))))
-        m_taskbar = nullptr;
+    ITaskbarList3* taskbar = nullptr;
+    if (!hidden && SUCCEEDED(CoCreateInstance(CLSID_TaskbarList, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskbarList3,
+                                              reinterpret_cast<void**>(&taskbar))))
+        m_taskbar.reset(taskbar);
     // A worker that cannot start still ends the page, through the same failure as any other.
     if (!startWorker())
         onPackageInstallationFailed(kInstallStepFailed);

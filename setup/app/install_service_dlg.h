@@ -8,6 +8,7 @@
 #include <shobjidl.h>
 
 #include <atomic>
+#include <memory>
 #include <string>
 
 #include "Z7Foundation/Z7Lock.h"
@@ -91,7 +92,11 @@ private:
     std::atomic<bool> m_failureReported{false};
     bool m_ending = false;
     std::atomic<bool> m_rebootRequired{false};
-    ITaskbarList3* m_taskbar = nullptr;
+    struct ComRelease {
+        void operator()(IUnknown* object) const { object->Release(); }
+    };
+    // Made and used on the page's thread only.
+    std::unique_ptr<ITaskbarList3, ComRelease> m_taskbar;
 };
 
 } // namespace Quelt

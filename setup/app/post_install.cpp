@@ -17,6 +17,7 @@
 #include "utility/gr1/log_sink.h"
 #include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
+#include "setup/product/product_names.h"
 
 namespace Quelt {
 
@@ -96,12 +97,8 @@ void applyPostInstallSettings()
     if (wow64())
         raiseHandleQuotas(KEY_WOW64_64KEY);
 
-    static const wchar_t* const kExclusions[] = {
-        L"Z7Client.exe",      L"Z7ChromiumEF.exe",          L"Z7ConfTool.exe",
-        L"Z7RemoteSetup.exe", L"Z7PlayService.exe",         L"Z7HDPservice.exe",
-        L"AdministrationService.exe", L"MonitoringService.exe", L"StreamingService.exe"};
     std::vector<gr1::tstring_> names;
-    for (const wchar_t* name : kExclusions)
+    for (const wchar_t* name : kFthExcludedPrograms)
         names.emplace_back(name);
     updateFthExclusionList(names, wow64() ? KEY_WOW64_64KEY : 0);
 

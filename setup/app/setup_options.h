@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "setup/product/product_names.h"
+
 namespace Quelt {
 
 struct SetupOptions {
@@ -16,10 +18,6 @@ struct SetupOptions {
     int8_t bonjourOption = -1;
 };
 
-// Names of the variables every child of setup inherits.
-inline constexpr wchar_t kOemIdVariable[] = L"Z7Client.E2617D652788A473";
-inline constexpr wchar_t kProductTypeVariable[] = L"Z7Client.3DEB7456519697EC";
-inline constexpr wchar_t kExcludeViewerVariable[] = L"Z7Client.0776EFBF545305B2";
 
 // Applies the arguments after the program name. Each argument is upper-cased and the first
 // switch it contains decides its effect; "/EXCLUDE_VNCVIEWER" sets its variable at once.

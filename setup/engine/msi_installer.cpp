@@ -113,7 +113,7 @@ bool MsiInstaller::buildCommandLine(const wchar_t* targetFolder, bool systemComp
     commandLine += L"\" REBOOT=\"ReallySuppress\"";
 
     wchar_t exclude[8] = L"";
-    const DWORD length = GetEnvironmentVariableW(kExcludeVncViewerVariable, exclude, 8);
+    const DWORD length = GetEnvironmentVariableW(kExcludeViewerVariable, exclude, 8);
     if (length == 4 && wcscmp(exclude, L"True") == 0)
         commandLine += L" EXCLUDE_VNCVIEWER=1";
     return true;

@@ -11,6 +11,7 @@
 #include "Z7Foundation/Z7String.h"
 #include "setup/product/edition.h"
 #include "setup/engine/install_listeners.h"
+#include "setup/product/product_names.h"
 
 namespace Quelt {
 
@@ -20,8 +21,6 @@ constexpr DWORD kMsiReinstallRepair = 0x3A0;
 constexpr DWORD kMsiReinstallReplace = 0x7C0;
 // Fatal-exit, error and progress messages.
 constexpr DWORD kMsiMessageFilter = 0x403;
-// Variable of the process environment that leaves the VNC viewer out when it holds "True".
-inline constexpr wchar_t kExcludeVncViewerVariable[] = L"Z7Client.0776EFBF545305B2";
 
 // Results that mean the package is installed: plain success, and success that needs a restart
 // (3010 when the restart is left to us, 1641 when the installer asked for it itself).

@@ -215,8 +215,26 @@ BOOL AlertDlg::OnInitDialog()
         h.setDlgItemRect(kAlertIcon, RECT{10, 10, 42, 42}, 0);
     }
 
-    HDC dc = ::GetDC(m_hWnd);
-    HGDIOBJ oldFont = ::SelectObject(dc, m_buttonFont.GetSafeHandle());
+    // The window's DC for measuring: its first font is put back and the DC released on every
+    // path out of the layout.
+    struct MeasuringDC {
+        HWND window;
+        HDC dc;
+        HGDIOBJ oldFont;
+        MeasuringDC(HWND owner, HGDIOBJ font) : window(owner), dc(::GetDC(owner)), oldFont(::SelectObject(dc, font)) {}
+        ~MeasuringDC() { release(); }
+        void release()
+        {
+            if (!dc)
+                return;
+            ::SelectObject(dc, oldFont);
+            ::ReleaseDC(window, dc);
+            dc = nullptr;
+        }
+        MeasuringDC(const MeasuringDC&) = delete;
+        MeasuringDC& operator=(const MeasuringDC&) = delete;
+    } measuring(m_hWnd, m_buttonFont.GetSafeHandle());
+    const HDC dc = measuring.dc;
     const HFONT buttonFont = static_cast<HFONT>(m_buttonFont.GetSafeHandle());
     h.setDlgItemFont(kAlertFirstButton, buttonFont, true);
     h.setDlgItemFont(kAlertSecondButton, buttonFont, true);
@@ -264,8 +282,7 @@ BOOL AlertDlg::OnInitDialog()
         const int checkWidth = measureAlertText(dc, m_checkBox->text, 0, 10000).width;
         width = std::max(width, checkWidth + 20);
     }
-    ::SelectObject(dc, oldFont);
-    ::ReleaseDC(m_hWnd, dc);
+    measuring.release();
 
     if (m_input) {
         h.resizeDlgItem(kAlertInput, width - 20, 21, true);

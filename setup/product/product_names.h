@@ -27,6 +27,19 @@ inline constexpr wchar_t kServiceAdministration[] = L"Z7Client.Service.Administr
 inline constexpr wchar_t kServiceMonitoring[] = L"Z7Client.Service.Monitoring";
 inline constexpr wchar_t kServiceStreaming[] = L"Z7Client.Service.Streaming";
 
+// Environment variables that setup and Uninstall set for every program they start, and that
+// leaves the VNC viewer out of the installed package when it holds "True".
+inline constexpr wchar_t kOemIdVariable[] = L"Z7Client.E2617D652788A473";
+inline constexpr wchar_t kProductTypeVariable[] = L"Z7Client.3DEB7456519697EC";
+inline constexpr wchar_t kExcludeViewerVariable[] = L"Z7Client.0776EFBF545305B2";
+
+// The product's programs that the fault-tolerant heap must leave alone: setup adds them to its
+// exclusion list, Uninstall takes them out again.
+inline constexpr const wchar_t* kFthExcludedPrograms[] = {
+    L"Z7Client.exe",      L"Z7ChromiumEF.exe",          L"Z7ConfTool.exe",
+    L"Z7RemoteSetup.exe", L"Z7PlayService.exe",         L"Z7HDPservice.exe",
+    L"AdministrationService.exe", L"MonitoringService.exe", L"StreamingService.exe"};
+
 // Service pipes (the installers never open them).
 inline constexpr wchar_t kPipeServiceManager[] = L"Z7C.Service.Manager.Pipe";
 inline constexpr wchar_t kPipeServiceManagerHdp[] = L"\\\\.\\pipe\\Z7C.Service.Manager.Pipe.HDP";

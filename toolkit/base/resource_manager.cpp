@@ -4,6 +4,7 @@
 
 #include "platform/gdi.h"
 #include "platform/winapp.h"
+#include "platform/toolbar.h"
 #include "platform/window.h"
 #include "toolkit/base/text_decoding.h"
 
@@ -232,6 +233,21 @@ BOOL CQTKResourceManager::LoadMenu(CMenu* menu, UINT id)
         return FALSE;
     HMENU loaded = ::LoadMenuW(module, MAKEINTRESOURCEW(id));
     return loaded && menu->Attach(loaded);
+}
+
+BOOL CQTKResourceManager::LoadToolBar(CToolBar* toolBar, UINT id)
+{
+    if (!toolBar)
+        return FALSE;
+    HMODULE toolkit = ToolkitResourceModule();
+    if (!toolkit)
+        return toolBar->LoadToolBar(id);
+    struct CurrentResourceModule {
+        HINSTANCE saved = AfxGetResourceHandle();
+        explicit CurrentResourceModule(HINSTANCE module) { AfxSetResourceHandle(module); }
+        ~CurrentResourceModule() { AfxSetResourceHandle(saved); }
+    } current(toolkit);
+    return toolBar->LoadToolBar(id);
 }
 
 BOOL CQTKResourceManager::LoadBitmap(CBitmap* bitmap, LPCWSTR name)

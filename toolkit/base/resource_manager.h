@@ -8,6 +8,7 @@
 
 class CMenu;
 class CBitmap;
+class CToolBar;
 
 struct QTKResourceLanguage
 {
@@ -39,6 +40,10 @@ public:
     virtual CString LoadString(UINT id, BOOL* failed = nullptr);
     virtual BOOL LoadString(CString* text, UINT id);
     virtual BOOL LoadMenu(CMenu* menu, UINT id);
+    // The toolbar loads itself from the class library's current resource module: while the
+    // toolkit module is set, that module is current for the duration, and the previous one is
+    // put back afterwards, also when an exception passes.
+    virtual BOOL LoadToolBar(CToolBar* toolBar, UINT id);
     virtual BOOL LoadBitmap(CBitmap* bitmap, LPCWSTR name);
     virtual BOOL LoadBitmap(CBitmap* bitmap, UINT id);
     virtual HCURSOR LoadCursor(UINT id);

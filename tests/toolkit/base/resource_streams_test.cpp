@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <vector>
+
+#include "platform/toolbar.h"
+
 #include <string>
 #include <vector>
 
@@ -309,6 +314,63 @@ TEST(ResourceManager, TypedTextsStringsAndLanguage)
     // The test program's resources carry no language other than neutral and English (US).
     manager.DetectLanguage();
     EXPECT_EQ(1033, manager.GetLanguage());
+}
+
+namespace {
+
+// A toolbar that notes which module was current while it loaded, and can fail by throwing.
+class RecordingToolBar : public CToolBar
+{
+public:
+    BOOL LoadToolBar(LPCWSTR name) override
+    {
+        currentWhileLoading = AfxGetResourceHandle();
+        if (fail)
+            throw std::runtime_error("toolbar failed");
+        return CToolBar::LoadToolBar(name);
+    }
+    HINSTANCE currentWhileLoading = nullptr;
+    bool fail = false;
+};
+
+} // namespace
+
+// The toolkit module is the current resource module while a toolbar loads and the previous one
+// comes back afterwards, also when the toolbar's loading throws; without a toolkit module the
+// toolbar loads from the current module as it is.
+TEST(ResourceManager, ToolBarLoadsFromTheToolkitModule)
+{
+    CQTKResourceManager manager;
+    HMODULE self = GetModuleHandleW(nullptr);
+    HMODULE other = GetModuleHandleW(L"kernel32.dll");
+    const HINSTANCE savedCurrent = AfxGetResourceHandle();
+    const HMODULE savedToolkit = ToolkitResourceModule();
+    AfxSetResourceHandle(other);
+
+    SetToolkitResourceModule(self);
+    RecordingToolBar toolBar;
+    EXPECT_TRUE(manager.LoadToolBar(&toolBar, 2701));
+    EXPECT_EQ(self, toolBar.currentWhileLoading);
+    EXPECT_EQ(other, AfxGetResourceHandle());
+    EXPECT_EQ((std::vector<UINT>{100, 0, 101}), toolBar.GetButtonIds());
+    EXPECT_EQ(16, toolBar.GetImageSize().cx);
+    EXPECT_EQ(15, toolBar.GetImageSize().cy);
+    EXPECT_FALSE(manager.LoadToolBar(&toolBar, 2799));
+    EXPECT_TRUE(toolBar.GetButtonIds().empty());
+    EXPECT_FALSE(manager.LoadToolBar(nullptr, 2701));
+
+    toolBar.fail = true;
+    EXPECT_THROW(manager.LoadToolBar(&toolBar, 2701), std::runtime_error);
+    EXPECT_EQ(other, AfxGetResourceHandle());
+
+    // Without a toolkit module: the current module as it is, here one without the toolbar.
+    SetToolkitResourceModule(nullptr);
+    toolBar.fail = false;
+    EXPECT_FALSE(manager.LoadToolBar(&toolBar, 2701));
+    EXPECT_EQ(other, toolBar.currentWhileLoading);
+
+    SetToolkitResourceModule(savedToolkit);
+    AfxSetResourceHandle(savedCurrent);
 }
 
 TEST(ResourceManager, LanguageTableAndTypeRules)

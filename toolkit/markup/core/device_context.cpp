@@ -421,7 +421,7 @@ void CQTKMarkupDeviceContext::FillRoundedRectangle(const RECT& rect, const QTKMa
         FillRectangle(rect, brush);
         return;
     }
-    std::unique_ptr<CQTKMarkupPathData> path(
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(
         CreateRoundedOutline((float)rect.left, (float)rect.top, (float)rect.right, (float)rect.bottom, radii));
     CQTKMarkupStrokeStyle none;
     DrawPath(path.get(), &none, brush);
@@ -437,7 +437,7 @@ void CQTKMarkupDeviceContext::DrawRoundedFrame(const RECT& rect, const QTKMarkup
     }
     // One width on all four sides: the left one.
     const float h = thickness.left * 0.5f;
-    std::unique_ptr<CQTKMarkupPathData> path(CreateRoundedOutline(rect.left + h, rect.top + h, rect.right - h,
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(CreateRoundedOutline(rect.left + h, rect.top + h, rect.right - h,
                                                                   rect.bottom - h, radii));
     CQTKMarkupStrokeStyle stroke;
     stroke.thickness = thickness.left;

@@ -6,6 +6,7 @@
 #include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
+#include "toolkit/markup/core/path_data.h"
 #include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -20,6 +21,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,
     &CQTKMarkupExtension::RegisterTypeOnce,
+    &CQTKMarkupPathData::RegisterTypeOnce,
+    &CQTKMarkupPathGeometry::RegisterTypeOnce,
+    &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,
     &CQTKMarkupGradientStop::RegisterTypeOnce,
     &CQTKMarkupGradientStops::RegisterTypeOnce,
     &CQTKMarkupGradientBrush::RegisterTypeOnce,

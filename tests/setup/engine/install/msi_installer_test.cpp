@@ -246,7 +246,7 @@ TEST_F(MsiHandlerTest, CommonDataOfOtherTypesKeepsTheLanguage)
 
 TEST(MsiCommandLine, PropertyStringOfAnInstallation)
 {
-    SetEnvironmentVariableW(kExcludeVncViewerVariable, nullptr);
+    SetEnvironmentVariableW(kExcludeViewerVariable, nullptr);
     std::wstring line;
     ASSERT_TRUE(MsiInstaller::buildCommandLine(L"C:\\Program Files\\Vyx", true, L"C:\\Program Files\\Vyx\\Install\\Install.log", line));
     EXPECT_EQ(L"TARGETDIR=\"C:\\Program Files\\Vyx\" ARPSYSTEMCOMPONENT=1 UILevel=2 MsiLogging=v "
@@ -266,14 +266,14 @@ TEST(MsiCommandLine, VncViewerIsLeftOutOnlyForExactlyTrue)
         {L"True", true}, {L"true", false}, {L"True ", false}, {L"TRUE", false}, {L"Tru", false}, {nullptr, false},
     };
     for (const Case& c : cases) {
-        SetEnvironmentVariableW(kExcludeVncViewerVariable, c.value);
+        SetEnvironmentVariableW(kExcludeViewerVariable, c.value);
         std::wstring line;
         ASSERT_TRUE(MsiInstaller::buildCommandLine(L"C:\\V", true, L"C:\\V\\l.log", line));
         const std::wstring tail = L" EXCLUDE_VNCVIEWER=1";
         const bool hasTail = line.size() > tail.size() && line.compare(line.size() - tail.size(), tail.size(), tail) == 0;
         EXPECT_EQ(c.excluded, hasTail) << (c.value ? std::string(c.value, c.value + wcslen(c.value)) : "(unset)");
     }
-    SetEnvironmentVariableW(kExcludeVncViewerVariable, nullptr);
+    SetEnvironmentVariableW(kExcludeViewerVariable, nullptr);
 }
 
 // A quote in the folder would end the TARGETDIR value and let the rest of the folder name set
