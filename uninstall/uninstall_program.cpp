@@ -143,15 +143,12 @@ bool readProductCode(const wchar_t* productName, Z7String* code)
     if (n < 0 || n >= 260)
         return false;
     valueName[260] = 0;
-    wchar_t* text = nullptr;
+    RegistryText text;
     if (readRegistryString(L"SOFTWARE\\PARVO", valueName, &text, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
-        ERROR_SUCCESS) {
-        delete[] text;
+        ERROR_SUCCESS)
         return false;
-    }
     if (code)
-        *code = Z7String(text ? text : L"");
-    delete[] text;
+        *code = Z7String(text ? text.get() : L"");
     return true;
 }
 

@@ -102,20 +102,19 @@ void applyPostInstallSettings()
         names.emplace_back(name);
     updateFthExclusionList(names, wow64() ? KEY_WOW64_64KEY : 0);
 
-    wchar_t* productCode = nullptr;
+    RegistryText productCode;
     if (readRegistryString(kParvoKey, L"iTEVVersionCode", &productCode, KEY_READ, HKEY_LOCAL_MACHINE,
                            kOwnRegistryView) == ERROR_SUCCESS &&
-        productCode && *productCode) {
+        productCode && productCode[0]) {
         const std::wstring uninstallKey =
-            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode;
+            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode.get();
         DWORD size = 0;
         if (readRegistryDword(uninstallKey.c_str(), L"EstimatedSize", &size, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
             ERROR_SUCCESS)
             writeRegistryDword(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VYX", L"EstimatedSize", size,
                                HKEY_LOCAL_MACHINE, kOwnRegistryView);
-        repairSourceList(productCode, KEY_WOW64_64KEY);
+        repairSourceList(productCode.get(), KEY_WOW64_64KEY);
     }
-    delete[] productCode;
 
     writeRecordedLanguage(UiLanguage::index());
 }

@@ -160,17 +160,15 @@ UINT MsiInstaller::installOrUpgradeMsiPackage(const wchar_t* workFolder, const w
 {
     std::wstring valueName(componentName ? componentName : L"");
     valueName += L"VersionCode";
-    wchar_t* productCode = nullptr;
+    RegistryText productCode;
     const LONG read = readRegistryString(productKeyPath(productType_), valueName.c_str(), &productCode, KEY_READ,
                                          HKEY_LOCAL_MACHINE, kOwnRegistryView);
     if (read != ERROR_SUCCESS || !productCode || !productCode[0]) {
-        delete[] productCode;
         if (listener_)
             listener_->onMsiInstall();
         return installMsiPackage(workFolder, targetFolder, packageFileName, componentName, systemComponent);
     }
-    const std::wstring code(productCode);
-    delete[] productCode;
+    const std::wstring code(productCode.get());
 
     resetProgressState();
     if (reinstallMode == kMsiReinstallRepair)

@@ -31,7 +31,7 @@ LONG readRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD* 
     return RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
 }
 
-LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, wchar_t** text, REGSAM access, HKEY hive,
+LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, RegistryText* text, REGSAM access, HKEY hive,
                         int view)
 {
     if (!text)
@@ -47,17 +47,15 @@ LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, wchar_
     // Twice the reported size in bytes, zeroed: the text ends with a terminator even when the
     // stored value has none.
     const size_t units = static_cast<size_t>(size) + 1;
-    wchar_t* buffer = new (std::nothrow) wchar_t[units]();
+    RegistryText buffer(new (std::nothrow) wchar_t[units]());
     if (!buffer)
         return ERROR_NOT_ENOUGH_MEMORY;
     DWORD readSize = size;
-    status = RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &readSize);
-    if (status != ERROR_SUCCESS) {
-        delete[] buffer;
+    status = RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.get()), &readSize);
+    if (status != ERROR_SUCCESS)
         return status;
-    }
     buffer[units - 1] = L'\0';
-    *text = buffer;
+    *text = std::move(buffer);
     return ERROR_SUCCESS;
 }
 
