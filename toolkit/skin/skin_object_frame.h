@@ -199,6 +199,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The caption icon of a window: its small icon, its big icon, its class's small icon, its drag
+// icon (not for dialog frames without a border), else the system's IDI_WINLOGO.
+HICON GetWindowSmallIcon(HWND hwnd);
+
 class CQTKSkinObjectComCtl32Control : public CQTKSkinObjectUser32Control
 {
     DECLARE_DYNCREATE(CQTKSkinObjectComCtl32Control)
