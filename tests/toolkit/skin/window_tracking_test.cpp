@@ -489,3 +489,60 @@ TEST(WindowTrackingTest, ReorderEventStartsTheRefreshTimerOfDialogFramesOnly)
     DestroyWindow(own);
     DestroyWindow(dialog);
 }
+
+namespace
+{
+HWND g_frameProcWindow = nullptr, g_frameProcClient = nullptr;
+UINT g_frameProcMessage = 0;
+LRESULT WINAPI FakeDefFrameProc(HWND hwnd, HWND client, UINT message, WPARAM, LPARAM)
+{
+    g_frameProcWindow = hwnd;
+    g_frameProcClient = client;
+    g_frameProcMessage = message;
+    return 77;
+}
+HWND g_defWindow = nullptr;
+LRESULT WINAPI FakeDefWindowProc(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    g_defWindow = hwnd;
+    return 55;
+}
+} // namespace
+
+TEST(SkinObjectTest, DefaultProcessingFollowsTheNewestDescriptor)
+{
+    FrameStyle style;
+    HWND own = CreateOwn(L"SkinTestDescriptors");
+    style.manager()->RemoveSkinObject(own, TRUE);
+    RecordingFrame* object = AttachRecording(style.manager(), own, FALSE);
+    HWND client = reinterpret_cast<HWND>(0x1234);
+    object->PushDefWindowDescriptor(WM_SIZE, 4, reinterpret_cast<void*>(&FakeDefFrameProc), client);
+    EXPECT_EQ((UINT)WM_SIZE, object->GetCurrentDefWindowMessage());
+    EXPECT_EQ(77, object->DefWindowProc(WM_MOVE, 0, 0));
+    EXPECT_EQ(own, g_frameProcWindow);
+    EXPECT_EQ(client, g_frameProcClient);
+    EXPECT_EQ((UINT)WM_MOVE, g_frameProcMessage);
+    object->PushDefWindowDescriptor(WM_PAINT, 2, reinterpret_cast<void*>(&FakeDefWindowProc), nullptr);
+    EXPECT_EQ(55, object->DefWindowProc(WM_MOVE, 0, 0));
+    EXPECT_EQ(own, g_defWindow);
+    object->PushDefWindowDescriptor(WM_PAINT, 9, nullptr, nullptr);
+    EXPECT_EQ(0, object->DefWindowProc(WM_MOVE, 0, 0));
+    object->PopDefWindowDescriptor();
+    object->PopDefWindowDescriptor();
+    object->PopDefWindowDescriptor();
+    EXPECT_EQ(0u, object->GetCurrentDefWindowMessage());
+    // Popping an empty stack is the class library's invalid-argument error.
+    bool thrown = false;
+    try
+    {
+        object->PopDefWindowDescriptor();
+    }
+    catch (CException* e)
+    {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    style.manager()->RemoveSkinObject(own, TRUE);
+    DestroyWindow(own);
+}
