@@ -2,6 +2,8 @@
 // toolkit stops. The table's order fixes the global property indices.
 #include "toolkit/base/application.h"
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
 #include "toolkit/markup/core/path_data.h"
@@ -27,6 +29,12 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,
     &CQTKMarkupPathGeometry::RegisterTypeOnce,
     &CQTKMarkupPathData::RegisterTypeOnce,
+    &CQTKMarkupThickness::RegisterTypeOnce,
+    &CQTKMarkupInputElement::RegisterTypeOnce,
+    &CQTKMarkupVisual::RegisterTypeOnce,
+    &CQTKMarkupUIElement::RegisterTypeOnce,
+    &CQTKMarkupFrameworkElement::RegisterTypeOnce,
+    &CQTKMarkupKeyboardNavigation::RegisterTypeOnce,
 };
 
 void RegisterIfNeeded(QTKMarkupTypeGetter getter)
