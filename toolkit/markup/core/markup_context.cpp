@@ -101,7 +101,10 @@ LONG CQTKMarkupCachedFont::Release()
 
 BOOL CQTKMarkupCachedFont::GetLogFont(LOGFONTW* lf)
 {
-    return IsCreated() && m_font.QueryLogFont(lf) != 0;
+    if (!IsCreated())
+        return FALSE;
+    *lf = m_lfRequest;
+    return TRUE;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -387,6 +390,7 @@ CQTKMarkupCachedFont* CQTKMarkupContext::GetCachedFont(const LOGFONTW& lf)
         m_pFontCache->first = font;
     m_pFontCache->last = font;
     font->m_font.AcquireFromLogFont(lf);
+    font->m_lfRequest = lf;
     font->m_pContext = this;
     font->AddRef();
     return font;

@@ -35,9 +35,11 @@ public:
     LONG Release();
     HFONT GetHandle() const { return static_cast<HFONT>(m_font.GetHandleOrNull()); }
     BOOL IsCreated() const { return m_font.GetHandleOrNull() != nullptr; }
+    // The font as it was requested (the shared GDI font's own description folds the face name).
     BOOL GetLogFont(LOGFONTW* lf);
 
     CQTKFont m_font;
+    LOGFONTW m_lfRequest = {};
     CQTKMarkupContext* m_pContext = nullptr;   // plain back pointer
     CQTKMarkupCachedFont* m_pNext = nullptr;
 
