@@ -534,3 +534,32 @@ TEST(FrameObjectTest, AlphaCaptionCornersOfToolWindowsAreCutFromTheRegion)
     DeleteObject(region);
     DestroyWindow(tool);
 }
+
+TEST(FrameObjectTest, HotCaptionButtonStartsTheTrackingTimerAndLeavingClearsIt)
+{
+    FrameStyle style;
+    HWND dialog = CreateTemplateDialog(kDialog, 0, 150, 80, {});
+    ShowWindow(dialog, SW_SHOWNA);
+    CQTKSkinObjectFrame* frame = FrameOf(style.manager(), dialog);
+    RepaintFrame(dialog);
+    ASSERT_EQ(1u, frame->m_arrButtons.size());
+    const POINT close = FrameToScreen(dialog, Centre(frame->m_arrButtons[0]->m_rc));
+    EXPECT_TRUE(frame->HandleNcMouseMove(close.x, close.y));
+    EXPECT_EQ(frame->m_arrButtons[0], frame->m_pHotButton);
+    // The hot button is drawn in its hot state (the style has one image for every state).
+    auto canvas = PrintWindowToCanvas(dialog, PRF_NONCLIENT);
+    EXPECT_EQ(kClose, canvas->at(Centre(frame->m_arrButtons[0]->m_rc).x, Centre(frame->m_arrButtons[0]->m_rc).y));
+    // The timer runs while the button is hot; the cursor outside the window ends it.
+    SetCursorPos(close.x + 500, close.y + 500);
+    const DWORD start = GetTickCount();
+    while (frame->m_pHotButton && GetTickCount() - start < 2000)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    EXPECT_EQ(nullptr, frame->m_pHotButton);
+    EXPECT_FALSE(KillTimer(dialog, QTK_FRAME_TIMER_HOT));
+    DestroyWindow(dialog);
+}

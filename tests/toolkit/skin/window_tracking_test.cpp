@@ -13,6 +13,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/skin/skin_drawing_test_support.h"
 #include "tests/toolkit/skin/skin_frame_test_support.h"
+#include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
@@ -545,4 +546,26 @@ TEST(SkinObjectTest, DefaultProcessingFollowsTheNewestDescriptor)
     EXPECT_TRUE(thrown);
     style.manager()->RemoveSkinObject(own, TRUE);
     DestroyWindow(own);
+}
+
+TEST(WindowTrackingTest, BufferOverASkinnedWindowIsSkinned)
+{
+    FrameStyle style;
+    style.manager()->SetSkinOptions(15);
+    HWND dialog = CreateTemplateDialog(WS_POPUP | WS_CAPTION, 0, 100, 50, {});
+    HDC dc = GetWindowDC(dialog);
+    {
+        CQTKBufferDC buffer(dc, RECT{0, 0, 20, 20});
+        EXPECT_EQ(dialog, QTKWindowOfBufferDC(buffer.GetSafeHdc()));
+        EXPECT_TRUE(style.manager()->IsSkinnedDC(buffer.GetSafeHdc()));
+        CQTKBufferDCEx inner(buffer.GetSafeHdc(), RECT{2, 2, 10, 10});
+        EXPECT_EQ(dialog, QTKWindowOfBufferDC(inner.GetSafeHdc()));
+    }
+    // A plain memory DC is a DC of no window: not skinned with options 15.
+    HDC memory = CreateCompatibleDC(dc);
+    EXPECT_EQ(nullptr, QTKWindowOfBufferDC(memory));
+    EXPECT_FALSE(style.manager()->IsSkinnedDC(memory));
+    DeleteDC(memory);
+    ReleaseDC(dialog, dc);
+    DestroyWindow(dialog);
 }
