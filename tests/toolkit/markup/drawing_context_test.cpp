@@ -58,7 +58,7 @@ TEST(DrawingContext, LinesWithoutThicknessAndFramesWithoutBrushDrawNothing)
     const QTKMarkupPaint red = QTKMarkupPaint::SolidColor(MarkupColor(Red));
     {
         CQTKMarkupDrawingContext dc(nullptr, canvas.dc(), nullptr);
-        CQTKMarkupStrokeStyle none;
+        QTKMarkupStroke none;
         none.brush = &red;
         dc.DrawLine(0, 10, 20, 10, &none);
         dc.DrawLine(0, 10, 20, 10, nullptr);

@@ -90,13 +90,13 @@ void DrawScene(CQTKMarkupDrawingContext& dc)
 
     const QTKMarkupPaint orange = QTKMarkupPaint::SolidColor(MarkupColor(RGB(255, 140, 0)));
     const QTKMarkupPaint dark = QTKMarkupPaint::SolidColor(MarkupColor(RGB(120, 50, 0)));
-    CQTKMarkupStrokeStyle outline;
+    QTKMarkupStroke outline;
     outline.thickness = 3;
     outline.brush = &dark;
     dc.DrawEllipse(RECT{130, 10, 190, 70}, &outline, &orange);
 
     const std::vector<double> dashes = {3, 1};
-    CQTKMarkupStrokeStyle dashed;
+    QTKMarkupStroke dashed;
     dashed.thickness = 2;
     dashed.brush = &border;
     dashed.dashArray = &dashes;
@@ -107,7 +107,7 @@ void DrawScene(CQTKMarkupDrawingContext& dc)
     builder.ParseText(star.c_str(), static_cast<int>(star.size()), QTKPathCoordinateScale());
     std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(builder.CreatePathData());
     const QTKMarkupPaint green = QTKMarkupPaint::SolidColor(MarkupColor(RGB(0, 160, 60)));
-    CQTKMarkupStrokeStyle thin;
+    QTKMarkupStroke thin;
     thin.thickness = 1;
     thin.brush = &border;
     dc.DrawPath(path.get(), &thin, &green);

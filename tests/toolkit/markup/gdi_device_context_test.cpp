@@ -165,7 +165,7 @@ TEST(GdiDeviceContext, FloatPolygonDrawsTheTruncatedIntegerPolygon)
     DibCanvas a(16, 16, White), b(16, 16, White);
     const QTKMarkupPaint fill = QTKMarkupPaint::SolidColor(MarkupColor(Blue));
     const QTKMarkupPaint pen = QTKMarkupPaint::SolidColor(MarkupColor(Red));
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 1;
     stroke.brush = &pen;
     const MARKUP_POINTF f[] = {{0.9f, 0.9f}, {10.9f, 0.9f}, {10.9f, 10.9f}};
@@ -184,7 +184,7 @@ TEST(GdiDeviceContext, EllipseInteriorAndExterior)
     CQTKMarkupDeviceContext dc(canvas.dc(), nullptr);
     const QTKMarkupPaint fill = QTKMarkupPaint::SolidColor(MarkupColor(Blue));
     const QTKMarkupPaint pen = QTKMarkupPaint::SolidColor(MarkupColor(Red));
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 2;
     stroke.brush = &pen;
     dc.DrawEllipse(RECT{0, 0, 40, 40}, &stroke, &fill);
