@@ -97,12 +97,11 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
 
     ::SetPriorityClass(::GetCurrentProcess(), HIGH_PRIORITY_CLASS);
 
-    wchar_t* root = nullptr;
+    RegistryText root;
     if (readRegistryString(L"SOFTWARE\\PARVO", L"Path", &root, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
             ERROR_SUCCESS &&
         root)
-        options.installRoot = Z7String(root);
-    delete[] root;
+        options.installRoot = Z7String(root.get());
 
     DWORD oem = 52;
     readRegistryDword(L"SOFTWARE\\PARVO\\PARVO_Launcher\\UI", L"OEM", &oem, HKEY_LOCAL_MACHINE, kOwnRegistryView);

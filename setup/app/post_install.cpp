@@ -102,10 +102,8 @@ void applyPostInstallSettings()
         names.emplace_back(name);
     updateFthExclusionList(names, wow64() ? KEY_WOW64_64KEY : 0);
 
-    wchar_t* productCode = nullptr;
-    if (readRegistryString(kParvoKey, L"iTEVVersionCode", &productCode, KEY_READ, HKEY_LOCAL_MACHINE,
-                           kOwnRegistryView) == ERROR_SUCCESS &&
-        productCode && *productCode) {
+    std::wstring productCode;
+    if (readProductVersionCode(kParvoKey, L"iTEV", productCode) && !productCode.empty()) {
         const std::wstring uninstallKey =
             std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode;
         DWORD size = 0;
@@ -113,9 +111,8 @@ void applyPostInstallSettings()
             ERROR_SUCCESS)
             writeRegistryDword(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VYX", L"EstimatedSize", size,
                                HKEY_LOCAL_MACHINE, kOwnRegistryView);
-        repairSourceList(productCode, KEY_WOW64_64KEY);
+        repairSourceList(productCode.c_str(), KEY_WOW64_64KEY);
     }
-    delete[] productCode;
 
     writeRecordedLanguage(UiLanguage::index());
 }

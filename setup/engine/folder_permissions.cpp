@@ -252,6 +252,17 @@ bool tokenUser(std::vector<BYTE>& buffer)
     return ok;
 }
 
+// Wine maps file owners from the Unix owner: every file the prefix's user made is reported as owned
+// by that user account, and nothing is ever owned by SYSTEM or Administrators. There, and only there,
+// the installing account stands for the administration. On Windows an elevated program's files are
+// owned by the Administrators group, so a folder owned by the account itself was made by one of its
+// ordinary (not elevated) programs and does not pass.
+bool fileOwnersComeFromUnix()
+{
+    const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    return ntdll && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
 bool ownedByAdministration(const std::wstring& path)
 {
     PSID owner = nullptr;
@@ -259,15 +270,24 @@ bool ownedByAdministration(const std::wstring& path)
     if (GetNamedSecurityInfoW(path.c_str(), SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
                               nullptr, &descriptor) != ERROR_SUCCESS)
         return false;
-    bool fit = owner && (IsWellKnownSid(owner, WinLocalSystemSid) || IsWellKnownSid(owner, WinBuiltinAdministratorsSid));
     std::vector<BYTE> user;
-    if (!fit && owner && tokenUser(user))
-        fit = EqualSid(owner, reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid) != FALSE;
+    const bool fit = owner && isAdministrationOwner(owner, tokenUser(user) ? reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid
+                                                                           : nullptr,
+                                                    fileOwnersComeFromUnix());
     LocalFree(descriptor);
     return fit;
 }
 
 } // namespace
+
+bool isAdministrationOwner(PSID owner, PSID installingAccount, bool ownersFromUnix)
+{
+    if (!owner || !IsValidSid(owner))
+        return false;
+    if (IsWellKnownSid(owner, WinLocalSystemSid) || IsWellKnownSid(owner, WinBuiltinAdministratorsSid))
+        return true;
+    return ownersFromUnix && installingAccount && EqualSid(owner, installingAccount) != FALSE;
+}
 
 DWORD createProtectedFolder(const std::wstring& path)
 {

@@ -47,6 +47,10 @@ bool setRunOnlyAccessRule(const std::wstring& path);
 // Creates a new folder with that list (fails when anything is there, as createProtectedFolder).
 DWORD createRunOnlyFolder(const std::wstring& path);
 
+// Whether a folder's owner stands for the administration: SYSTEM or the Administrators group. Where
+// file owners come from Unix (Wine), the installing account too, since nothing is owned otherwise.
+bool isAdministrationOwner(PSID owner, PSID installingAccount, bool ownersFromUnix);
+
 // Checked before an elevated program starts a program from a folder of the product tree: the
 // folder (and the program file, when one is given) exists, is no link, and belongs to SYSTEM, to
 // Administrators or to the account this program runs as. A folder that an ordinary user made (by

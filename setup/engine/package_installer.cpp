@@ -161,35 +161,30 @@ ProgramInstruction& PackageInstaller::programs()
 bool PackageInstaller::readInstalledVersion(const wchar_t* componentName, InstalledVersion& record) const
 {
     const std::wstring versionName = std::wstring(componentName ? componentName : L"") + L"Version";
-    wchar_t* text = nullptr;
+    RegistryText text;
     bool withCode = true;
     if (readRegistryString(productKeyPath(), versionName.c_str(), &text, KEY_READ, HKEY_LOCAL_MACHINE,
                            kOwnRegistryView) != ERROR_SUCCESS) {
-        delete[] text;
-        text = nullptr;
+        text.reset();
         withCode = false;
         if (readRegistryString(productKeyPath(), L"VERSION", &text, KEY_READ, HKEY_LOCAL_MACHINE,
-                               kOwnRegistryView) != ERROR_SUCCESS) {
-            delete[] text;
+                               kOwnRegistryView) != ERROR_SUCCESS)
             return false;
-        }
     }
     record = InstalledVersion{};
     bool parsed;
     if (withCode)
-        parsed = parseVersionText(text, record);
+        parsed = parseVersionText(text.get(), record);
     else
-        parsed = parseDottedVersion(text, &record.major, &record.minor, &record.patch);
-    delete[] text;
+        parsed = parseDottedVersion(text.get(), &record.major, &record.minor, &record.patch);
     if (!parsed) {
         record = InstalledVersion{};
         return false;
     }
-    wchar_t* date = nullptr;
+    RegistryText date;
     if (readRegistryString(productKeyPath(), L"Date", &date, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
         ERROR_SUCCESS)
-        copyLimited(record.date, sizeof(record.date) / sizeof(wchar_t), date);
-    delete[] date;
+        copyLimited(record.date, sizeof(record.date) / sizeof(wchar_t), date.get());
     return true;
 }
 

@@ -31,7 +31,7 @@ LONG readRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD* 
     return RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(value), &size);
 }
 
-LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, wchar_t** text, REGSAM access, HKEY hive,
+LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, RegistryText* text, REGSAM access, HKEY hive,
                         int view)
 {
     if (!text)
@@ -47,17 +47,15 @@ LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, wchar_
     // Twice the reported size in bytes, zeroed: the text ends with a terminator even when the
     // stored value has none.
     const size_t units = static_cast<size_t>(size) + 1;
-    wchar_t* buffer = new (std::nothrow) wchar_t[units]();
+    RegistryText buffer(new (std::nothrow) wchar_t[units]());
     if (!buffer)
         return ERROR_NOT_ENOUGH_MEMORY;
     DWORD readSize = size;
-    status = RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer), &readSize);
-    if (status != ERROR_SUCCESS) {
-        delete[] buffer;
+    status = RegQueryValueExW(key.get(), valueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.get()), &readSize);
+    if (status != ERROR_SUCCESS)
         return status;
-    }
     buffer[units - 1] = L'\0';
-    *text = buffer;
+    *text = std::move(buffer);
     return ERROR_SUCCESS;
 }
 
@@ -93,6 +91,27 @@ LONG writeRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD 
     if (status != ERROR_SUCCESS)
         return status;
     return RegSetValueExW(key.get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
+}
+
+LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, HKEY hive, int view)
+{
+    OwnedKey key;
+    LONG status = RegOpenKeyExW(hive, keyPath, 0, kWriteAccess | registryViewFlags(view), key.put());
+    if (status != ERROR_SUCCESS)
+        return status;
+    return RegDeleteValueW(key.get(), valueName);
+}
+
+bool readProductVersionCode(const wchar_t* productKey, const wchar_t* component, std::wstring& code)
+{
+    std::wstring valueName(component ? component : L"");
+    valueName += L"VersionCode";
+    RegistryText text;
+    if (readRegistryString(productKey, valueName.c_str(), &text, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
+        ERROR_SUCCESS)
+        return false;
+    code = text ? text.get() : L"";
+    return true;
 }
 
 } // namespace Quelt

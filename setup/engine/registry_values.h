@@ -3,6 +3,9 @@
 // does one read or write and closes the key; the result is 0 or a Win32 error code.
 #include <windows.h>
 
+#include <memory>
+#include <string>
+
 namespace Quelt {
 
 // View selector: the program's own view, the 64-bit view or the 32-bit view.
@@ -14,9 +17,12 @@ REGSAM registryViewFlags(int view);
 // Reads at most 4 bytes of the value; its type plays no part.
 LONG readRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD* value, HKEY hive, int view);
 
-// Reads a text value into a new buffer (release it with delete[]) that always ends with a
-// terminator; the access is used as given, with the view's flag added.
-LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, wchar_t** text, REGSAM access, HKEY hive,
+// A text read from the registry, owned by the reader.
+using RegistryText = std::unique_ptr<wchar_t[]>;
+
+// Reads a text value into a new buffer that always ends with a terminator; the access is used as
+// given, with the view's flag added.
+LONG readRegistryString(const wchar_t* keyPath, const wchar_t* valueName, RegistryText* text, REGSAM access, HKEY hive,
                         int view);
 
 // Reads the raw value into the caller's buffer of bufferSize bytes.
@@ -29,6 +35,14 @@ LONG writeRegistryString(const wchar_t* keyPath, const wchar_t* valueName, const
 
 // Creates or opens the key and writes a REG_DWORD.
 LONG writeRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD value, HKEY hive, int view);
+
+// Opens the key with write access in the view and deletes the one value.
+LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, HKEY hive, int view);
+
+// Reads the Windows Installer product code the product recorded for a component: the value
+// "<component>VersionCode" of the product key under HKLM, in the program's own view. False when
+// it cannot be read; an empty code reads as true (callers decide what an empty one means).
+bool readProductVersionCode(const wchar_t* productKey, const wchar_t* component, std::wstring& code);
 
 // Registry key that closes itself.
 class OwnedKey {

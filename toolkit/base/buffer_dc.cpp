@@ -1,5 +1,60 @@
 #include "toolkit/base/buffer_dc.h"
 
+#include <map>
+
+#include "toolkit/base/locks.h"
+
+namespace
+{
+// Buffer DC -> the DC it paints onto, so that the window behind a buffer can be found.
+CriticalSectionWrapper& BufferRegistryLock()
+{
+    static CriticalSectionWrapper lock;
+    return lock;
+}
+
+std::map<HDC, HDC>& BufferRegistry()
+{
+    static std::map<HDC, HDC> registry;
+    return registry;
+}
+
+void RegisterBuffer(HDC buffer, HDC destination)
+{
+    if (!buffer)
+        return;
+    CriticalSectionScope scope(BufferRegistryLock());
+    BufferRegistry()[buffer] = destination;
+}
+
+void UnregisterBuffer(HDC buffer)
+{
+    if (!buffer)
+        return;
+    CriticalSectionScope scope(BufferRegistryLock());
+    BufferRegistry().erase(buffer);
+}
+} // namespace
+
+HWND QTKWindowOfBufferDC(HDC dc)
+{
+    for (int depth = 0; dc && depth < 8; ++depth)
+    {
+        HDC destination = nullptr;
+        {
+            CriticalSectionScope scope(BufferRegistryLock());
+            auto found = BufferRegistry().find(dc);
+            if (found == BufferRegistry().end())
+                return nullptr;
+            destination = found->second;
+        }
+        if (HWND hwnd = destination ? ::WindowFromDC(destination) : nullptr)
+            return hwnd;
+        dc = destination;
+    }
+    return nullptr;
+}
+
 IMPLEMENT_DYNAMIC(CQTKBufferDC, CDC)
 IMPLEMENT_DYNAMIC(CQTKBufferDCEx, CDC)
 
@@ -23,6 +78,7 @@ void CQTKBufferDC::Create(bool clipToRect)
     if (!mem)
         return;
     Attach(mem);
+    RegisterBuffer(mem, m_hDestDC);
     // The bitmap starts at the destination's origin, so drawing needs no translation.
     m_hBitmap = ::CreateCompatibleBitmap(m_hDestDC ? m_hDestDC : mem, m_rect.right, m_rect.bottom);
     if (!m_hBitmap)
@@ -38,6 +94,7 @@ void CQTKBufferDC::Create(bool clipToRect)
 
 CQTKBufferDC::~CQTKBufferDC()
 {
+    UnregisterBuffer(m_hDC);
     if (m_hBitmap)
     {
         if (m_hDC)
@@ -61,6 +118,7 @@ CQTKBufferDCEx::CQTKBufferDCEx(HDC hDestDC, RECT rect)
     if (!mem)
         return;
     Attach(mem);
+    RegisterBuffer(mem, m_hDestDC);
     m_hBitmap =
         ::CreateCompatibleBitmap(m_hDestDC ? m_hDestDC : mem, m_rect.right - m_rect.left, m_rect.bottom - m_rect.top);
     if (!m_hBitmap)
@@ -71,6 +129,7 @@ CQTKBufferDCEx::CQTKBufferDCEx(HDC hDestDC, RECT rect)
 
 CQTKBufferDCEx::~CQTKBufferDCEx()
 {
+    UnregisterBuffer(m_hDC);
     if (m_hBitmap)
     {
         if (m_hDC)

@@ -144,6 +144,10 @@ protected:
     int m_nState;
 };
 
+// The window behind a buffer DC (through the DC it paints onto), or null when the DC is no
+// buffer of ours or paints onto no window.
+HWND QTKWindowOfBufferDC(HDC dc);
+
 // The window's client rectangle, or an empty one when the handle is not a live window.
 RECT ClientAreaRect(HWND hWnd);
 // The window's screen rectangle, or an empty one.

@@ -304,8 +304,67 @@ CString CQTKToolTipContext::CHTMLToolTip::BuildStyleUrl(LPCWSTR face, int size, 
     return url;
 }
 
+HRESULT CQTKToolTipContext::CHTMLToolTip::XOleClientSite::QueryInterface(REFIID riid, void** ppv)
+{
+    if (!ppv)
+        return E_POINTER;
+    *ppv = nullptr;
+    if (riid == IID_IUnknown || riid == IID_IOleClientSite)
+        *ppv = static_cast<IOleClientSite*>(this);
+    else if (riid == IID_IDocHostUIHandler)
+        *ppv = static_cast<IDocHostUIHandler*>(&m_pOwner->m_xDocHostUIHandler);
+    if (!*ppv)
+        return E_NOINTERFACE;
+    AddRef();
+    return S_OK;
+}
+
+ULONG CQTKToolTipContext::CHTMLToolTip::XOleClientSite::AddRef()
+{
+    return m_pOwner->InternalAddRef();
+}
+
+ULONG CQTKToolTipContext::CHTMLToolTip::XOleClientSite::Release()
+{
+    return m_pOwner->InternalRelease();
+}
+
+HRESULT CQTKToolTipContext::CHTMLToolTip::XDocHostUIHandler::QueryInterface(REFIID riid, void** ppv)
+{
+    return m_pOwner->m_xOleClientSite.QueryInterface(riid, ppv);
+}
+
+ULONG CQTKToolTipContext::CHTMLToolTip::XDocHostUIHandler::AddRef()
+{
+    return m_pOwner->InternalAddRef();
+}
+
+ULONG CQTKToolTipContext::CHTMLToolTip::XDocHostUIHandler::Release()
+{
+    return m_pOwner->InternalRelease();
+}
+
+HRESULT CQTKToolTipContext::CHTMLToolTip::XDocHostUIHandler::GetHostInfo(DOCHOSTUIINFO* info)
+{
+    if (!info)
+        return E_POINTER;
+    // Dialog, no 3-D border, no scroll bars, themed.
+    info->dwFlags = 0x4000D;
+    info->dwDoubleClick = DOCHOSTUIDBLCLK_DEFAULT;
+    return S_OK;
+}
+
 CQTKToolTipContext::CHTMLToolTip::~CHTMLToolTip()
 {
+    if (m_pBrowser)
+    {
+        IOleObject* ole = nullptr;
+        if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole))) && ole)
+        {
+            ole->SetClientSite(nullptr);
+            ole->Release();
+        }
+    }
     if (m_pBrowser)
         m_pBrowser->Release();
     m_pBrowser = nullptr;
@@ -328,6 +387,14 @@ SIZE CQTKToolTipContext::CHTMLToolTip::CalcTipSize(TOOLITEM& tool)
             return none;
         }
         m_pBrowser = browser;
+        // The browser's OLE object gets this window's client site (and through it the host UI
+        // handler: no border, no scroll bars, no context menu).
+        IOleObject* ole = nullptr;
+        if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole))) && ole)
+        {
+            ole->SetClientSite(&m_xOleClientSite);
+            ole->Release();
+        }
         LOGFONTW lf = {};
         CString face = L"Arial";
         int size = 11;
@@ -367,6 +434,12 @@ SIZE CQTKToolTipContext::CHTMLToolTip::CalcTipSize(TOOLITEM& tool)
         }
         if (FAILED(hr) || state != READYSTATE_COMPLETE)
         {
+            IOleObject* site = nullptr;
+            if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&site))) && site)
+            {
+                site->SetClientSite(nullptr);
+                site->Release();
+            }
             m_pBrowser->Release();
             m_pBrowser = nullptr;
             m_bSetUpFailed = TRUE;

@@ -74,7 +74,54 @@ public:
     // face name can hold and percent-encoded.
     static CString BuildStyleUrl(LPCWSTR face, int size, COLORREF background);
 
+    // The host interfaces the browser sees; their reference counts are the window object's.
+    class XOleClientSite : public IOleClientSite
+    {
+    public:
+        explicit XOleClientSite(CHTMLToolTip* owner) : m_pOwner(owner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        HRESULT STDMETHODCALLTYPE SaveObject() override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE GetMoniker(DWORD, DWORD, IMoniker**) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE GetContainer(IOleContainer**) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE ShowObject() override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE OnShowWindow(BOOL) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE RequestNewObjectLayout() override { return E_NOTIMPL; }
+        CHTMLToolTip* m_pOwner;
+    };
+    class XDocHostUIHandler : public IDocHostUIHandler
+    {
+    public:
+        explicit XDocHostUIHandler(CHTMLToolTip* owner) : m_pOwner(owner) {}
+        HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** ppv) override;
+        ULONG STDMETHODCALLTYPE AddRef() override;
+        ULONG STDMETHODCALLTYPE Release() override;
+        HRESULT STDMETHODCALLTYPE ShowContextMenu(DWORD, POINT*, IUnknown*, IDispatch*) override { return S_OK; }
+        HRESULT STDMETHODCALLTYPE GetHostInfo(DOCHOSTUIINFO* info) override;
+        HRESULT STDMETHODCALLTYPE ShowUI(DWORD, IOleInPlaceActiveObject*, IOleCommandTarget*, IOleInPlaceFrame*,
+                                         IOleInPlaceUIWindow*) override
+        {
+            return S_OK;
+        }
+        HRESULT STDMETHODCALLTYPE HideUI() override { return S_OK; }
+        HRESULT STDMETHODCALLTYPE UpdateUI() override { return S_OK; }
+        HRESULT STDMETHODCALLTYPE EnableModeless(BOOL) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE OnDocWindowActivate(BOOL) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE OnFrameWindowActivate(BOOL) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE ResizeBorder(LPCRECT, IOleInPlaceUIWindow*, BOOL) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE TranslateAccelerator(LPMSG, const GUID*, DWORD) override { return S_FALSE; }
+        HRESULT STDMETHODCALLTYPE GetOptionKeyPath(LPOLESTR*, DWORD) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE GetDropTarget(IDropTarget*, IDropTarget**) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE GetExternal(IDispatch**) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE TranslateUrl(DWORD, LPWSTR, LPWSTR*) override { return E_NOTIMPL; }
+        HRESULT STDMETHODCALLTYPE FilterDataObject(IDataObject*, IDataObject**) override { return E_NOTIMPL; }
+        CHTMLToolTip* m_pOwner;
+    };
+
     HWND m_hBrowserHost = nullptr;
     IWebBrowser2* m_pBrowser = nullptr;
     BOOL m_bSetUpFailed = FALSE;
+    XOleClientSite m_xOleClientSite{this};
+    XDocHostUIHandler m_xDocHostUIHandler{this};
 };

@@ -7,6 +7,7 @@
 #include "platform/collections.h"
 #include "platform/cstring.h"
 #include "toolkit/base/locks.h"
+#include "toolkit/skin/skin_image.h"
 
 class CQTKSkinManagerSchema;
 class CQTKSkinManagerSchemaProperty;
@@ -35,6 +36,9 @@ public:
     POINT GetThemePosition(int partId, int stateId, int propertyId, POINT defaultValue);
 
     BOOL DrawThemeText(HDC dc, int partId, int stateId, LPCWSTR text, DWORD flags, const RECT* rect);
+    // sizeType 0 minimum, 1 true size, 2 draw size; FALSE without an image.
+    BOOL GetThemePartSize(int partId, int stateId, const RECT* rect, int sizeType, SIZE* size);
+    BOOL DrawThemeBackground(HDC dc, int partId, int stateId, const RECT* rect);
 
     CQTKSkinManagerSchema* GetSchema() const { return m_pSchema; }
     int GetClassId() const { return m_nClassId; }
@@ -45,5 +49,6 @@ public:
     HTHEME m_hNativeTheme;
     CString m_strClassName;
     int m_nClassId;
+    CQTKSkinImageCache m_imageCache;
     CMap<UINT, UINT, CQTKSkinManagerSchemaProperty*, CQTKSkinManagerSchemaProperty*> m_mapCachedProperties;
 };

@@ -12,6 +12,7 @@
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_metrics.h"
+#include "toolkit/skin/skin_object.h"
 #include "toolkit/skin/skin_resource_file.h"
 #include "toolkit/skin/skin_schema.h"
 #include "toolkit/skin/style_names.h"
@@ -67,11 +68,6 @@ CQTKSkinManager* SkinManagerInstanceOrNull()
     return g_skinManager;
 }
 
-void CALLBACK SkinWinEventProc(HWINEVENTHOOK, DWORD, HWND, LONG, LONG, DWORD, DWORD)
-{
-    // Reordered windows matter only to skin objects; window tracking answers here once it
-    // attaches objects.
-}
 
 BOOL CQTKSkinManager::ReadCompatibilityLayer()
 {
@@ -133,6 +129,8 @@ CQTKSkinManager::CQTKSkinManager()
         m_pfnSetWindowTheme = reinterpret_cast<decltype(m_pfnSetWindowTheme)>(
             reinterpret_cast<void*>(::GetProcAddress(uxtheme, "SetWindowTheme")));
     // 7. The constructing thread's window-creation hook, which attaches skin objects through us.
+    m_pClassMap = new CQTKSkinObjectClassMap();
+    m_pClassMap->AddDefaultClasses();
     QTKSetSkinWindowAttacher(&m_attacher);
     EnsureThreadHook();
     // 8.
@@ -178,6 +176,10 @@ CQTKSkinManager::~CQTKSkinManager()
     delete m_pApiHook;
     m_pApiHook = nullptr;
     m_arrImportCache.RemoveAll();
+    if (m_pClassMap)
+        m_pClassMap->RemoveAll();
+    delete m_pClassMap;
+    m_pClassMap = nullptr;
     if (g_skinManager == this)
         g_skinManager = nullptr;
 }
@@ -323,11 +325,6 @@ void CQTKSkinManager::RemoveAllSkinObjects(BOOL detach)
     m_mapWindows.InitHashTable(199);
 }
 
-void CQTKSkinManager::ReleaseSkinObject(CQTKSkinObject*, BOOL)
-{
-    // Skin objects enter the map only through window tracking, which detaches and releases
-    // them; this manager attaches none of its own.
-}
 
 void CQTKSkinManager::ApplyColorFilter(COLORREF& color)
 {
@@ -380,25 +377,8 @@ void CQTKSkinManager::CloseResourceFile()
     m_pResourceFile->Close();
 }
 
-CQTKSkinManagerClass* CQTKSkinManager::GetSkinClass(CQTKSkinObject*, LPCWSTR classList)
-{
-    ReadLockScope lock(this);
-    CQTKSkinManagerSchema* schema = m_pSchema;
-    if (!schema)
-        return nullptr;
-    ReadLockScope schemaLock(schema);
-    return schema->GetClass(classList);
-}
 
-void CQTKSkinManager::OnSkinChanged(BOOL, BOOL)
-{
-    // The windows to tell are those of the window map, which window tracking fills.
-}
 
-CQTKSkinObject* CQTKSkinManager::AttachSkinObject(HWND, LPCWSTR, CREATESTRUCTW*, BOOL)
-{
-    return nullptr;
-}
 
 CQTKSkinObject* CQTKSkinManager::FindSkinObject(HWND hwnd)
 {

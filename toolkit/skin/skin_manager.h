@@ -84,6 +84,12 @@ public:
     void CloseResourceFile();
     BOOL IsModuleOfApplication(HMODULE module);
     CQTKSkinObject* FindSkinObject(HWND hwnd);
+    // Detaches and releases the window's skin object.
+    void RemoveSkinObject(HWND hwnd, BOOL detach);
+    BOOL IsWindowExcluded(HWND hwnd, LPCWSTR className, CREATESTRUCTW* create, BOOL walkParents);
+    // Whether drawing on the DC follows the style.
+    BOOL IsSkinnedDC(HDC dc);
+    CQTKSkinObjectClassMap* GetClassMap() const { return m_pClassMap; }
     // Installs the window-creation hook for the calling thread when it has none.
     BOOL EnsureThreadHook();
 
@@ -101,6 +107,10 @@ public:
     typedef CQTKSkinManagerApiHookBase* (*ApiHookFactory)(CQTKSkinManager* manager);
     typedef BOOL (*ModuleEnumerationQuery)();
     static ApiHookFactory s_pfnCreateApiHook;
+    // Reads the first three fields of a property sheet's record behind DWLP_USER; FALSE when the
+    // pointer cannot be read.
+    typedef BOOL (*SheetRecordReader)(HWND sheet, DWORD_PTR fields[3]);
+    static SheetRecordReader s_pfnReadSheetRecord;
     static ModuleEnumerationQuery s_pfnModuleEnumerationAvailable;
 
     DWORD m_dwComCtlVersion;
@@ -155,6 +165,8 @@ private:
 CQTKSkinManager* SkinManagerInstance();
 // The manager while one exists, else null (never creates).
 CQTKSkinManager* SkinManagerInstanceOrNull();
+
+BOOL QTKSkinReadSheetRecord(HWND sheet, DWORD_PTR fields[3]);
 
 void CALLBACK SkinWinEventProc(HWINEVENTHOOK hook, DWORD event, HWND hwnd, LONG idObject, LONG idChild,
                                DWORD eventThread, DWORD eventTime);

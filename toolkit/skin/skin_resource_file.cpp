@@ -1,5 +1,7 @@
 #include "toolkit/skin/skin_resource_file.h"
 
+#include "toolkit/skin/skin_image.h"
+
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_schema.h"
 
@@ -153,11 +155,17 @@ BOOL CQTKSkinManagerResourceFile::FindImageSource(LPCWSTR fileName, CString& loc
 
 CQTKSkinImage* CQTKSkinManagerResourceFile::LoadImage(CString fileName)
 {
-    // The style's images are decoded by the skin images of the drawing layer; until that layer
-    // is linked in, a style's parts are drawn without them.
     CString location;
-    FindImageSource(fileName, location, nullptr);
-    return nullptr;
+    if (!FindImageSource(fileName, location, nullptr))
+        return nullptr;
+    CQTKSkinImage* image = new CQTKSkinImage();
+    const BOOL loaded = m_hModule ? image->LoadFromModule(m_hModule, location) : image->LoadFromFile(location);
+    if (!loaded)
+    {
+        delete image;
+        return nullptr;
+    }
+    return image;
 }
 
 CQTKSkinManagerSchema* CQTKSkinManagerResourceFile::CreateSchema()

@@ -343,8 +343,3 @@ void CQTKSkinManagerSchema::RefreshMetrics()
         m_pMetrics->RefreshMetrics();
 }
 
-void CQTKSkinManagerSchema::FreeFrameRegions()
-{
-    // Frame painting fills this cache; until it does, the array only ever stays empty.
-    m_arrFrameRegions.RemoveAll();
-}

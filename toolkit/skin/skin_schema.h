@@ -14,6 +14,11 @@ class CQTKSkinManagerResourceFile;
 class CQTKSkinManagerMetrics;
 class CQTKSkinManagerClass;
 struct FRAMEREGION;
+struct FRAMEREGION_PART;
+class CQTKSkinObject;
+class CQTKSkinObjectFrame;
+struct QTK_SKIN_SCROLLBAR;
+class CDC;
 
 class CQTKSkinManagerSchemaProperty : public CQTKSynchronized
 {
@@ -70,6 +75,34 @@ public:
     // Drops the frame-region cache and refreshes the metrics.
     virtual void RefreshMetrics();
     void FreeFrameRegions();
+    INT_PTR GetFrameRegionCount();
+
+    // Part drawing.
+    virtual BOOL DrawThemeBackground(HDC dc, CQTKSkinManagerClass* cls, int part, int state, const RECT* rect);
+    BOOL DrawThemeBorderFill(HDC dc, CQTKSkinManagerClass* cls, int part, int state, const RECT* rect);
+    BOOL DrawThemeGlyph(HDC dc, CQTKSkinManagerClass* cls, int part, int state, const RECT* rect);
+    CString FindBestImage(CQTKSkinManagerClass* cls, int part, int state, const RECT& content, int count,
+                          BOOL horizontal);
+    virtual void DrawThemeScrollBar(CDC* pDC, CQTKSkinObjectFrame* frame, QTK_SKIN_SCROLLBAR* bar);
+    virtual COLORREF GetFaceColor();
+
+    // Frames and regions.
+    virtual RECT CalcFrameBorders(DWORD style, DWORD exStyle, CQTKSkinObject* object = nullptr);
+    virtual RECT GetFrameBorders(CQTKSkinObject* object);
+    virtual void DrawThemeFrame(CDC* pDC, CQTKSkinObjectFrame* frame);
+    virtual HRGN CalcFrameRegion(CQTKSkinObjectFrame* frame, int width, int height);
+    int GetWindowBorderWidth(DWORD style, DWORD exStyle);
+    SIZE GetCaptionButtonSize(CQTKSkinObject* object, int height);
+    int DrawCaptionButtons(CDC* pDC, CQTKSkinObjectFrame* frame);
+    void DrawWindowBorder(CDC* pDC, const RECT& rect, CQTKSkinObjectFrame* frame);
+    void DrawClientEdge(CDC* pDC, const RECT& rect, CQTKSkinObjectFrame* frame);
+    FRAMEREGION* GetFrameRegionRecord(CQTKSkinObjectFrame* frame, int width);
+    BOOL RenderFramePart(CQTKSkinObject* object, HBITMAP* bitmap, BYTE** bits, int part, BOOL vertical, int size,
+                         RECT* rendered, RECT* margins, COLORREF* transparent);
+    void ScanFrameRegionPart(const BYTE* bits, int scanType, FRAMEREGION_PART& part, const RECT& rendered,
+                             COLORREF transparent);
+    BOOL RenderFramePartAt(CQTKSkinObject* object, HBITMAP* bitmap, BYTE** bits, int part, const RECT& rendered,
+                           const RECT& margins, COLORREF key);
 
     CQTKSkinManagerMetrics* GetMetrics() const { return m_pMetrics; }
     CQTKSkinManagerResourceFile* GetResourceFile() const { return m_pResourceFile; }

@@ -109,8 +109,16 @@ TEST(BitmapLoadingTest, Resources)
     EXPECT_EQ(Bgra(0, 255, 0, 255), p.At(0, 3));
     ::DeleteObject(alpha32);
 
-    // Header says 8 x 8 but only two rows follow.
+    // Header says 8 x 8 but only two rows follow; also with a top-down (negative) height, whose
+    // 32-bit product would be negative and pass a length check.
     EXPECT_EQ(nullptr, LoadAlphaBitmapResource(Self(), L"SHORT32"));
+    EXPECT_EQ(nullptr, LoadAlphaBitmapResource(Self(), L"SHORTTOPDOWN32"));
+    HBITMAP topDown = LoadAlphaBitmapResource(Self(), L"TOPDOWN32");
+    ASSERT_NE(nullptr, topDown);
+    // The fixture's first stored row is its generator's row 1 (green 10): shown on top.
+    EXPECT_EQ(Bgra(10, 10, 0, 255), ReadPixels32(topDown).At(1, 0)) << "rows stay top-down";
+    EXPECT_EQ(Bgra(10, 0, 0, 255), ReadPixels32(topDown).At(1, 1));
+    ::DeleteObject(topDown);
     EXPECT_EQ(nullptr, CQTKImageManager::LoadBitmapFromResource(Self(), L"SHORT32", &alpha));
     EXPECT_EQ(nullptr, CQTKImageManager::LoadBitmapFromResource(Self(), L"NOSUCH", &alpha));
 }

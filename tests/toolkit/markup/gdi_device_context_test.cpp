@@ -165,7 +165,7 @@ TEST(GdiDeviceContext, FloatPolygonDrawsTheTruncatedIntegerPolygon)
     DibCanvas a(16, 16, White), b(16, 16, White);
     const QTKMarkupPaint fill = QTKMarkupPaint::SolidColor(MarkupColor(Blue));
     const QTKMarkupPaint pen = QTKMarkupPaint::SolidColor(MarkupColor(Red));
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 1;
     stroke.brush = &pen;
     const MARKUP_POINTF f[] = {{0.9f, 0.9f}, {10.9f, 0.9f}, {10.9f, 10.9f}};
@@ -184,7 +184,7 @@ TEST(GdiDeviceContext, EllipseInteriorAndExterior)
     CQTKMarkupDeviceContext dc(canvas.dc(), nullptr);
     const QTKMarkupPaint fill = QTKMarkupPaint::SolidColor(MarkupColor(Blue));
     const QTKMarkupPaint pen = QTKMarkupPaint::SolidColor(MarkupColor(Red));
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 2;
     stroke.brush = &pen;
     dc.DrawEllipse(RECT{0, 0, 40, 40}, &stroke, &fill);
@@ -294,12 +294,12 @@ TEST(GdiDeviceContext, FigureClosedAfterABezierFills)
     const MARKUP_POINTF pts[] = {{0, 0}, {20, 0}, {20, 0}, {20, 20}};
     const BYTE types[] = {MarkupPathPointStart, MarkupPathPointBezier, MarkupPathPointBezier,
                           MarkupPathPointBezier | MarkupPathPointClose};
-    CQTKMarkupPathData path(pts, types, 4);
-    dc.DrawPath(&path, nullptr, &blue);
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(new CQTKMarkupPathData(pts, types, 4));
+    dc.DrawPath(path.get(), nullptr, &blue);
     EXPECT_EQ(canvas.At(15, 5), Blue);
     EXPECT_EQ(canvas.At(5, 15), White);
-    CQTKMarkupPathData empty;
-    dc.DrawPath(&empty, nullptr, &blue); // nothing, no failure
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> empty(new CQTKMarkupPathData());
+    dc.DrawPath(empty.get(), nullptr, &blue); // nothing, no failure
 }
 
 TEST(GdiDeviceContext, TextLiesInsideItsMeasuredExtent)

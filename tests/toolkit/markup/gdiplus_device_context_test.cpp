@@ -144,17 +144,17 @@ TEST_F(GdiPlusBackEnd, DashGapsAndCaps)
     auto dc = Open(canvas);
     const QTKMarkupPaint red = Solid(Red);
     const std::vector<double> dashes = {2};
-    CQTKMarkupStrokeStyle dashed;
+    QTKMarkupStroke dashed;
     dashed.thickness = 2;
     dashed.brush = &red;
     dashed.dashArray = &dashes; // 4 pixels on, 4 off
     dc->DrawLine(0, 10, 100, 10, &dashed);
-    CQTKMarkupStrokeStyle round;
+    QTKMarkupStroke round;
     round.thickness = 10;
     round.brush = &red;
     round.startCap = round.endCap = 2;
     dc->DrawLine(20, 30, 60, 30, &round);
-    CQTKMarkupStrokeStyle flat = round;
+    QTKMarkupStroke flat = round;
     flat.startCap = flat.endCap = 0;
     dc->DrawLine(20, 50, 60, 50, &flat);
     dc.reset();
@@ -219,7 +219,7 @@ TEST_F(GdiPlusBackEnd, StrokedEllipseLiesInsideItsRectangle)
     DibCanvas canvas(30, 30, White);
     auto dc = Open(canvas);
     const QTKMarkupPaint blue = Solid(Blue), red = Solid(Red);
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = 2;
     stroke.brush = &red;
     dc->DrawEllipse(RECT{0, 0, 10, 10}, &stroke, &blue); // filled and stroked on (1, 1, 8, 8)
@@ -522,5 +522,40 @@ TEST_F(GdiPlusBackEnd, IconsOfTheImageManagerFillTheirRectangleOnBothBackEnds)
         EXPECT_EQ(canvas.At(4, 40), White) << "mirrored " << mirrored;
         EXPECT_EQ(canvas.At(76, 40), White) << "mirrored " << mirrored;
     }
+}
+} // namespace
+
+namespace
+{
+// A vector icon from an SVG text: one red square over the whole view box.
+HGLOBAL SvgSquare()
+{
+    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+                       "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ff0000\"/></svg>";
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof svg - 1);
+    memcpy(::GlobalLock(memory), svg, sizeof svg - 1);
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
+TEST_F(GdiPlusBackEnd, VectorIconsAreRasterisedAtTheRectanglesSize)
+{
+    HGLOBAL memory = SvgSquare();
+    CQTKImageManagerVectorImageHandle handle(memory);
+    ASSERT_FALSE(handle.IsEmpty());
+    CQTKImageManagerIcon icon(7, nullptr);
+    ASSERT_TRUE(icon.SetNormalVectorImage(handle));
+    ASSERT_TRUE(icon.IsVector());
+    DibCanvas canvas(60, 60, White);
+    {
+        auto dc = Open(canvas);
+        ASSERT_NE(Plus(*dc), nullptr);
+        dc->GetDeviceContext()->DrawIcon(&icon, RECT{10, 10, 50, 50});
+    }
+    EXPECT_EQ(canvas.At(30, 30), Red);
+    EXPECT_EQ(canvas.At(12, 47), Red);
+    EXPECT_EQ(canvas.At(5, 30), White);
+    EXPECT_EQ(canvas.At(55, 30), White);
+    ::GlobalFree(memory);
 }
 } // namespace

@@ -120,7 +120,7 @@ TEST(PathLanguage, ASemicircleIsTwoQuarterSegmentsWithIntegerBounds)
     EXPECT_NEAR(builder.Points()[3].y, -10.0f, 1e-4);
     EXPECT_NEAR(builder.Points()[6].x, 20.0f, 1e-4);
     EXPECT_NEAR(builder.Points()[6].y, 0.0f, 1e-4);
-    std::unique_ptr<CQTKMarkupPathData> data(builder.CreatePathData());
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> data(builder.CreatePathData());
     const RECT& b = data->GetBounds();
     // Control points beside x = 0 carry rounding noise of either sign.
     EXPECT_GE(b.left, -1);
@@ -190,7 +190,7 @@ TEST(PathLanguage, HostileNumbersSaturate)
         {
             EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
         }
-        std::unique_ptr<CQTKMarkupPathData> data(builder.CreatePathData());
+        std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> data(builder.CreatePathData());
         const RECT& b = data->GetBounds();
         EXPECT_EQ(b.left, c.bounds.left) << text.c_str();
         EXPECT_EQ(b.top, c.bounds.top) << text.c_str();
@@ -226,23 +226,23 @@ TEST(PathData, BoundsAreFloorAndCeilOfThePoints)
 {
     const MARKUP_POINTF points[] = {{0.5f, 0.5f}, {10.2f, 3.0f}};
     const BYTE types[] = {MarkupPathPointStart, MarkupPathPointLine};
-    CQTKMarkupPathData data(points, types, 2);
-    EXPECT_EQ(data.GetBounds().left, 0);
-    EXPECT_EQ(data.GetBounds().top, 0);
-    EXPECT_EQ(data.GetBounds().right, 11);
-    EXPECT_EQ(data.GetBounds().bottom, 3);
-    CQTKMarkupPathData empty;
-    EXPECT_TRUE(IsRectEmpty(&empty.GetBounds()));
-    EXPECT_EQ(empty.GetCount(), 0);
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> data(new CQTKMarkupPathData(points, types, 2));
+    EXPECT_EQ(data->GetBounds().left, 0);
+    EXPECT_EQ(data->GetBounds().top, 0);
+    EXPECT_EQ(data->GetBounds().right, 11);
+    EXPECT_EQ(data->GetBounds().bottom, 3);
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> empty(new CQTKMarkupPathData());
+    EXPECT_TRUE(IsRectEmpty(&empty->GetBounds()));
+    EXPECT_EQ(empty->GetCount(), 0);
 }
 
 TEST(PathData, StretchedCopyMapsTheBoundsOntoTheSize)
 {
     const MARKUP_POINTF points[] = {{2, 2}, {6, 4}, {4, 3}};
     const BYTE types[] = {MarkupPathPointStart, MarkupPathPointLine, MarkupPathPointLine | MarkupPathPointClose};
-    CQTKMarkupPathData data(points, types, 3);
-    data.SetStrokePixelOffsetMode(MarkupPathPixelOffsetHalf);
-    std::unique_ptr<CQTKMarkupPathData> copy(data.GetStretchedCopy(8, 8));
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> data(new CQTKMarkupPathData(points, types, 3));
+    data->SetStrokePixelOffsetMode(MarkupPathPixelOffsetHalf);
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> copy(data->GetStretchedCopy(8, 8));
     ASSERT_EQ(copy->GetCount(), 3);
     EXPECT_FLOAT_EQ(copy->GetPoints()[0].x, 0);
     EXPECT_FLOAT_EQ(copy->GetPoints()[0].y, 0);
@@ -254,12 +254,12 @@ TEST(PathData, StretchedCopyMapsTheBoundsOntoTheSize)
     EXPECT_EQ(copy->GetStrokePixelOffsetMode(), MarkupPathPixelOffsetHalf);
     EXPECT_EQ(copy->GetBounds().right, 8);
     // The original is untouched.
-    EXPECT_FLOAT_EQ(data.GetPoints()[1].x, 6);
+    EXPECT_FLOAT_EQ(data->GetPoints()[1].x, 6);
 
     // A horizontal line has no vertical extent: only x is stretched.
     const MARKUP_POINTF line[] = {{0, 5}, {10, 5}};
-    CQTKMarkupPathData flat(line, types, 2);
-    std::unique_ptr<CQTKMarkupPathData> wide(flat.GetStretchedCopy(20, 7));
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> flat(new CQTKMarkupPathData(line, types, 2));
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> wide(flat->GetStretchedCopy(20, 7));
     EXPECT_FLOAT_EQ(wide->GetPoints()[1].x, 20);
     EXPECT_FLOAT_EQ(wide->GetPoints()[0].y, 5);
     EXPECT_FLOAT_EQ(wide->GetPoints()[1].y, 5);

@@ -37,7 +37,7 @@ std::vector<POINT> TruncatedPoints(const MARKUP_POINTF* points, int count)
 class GdiSelection
 {
 public:
-    GdiSelection(HDC dc, const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill) : m_dc(dc)
+    GdiSelection(HDC dc, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill) : m_dc(dc)
     {
         if (stroke && stroke->Strokes())
             m_pen = ::CreatePen(PS_SOLID, stroke->thickness, stroke->brush->GdiColor());
@@ -164,7 +164,7 @@ CQTKMarkupDedicatedDC* CQTKMarkupDeviceContext::CreateDedicatedDC(const RECT& re
     return new CQTKMarkupDedicatedDC(this, rect);
 }
 
-void CQTKMarkupDeviceContext::DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDeviceContext::DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke,
                                           const QTKMarkupPaint* fill)
 {
     if (!m_hTarget)
@@ -279,7 +279,7 @@ void CQTKMarkupDeviceContext::FillGradient(const RECT& rect, const QTKMarkupPain
     ::DeleteObject(bitmap);
 }
 
-void CQTKMarkupDeviceContext::DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupDeviceContext::DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke)
 {
     if (!m_hTarget)
         return;
@@ -288,13 +288,13 @@ void CQTKMarkupDeviceContext::DrawLine(int x1, int y1, int x2, int y2, const CQT
     ::LineTo(m_hTarget, x2, y2);
 }
 
-void CQTKMarkupDeviceContext::DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupDeviceContext::DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke)
 {
     std::vector<POINT> p = TruncatedPoints(points, count);
     DrawPolyline(p.data(), static_cast<int>(p.size()), stroke);
 }
 
-void CQTKMarkupDeviceContext::DrawPolyline(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupDeviceContext::DrawPolyline(const POINT* points, int count, const QTKMarkupStroke* stroke)
 {
     if (!m_hTarget || !points || count <= 0)
         return;
@@ -302,14 +302,14 @@ void CQTKMarkupDeviceContext::DrawPolyline(const POINT* points, int count, const
     ::Polyline(m_hTarget, points, count);
 }
 
-void CQTKMarkupDeviceContext::DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDeviceContext::DrawPolygon(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke,
                                           const QTKMarkupPaint* fill)
 {
     std::vector<POINT> p = TruncatedPoints(points, count);
     DrawPolygon(p.data(), static_cast<int>(p.size()), stroke, fill);
 }
 
-void CQTKMarkupDeviceContext::DrawPolygon(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDeviceContext::DrawPolygon(const POINT* points, int count, const QTKMarkupStroke* stroke,
                                           const QTKMarkupPaint* fill)
 {
     if (!m_hTarget || !points || count <= 0)
@@ -320,7 +320,7 @@ void CQTKMarkupDeviceContext::DrawPolygon(const POINT* points, int count, const 
     ::SetPolyFillMode(m_hTarget, oldMode);
 }
 
-void CQTKMarkupDeviceContext::DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDeviceContext::DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                                        const QTKMarkupPaint* fill)
 {
     if (!m_hTarget || !path || path->GetCount() <= 0)
@@ -421,9 +421,9 @@ void CQTKMarkupDeviceContext::FillRoundedRectangle(const RECT& rect, const QTKMa
         FillRectangle(rect, brush);
         return;
     }
-    std::unique_ptr<CQTKMarkupPathData> path(
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(
         CreateRoundedOutline((float)rect.left, (float)rect.top, (float)rect.right, (float)rect.bottom, radii));
-    CQTKMarkupStrokeStyle none;
+    QTKMarkupStroke none;
     DrawPath(path.get(), &none, brush);
 }
 
@@ -437,9 +437,9 @@ void CQTKMarkupDeviceContext::DrawRoundedFrame(const RECT& rect, const QTKMarkup
     }
     // One width on all four sides: the left one.
     const float h = thickness.left * 0.5f;
-    std::unique_ptr<CQTKMarkupPathData> path(CreateRoundedOutline(rect.left + h, rect.top + h, rect.right - h,
+    std::unique_ptr<CQTKMarkupPathData, QTKPathDataRelease> path(CreateRoundedOutline(rect.left + h, rect.top + h, rect.right - h,
                                                                   rect.bottom - h, radii));
-    CQTKMarkupStrokeStyle stroke;
+    QTKMarkupStroke stroke;
     stroke.thickness = thickness.left;
     stroke.brush = brush;
     DrawPath(path.get(), &stroke, nullptr);

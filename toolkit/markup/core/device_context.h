@@ -59,8 +59,9 @@ struct QTKMarkupPaint
     COLORREF GdiColor() const;
 };
 
-// A stroke for one call; nothing is stroked without a brush or with a thickness of 0 or less.
-struct CQTKMarkupStrokeStyle
+// A stroke as the back ends take it (read from a stroke record for one call); nothing is stroked
+// without a paint or with a thickness of 0 or less.
+struct QTKMarkupStroke
 {
     int thickness = 0;
     const QTKMarkupPaint* brush = nullptr;
@@ -133,17 +134,17 @@ public:
     virtual void OffsetOrigin(POINT offset);
     virtual int SetSmoothingMode(int mode, BOOL textSmoothing) { return m_nSmoothingMode; }
     virtual CQTKMarkupDedicatedDC* CreateDedicatedDC(const RECT& rect);
-    virtual void DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill);
+    virtual void DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill);
     virtual void DrawFrame(const RECT& rect, const QTKMarkupPaint* brush, const QTKMarkupThickness& thickness);
     virtual void FillRectangle(const RECT& rect, const QTKMarkupPaint* brush);
-    virtual void DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke);
-    virtual void DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke);
-    virtual void DrawPolyline(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke);
-    virtual void DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+    virtual void DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke);
+    virtual void DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke);
+    virtual void DrawPolyline(const POINT* points, int count, const QTKMarkupStroke* stroke);
+    virtual void DrawPolygon(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke,
                              const QTKMarkupPaint* fill);
-    virtual void DrawPolygon(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke,
+    virtual void DrawPolygon(const POINT* points, int count, const QTKMarkupStroke* stroke,
                              const QTKMarkupPaint* fill);
-    virtual void DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+    virtual void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                           const QTKMarkupPaint* fill);
     virtual void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect);
     virtual void DrawIcon(CQTKImageManagerIcon* icon, const RECT& rect);

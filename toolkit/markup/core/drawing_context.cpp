@@ -118,30 +118,30 @@ void CQTKMarkupDrawingContext::DrawThinFrame(const RECT& rect, const QTKMarkupPa
     m_pDeviceContext->DrawFrame(rect, brush, QTKMarkupThickness{x, y, x, y});
 }
 
-void CQTKMarkupDrawingContext::DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDrawingContext::DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke,
                                            const QTKMarkupPaint* fill)
 {
     m_pDeviceContext->DrawEllipse(rect, stroke, fill);
 }
 
-void CQTKMarkupDrawingContext::DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupDrawingContext::DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke)
 {
     if (stroke && stroke->thickness > 0)
         m_pDeviceContext->DrawLine(x1, y1, x2, y2, stroke);
 }
 
-void CQTKMarkupDrawingContext::DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDrawingContext::DrawPolygon(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke,
                                            const QTKMarkupPaint* fill)
 {
     m_pDeviceContext->DrawPolygon(points, count, stroke, fill);
 }
 
-void CQTKMarkupDrawingContext::DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupDrawingContext::DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke)
 {
     m_pDeviceContext->DrawPolyline(points, count, stroke);
 }
 
-void CQTKMarkupDrawingContext::DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupDrawingContext::DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                                         const QTKMarkupPaint* fill)
 {
     m_pDeviceContext->DrawPath(path, stroke, fill);

@@ -44,12 +44,12 @@ public:
     void DrawBorderFrame(const RECT& rect, const QTKMarkupPaint* brush, const QTKMarkupThickness* thickness,
                          const double* radii = nullptr);
     void DrawThinFrame(const RECT& rect, const QTKMarkupPaint* brush);
-    void DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill);
-    void DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke);
-    void DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+    void DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill);
+    void DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke);
+    void DrawPolygon(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke,
                      const QTKMarkupPaint* fill);
-    void DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke);
-    void DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill);
+    void DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke);
+    void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill);
     void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect);
     SIZE GetTextExtent(SIZE* size, LPCWSTR text, int length);
     void MeasureString(LPCWSTR text, int length, float* width, float* height);

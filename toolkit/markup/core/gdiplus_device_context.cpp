@@ -167,7 +167,7 @@ GpBrush* CQTKMarkupGdiPlusDeviceContext::CreateBrush(const QTKMarkupPaint* paint
     return brush;
 }
 
-GpPen* CQTKMarkupGdiPlusDeviceContext::CreatePen(const CQTKMarkupStrokeStyle* stroke, float x, float y, float width,
+GpPen* CQTKMarkupGdiPlusDeviceContext::CreatePen(const QTKMarkupStroke* stroke, float x, float y, float width,
                                                  float height, BOOL integerBox)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
@@ -344,7 +344,7 @@ CQTKMarkupGdiPlusDeviceContext::DedicatedDC::~DedicatedDC()
     m_hAcquired = nullptr;
 }
 
-void CQTKMarkupGdiPlusDeviceContext::DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupGdiPlusDeviceContext::DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke,
                                                  const QTKMarkupPaint* fill)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
@@ -403,7 +403,7 @@ void CQTKMarkupGdiPlusDeviceContext::FillRectangle(const RECT& rect, const QTKMa
     }
 }
 
-void CQTKMarkupGdiPlusDeviceContext::DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupGdiPlusDeviceContext::DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
     if (!gp || !m_pGraphics)
@@ -417,7 +417,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawLine(int x1, int y1, int x2, int y2, co
 }
 
 void CQTKMarkupGdiPlusDeviceContext::DrawPolyline(const MARKUP_POINTF* points, int count,
-                                                  const CQTKMarkupStrokeStyle* stroke)
+                                                  const QTKMarkupStroke* stroke)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
     if (!gp || !m_pGraphics || !points || count <= 0)
@@ -431,7 +431,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawPolyline(const MARKUP_POINTF* points, i
     }
 }
 
-void CQTKMarkupGdiPlusDeviceContext::DrawPolyline(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke)
+void CQTKMarkupGdiPlusDeviceContext::DrawPolyline(const POINT* points, int count, const QTKMarkupStroke* stroke)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
     if (!gp || !m_pGraphics || !points || count <= 0)
@@ -445,7 +445,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawPolyline(const POINT* points, int count
 }
 
 void CQTKMarkupGdiPlusDeviceContext::DrawPolygon(const MARKUP_POINTF* points, int count,
-                                                 const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill)
+                                                 const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
     if (!gp || !m_pGraphics || !points || count <= 0)
@@ -472,7 +472,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawPolygon(const MARKUP_POINTF* points, in
     }
 }
 
-void CQTKMarkupGdiPlusDeviceContext::DrawPolygon(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupGdiPlusDeviceContext::DrawPolygon(const POINT* points, int count, const QTKMarkupStroke* stroke,
                                                  const QTKMarkupPaint* fill)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();
@@ -499,7 +499,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawPolygon(const POINT* points, int count,
     }
 }
 
-void CQTKMarkupGdiPlusDeviceContext::DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+void CQTKMarkupGdiPlusDeviceContext::DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                                               const QTKMarkupPaint* fill)
 {
     CQTKGdiPlusEntryTable* gp = GdiPlus();

@@ -39,17 +39,17 @@ public:
     void OffsetOrigin(POINT offset) override;
     int SetSmoothingMode(int mode, BOOL textSmoothing) override;
     CQTKMarkupDedicatedDC* CreateDedicatedDC(const RECT& rect) override;
-    void DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke, const QTKMarkupPaint* fill) override;
+    void DrawEllipse(const RECT& rect, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill) override;
     void DrawFrame(const RECT& rect, const QTKMarkupPaint* brush, const QTKMarkupThickness& thickness) override;
     void FillRectangle(const RECT& rect, const QTKMarkupPaint* brush) override;
-    void DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke) override;
-    void DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke) override;
-    void DrawPolyline(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke) override;
-    void DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+    void DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* stroke) override;
+    void DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke) override;
+    void DrawPolyline(const POINT* points, int count, const QTKMarkupStroke* stroke) override;
+    void DrawPolygon(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke,
                      const QTKMarkupPaint* fill) override;
-    void DrawPolygon(const POINT* points, int count, const CQTKMarkupStrokeStyle* stroke,
+    void DrawPolygon(const POINT* points, int count, const QTKMarkupStroke* stroke,
                      const QTKMarkupPaint* fill) override;
-    void DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+    void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                   const QTKMarkupPaint* fill) override;
     void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect) override;
     void DrawIcon(CQTKImageManagerIcon* icon, const RECT& rect) override;
@@ -84,7 +84,7 @@ private:
         return CreateBrush(paint, (float)box.left, (float)box.top, (float)box.right - box.left,
                            (float)box.bottom - box.top, TRUE);
     }
-    Gdiplus::GpPen* CreatePen(const CQTKMarkupStrokeStyle* stroke, float x, float y, float width, float height,
+    Gdiplus::GpPen* CreatePen(const QTKMarkupStroke* stroke, float x, float y, float width, float height,
                               BOOL integerBox);
     void ApplyQuality();
     Gdiplus::GpFont* CurrentFont();

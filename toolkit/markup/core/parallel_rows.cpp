@@ -7,8 +7,11 @@
 #include <thread>
 #include <vector>
 
-// Below this much work a thread start costs more than the rows themselves.
-const long long QTK_MARKUP_PARALLEL_ROW_THRESHOLD = 1024LL * 1024LL;
+// Measured (bench_markup, icon conversion per icon, plain against worker threads): 16 px 0.34 ms
+// against 14.8 ms, 32 px 0.12 against 13.2, 48 px 0.15 against 12.1, 256 px 0.84 against 10.6. A
+// thread start costs more than any icon in use, so the automatic mode keeps the rows on the
+// calling thread; the worker threads serve only loops far beyond icon sizes.
+const long long QTK_MARKUP_PARALLEL_ROW_THRESHOLD = 16LL * 1024 * 1024;
 
 namespace
 {

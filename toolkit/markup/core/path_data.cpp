@@ -3,6 +3,17 @@
 #include <climits>
 #include <cmath>
 
+#include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/path_geometry_builder.h"
+#include "toolkit/markup/core/value_objects.h"
+
+IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupPathData, CQTKMarkupObject, L"Data")
+IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupPathGeometry, CQTKMarkupObject, L"PathGeometry")
+IMPLEMENT_MARKUP_CLASS(CQTKMarkupPathGeometryFigures, CQTKMarkupObject, L"Figures")
+
+CQTKMarkupDependencyProperty* CQTKMarkupPathData::m_pPathGeometryProperty = nullptr;
+CQTKMarkupDependencyProperty* CQTKMarkupPathGeometry::m_pFiguresProperty = nullptr;
+
 namespace
 {
 // A rounded coordinate as an integer, saturated to the 32-bit range (NaN gives 0): path text may
@@ -66,6 +77,7 @@ void CQTKMarkupPathData::UpdateBounds()
 CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) const
 {
     CQTKMarkupPathData* copy = new CQTKMarkupPathData(m_pPoints, m_pTypes, m_nCount);
+    copy->m_pMarkupContext = m_pMarkupContext;
     copy->m_nStrokePixelOffsetMode = m_nStrokePixelOffsetMode;
     // Extents in floats: the difference of two saturated bounds does not fit an int.
     const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
@@ -81,4 +93,55 @@ CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) 
     }
     copy->UpdateBounds();
     return copy;
+}
+
+void CQTKMarkupPathData::RegisterProperties()
+{
+    m_pPathGeometryProperty = CQTKMarkupDependencyProperty::RegisterProperty(
+        L"PathGeometry", CQTKMarkupPathGeometry::GetClassType(), GetClassType(),
+        new CQTKMarkupPropertyMetadata(nullptr, CQTKMarkupPropertyMetadata::AffectsMeasure |
+                                                    CQTKMarkupPropertyMetadata::AffectsArrange));
+}
+
+void CQTKMarkupPathData::SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content)
+{
+    if (MarkupTypeCast<CQTKMarkupPathGeometry>(content))
+    {
+        content->AddRef();
+        SetPropertyValue(m_pPathGeometryProperty, content);
+        return;
+    }
+    CQTKMarkupObject::SetContentObject(builder, content);
+}
+
+CQTKMarkupObject* CQTKMarkupPathData::ConvertFrom(CQTKMarkupBuilder* builder, CQTKMarkupObject* value)
+{
+    CQTKMarkupString* text = MarkupTypeCast<CQTKMarkupString>(value);
+    if (!text)
+        return nullptr;
+    CQTKMarkupPathGeometryBuilder path;
+    const LPCWSTR chars = text->GetText();
+    ParseMarkupPathData(&path, builder, chars, static_cast<int>(wcslen(chars)));
+    CQTKMarkupPathData* data = path.CreatePathData();
+    data->m_pMarkupContext = m_pMarkupContext;
+    return data;
+}
+
+void CQTKMarkupPathGeometry::RegisterProperties()
+{
+    m_pFiguresProperty = CQTKMarkupDependencyProperty::RegisterProperty(
+        L"Figures", CQTKMarkupPathGeometryFigures::GetClassType(), GetClassType(),
+        new CQTKMarkupPropertyMetadata(nullptr, CQTKMarkupPropertyMetadata::AffectsMeasure |
+                                                    CQTKMarkupPropertyMetadata::AffectsArrange));
+}
+
+void CQTKMarkupPathGeometry::SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content)
+{
+    if (MarkupTypeCast<CQTKMarkupPathGeometryFigures>(content))
+    {
+        content->AddRef();
+        SetPropertyValue(m_pFiguresProperty, content);
+        return;
+    }
+    CQTKMarkupObject::SetContentObject(builder, content);
 }

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cwchar>
 
+#include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/markup_errors.h"
+
 namespace
 {
 // Path text may hold numbers of any length: keep every read value finite, so that no later
@@ -394,4 +397,39 @@ void FormatUnexpectedToken(int position, LPWSTR buffer, int bufferLength)
         _snwprintf(buffer, bufferLength - 1, L"Unexpected token encountered at position '%i'", position);
     if (buffer && bufferLength > 0)
         buffer[bufferLength - 1] = 0;
+}
+
+namespace
+{
+float ScaleHorizontally(void* context, float value)
+{
+    return MarkupContextServices().pfnScaleHorizontalFloat(static_cast<CQTKMarkupContext*>(context), value);
+}
+
+float ScaleVertically(void* context, float value)
+{
+    return MarkupContextServices().pfnScaleVerticalFloat(static_cast<CQTKMarkupContext*>(context), value);
+}
+} // namespace
+
+void ThrowUnexpectedToken(int position)
+{
+    WCHAR message[96];
+    FormatUnexpectedToken(position, message, 96);
+    ThrowMarkupBuilderException(message);
+}
+
+void ParseMarkupPathData(CQTKMarkupPathGeometryBuilder* path, CQTKMarkupBuilder* builder, LPCWSTR text, int length)
+{
+    QTKPathCoordinateScale scale;
+    CQTKMarkupContext* context = MarkupBuilderContext(builder);
+    if (context && MarkupContextServices().pfnScaleHorizontalFloat && MarkupContextServices().pfnScaleVerticalFloat)
+    {
+        scale.context = context;
+        scale.horizontal = &ScaleHorizontally;
+        scale.vertical = &ScaleVertically;
+    }
+    const int error = path->ParseText(text, length, scale);
+    if (error >= 0)
+        ThrowUnexpectedToken(error);
 }

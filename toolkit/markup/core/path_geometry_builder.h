@@ -75,5 +75,10 @@ private:
     WCHAR m_chPrevious = 0;
 };
 
+// Reads path text into the builder, coordinates scaled by the DPI helpers of the markup builder's
+// context; a syntax error throws the builder's exception with the message below.
+void ParseMarkupPathData(CQTKMarkupPathGeometryBuilder* path, CQTKMarkupBuilder* builder, LPCWSTR text, int length);
+[[noreturn]] void ThrowUnexpectedToken(int position);
+
 // The message of a path syntax error at position: "Unexpected token encountered at position '%i'".
 void FormatUnexpectedToken(int position, LPWSTR buffer, int bufferLength);

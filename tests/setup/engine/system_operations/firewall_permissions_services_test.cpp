@@ -418,3 +418,31 @@ TEST_F(ServiceTest, StopWithoutWaitReturnsAtOnceAndStopWithTimeoutGivesUp)
     EXPECT_LT(elapsed, 1500u);
     EXPECT_EQ(static_cast<DWORD>(SERVICE_STOP_PENDING), serviceState(kLingerService));
 }
+
+TEST(FolderOwnerRule, OnlyTheAdministrationOwnsWhereOwnersAreReal)
+{
+    BYTE system[SECURITY_MAX_SID_SIZE], admins[SECURITY_MAX_SID_SIZE], users[SECURITY_MAX_SID_SIZE];
+    DWORD size = sizeof(system);
+    ASSERT_TRUE(CreateWellKnownSid(WinLocalSystemSid, nullptr, system, &size));
+    size = sizeof(admins);
+    ASSERT_TRUE(CreateWellKnownSid(WinBuiltinAdministratorsSid, nullptr, admins, &size));
+    size = sizeof(users);
+    ASSERT_TRUE(CreateWellKnownSid(WinBuiltinUsersSid, nullptr, users, &size));
+    PSID account = nullptr, other = nullptr;
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-21-1-2-3-1001", &account));
+    ASSERT_TRUE(ConvertStringSidToSidW(L"S-1-5-21-1-2-3-1002", &other));
+    struct Case {
+        PSID owner;
+        bool ownersFromUnix;
+        bool fit;
+    } cases[] = {
+        {system, false, true},   {admins, false, true},  {account, false, false}, {other, false, false},
+        {users, false, false},   {nullptr, false, false}, {system, true, true},    {account, true, true},
+        {other, true, false},    {users, true, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(c.fit, Quelt::isAdministrationOwner(c.owner, account, c.ownersFromUnix))
+            << "case " << (&c - cases);
+    LocalFree(account);
+    LocalFree(other);
+}

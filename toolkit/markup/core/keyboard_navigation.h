@@ -1,0 +1,28 @@
+// The context's keyboard-focus manager and the tab-order properties of markup. Markup stores the
+// properties; nothing reads them, and neither keys nor focus requests are acted on.
+#pragma once
+
+#include "toolkit/markup/core/dependency_property.h"
+
+class CQTKMarkupInputElement;
+
+class CQTKMarkupKeyboardNavigation : public CQTKMarkupObject
+{
+    DECLARE_MARKUP_CLASS(CQTKMarkupKeyboardNavigation)
+public:
+    CQTKMarkupKeyboardNavigation() = default;
+    static void RegisterProperties();
+    static CQTKMarkupKeyboardNavigation* Create(CQTKMarkupContext* context);
+
+    // WM_KEYDOWN, WM_SETFOCUS and WM_KILLFOCUS of the host: never consumed.
+    BOOL OnKeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void Focus(CQTKMarkupInputElement* element);
+
+    static CQTKMarkupDependencyProperty* m_pIsTabStopProperty;
+    static CQTKMarkupDependencyProperty* m_pTabNavigationProperty;
+    static CQTKMarkupDependencyProperty* m_pTabIndexProperty;
+};
+
+// "Continue", "Once", "Cycle", "None", "Contained", "Local" (any case) to 0 .. 5.
+CQTKMarkupObject* ConvertTabNavigation(CQTKMarkupBuilder* builder, CQTKMarkupObject* value,
+                                       CQTKMarkupDependencyProperty* property);

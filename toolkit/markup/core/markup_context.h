@@ -1,0 +1,234 @@
+// The host of one family of markup trees: its own reference count, the host window and its
+// repaint requests, the rendering defaults, the font and image caches, and the routing of the
+// host window's mouse messages to the elements (markup_context_input.cpp).
+#pragma once
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "toolkit/images/tooltip_context.h"
+#include "toolkit/markup/core/input_element.h"
+
+class CQTKMarkupKeyboardNavigation;
+class CQTKImageManager;
+class CQTKMarkupDeviceContext;
+class DpiScaler;
+
+// The repaint request a context sends its host before it invalidates: a host that answers
+// non-zero repaints the rectangle (lParam, may be null) itself.
+#define WM_QTK_MARKUP_REPAINT 0x2A5C
+
+// A markup font as the context caches it: one shared GDI font per distinct request key.
+class CQTKMarkupCachedFont
+{
+public:
+    CQTKMarkupCachedFont() = default;
+    CQTKMarkupCachedFont(const CQTKMarkupCachedFont&) = delete;
+    CQTKMarkupCachedFont& operator=(const CQTKMarkupCachedFont&) = delete;
+
+    LONG AddRef() { return ::InterlockedIncrement(&m_nRef); }
+    LONG Release();
+    HFONT GetHandle() const { return static_cast<HFONT>(m_font.GetHandleOrNull()); }
+    BOOL IsCreated() const { return m_font.GetHandleOrNull() != nullptr; }
+    // The font as it was requested (the shared GDI font's own description folds the face name).
+    BOOL GetLogFont(LOGFONTW* lf);
+
+    CQTKFont m_font;
+    LOGFONTW m_lfRequest = {};
+    CQTKMarkupContext* m_pContext = nullptr;   // plain back pointer
+    CQTKMarkupCachedFont* m_pNext = nullptr;
+
+private:
+    ~CQTKMarkupCachedFont() = default;
+    volatile LONG m_nRef = 1;
+};
+
+// A device-dependent image as the image cache holds it (the markup images supply the class).
+class CQTKMarkupCachedImage
+{
+public:
+    virtual ~CQTKMarkupCachedImage() {}
+    virtual void AddRef() = 0;
+    virtual void Release() = 0;
+    // Loads the image from source for the size; FALSE when it cannot.
+    virtual BOOL Load(LPCWSTR source, int width, int height) = 0;
+};
+// Makes an image of the back end's kind for owner; installed by the markup images.
+typedef CQTKMarkupCachedImage* (*QTKMarkupImageFactory)(CQTKMarkupDeviceContext* dc, void* owner);
+QTKMarkupImageFactory SetMarkupImageFactory(QTKMarkupImageFactory factory);
+
+class CQTKMarkupContext
+{
+public:
+    // The host's tooltip machinery, asking the context which element's tooltip is under the mouse.
+    class CTooltipContext : public CQTKToolTipContext
+    {
+    public:
+        explicit CTooltipContext(CQTKMarkupContext* context) : m_pContext(context) {}
+        INT_PTR ToolHitTest(CWnd* wnd, CPoint point, TOOLINFOW* ti) override;
+        CQTKMarkupContext* m_pContext;
+    };
+
+    // The input elements of one dispatch, innermost first; each held for the dispatch.
+    class CInputElementCollection
+    {
+    public:
+        CInputElementCollection() = default;
+        // The chain from element up its logical parents, every input element on the way.
+        explicit CInputElementCollection(CQTKMarkupObject* element);
+        ~CInputElementCollection();
+        CInputElementCollection(const CInputElementCollection&) = delete;
+        CInputElementCollection& operator=(const CInputElementCollection&) = delete;
+
+        void Add(CQTKMarkupInputElement* element);
+        void RemoveLast();
+        int GetCount() const { return static_cast<int>(m_items.size()); }
+        CQTKMarkupInputElement* GetAt(int index) const { return m_items[static_cast<size_t>(index)]; }
+        CQTKMarkupInputElement* GetLast() const { return m_items.empty() ? nullptr : m_items.back(); }
+
+    private:
+        std::vector<CQTKMarkupInputElement*> m_items;
+    };
+
+    struct CachedImageData
+    {
+        CQTKMarkupCachedImage* image;
+        int width;
+        int height;
+        const void* deviceKind;
+        void* owner;
+    };
+
+    CQTKMarkupContext();
+    CQTKMarkupContext(const CQTKMarkupContext&) = delete;
+    CQTKMarkupContext& operator=(const CQTKMarkupContext&) = delete;
+
+    LONG AddRef();
+    LONG Release();
+    LONG GetRefCount() const { return m_nRef; }
+
+    virtual BOOL OnWndMsg(CQTKMarkupObject* root, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    virtual void InvalidateVisual(CQTKMarkupObject* element);
+    virtual void InvalidateAll();
+
+    void SetHostWindow(HWND hwnd, const RECT* rect);
+    HWND GetHostWindow() const { return m_hWndHost; }
+    const RECT& GetClientRect() const { return m_rcClient; }
+    void SetDpiAware(BOOL aware, HWND hwnd);
+    void Cleanup();
+
+    CQTKMarkupObject* CreateInstanceOf(CQTKMarkupType* type);
+    void OnObjectReleased(CQTKMarkupObject* object);
+
+    // Input routing.
+    BOOL HandleSetCursor();
+    void CaptureMouse(CQTKMarkupInputElement* element);
+    void ReleaseMouseCapture();
+    INT_PTR HitTestToolTip(TOOLINFOW* ti);
+    void OnRoutedEvent(CQTKMarkupObject* source, CQTKMarkupRoutedEventArgs* arguments);
+    RECT GetElementClientRect(CQTKMarkupObject* element);
+    void HandleMouseMove(CQTKMarkupObject* root, int x, int y);
+    void SetMouseOver(CQTKMarkupInputElement* element, int x, int y);
+    BOOL HandleMouseButton(UINT message, WPARAM wParam, LPARAM lParam);
+    CQTKMarkupInputElement* GetMouseOver() const { return m_pMouseOver; }
+    CQTKMarkupInputElement* GetCaptureElement() const { return m_pCapture; }
+    CQTKMarkupObject* GetActiveRoot() const { return m_pActiveRoot; }
+
+    // Painting.
+    void InvalidateHostRect(const RECT* rect, BOOL invalidateOnly);
+    void FreezeUpdates();
+    void UnfreezeUpdates();
+    int GetFreezeCount() const { return m_nFreezeCount; }
+
+    // Defaults.
+    const LOGFONTW& GetDefaultFont() const { return m_lfDefault; }
+    void SetDefaultFont(const LOGFONTW& lf) { m_lfDefault = lf; }
+    COLORREF GetDefaultTextColor() const { return m_clrDefaultText; }
+    void SetDefaultTextColor(COLORREF color) { m_clrDefaultText = color; }
+    int GetDefaultSmoothingMode() const { return m_nDefaultSmoothingMode; }
+    void SetDefaultSmoothingMode(int mode) { m_nDefaultSmoothingMode = mode; }
+    BOOL GetDefaultTextSmoothing() const { return m_bDefaultTextSmoothing; }
+    void SetDefaultTextSmoothing(BOOL on) { m_bDefaultTextSmoothing = on; }
+    BOOL IsGdiPlusEnabled() const { return m_bGdiPlusEnabled; }
+    void SetGdiPlusEnabled(BOOL on) { m_bGdiPlusEnabled = on; }
+    CQTKImageManager* GetImageManager() const;
+    void SetImageManager(CQTKImageManager* manager);
+    COLORREF GetImageMaskColor() const;
+    CQTKMarkupKeyboardNavigation* GetKeyboardNavigation() const { return m_pKeyboardNavigation; }
+    CTooltipContext* GetToolTipContext() const { return m_pToolTipContext; }
+    DpiScaler* GetDpiScaler() const { return m_pDpiScaler; }
+
+    // DPI scaling (unchanged without a scaler).
+    int ScaleHorizontal(int length);
+    float ScaleHorizontal(float length);
+    double ScaleHorizontalReal(double length);
+    int ScaleVertical(int length);
+    float ScaleVertical(float length);
+    double ScaleVerticalReal(double length);
+    SIZE ScaleSize(SIZE size);
+    POINT ScaleSize(POINT point);
+
+    // Caches.
+    CQTKMarkupCachedFont* GetCachedFont(const LOGFONTW& lf);
+    static int LogFontsEqual(const LOGFONTW& a, const LOGFONTW& b);
+    CQTKMarkupCachedImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
+                                           void* owner);
+    void ClearImageCache();
+    void ClearCaches();
+    int GetCachedFontCount() const;
+
+    // Named delegates (filled by the context's delegate table owners).
+    CQTKMarkupDelegate* GetDelegate(LPCWSTR name);
+    // The caller's reference to delegate passes to the table; an earlier one of the name goes.
+    void SetDelegate(LPCWSTR name, CQTKMarkupDelegate* delegate);
+    // The table of handlers for bubbling events that no element handled (made on first use).
+    CQTKMarkupEventHandlerTable* GetContextHandlerTable();
+
+    // Number of contexts alive in the process (for leak checks).
+    static LONG GetLiveContextCount();
+
+protected:
+    virtual ~CQTKMarkupContext();
+
+private:
+    // One dispatch along a chain: the element's own handlers, then (unless handled) its virtual
+    // handler; stops at the first element that marks the arguments handled.
+    template <class Args, class Handler>
+    void DispatchAlongChain(CInputElementCollection& chain, Args* arguments, Handler handler);
+    BOOL RouteMessage(CQTKMarkupObject* root, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+
+    COLORREF m_clrDefaultText = 0;
+    COLORREF m_clrImageTransparent = COLORREF(-1);
+    LOGFONTW m_lfDefault = {};
+    int m_nDefaultSmoothingMode = 0;
+    BOOL m_bDefaultTextSmoothing = FALSE;
+    CQTKMarkupInputElement* m_pMouseOver = nullptr;   // borrowed
+    CQTKMarkupInputElement* m_pCapture = nullptr;     // borrowed
+    CQTKMarkupObject* m_pActiveRoot = nullptr;        // borrowed
+    struct FontList
+    {
+        CQTKMarkupCachedFont* first = nullptr;
+        CQTKMarkupCachedFont* last = nullptr;
+    };
+    FontList* m_pFontCache = nullptr;
+    CQTKMarkupEventHandlerTable* m_pContextHandlers = nullptr;
+    std::unordered_map<std::wstring, CQTKMarkupDelegate*> m_delegates;
+    CQTKMarkupKeyboardNavigation* m_pKeyboardNavigation = nullptr;
+    CTooltipContext* m_pToolTipContext = nullptr;
+    volatile LONG m_nRef = 1;
+    CQTKImageManager* m_pImageManager = nullptr;
+    CQTKMarkupObject* m_pExtensionRoot = nullptr;   // filled by the static extensions
+    void* m_pScriptState = nullptr;                 // filled by the script host
+    BOOL m_bGdiPlusEnabled = TRUE;
+    DpiScaler* m_pDpiScaler = nullptr;
+    int m_nFreezeCount = 0;
+    HWND m_hWndHost = nullptr;
+    RECT m_rcClient = {};
+    std::unordered_map<std::wstring, std::vector<CachedImageData>> m_imageCache;
+    IDispatch* m_pAutomation = nullptr;             // filled by the context's automation object
+};
