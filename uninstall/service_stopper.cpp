@@ -31,21 +31,6 @@ void ServiceStopper::start(ServiceStopperListener* listener)
     run(false);
 }
 
-const wchar_t* stopArgumentFor(const Z7String& buildCode)
-{
-    std::wstring code = buildCode.str().substr(0, 5);
-    const std::wstring reference = L"61001";
-    size_t shorter = std::min(code.size(), reference.size());
-    int order = 0;
-    for (size_t i = 0; i < shorter && order == 0; ++i) {
-        if (code[i] != reference[i])
-            order = code[i] < reference[i] ? -1 : 1;
-    }
-    if (order == 0 && code.size() < reference.size())
-        order = -1;
-    return order < 0 ? L"/stop" : L"--stop-all";
-}
-
 Z7String clientStopCommand(const Z7String& clientFolder, const wchar_t* stopArgument)
 {
     wchar_t buffer[260];
@@ -55,18 +40,6 @@ Z7String clientStopCommand(const Z7String& clientFolder, const wchar_t* stopArgu
     return Z7String(buffer);
 }
 
-bool waitProcessExit(const wchar_t* processName, DWORD intervalMs, int count)
-{
-    int sleeps = 0;
-    while (findProcessByName(processName, nullptr)) {
-        if (sleeps >= count)
-            return terminateProcessByName(processName, intervalMs) == 0;
-        Sleep(intervalMs);
-        ++sleeps;
-    }
-    return true;
-}
-
 void ServiceStopper::threadMain()
 {
     const UninstallOptions& options = uninstallOptions();
@@ -74,8 +47,7 @@ void ServiceStopper::threadMain()
     clientFolder.append(L"\\Client");
 
     AppReg::PARVO installed(true);
-    Z7String buildCode(installed.versionCodeInParentheses().c_str());
-    const wchar_t* stopArgument = stopArgumentFor(buildCode);
+    const wchar_t* stopArgument = clientStopArgument(installed.versionCodeInParentheses().str());
 
     uint32_t message = AppEnv::BcmZ7ClientUninstall::instance().registerMessage();
     if (message != 0)
@@ -92,7 +64,7 @@ void ServiceStopper::threadMain()
         wchar_t processName[260];
         _snwprintf(processName, 260, L"%s.exe", program);
         processName[259] = 0;
-        waitProcessExit(processName, 500, 1200);
+        waitForProcessToEnd(processName, 500, 1200, 500);
     }
 
     for (const wchar_t* service : kExtraServices) {

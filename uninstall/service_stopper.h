@@ -27,16 +27,8 @@ private:
     ServiceStopperListener* listener_ = nullptr;
 };
 
-// "/stop" for build codes that sort before "61001" (the empty code included), "--stop-all"
-// otherwise. Only the first five characters of the code count.
-const wchar_t* stopArgumentFor(const Z7String& buildCode);
-
 // The client's stop command: the program path quoted, so that an install root with blanks cannot
 // run a program planted at one of its prefixes. Empty when it does not fit 260 characters.
 Z7String clientStopCommand(const Z7String& clientFolder, const wchar_t* stopArgument);
-
-// Waits until no process of the name runs, polling every interval for at most count polls, then
-// terminates it. True when it ended by itself or was terminated.
-bool waitProcessExit(const wchar_t* processName, DWORD intervalMs, int count);
 
 } // namespace Quelt

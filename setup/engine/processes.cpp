@@ -239,6 +239,26 @@ DWORD terminateProcessByName(const wchar_t* exeName, DWORD waitMs)
     return 0;
 }
 
+ProcessWaitSeam& processWaitSeam()
+{
+    static ProcessWaitSeam seam;
+    return seam;
+}
+
+bool waitForProcessToEnd(const wchar_t* exeName, DWORD pollMs, int maxSleeps, DWORD terminateWaitMs)
+{
+    int sleeps = 0;
+    while (findProcessByName(exeName, nullptr)) {
+        if (sleeps >= maxSleeps) {
+            terminateProcessByName(exeName, terminateWaitMs);
+            return true;
+        }
+        processWaitSeam().sleep(pollMs);
+        ++sleeps;
+    }
+    return false;
+}
+
 DWORD moduleFolder(wchar_t* buffer, DWORD sizeInChars)
 {
     if (!buffer || sizeInChars == 0)

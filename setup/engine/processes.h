@@ -39,6 +39,17 @@ int findProcessInSession(DWORD sessionId, const wchar_t* exeName, DWORD* process
 // not end within waitMs, or the system error.
 DWORD terminateProcessByName(const wchar_t* exeName, DWORD waitMs);
 
+// What the process waits sleep with between polls; tests shorten it.
+struct ProcessWaitSeam {
+    void (*sleep)(DWORD ms) = &systemSleep;
+    static void systemSleep(DWORD ms) { Sleep(ms); }
+};
+ProcessWaitSeam& processWaitSeam();
+
+// Polls every pollMs while a process of the name runs; after maxSleeps sleeps it is terminated,
+// waiting up to terminateWaitMs for it to end. True when the process had to be terminated.
+bool waitForProcessToEnd(const wchar_t* exeName, DWORD pollMs, int maxSleeps, DWORD terminateWaitMs);
+
 // Folder of the running program without the final backslash. A buffer too small for the full
 // path gives ERROR_INSUFFICIENT_BUFFER rather than a path cut short.
 DWORD moduleFolder(wchar_t* buffer, DWORD sizeInChars);

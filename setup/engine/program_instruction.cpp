@@ -105,33 +105,6 @@ Z7String ProgramInstructionVyx::serverFolder() const
     return installRoot_ + pathSeparator() + Z7String(kProgramTypeServer);
 }
 
-const wchar_t* clientStopArgument(const std::wstring& versionCode)
-{
-    // Clients before build 61001 know only "/stop".
-    const std::wstring code = versionCode.substr(0, 5);
-    return code < std::wstring(L"61001") ? L"/stop" : L"--stop-all";
-}
-
-StopAllSeam& stopAllSeam()
-{
-    static StopAllSeam seam;
-    return seam;
-}
-
-bool waitForProcessToEnd(const wchar_t* exeName, int maxSleeps)
-{
-    int sleeps = 0;
-    while (findProcessByName(exeName, nullptr)) {
-        if (sleeps >= maxSleeps) {
-            terminateProcessByName(exeName, kTerminateWaitMs);
-            return true;
-        }
-        stopAllSeam().sleep(kPollIntervalMs);
-        ++sleeps;
-    }
-    return false;
-}
-
 void ProgramInstructionVyx::stopAll()
 {
     AppReg::PARVO installed(true);
@@ -149,14 +122,14 @@ void ProgramInstructionVyx::stopAll()
     // A failed or missing stop command is not fatal: the polls below end the program anyway.
     const Z7String clientExe = exeName(kProgramClient);
     runProgramInFolder(client, clientExe, stopArgument, false, true, true);
-    waitForProcessToEnd(clientExe.c_str(), kClientPolls);
+    waitForProcessToEnd(clientExe.c_str(), kPollIntervalMs, kClientPolls, kTerminateWaitMs);
 
     const Z7String confToolExe = exeName(kProgramConfTool);
     runProgramInFolder(client, confToolExe, Z7String(L"stop"), false, true, true);
-    waitForProcessToEnd(confToolExe.c_str(), kConfToolPolls);
+    waitForProcessToEnd(confToolExe.c_str(), kPollIntervalMs, kConfToolPolls, kTerminateWaitMs);
 
     for (const wchar_t* service : {kProgramAdministrationService, kProgramMonitoringService, kProgramStreamingService})
-        waitForProcessToEnd(exeName(service).c_str(), kServicePolls);
+        waitForProcessToEnd(exeName(service).c_str(), kPollIntervalMs, kServicePolls, kTerminateWaitMs);
 }
 
 bool runProgramInFolder(const Z7String& folder, const Z7String& programFile, const Z7String& argument, bool showWindow,

@@ -66,19 +66,4 @@ bool runProgramInFolder(const Z7String& folder, const Z7String& programFile, con
 // Room of runProgramInFolder's command line; a longer one is refused, never cut.
 constexpr size_t kProgramCommandLineMaxChars = 259;
 
-// The client's stop argument for an installed version code: "/stop" before "61001", else
-// "--stop-all" (only the first five characters of the code count).
-const wchar_t* clientStopArgument(const std::wstring& versionCode);
-
-// What stop-all waits with between polls; tests shorten it.
-struct StopAllSeam {
-    void (*sleep)(DWORD ms) = &stopAllSleep;
-    static void stopAllSleep(DWORD ms) { Sleep(ms); }
-};
-StopAllSeam& stopAllSeam();
-
-// Polls every 250 ms while a process of the name runs; after maxSleeps sleeps it is terminated.
-// Returns true when the process had to be terminated.
-bool waitForProcessToEnd(const wchar_t* exeName, int maxSleeps);
-
 } // namespace Quelt

@@ -224,4 +224,11 @@ wchar_t lastCharacter(const Z7String& text)
     return text.isEmpty() ? L'\0' : text.str().back();
 }
 
+const wchar_t* clientStopArgument(const std::wstring& versionCode)
+{
+    // Clients before build 61001 know only "/stop".
+    const std::wstring code = versionCode.substr(0, 5);
+    return code < std::wstring(L"61001") ? L"/stop" : L"--stop-all";
+}
+
 } // namespace Quelt

@@ -148,6 +148,10 @@ private:
     Z7String fullText_;
 };
 
+// The client's stop argument for an installed version code: "/stop" before "61001" (the empty
+// code included), else "--stop-all". Only the first five characters of the code count.
+const wchar_t* clientStopArgument(const std::wstring& versionCode);
+
 // The text is not empty and contains "BETA".
 bool hasBetaMark(const Z7String& text);
 // The text is not empty, has no "BETA" and does not end with a decimal digit.

@@ -11,20 +11,6 @@
 using namespace Quelt;
 using namespace uninstall_test;
 
-TEST(StopArgument, BuildCodesBeforeTheCutUseTheOldSwitch)
-{
-    struct Case {
-        const wchar_t* code;
-        const wchar_t* argument;
-    } cases[] = {
-        {L"61001", L"--stop-all"}, {L"61002", L"--stop-all"}, {L"7", L"--stop-all"},
-        {L"610019", L"--stop-all"}, {L"60999", L"/stop"},     {L"6100", L"/stop"},
-        {L"", L"/stop"},           {L"61000", L"/stop"},      {L"5", L"/stop"},
-    };
-    for (const Case& c : cases)
-        EXPECT_STREQ(stopArgumentFor(Z7String(c.code)), c.argument) << Z7String(c.code).toUtf8();
-}
-
 TEST(StopArgument, ClientCommandQuotesTheProgramAndRefusesOverlongPaths)
 {
     EXPECT_EQ(clientStopCommand(Z7String(L"C:\\Program Files\\Z7\\Client"), L"/stop").str(),
@@ -36,7 +22,7 @@ TEST(StopArgument, ClientCommandQuotesTheProgramAndRefusesOverlongPaths)
 TEST(ProcessWait, AbsentProcessReturnsAtOnceAndAStayingOneIsTerminated)
 {
     DWORD begin = GetTickCount();
-    EXPECT_TRUE(waitProcessExit(L"z7_no_such_program.exe", 500, 1200));
+    EXPECT_FALSE(waitForProcessToEnd(L"z7_no_such_program.exe", 500, 1200, 500));
     EXPECT_LT(GetTickCount() - begin, 400u);
 
     std::wstring folder = freshFolder(L"z7_uninstall_wait");
@@ -47,7 +33,7 @@ TEST(ProcessWait, AbsentProcessReturnsAtOnceAndAStayingOneIsTerminated)
         Sleep(20);
     ASSERT_TRUE(findProcessByName(L"z7_staying.exe", nullptr));
     begin = GetTickCount();
-    EXPECT_TRUE(waitProcessExit(L"z7_staying.exe", 50, 4));
+    EXPECT_TRUE(waitForProcessToEnd(L"z7_staying.exe", 50, 4, 500));
     EXPECT_GE(GetTickCount() - begin, 190u);
     EXPECT_FALSE(findProcessByName(L"z7_staying.exe", nullptr));
     endProcesses(L"z7_staying.exe");

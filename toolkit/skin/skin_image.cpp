@@ -691,6 +691,8 @@ CQTKSkinImage* CQTKSkinImageCache::GetImage(CQTKSkinManagerResourceFile* resourc
 {
     if (!resourceFile || !fileName)
         return nullptr;
+    // Windows of several threads may ask for the same class's images at once.
+    WriteLockScope cacheLock(this);
     void* found = nullptr;
     if (m_mapImages.Lookup(fileName, found))
         return static_cast<CQTKSkinImage*>(found);

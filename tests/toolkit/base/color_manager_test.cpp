@@ -394,3 +394,42 @@ TEST(PaintManagerColorTest, ArchiveForm)
     EXPECT_TRUE(endOfFile);
     ar.Abort();
 }
+
+TEST(HueLuminanceSaturation, PackedConversionsBothWays)
+{
+    struct Case
+    {
+        COLORREF rgb;
+        int hue, saturation, luminance;
+    } cases[] = {
+        {RGB(255, 0, 0), 0, 240, 120},     {RGB(0, 255, 0), 80, 240, 120},  {RGB(0, 0, 255), 160, 240, 120},
+        {RGB(255, 255, 255), 160, 0, 240}, {RGB(0, 0, 0), 160, 0, 0},       {RGB(128, 128, 128), 160, 0, 120},
+        {RGB(255, 255, 0), 40, 240, 120},  {RGB(128, 0, 0), 0, 240, 60},
+    };
+    for (const Case& c : cases) {
+        const DWORD hls = RgbToHls(c.rgb);
+        EXPECT_EQ(c.hue, static_cast<int>(hls & 0xFF)) << std::hex << c.rgb;
+        EXPECT_EQ(c.saturation, static_cast<int>((hls >> 8) & 0xFF)) << std::hex << c.rgb;
+        EXPECT_EQ(c.luminance, static_cast<int>((hls >> 16) & 0xFF)) << std::hex << c.rgb;
+        EXPECT_EQ(0u, hls >> 24);
+    }
+    struct Back
+    {
+        DWORD hls;
+        COLORREF rgb;
+    } backs[] = {
+        {0u | (240u << 8) | (120u << 16), RGB(255, 0, 0)},
+        {80u | (240u << 8) | (120u << 16), RGB(0, 255, 0)},
+        {77u | (0u << 8) | (240u << 16), RGB(255, 255, 255)},   // no saturation: the hue does not count
+        {12u | (0u << 8) | (120u << 16), RGB(127, 127, 127)},
+    };
+    for (const Back& b : backs)
+        EXPECT_EQ(b.rgb, HlsToRgb(b.hls)) << std::hex << b.hls;
+    // Saturated colours survive the round trip within a step of the scale.
+    for (COLORREF rgb : {RGB(200, 40, 90), RGB(10, 120, 250), RGB(90, 200, 30)}) {
+        const COLORREF back = HlsToRgb(RgbToHls(rgb));
+        EXPECT_NEAR(GetRValue(rgb), GetRValue(back), 3);
+        EXPECT_NEAR(GetGValue(rgb), GetGValue(back), 3);
+        EXPECT_NEAR(GetBValue(rgb), GetBValue(back), 3);
+    }
+}

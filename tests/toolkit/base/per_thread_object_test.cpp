@@ -69,3 +69,29 @@ TEST(PerThreadObject, SkinFrameworkStateIsAZeroedIntegerPerThread)
     EXPECT_EQ(0, seen);
     EXPECT_EQ(5, *static_cast<int*>(SkinFrameworkThreadState().Get()));
 }
+
+TEST(PerThreadObject, InitReleaseAndDestroyOfAHeapHolder)
+{
+    CQTKPerThreadObject* holder = new CQTKPerThreadObject();
+    EXPECT_EQ(nullptr, holder->Get());   // no key before Init
+    holder->Init(&MakeCounter, &FreeCounter);
+    ASSERT_NE(static_cast<DWORD>(-1), holder->GetKey());
+    void* mine = holder->Get();
+    ASSERT_NE(nullptr, mine);
+    std::thread t([&] { EXPECT_NE(nullptr, holder->Get()); });
+    t.join();
+    EXPECT_EQ(2, g_alive);
+    holder->Release(TRUE);   // the calling thread's only
+    EXPECT_EQ(1, g_alive);
+    holder->Get();
+    holder->Release(FALSE);  // every thread's
+    EXPECT_EQ(0, g_alive);
+    holder->Get();
+    EXPECT_EQ(1, g_alive);
+    holder->Destroy(0);
+    EXPECT_EQ(0, g_alive);
+    EXPECT_EQ(nullptr, holder->Get());   // unusable afterwards
+    holder->Destroy(0);                   // a second teardown does nothing
+    holder->Destroy(CQTKPerThreadObject::DestroyFreeHolder);
+    EXPECT_EQ(0, g_alive);
+}

@@ -7,6 +7,13 @@ IMPLEMENT_MARKUP_CLASS(TestElement, CQTKMarkupFrameworkElement, nullptr)
 TestElement::~TestElement()
 {
     RemoveChildren();
+    DestroyedElements().insert(this);
+}
+
+std::set<const void*>& DestroyedElements()
+{
+    static std::set<const void*> destroyed;
+    return destroyed;
 }
 
 void TestElement::AddChild(TestElement* child, RECT slot)
@@ -64,6 +71,11 @@ namespace
 {
 void Log(TestElement* e, LPCWSTR what, CQTKMarkupMouseEventArgs* a)
 {
+    // A handler reached on an element that was already destroyed: the dispatch lost its hold.
+    if (DestroyedElements().count(e)) {
+        EventLog().push_back(L"!destroyed");
+        return;
+    }
     WCHAR text[96];
     ::_snwprintf(text, 95, L"%ls:%ls(%d,%d)", e->m_label.c_str(), what, a->m_x, a->m_y);
     text[95] = 0;
@@ -131,6 +143,7 @@ TestElement* NewElement(CQTKMarkupContext* context, LPCWSTR label, int width, in
 {
     TestElement* e = static_cast<TestElement*>(context ? context->CreateInstanceOf(TestElement::GetClassType())
                                                        : TestElement::CreateMarkupObject(nullptr));
+    DestroyedElements().erase(e);
     e->m_label = label;
     e->m_content = SIZE{width, height};
     return e;

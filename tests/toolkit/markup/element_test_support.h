@@ -3,6 +3,7 @@
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -50,6 +51,8 @@ public:
     std::function<void(TestElement*, CQTKMarkupMouseEventArgs*)> m_onEvent;
 };
 
+// Addresses of test elements destroyed since they were made.
+std::set<const void*>& DestroyedElements();
 // Every mouse operation the test elements received, as "label:event(x,y)".
 std::vector<std::wstring>& EventLog();
 std::string Join(const std::vector<std::wstring>& log);

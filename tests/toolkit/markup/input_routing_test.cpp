@@ -260,6 +260,21 @@ TEST_F(Routing, ToolTipFromTheNearestStringOnTheChain)
     EXPECT_STREQ(L"tip of a", ti.lpszText);
 }
 
+TEST_F(Routing, HandlerThatDropsTheLastReferenceOfItsOwnElement)
+{
+    Move(15, 15);
+    // a holds a1's only reference; the handler makes a let go of it while a1 is being served.
+    a1->AddHandler(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent,
+                   new TestDelegate([this](CQTKMarkupObject*, CQTKMarkupRoutedEventArgs*) { a->RemoveChildren(); }));
+    const void* gone = a1;
+    a1 = nullptr;
+    EventLog().clear();
+    EXPECT_FALSE(Send(WM_LBUTTONDOWN, 0, 15, 15));
+    EXPECT_EQ("a1:ldown(15,15) a:ldown(15,15) root:ldown(15,15)", Join(EventLog()));
+    EXPECT_EQ(1u, DestroyedElements().count(gone));
+    EXPECT_EQ(nullptr, context->GetMouseOver());
+}
+
 TEST_F(Routing, HandlerThatReleasesTheTreeDuringAPress)
 {
     Move(15, 15);
@@ -273,8 +288,11 @@ TEST_F(Routing, HandlerThatReleasesTheTreeDuringAPress)
                    }));
     CQTKMarkupObject* relayed = root;
     LRESULT result = 0;
+    EventLog().clear();
     EXPECT_FALSE(context->OnWndMsg(relayed, WM_LBUTTONDOWN, 0, MAKELPARAM(15, 15), &result));
     EXPECT_EQ(nullptr, root);
+    // The rest of the chain still ran on live elements; they went when the dispatch let go.
+    EXPECT_EQ("a1:ldown(15,15) a:ldown(15,15) root:ldown(15,15)", Join(EventLog()));
     // The four elements are gone and gave back their references; hover state went with them.
     EXPECT_EQ(contextRefs - 4, context->GetRefCount());
     EXPECT_EQ(nullptr, context->GetMouseOver());
@@ -309,6 +327,10 @@ TEST_F(Routing, HandlerThatThrowsLeavesTheMessageUnhandled)
         EventLog().clear();
         Move(16, 16);
         EXPECT_EQ("a1:move(16,16) a:move(16,16) root:move(16,16)", Join(EventLog())) << c.what;
+        // Through the host's window procedure, where an escaping exception would end the process.
+        a1->m_onEvent = [&c](TestElement*, CQTKMarkupMouseEventArgs*) { c.raise(); };
+        EXPECT_EQ(0, ::SendMessageW(host, WM_LBUTTONDOWN, 0, MAKELPARAM(15, 15))) << c.what;
+        a1->m_onEvent = nullptr;
     }
 }
 

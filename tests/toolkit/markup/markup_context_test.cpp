@@ -420,6 +420,11 @@ TEST(MarkupRenderWalk, CullOpacityAndLayoutClipInPixels)
     big->SetPropertyValue(CQTKMarkupFrameworkElement::m_pHorizontalAlignmentProperty, new CQTKMarkupEnum(0));
     big->SetPropertyValue(CQTKMarkupFrameworkElement::m_pVerticalAlignmentProperty, new CQTKMarkupEnum(0));
     root->AddChild(big, RECT{100, 10, 130, 40});
+    // Hidden: laid out, never drawn.
+    TestElement* hidden = NewElement(context, L"hidden");
+    hidden->m_fill = RGB(0, 255, 0);
+    hidden->SetPropertyValue(CQTKMarkupUIElement::m_pVisibilityProperty, new CQTKMarkupEnum(1));
+    root->AddChild(hidden, RECT{10, 60, 40, 90});
     // Outside the DC's clip box.
     TestElement* culled = NewElement(context, L"culled");
     culled->m_fill = RGB(0, 255, 0);
@@ -437,6 +442,9 @@ TEST(MarkupRenderWalk, CullOpacityAndLayoutClipInPixels)
     ::GdiFlush();
     dib.SavePng(L"markup_render_walk.png");
     EXPECT_EQ(0, culled->m_renderCount);
+    EXPECT_EQ(0, hidden->m_renderCount);
+    EXPECT_EQ(1, hidden->m_arrangeCount);
+    EXPECT_EQ(0xFFFFFFu, dib.At(20, 70));
     EXPECT_EQ(1, big->m_renderCount);
     // Opaque child: pure blue; inheriting child: blue at about half over white.
     EXPECT_EQ(0x0000FFu, dib.At(45, 20));

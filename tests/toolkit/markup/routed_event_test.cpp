@@ -162,6 +162,26 @@ TEST(MarkupRoutedEvents, ScriptHandlersMarkHandledOnlyForBooleanTrue)
     }
 }
 
+TEST(MarkupRoutedEvents, ScriptHandlerPutOfAValueThatIsNoObjectRaisesAnAutomationError)
+{
+    EnsureMarkupToolkit();
+    CQTKMarkupAutoPtr holder(NewElement(nullptr, L"e"));
+    TestElement* e = static_cast<TestElement*>(holder.Get());
+    IDispatch* d = e->GetIDispatch(FALSE);
+    VARIANT number;
+    number.vt = VT_I4;
+    number.lVal = 5;
+    DISPID put = DISPID_PROPERTYPUT;
+    DISPPARAMS params = {&number, &put, 1, 1};
+    EXCEPINFO info = {};
+    EXPECT_EQ(DISP_E_EXCEPTION, d->Invoke(1010, IID_NULL, 0, DISPATCH_PROPERTYPUT, &params, nullptr, &info, nullptr));
+    EXPECT_TRUE(FAILED(info.scode));
+    ::SysFreeString(info.bstrSource);
+    ::SysFreeString(info.bstrDescription);
+    ::SysFreeString(info.bstrHelpFile);
+    EXPECT_EQ(nullptr, e->m_pScriptHandlers[CQTKMarkupInputElement::SlotMouseMove]);
+}
+
 TEST(MarkupRoutedEvents, HandledCannotBeClearedThroughAutomation)
 {
     EnsureMarkupToolkit();

@@ -433,3 +433,133 @@ TEST(FrameObjectTest, TabbedPageBackgroundIsTheTabBodyPattern)
     DeleteDC(dc);
     DestroyWindow(sheet);
 }
+
+namespace
+{
+std::vector<UINT>& TopCommands()
+{
+    static std::vector<UINT> commands;
+    return commands;
+}
+
+INT_PTR CALLBACK MenuDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM)
+{
+    if (message == WM_INITDIALOG)
+    {
+        HMENU menu = CreateMenu();
+        AppendMenuW(menu, MF_STRING, 100, L"File");
+        SetMenu(hwnd, menu);
+        return TRUE;
+    }
+    if (message == WM_SYSCOMMAND)
+    {
+        TopCommands().push_back((UINT)wParam & 0xFFF0);
+        return TRUE;
+    }
+    return FALSE;
+}
+} // namespace
+
+TEST(FrameObjectTest, AltAloneOpensTheMenuAndMouseButtonsCancelIt)
+{
+    // Without skinned menus the keyboard-menu command reaches the dialog itself.
+    FrameStyle style(QTK_SKIN_APPLY_DEFAULT & ~QTK_SKIN_APPLY_MENUS);
+    HWND dialog = CreateTemplateDialog(kDialog, 0, 150, 80, {}, nullptr, &MenuDialogProc);
+    CQTKSkinObjectFrame* frame = FrameOf(style.manager(), dialog);
+    ASSERT_NE(nullptr, frame);
+    BOOL* flag = CQTKSkinObjectFrame::AltAloneFlag();
+    ASSERT_NE(nullptr, flag);
+    *flag = FALSE;
+    TopCommands().clear();
+    SendMessageW(dialog, WM_SYSKEYDOWN, VK_MENU, 0x20000000);
+    EXPECT_TRUE(*flag);
+    SendMessageW(dialog, WM_SYSKEYUP, VK_MENU, 0xC0000000);
+    EXPECT_FALSE(*flag);
+    ASSERT_EQ(1u, TopCommands().size());
+    EXPECT_EQ((UINT)SC_KEYMENU, TopCommands()[0]);
+    // A repeat does not count; a mouse button between press and release cancels.
+    SendMessageW(dialog, WM_SYSKEYDOWN, VK_MENU, 0x20000000);
+    SendMessageW(dialog, WM_LBUTTONDOWN, 0, 0);
+    EXPECT_FALSE(*flag);
+    TopCommands().clear();
+    SendMessageW(dialog, WM_SYSKEYUP, VK_MENU, 0xC0000000);
+    EXPECT_TRUE(TopCommands().empty() || TopCommands()[0] != (UINT)SC_KEYMENU);
+    // With menus skinned, the mouse menu command is swallowed and keyboard menus of top-level
+    // windows too (the skinned menu bar opens them); without the menu option nothing is.
+    EXPECT_FALSE(frame->HandleSysCommand(SC_MOUSEMENU, 0));
+    style.manager()->SetSkinOptions(QTK_SKIN_APPLY_DEFAULT);
+    EXPECT_TRUE(frame->HandleSysCommand(SC_MOUSEMENU, 0));
+    EXPECT_TRUE(frame->HandleSysCommand(SC_KEYMENU, 0));
+    EXPECT_FALSE(frame->HandleSysCommand(SC_CLOSE, 0));
+    TopCommands().clear();
+    SendMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    EXPECT_TRUE(TopCommands().empty());
+    DestroyWindow(dialog);
+}
+
+TEST(FrameObjectTest, WithoutFrameSkinningNonClientMessagesPassBy)
+{
+    FrameStyle style(QTK_SKIN_APPLY_DEFAULT & ~QTK_SKIN_APPLY_FRAME);
+    HWND dialog = CreateTemplateDialog(kDialog, 0, 150, 80, {});
+    CQTKSkinObjectFrame* frame = FrameOf(style.manager(), dialog);
+    ASSERT_NE(nullptr, frame);
+    for (UINT message : {(UINT)WM_NCCALCSIZE, (UINT)WM_NCHITTEST, (UINT)WM_NCPAINT, (UINT)WM_NCACTIVATE,
+                         (UINT)WM_NCMOUSEMOVE, (UINT)WM_NCLBUTTONDOWN, (UINT)WM_PRINT, (UINT)WM_WINDOWPOSCHANGED})
+        EXPECT_TRUE(frame->IgnoresMessage(message)) << message;
+    EXPECT_FALSE(frame->IgnoresMessage(WM_CTLCOLORSTATIC));
+    // No skinned borders were reserved and no region was set.
+    EXPECT_FALSE(frame->m_bRegionSet);
+    RECT window = {}, client = {};
+    GetWindowRect(dialog, &window);
+    GetClientRect(dialog, &client);
+    RECT expected = client;
+    AdjustWindowRectEx(&expected, GetWindowLongW(dialog, GWL_STYLE), FALSE, GetWindowLongW(dialog, GWL_EXSTYLE));
+    EXPECT_EQ(expected.right - expected.left, window.right - window.left);
+    DestroyWindow(dialog);
+}
+
+TEST(FrameObjectTest, AlphaCaptionCornersOfToolWindowsAreCutFromTheRegion)
+{
+    FrameStyle style;
+    HWND tool = CreateTemplateDialog(kDialog, WS_EX_TOOLWINDOW, 150, 80, {});
+    RECT window = {};
+    GetWindowRect(tool, &window);
+    const int W = window.right - window.left;
+    HRGN region = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, GetWindowRgn(tool, region));
+    EXPECT_FALSE(PtInRegion(region, 0, 0));
+    EXPECT_FALSE(PtInRegion(region, W - 1, 0));
+    EXPECT_TRUE(PtInRegion(region, 3, 0));
+    EXPECT_TRUE(PtInRegion(region, W / 2, 5));
+    DeleteObject(region);
+    DestroyWindow(tool);
+}
+
+TEST(FrameObjectTest, HotCaptionButtonStartsTheTrackingTimerAndLeavingClearsIt)
+{
+    FrameStyle style;
+    HWND dialog = CreateTemplateDialog(kDialog, 0, 150, 80, {});
+    ShowWindow(dialog, SW_SHOWNA);
+    CQTKSkinObjectFrame* frame = FrameOf(style.manager(), dialog);
+    RepaintFrame(dialog);
+    ASSERT_EQ(1u, frame->m_arrButtons.size());
+    const POINT close = FrameToScreen(dialog, Centre(frame->m_arrButtons[0]->m_rc));
+    EXPECT_TRUE(frame->HandleNcMouseMove(close.x, close.y));
+    EXPECT_EQ(frame->m_arrButtons[0], frame->m_pHotButton);
+    // The hot button is drawn in its hot state (the style has one image for every state).
+    auto canvas = PrintWindowToCanvas(dialog, PRF_NONCLIENT);
+    EXPECT_EQ(kClose, canvas->at(Centre(frame->m_arrButtons[0]->m_rc).x, Centre(frame->m_arrButtons[0]->m_rc).y));
+    // The timer runs while the button is hot; the cursor outside the window ends it.
+    SetCursorPos(close.x + 500, close.y + 500);
+    const DWORD start = GetTickCount();
+    while (frame->m_pHotButton && GetTickCount() - start < 2000)
+    {
+        MSG msg;
+        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+            DispatchMessageW(&msg);
+        Sleep(10);
+    }
+    EXPECT_EQ(nullptr, frame->m_pHotButton);
+    EXPECT_FALSE(KillTimer(dialog, QTK_FRAME_TIMER_HOT));
+    DestroyWindow(dialog);
+}

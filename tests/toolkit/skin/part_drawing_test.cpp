@@ -62,7 +62,12 @@ const char kStyle[] =
     "[Edit]\r\n"
     "TextColor = 0 0 255\r\n"
     "CaptionMargins = 5, 7, 20, 30\r\n"
-    "ContentAlignment = Center\r\n";
+    "ContentAlignment = Center\r\n"
+    "[Header]\r\n"
+    "TextColor = 0 0 255\r\n"
+    "TextShadowType = Single\r\n"
+    "TextShadowOffset = 3, 3\r\n"
+    "TextShadowColor = 255 0 0\r\n";
 
 struct Style
 {
@@ -223,4 +228,35 @@ TEST(PartDrawingTest, AMissingImageIsLookedForAgainAtEveryDraw)
     EXPECT_TRUE(window->DrawThemeBackground(canvas.dc(), 1, 1, &rect));
     EXPECT_EQ(kGreen, canvas.at(5, 5));
     EXPECT_EQ(1, window->m_imageCache.GetCount());
+}
+
+TEST(PartDrawingTest, TextShadowIsDrawnFirstAtItsOffset)
+{
+    Style style;
+    CQTKSkinManagerClass* header = style.Class(L"HEADER");
+    ASSERT_NE(nullptr, header);
+    Canvas canvas(120, 30);
+    const RECT line = {10, 0, 120, 30};
+    EXPECT_TRUE(header->DrawThemeText(canvas.dc(), 1, 1, L"MMMM", DT_SINGLELINE | DT_VCENTER, &line));
+    // The rightmost and lowest ink of the shadow (red) lies 3 pixels beyond that of the text (blue).
+    int blueRight = -1, redRight = -1, blueBottom = -1, redBottom = -1;
+    for (int y = 0; y < 30; ++y)
+        for (int x = 0; x < 120; ++x)
+        {
+            const COLORREF c = canvas.at(x, y);
+            if (GetBValue(c) > 200 && GetRValue(c) < 60 && GetGValue(c) < 60)
+            {
+                blueRight = std::max(blueRight, x);
+                blueBottom = std::max(blueBottom, y);
+            }
+            if (GetRValue(c) > 200 && GetBValue(c) < 60 && GetGValue(c) < 60)
+            {
+                redRight = std::max(redRight, x);
+                redBottom = std::max(redBottom, y);
+            }
+        }
+    ASSERT_GE(blueRight, 0);
+    ASSERT_GE(redRight, 0);
+    EXPECT_NEAR(blueRight + 3, redRight, 1);
+    EXPECT_NEAR(blueBottom + 3, redBottom, 1);
 }

@@ -13,6 +13,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/skin/skin_drawing_test_support.h"
 #include "tests/toolkit/skin/skin_frame_test_support.h"
+#include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
@@ -487,5 +488,84 @@ TEST(WindowTrackingTest, ReorderEventStartsTheRefreshTimerOfDialogFramesOnly)
     EXPECT_FALSE(KillTimer(dialog, QTK_FRAME_TIMER_REFRESH));
     style.manager()->RemoveSkinObject(own, TRUE);
     DestroyWindow(own);
+    DestroyWindow(dialog);
+}
+
+namespace
+{
+HWND g_frameProcWindow = nullptr, g_frameProcClient = nullptr;
+UINT g_frameProcMessage = 0;
+LRESULT WINAPI FakeDefFrameProc(HWND hwnd, HWND client, UINT message, WPARAM, LPARAM)
+{
+    g_frameProcWindow = hwnd;
+    g_frameProcClient = client;
+    g_frameProcMessage = message;
+    return 77;
+}
+HWND g_defWindow = nullptr;
+LRESULT WINAPI FakeDefWindowProc(HWND hwnd, UINT, WPARAM, LPARAM)
+{
+    g_defWindow = hwnd;
+    return 55;
+}
+} // namespace
+
+TEST(SkinObjectTest, DefaultProcessingFollowsTheNewestDescriptor)
+{
+    FrameStyle style;
+    HWND own = CreateOwn(L"SkinTestDescriptors");
+    style.manager()->RemoveSkinObject(own, TRUE);
+    RecordingFrame* object = AttachRecording(style.manager(), own, FALSE);
+    HWND client = reinterpret_cast<HWND>(0x1234);
+    object->PushDefWindowDescriptor(WM_SIZE, 4, reinterpret_cast<void*>(&FakeDefFrameProc), client);
+    EXPECT_EQ((UINT)WM_SIZE, object->GetCurrentDefWindowMessage());
+    EXPECT_EQ(77, object->DefWindowProc(WM_MOVE, 0, 0));
+    EXPECT_EQ(own, g_frameProcWindow);
+    EXPECT_EQ(client, g_frameProcClient);
+    EXPECT_EQ((UINT)WM_MOVE, g_frameProcMessage);
+    object->PushDefWindowDescriptor(WM_PAINT, 2, reinterpret_cast<void*>(&FakeDefWindowProc), nullptr);
+    EXPECT_EQ(55, object->DefWindowProc(WM_MOVE, 0, 0));
+    EXPECT_EQ(own, g_defWindow);
+    object->PushDefWindowDescriptor(WM_PAINT, 9, nullptr, nullptr);
+    EXPECT_EQ(0, object->DefWindowProc(WM_MOVE, 0, 0));
+    object->PopDefWindowDescriptor();
+    object->PopDefWindowDescriptor();
+    object->PopDefWindowDescriptor();
+    EXPECT_EQ(0u, object->GetCurrentDefWindowMessage());
+    // Popping an empty stack is the class library's invalid-argument error.
+    bool thrown = false;
+    try
+    {
+        object->PopDefWindowDescriptor();
+    }
+    catch (CException* e)
+    {
+        thrown = true;
+        e->Delete();
+    }
+    EXPECT_TRUE(thrown);
+    style.manager()->RemoveSkinObject(own, TRUE);
+    DestroyWindow(own);
+}
+
+TEST(WindowTrackingTest, BufferOverASkinnedWindowIsSkinned)
+{
+    FrameStyle style;
+    style.manager()->SetSkinOptions(15);
+    HWND dialog = CreateTemplateDialog(WS_POPUP | WS_CAPTION, 0, 100, 50, {});
+    HDC dc = GetWindowDC(dialog);
+    {
+        CQTKBufferDC buffer(dc, RECT{0, 0, 20, 20});
+        EXPECT_EQ(dialog, QTKWindowOfBufferDC(buffer.GetSafeHdc()));
+        EXPECT_TRUE(style.manager()->IsSkinnedDC(buffer.GetSafeHdc()));
+        CQTKBufferDCEx inner(buffer.GetSafeHdc(), RECT{2, 2, 10, 10});
+        EXPECT_EQ(dialog, QTKWindowOfBufferDC(inner.GetSafeHdc()));
+    }
+    // A plain memory DC is a DC of no window: not skinned with options 15.
+    HDC memory = CreateCompatibleDC(dc);
+    EXPECT_EQ(nullptr, QTKWindowOfBufferDC(memory));
+    EXPECT_FALSE(style.manager()->IsSkinnedDC(memory));
+    DeleteDC(memory);
+    ReleaseDC(dialog, dc);
     DestroyWindow(dialog);
 }

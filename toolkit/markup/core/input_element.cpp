@@ -274,6 +274,17 @@ void CQTKMarkupInputElement::UpdateStyle()
     g_styleHooks.pfnUpdateStyle(this);
 }
 
+void ApplyImplicitStyles(CQTKMarkupObject* object)
+{
+    if (!object)
+        return;
+    const int count = object->GetLogicalChildrenCount();
+    for (int i = 0; i < count; ++i)
+        ApplyImplicitStyles(object->GetLogicalChild(i));
+    if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object))
+        input->UpdateStyle();
+}
+
 void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* newValue)
 {
     g_styleHooks.pfnUpdateTriggers(this, property, newValue);

@@ -176,5 +176,8 @@ public:
     DECLARE_DISPATCH_MAP()
 };
 
+// Styles every input element of a finished tree, children before their parents.
+void ApplyImplicitStyles(CQTKMarkupObject* object);
+
 // The nearest logical ancestor of object that is a visual, or null.
 CQTKMarkupVisual* MarkupVisualParent(CQTKMarkupObject* object);

@@ -1,40 +1,56 @@
 // Registration of every built-in markup class once per process, and their retirement when the
 // toolkit stops. The table's order fixes the global property indices.
 #include "toolkit/base/application.h"
+#include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/dependency_property.h"
 #include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
+#include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
 #include "toolkit/markup/core/path_data.h"
+#include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
 {
 BOOL g_markupTypesRegistered = FALSE;
 
+// The rows of the built-in classes' table, in its order (the number is the row): a class that
+// lands later goes in at its row, not at the end, since the order fixes the property indices.
+// Bases register before the classes derived from them whatever their rows.
 const QTKMarkupClassFunction kRegistrationTable[] = {
-    &CQTKMarkupType::RegisterTypeOnce,
-    &CQTKMarkupObject::RegisterTypeOnce,
-    &CQTKMarkupDependencyProperty::RegisterTypeOnce,
-    &CQTKMarkupExtension::RegisterTypeOnce,
-    &CQTKMarkupDoubleCollection::RegisterTypeOnce,
-    &CQTKMarkupInt::RegisterTypeOnce,
-    &CQTKMarkupDouble::RegisterTypeOnce,
-    &CQTKMarkupEnum::RegisterTypeOnce,
-    &CQTKMarkupBool::RegisterTypeOnce,
-    &CQTKMarkupColor::RegisterTypeOnce,
-    &CQTKMarkupString::RegisterTypeOnce,
-    &CQTKMarkupColorKey::RegisterTypeOnce,
-    &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,
-    &CQTKMarkupPathGeometry::RegisterTypeOnce,
-    &CQTKMarkupPathData::RegisterTypeOnce,
-    &CQTKMarkupThickness::RegisterTypeOnce,
-    &CQTKMarkupInputElement::RegisterTypeOnce,
-    &CQTKMarkupVisual::RegisterTypeOnce,
-    &CQTKMarkupUIElement::RegisterTypeOnce,
-    &CQTKMarkupFrameworkElement::RegisterTypeOnce,
-    &CQTKMarkupKeyboardNavigation::RegisterTypeOnce,
+    &CQTKMarkupType::RegisterTypeOnce,                     // 1
+    &CQTKMarkupObject::RegisterTypeOnce,                   // 2
+    &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
+    &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
+    &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
+    &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,      // 42
+    &CQTKMarkupGradientStop::RegisterTypeOnce,             // 69
+    &CQTKMarkupGradientStops::RegisterTypeOnce,            // 70
+    &CQTKMarkupGradientBrush::RegisterTypeOnce,            // 71
+    &CQTKMarkupLinearGradientBrush::RegisterTypeOnce,      // 72
+    &CQTKMarkupSolidColorBrush::RegisterTypeOnce,          // 73
+    &CQTKMarkupFrameworkElement::RegisterTypeOnce,         // 75
+    &CQTKMarkupKeyboardNavigation::RegisterTypeOnce,       // 76
+    &CQTKMarkupCollection::RegisterTypeOnce,               // 77
+    &CQTKMarkupDoubleCollection::RegisterTypeOnce,         // 78
+    &CQTKMarkupBrush::RegisterTypeOnce,                    // 85
+    &CQTKMarkupBrushKey::RegisterTypeOnce,                 // 86
+    &CQTKMarkupUIElement::RegisterTypeOnce,                // 87
+    &CQTKMarkupVisual::RegisterTypeOnce,                   // 88
+    &CQTKMarkupInputElement::RegisterTypeOnce,             // 89
+    &CQTKMarkupInt::RegisterTypeOnce,                      // 90
+    &CQTKMarkupDouble::RegisterTypeOnce,                   // 91
+    &CQTKMarkupEnum::RegisterTypeOnce,                     // 92
+    &CQTKMarkupBool::RegisterTypeOnce,                     // 93
+    &CQTKMarkupColor::RegisterTypeOnce,                    // 94
+    &CQTKMarkupString::RegisterTypeOnce,                   // 95
+    &CQTKMarkupColorKey::RegisterTypeOnce,                 // 96
+    &CQTKMarkupPoint::RegisterTypeOnce,                    // 97
+    &CQTKMarkupPointCollection::RegisterTypeOnce,          // 98
+    &CQTKMarkupThickness::RegisterTypeOnce,                // 99, after all others
 };
 
 void RegisterIfNeeded(QTKMarkupTypeGetter getter)

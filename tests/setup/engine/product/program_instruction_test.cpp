@@ -2,6 +2,7 @@
 // end to end with the stand-in client under the product's program names.
 #include "setup/engine/processes.h"
 #include "setup/engine/program_instruction.h"
+#include "setup/product/product_registry.h"
 #include "tests/setup/engine/product/registry_fixture.h"
 #include "tests/setup/engine/system_operations/testbed.h"
 
@@ -99,8 +100,8 @@ protected:
         CreateDirectoryW((root_ + L"\\Server").c_str(), nullptr);
         savedSessions_ = sessionApi();
         sessionApi().enumerateSessions = &oneActiveSession;
-        savedSeam_ = stopAllSeam();
-        stopAllSeam().sleep = &countingSleep;
+        savedSeam_ = processWaitSeam();
+        processWaitSeam().sleep = &countingSleep;
         g_sleeps = 0;
         g_sleepMs = 0;
         z7test::clearStandinLog();
@@ -108,7 +109,7 @@ protected:
     void TearDown() override
     {
         sessionApi() = savedSessions_;
-        stopAllSeam() = savedSeam_;
+        processWaitSeam() = savedSeam_;
         for (const wchar_t* exe : kProductExes)
             z7test::endProcesses(exe);
         DeleteFileW((root_ + L"\\..\\..\\vyx.exe").c_str());
@@ -132,7 +133,7 @@ protected:
 
     std::wstring root_;
     SessionApi savedSessions_{};
-    StopAllSeam savedSeam_{};
+    ProcessWaitSeam savedSeam_{};
 };
 
 } // namespace
@@ -231,6 +232,7 @@ TEST(ProgramLists, ClientStopArgumentByInstalledVersionCode)
         {L"70210", L"--stop-all"}, {L"60002", L"/stop"},      {L"", L"/stop"},     {L"61001", L"--stop-all"},
         {L"61000", L"/stop"},      {L"6100", L"/stop"},       {L"610019", L"--stop-all"},
         {L"7", L"--stop-all"},     {L"61001BETA", L"--stop-all"}, {L"5101BETA", L"/stop"},
+        {L"61002", L"--stop-all"}, {L"60999", L"/stop"},      {L"5", L"/stop"},
     };
     for (const Case& c : cases)
         EXPECT_STREQ(c.argument, clientStopArgument(c.code)) << std::string(c.code, c.code + wcslen(c.code));
