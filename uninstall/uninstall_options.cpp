@@ -1,6 +1,6 @@
 #include "uninstall/uninstall_options.h"
 
-#include "Z7Foundation/Z7Lock.h"
+#include "setup/engine/command_lines.h"
 
 namespace Quelt {
 
@@ -12,26 +12,24 @@ UninstallOptions& uninstallOptions()
 
 bool applyUninstallSwitch(UninstallOptions& options, const Z7String& argument)
 {
-    Z7String upper(argument);
-    {
-        Z7RecursiveMutexHolder hold(Z7String::conversionMutex());
-        const auto& ctype = std::use_facet<std::ctype<wchar_t>>(Z7String::utf8Locale());
-        for (uint32_t i = 0; i < upper.length(); ++i)
-            upper.at(i) = ctype.toupper(upper.at(i));
-    }
-    if (upper.find(L"/QUIET") != Z7String::npos) {
+    enum { kQuiet, kAll, kSafeMode, kSetup };
+    switch (firstSwitchIn(argument.str(), {L"/QUIET", L"/ALL", L"/SAFEMODE", L"/SETUP"})) {
+    case kQuiet:
         options.quiet = true;
         options.safeMode = true;
-    } else if (upper.find(L"/ALL") != Z7String::npos) {
+        return true;
+    case kAll:
         options.removeAll = true;
-    } else if (upper.find(L"/SAFEMODE") != Z7String::npos) {
+        return true;
+    case kSafeMode:
         options.safeMode = true;
-    } else if (upper.find(L"/SETUP") != Z7String::npos) {
+        return true;
+    case kSetup:
         options.fromSetup = true;
-    } else {
+        return true;
+    default:
         return false;
     }
-    return true;
 }
 
 } // namespace Quelt

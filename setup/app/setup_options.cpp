@@ -1,51 +1,44 @@
 #include "setup/app/setup_options.h"
 
-#include <locale>
-
-#include "Z7Foundation/Z7Lock.h"
 #include "Z7Foundation/Z7String.h"
+#include "setup/engine/command_lines.h"
 
 namespace Quelt {
 
-namespace {
-
-std::wstring upperCased(const std::wstring& argument)
-{
-    // The conversion lock also guards the global locale that start-up replaced.
-    Z7RecursiveMutexHolder lock(Z7String::conversionMutex());
-    std::locale locale;
-    const auto& ctype = std::use_facet<std::ctype<wchar_t>>(locale);
-    std::wstring upper = argument;
-    for (wchar_t& c : upper)
-        c = ctype.toupper(c);
-    return upper;
-}
-
-} // namespace
-
 void readSetupArguments(const std::vector<std::wstring>& arguments, SetupOptions& options)
 {
+    enum { kOnVelmora, kQuiet, kSafeMode, kUninstall, kRemoveAll, kBonjourOn, kBonjourOff, kExcludeViewer };
     for (const std::wstring& argument : arguments) {
-        const std::wstring upper = upperCased(argument);
-        auto has = [&](const wchar_t* word) { return upper.find(word) != std::wstring::npos; };
-        if (has(L"/ONVELMORA")) {
+        switch (firstSwitchIn(argument, {L"/ONVELMORA", L"/QUIET", L"/SAFEMODE", L"/UNINSTALL", L"/REMOVEALL",
+                                         L"/BONJOURON", L"/BONJOUROFF", L"/EXCLUDE_VNCVIEWER"})) {
+        case kOnVelmora:
             options.onVelmora = true;
-        } else if (has(L"/QUIET")) {
+            break;
+        case kQuiet:
             options.quiet = true;
             options.safeMode = true;
-        } else if (has(L"/SAFEMODE")) {
+            break;
+        case kSafeMode:
             options.safeMode = true;
-        } else if (has(L"/UNINSTALL")) {
+            break;
+        case kUninstall:
             options.uninstall = true;
-        } else if (has(L"/REMOVEALL")) {
+            break;
+        case kRemoveAll:
             options.uninstall = true;
             options.removeAll = true;
-        } else if (has(L"/BONJOURON")) {
+            break;
+        case kBonjourOn:
             options.bonjourOption = 1;
-        } else if (has(L"/BONJOUROFF")) {
+            break;
+        case kBonjourOff:
             options.bonjourOption = 0;
-        } else if (has(L"/EXCLUDE_VNCVIEWER")) {
+            break;
+        case kExcludeViewer:
             setEnvironmentValue(kExcludeViewerVariable, L"True", true);
+            break;
+        default:
+            break;
         }
     }
 }

@@ -1,5 +1,10 @@
 #include "setup/engine/command_lines.h"
 
+#include <locale>
+
+#include "Z7Foundation/Z7Lock.h"
+#include "Z7Foundation/Z7String.h"
+
 namespace Quelt {
 
 bool quoteArgument(const std::wstring& text, std::wstring& quoted)
@@ -100,6 +105,26 @@ void finishSystemTool(HANDLE process, DWORD waitMs, bool raisePriority)
         SetPriorityClass(process, HIGH_PRIORITY_CLASS);
     WaitForSingleObject(process, waitMs);
     CloseHandle(process);
+}
+
+int firstSwitchIn(const std::wstring& argument, std::initializer_list<const wchar_t*> switches)
+{
+    std::wstring upper = argument;
+    {
+        // The conversion lock guards the conversion locale that start-up replaces (with the
+        // global one) while another thread may read it.
+        Z7RecursiveMutexHolder lock(Z7String::conversionMutex());
+        const auto& ctype = std::use_facet<std::ctype<wchar_t>>(Z7String::utf8Locale());
+        for (wchar_t& c : upper)
+            c = ctype.toupper(c);
+    }
+    int index = 0;
+    for (const wchar_t* name : switches) {
+        if (upper.find(name) != std::wstring::npos)
+            return index;
+        ++index;
+    }
+    return -1;
 }
 
 } // namespace Quelt

@@ -6,6 +6,7 @@
 // helpers quote paths by the run-time library's argument rules and name the program separately,
 // so the system never has to guess it from the command line.
 #include <windows.h>
+#include <initializer_list>
 #include <string>
 
 namespace Quelt {
@@ -34,5 +35,11 @@ HANDLE launchSystemTool(const wchar_t* fileName, const std::wstring& parameters,
 
 // Raises the tool's priority, waits at most waitMs for it and closes the handle.
 void finishSystemTool(HANDLE process, DWORD waitMs, bool raisePriority);
+
+// The index of the first of the switches (given in upper case) that the argument holds anywhere
+// once upper-cased, or -1 when it holds none. Both programs read their switches this way: the
+// order of the list decides for an argument that holds two ("/QUIET/ALL" is "/QUIET"), and a
+// switch inside other text still counts ("x/QuIeTy" holds "/QUIET").
+int firstSwitchIn(const std::wstring& argument, std::initializer_list<const wchar_t*> switches);
 
 } // namespace Quelt

@@ -92,48 +92,58 @@ int QTKAlphaReport(int report, bool partialSeen, bool transparentSeen, bool opaq
     return report;
 }
 
+void QTKPreMultiplyAlphaRange(BYTE* pixels, size_t first, size_t last, QTKAlphaSeen& seen)
+{
+    bool p = false, t = false, o = false;
+    for (size_t i = first; i < last; ++i)
+    {
+        BYTE* px = pixels + i * 4;
+        const unsigned a = px[3];
+        if (a == 0)
+        {
+            px[0] = px[1] = px[2] = 0;
+            t = true;
+            continue;
+        }
+        px[0] = static_cast<BYTE>(px[0] * a / 255);
+        px[1] = static_cast<BYTE>(px[1] * a / 255);
+        px[2] = static_cast<BYTE>(px[2] * a / 255);
+        if (a == 255)
+            o = true;
+        else
+            p = true;
+    }
+    // Each range reports once, so the verdict does not depend on which range saw which pixels first.
+    if (p)
+        seen.partial.store(true);
+    if (t)
+        seen.transparent.store(true);
+    if (o)
+        seen.opaque.store(true);
+}
+
+int QTKAlphaReport(int report, const QTKAlphaSeen& seen)
+{
+    return QTKAlphaReport(report, seen.partial.load(), seen.transparent.load(), seen.opaque.load());
+}
+
 void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report)
 {
     if (!pixels || byteCount < 4)
         return;
-    std::atomic<bool> partial(false), transparent(false), opaque(false);
-    auto run = [&](size_t first, size_t last) {
-        bool p = false, t = false, o = false;
-        for (size_t i = first; i < last; ++i)
-        {
-            BYTE* px = pixels + i * 4;
-            const unsigned a = px[3];
-            if (a == 0)
-            {
-                px[0] = px[1] = px[2] = 0;
-                t = true;
-                continue;
-            }
-            px[0] = static_cast<BYTE>(px[0] * a / 255);
-            px[1] = static_cast<BYTE>(px[1] * a / 255);
-            px[2] = static_cast<BYTE>(px[2] * a / 255);
-            if (a == 255)
-                o = true;
-            else
-                p = true;
-        }
-        if (p)
-            partial.store(true);
-        if (t)
-            transparent.store(true);
-        if (o)
-            opaque.store(true);
-    };
+    QTKAlphaSeen seen;
     if (byteCount < 8)
     {
-        run(0, 1);
+        QTKPreMultiplyAlphaRange(pixels, 0, 1, seen);
     }
     else
     {
         const size_t count = byteCount / 4;
         const int n = count > 0x7FFFFFFF ? 0x7FFFFFFF : static_cast<int>(count);
-        QTKParallelFor(n, [&](int first, int last) { run(static_cast<size_t>(first), static_cast<size_t>(last)); });
+        QTKParallelFor(n, [&](int first, int last) {
+            QTKPreMultiplyAlphaRange(pixels, static_cast<size_t>(first), static_cast<size_t>(last), seen);
+        });
     }
     if (report)
-        *report = QTKAlphaReport(*report, partial.load(), transparent.load(), opaque.load());
+        *report = QTKAlphaReport(*report, seen);
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -29,3 +30,11 @@ void QTKPreMultiplyAlphaBits(BYTE* pixels, size_t byteCount, int* report);
 // from the whole buffer, so the answer does not depend on the order in which parallel chunks
 // meet the pixels.
 int QTKAlphaReport(int report, bool partialSeen, bool transparentSeen, bool opaqueSeen);
+
+// What the pixels of a premultiplied buffer held, gathered from ranges run on several threads.
+struct QTKAlphaSeen {
+    std::atomic<bool> partial{false}, transparent{false}, opaque{false};
+};
+// Premultiplies pixels [first, last) of a 32-bit buffer and notes what their alpha held.
+void QTKPreMultiplyAlphaRange(BYTE* pixels, size_t first, size_t last, QTKAlphaSeen& seen);
+int QTKAlphaReport(int report, const QTKAlphaSeen& seen);

@@ -29,40 +29,16 @@ void CQTKImageManager::PreMultiplyAlphaBitmapBits(BYTE* pixels, UINT byteCount, 
 {
     if (!pixels || byteCount < 4)
         return;
-    std::atomic<bool> partial(false), transparent(false), opaque(false);
+    QTKAlphaSeen seen;
     auto run = [&](int first, int last) {
-        bool p = false, t = false, o = false;
-        for (int i = first; i < last; ++i)
-        {
-            BYTE* px = pixels + static_cast<size_t>(i) * 4;
-            const unsigned a = px[3];
-            if (a == 0)
-            {
-                px[0] = px[1] = px[2] = 0;
-                t = true;
-                continue;
-            }
-            px[0] = static_cast<BYTE>(px[0] * a / 255);
-            px[1] = static_cast<BYTE>(px[1] * a / 255);
-            px[2] = static_cast<BYTE>(px[2] * a / 255);
-            if (a == 255)
-                o = true;
-            else
-                p = true;
-        }
-        if (p)
-            partial.store(true);
-        if (t)
-            transparent.store(true);
-        if (o)
-            opaque.store(true);
+        QTKPreMultiplyAlphaRange(pixels, static_cast<size_t>(first), static_cast<size_t>(last), seen);
     };
     if (byteCount < 8)
         run(0, 1);
     else
         QTKImagesParallelFor(static_cast<int>(byteCount / 4), 1, run);
     if (alpha)
-        *alpha = QTKAlphaReport(*alpha, partial.load(), transparent.load(), opaque.load());
+        *alpha = QTKAlphaReport(*alpha, seen);
 }
 
 BOOL CQTKImageManager::BlendImages(HBITMAP source, BOOL sourceMirrored, HBITMAP background, BOOL backgroundMirrored,

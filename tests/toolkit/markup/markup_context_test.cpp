@@ -253,6 +253,65 @@ TEST(MarkupContext, ElementAutomationMembers)
     context->Release();
 }
 
+TEST(MarkupContext, TreeAutomationMembers)
+{
+    CQTKMarkupContext* context = NewTestContext();
+    {
+        CQTKMarkupAutoPtr holder(NewElement(context, L"root", 100, 100));
+        TestElement* root = static_cast<TestElement*>(holder.Get());
+        TestElement* child = NewElement(context, L"child");
+        root->AddChild(child, RECT{20, 30, 60, 50});
+        root->ArrangeInRect(RECT{5, 5, 105, 105});
+        IDispatch* d = child->GetIDispatch(FALSE);
+        // Name put and FindName from the root.
+        VARIANT name;
+        name.vt = VT_BSTR;
+        name.bstrVal = ::SysAllocString(L"inner");
+        EXPECT_EQ(S_OK, Put(d, 113, name));
+        ::VariantClear(&name);
+        VARIANT arg;
+        arg.vt = VT_BSTR;
+        arg.bstrVal = ::SysAllocString(L"inner");
+        DISPPARAMS one = {&arg, nullptr, 1, 0};
+        VARIANT found;
+        ::VariantInit(&found);
+        EXPECT_EQ(S_OK, root->GetIDispatch(FALSE)->Invoke(112, IID_NULL, 0, DISPATCH_METHOD, &one, &found, nullptr,
+                                                          nullptr));
+        ::VariantClear(&arg);
+        ASSERT_EQ(VT_DISPATCH, found.vt);
+        EXPECT_EQ(d, found.pdispVal);
+        ::VariantClear(&found);
+        // The visual parent, the actual size and the bounding rectangle in host coordinates.
+        VARIANT parent = Get(d, 200);
+        ASSERT_EQ(VT_DISPATCH, parent.vt);
+        EXPECT_EQ(root->GetIDispatch(FALSE), parent.pdispVal);
+        ::VariantClear(&parent);
+        EXPECT_EQ(40, Get(d, 202).lVal);
+        EXPECT_EQ(20, Get(d, 203).lVal);
+        long sides[4] = {-1, -1, -1, -1};
+        VARIANT out[4];
+        for (int i = 0; i < 4; ++i) {
+            out[3 - i].vt = VT_BYREF | VT_I4;
+            out[3 - i].plVal = &sides[i];
+        }
+        DISPPARAMS four = {out, nullptr, 4, 0};
+        EXPECT_EQ(S_OK, d->Invoke(201, IID_NULL, 0, DISPATCH_METHOD, &four, nullptr, nullptr, nullptr));
+        EXPECT_EQ(25, sides[0]);
+        EXPECT_EQ(35, sides[1]);
+        EXPECT_EQ(65, sides[2]);
+        EXPECT_EQ(55, sides[3]);
+        // The routed-event objects and their names.
+        VARIANT event = Get(d, 107);
+        ASSERT_EQ(VT_DISPATCH, event.vt);
+        VARIANT eventName = Get(event.pdispVal, 100);
+        ASSERT_EQ(VT_BSTR, eventName.vt);
+        EXPECT_STREQ(L"MouseLeftButtonDown", eventName.bstrVal);
+        ::VariantClear(&eventName);
+        ::VariantClear(&event);
+    }
+    context->Release();
+}
+
 TEST(MarkupContext, RepaintRequestsOnARealHostWindow)
 {
     CQTKMarkupContext* context = NewTestContext();

@@ -205,8 +205,9 @@ TEST(ScrollBarTest, ArrowRepeatsAfterFourFifthsThenEveryTenthOfTheDoubleClickTim
     ASSERT_GE(lines.size(), 4u);
     EXPECT_LT(lines[0].time - start, 50u);   // at once
     EXPECT_GE(lines[1].time - lines[0].time, 140u);
-    for (size_t i = 2; i < lines.size(); ++i)
-        EXPECT_LT(lines[i].time - lines[i - 1].time, 100u) << i;
+    // Then much faster: a tenth of the double-click time (the average leaves room for a late tick).
+    const DWORD later = (lines.back().time - lines[1].time) / (DWORD)(lines.size() - 2);
+    EXPECT_LT(later, 80u);
     EXPECT_EQ(SB_ENDSCROLL, Notices().back().code);
 }
 

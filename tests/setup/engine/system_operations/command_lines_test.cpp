@@ -9,6 +9,22 @@
 
 using namespace Quelt;
 
+TEST(CommandLines, FirstSwitchInAnArgumentByTheListsOrder)
+{
+    struct Case {
+        const wchar_t* argument;
+        int expected;
+    } cases[] = {
+        {L"/QUIET", 0},        {L"/quiet", 0},      {L"x/QuIeTy", 0},  {L"/all/quiet", 0}, // the list's order decides
+        {L"/All", 1},          {L"/safemode", 2},   {L"-quiet", -1},   {L"quiet", -1},
+        {L"", -1},             {L"/QUI ET", -1},    {L"/q\u00fciet", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(firstSwitchIn(c.argument, {L"/QUIET", L"/ALL", L"/SAFEMODE"}), c.expected)
+            << std::string(c.argument, c.argument + wcslen(c.argument));
+    EXPECT_EQ(firstSwitchIn(L"/quiet", {}), -1);
+}
+
 TEST(CommandLines, QuoteArgumentFollowsTheArgumentRules)
 {
     struct Case {
