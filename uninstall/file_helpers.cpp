@@ -134,17 +134,6 @@ Z7String resolveShortcutTarget(const Z7String& shortcutPath)
     return target;
 }
 
-LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, REGSAM access, HKEY root)
-{
-    HKEY key = nullptr;
-    LONG result = RegOpenKeyExW(root, keyPath, 0, access, &key);
-    if (result != ERROR_SUCCESS)
-        return result;
-    result = RegDeleteValueW(key, valueName);
-    RegCloseKey(key);
-    return result;
-}
-
 bool equalsIgnoringCase(const Z7String& left, const Z7String& right)
 {
     if (left.length() != right.length())

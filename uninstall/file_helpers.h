@@ -26,10 +26,6 @@ bool compileWildcardRegex(std::wregex& expression, const std::wstring& pattern,
 // The file-system target of a shortcut file, empty on any failure.
 Z7String resolveShortcutTarget(const Z7String& shortcutPath);
 
-// Opens the key with the access mask and deletes the value; the Win32 result of the open or of
-// the deletion.
-LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, REGSAM access, HKEY root);
-
 // Same length, and equal character by character after case folding with the conversion
 // locale's character classes.
 bool equalsIgnoringCase(const Z7String& left, const Z7String& right);

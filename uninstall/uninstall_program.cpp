@@ -136,22 +136,6 @@ bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::ws
     return entries.size() != before;
 }
 
-bool readProductCode(const wchar_t* productName, Z7String* code)
-{
-    wchar_t valueName[261];
-    int n = _snwprintf(valueName, 260, L"%sVersionCode", productName);
-    if (n < 0 || n >= 260)
-        return false;
-    valueName[260] = 0;
-    RegistryText text;
-    if (readRegistryString(L"SOFTWARE\\PARVO", valueName, &text, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
-        ERROR_SUCCESS)
-        return false;
-    if (code)
-        *code = Z7String(text ? text.get() : L"");
-    return true;
-}
-
 UninstallProgram::UninstallProgram() : Z7Thread(Z7String(L"UninstallProgram")) {}
 
 UninstallProgram::~UninstallProgram()
@@ -230,7 +214,8 @@ void UninstallProgram::threadMain()
     if (pathExists(parent))
         SetCurrentDirectoryW(parent.c_str());
 
-    stepCount_ = readProductCode(L"iTEV", nullptr) ? 1 : 0;
+    std::wstring productCode;
+    stepCount_ = readProductVersionCode(L"SOFTWARE\\PARVO", L"iTEV", productCode) ? 1 : 0;
     reportCountProgress();
 
     if (!options.installRoot.isEmpty()) {
@@ -260,9 +245,8 @@ void UninstallProgram::threadMain()
     if (listener_)
         listener_->onUninstallProgramBegin();
 
-    Z7String productCode;
-    if (readProductCode(L"iTEV", &productCode)) {
-        removePackage(productCode);
+    if (readProductVersionCode(L"SOFTWARE\\PARVO", L"iTEV", productCode)) {
+        removePackage(Z7String(productCode));
         ++stepsDone_;
         reportCountProgress();
     }
@@ -295,7 +279,7 @@ bool UninstallProgram::cleanRegistry()
     bool system64 = gr1::os_version_info::instance().system_64bit();
     if (system64)
         deleteRegistryValue(L"SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\FEATURE_BROWSER_EMULATION",
-                            L"z7client.exe", KEY_WRITE | KEY_WOW64_64KEY, HKEY_LOCAL_MACHINE);
+                            L"z7client.exe", HKEY_LOCAL_MACHINE, kRegistryView64);
     removeFthExclusions(system64 ? KEY_WOW64_64KEY : 0);
     bool user = SHDeleteKeyW(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;
     bool machine = SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;

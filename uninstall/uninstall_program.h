@@ -41,9 +41,6 @@ int countProgressPercent(int stepsDone, int stepCount);
 // Drops every entry equal to one of the names (exact comparison); true when one was dropped.
 bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::wstring>& names);
 
-// Reads "<product>VersionCode" of HKLM "SOFTWARE\PARVO"; the product code of the package.
-bool readProductCode(const wchar_t* productName, Z7String* code);
-
 class UninstallProgram : public Z7Thread {
 public:
     UninstallProgram();

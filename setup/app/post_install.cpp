@@ -102,18 +102,16 @@ void applyPostInstallSettings()
         names.emplace_back(name);
     updateFthExclusionList(names, wow64() ? KEY_WOW64_64KEY : 0);
 
-    RegistryText productCode;
-    if (readRegistryString(kParvoKey, L"iTEVVersionCode", &productCode, KEY_READ, HKEY_LOCAL_MACHINE,
-                           kOwnRegistryView) == ERROR_SUCCESS &&
-        productCode && productCode[0]) {
+    std::wstring productCode;
+    if (readProductVersionCode(kParvoKey, L"iTEV", productCode) && !productCode.empty()) {
         const std::wstring uninstallKey =
-            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode.get();
+            std::wstring(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + productCode;
         DWORD size = 0;
         if (readRegistryDword(uninstallKey.c_str(), L"EstimatedSize", &size, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
             ERROR_SUCCESS)
             writeRegistryDword(L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\VYX", L"EstimatedSize", size,
                                HKEY_LOCAL_MACHINE, kOwnRegistryView);
-        repairSourceList(productCode.get(), KEY_WOW64_64KEY);
+        repairSourceList(productCode.c_str(), KEY_WOW64_64KEY);
     }
 
     writeRecordedLanguage(UiLanguage::index());

@@ -158,17 +158,12 @@ UINT MsiInstaller::installOrUpgradeMsiPackage(const wchar_t* workFolder, const w
                                               const wchar_t* packageFileName, const wchar_t* componentName,
                                               bool systemComponent, DWORD reinstallMode)
 {
-    std::wstring valueName(componentName ? componentName : L"");
-    valueName += L"VersionCode";
-    RegistryText productCode;
-    const LONG read = readRegistryString(productKeyPath(productType_), valueName.c_str(), &productCode, KEY_READ,
-                                         HKEY_LOCAL_MACHINE, kOwnRegistryView);
-    if (read != ERROR_SUCCESS || !productCode || !productCode[0]) {
+    std::wstring code;
+    if (!readProductVersionCode(productKeyPath(productType_), componentName, code) || code.empty()) {
         if (listener_)
             listener_->onMsiInstall();
         return installMsiPackage(workFolder, targetFolder, packageFileName, componentName, systemComponent);
     }
-    const std::wstring code(productCode.get());
 
     resetProgressState();
     if (reinstallMode == kMsiReinstallRepair)

@@ -93,4 +93,25 @@ LONG writeRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD 
     return RegSetValueExW(key.get(), valueName, 0, REG_DWORD, reinterpret_cast<const BYTE*>(&value), sizeof(value));
 }
 
+LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, HKEY hive, int view)
+{
+    OwnedKey key;
+    LONG status = RegOpenKeyExW(hive, keyPath, 0, kWriteAccess | registryViewFlags(view), key.put());
+    if (status != ERROR_SUCCESS)
+        return status;
+    return RegDeleteValueW(key.get(), valueName);
+}
+
+bool readProductVersionCode(const wchar_t* productKey, const wchar_t* component, std::wstring& code)
+{
+    std::wstring valueName(component ? component : L"");
+    valueName += L"VersionCode";
+    RegistryText text;
+    if (readRegistryString(productKey, valueName.c_str(), &text, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) !=
+        ERROR_SUCCESS)
+        return false;
+    code = text ? text.get() : L"";
+    return true;
+}
+
 } // namespace Quelt

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
 
 namespace Quelt {
 
@@ -34,6 +35,14 @@ LONG writeRegistryString(const wchar_t* keyPath, const wchar_t* valueName, const
 
 // Creates or opens the key and writes a REG_DWORD.
 LONG writeRegistryDword(const wchar_t* keyPath, const wchar_t* valueName, DWORD value, HKEY hive, int view);
+
+// Opens the key with write access in the view and deletes the one value.
+LONG deleteRegistryValue(const wchar_t* keyPath, const wchar_t* valueName, HKEY hive, int view);
+
+// Reads the Windows Installer product code the product recorded for a component: the value
+// "<component>VersionCode" of the product key under HKLM, in the program's own view. False when
+// it cannot be read; an empty code reads as true (callers decide what an empty one means).
+bool readProductVersionCode(const wchar_t* productKey, const wchar_t* component, std::wstring& code);
 
 // Registry key that closes itself.
 class OwnedKey {

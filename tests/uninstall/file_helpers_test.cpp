@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "tests/uninstall/testbed.h"
+#include "setup/engine/registry_values.h"
 #include "uninstall/file_helpers.h"
 
 using namespace Quelt;
@@ -116,13 +117,30 @@ TEST(RegistryValueDeletion, DeletesOneValueAndReportsTheOpenError)
     const wchar_t* key = L"SOFTWARE\\Z7UninstallTest\\Values";
     ASSERT_TRUE(setString(HKEY_CURRENT_USER, key, L"gone", L"1"));
     ASSERT_TRUE(setString(HKEY_CURRENT_USER, key, L"kept", L"2"));
-    EXPECT_EQ(deleteRegistryValue(key, L"gone", KEY_WRITE, HKEY_CURRENT_USER), ERROR_SUCCESS);
+    EXPECT_EQ(deleteRegistryValue(key, L"gone", HKEY_CURRENT_USER, kOwnRegistryView), ERROR_SUCCESS);
     EXPECT_FALSE(valueExists(HKEY_CURRENT_USER, key, L"gone"));
     EXPECT_TRUE(valueExists(HKEY_CURRENT_USER, key, L"kept"));
-    EXPECT_EQ(deleteRegistryValue(key, L"gone", KEY_WRITE, HKEY_CURRENT_USER), ERROR_FILE_NOT_FOUND);
-    EXPECT_EQ(deleteRegistryValue(L"SOFTWARE\\Z7UninstallTest\\Missing", L"x", KEY_WRITE, HKEY_CURRENT_USER),
+    EXPECT_EQ(deleteRegistryValue(key, L"gone", HKEY_CURRENT_USER, kOwnRegistryView), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(deleteRegistryValue(L"SOFTWARE\\Z7UninstallTest\\Missing", L"x", HKEY_CURRENT_USER, kOwnRegistryView),
               ERROR_FILE_NOT_FOUND);
     deleteTree(HKEY_CURRENT_USER, L"SOFTWARE\\Z7UninstallTest");
+}
+
+TEST(ProductVersionCode, ReadFromTheComponentsValueOfTheProductKey)
+{
+    const wchar_t* key = L"SOFTWARE\\Z7UninstallTest\\Product";
+    std::wstring code = L"untouched";
+    EXPECT_FALSE(readProductVersionCode(key, L"iTEV", code));
+    EXPECT_EQ(code, L"untouched");
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, key, L"iTEVVersionCode", L"{11111111-2222-3333-4444-555555555555}"));
+    ASSERT_TRUE(setString(HKEY_LOCAL_MACHINE, key, L"UpdateServiceVersionCode", L""));
+    EXPECT_TRUE(readProductVersionCode(key, L"iTEV", code));
+    EXPECT_EQ(code, L"{11111111-2222-3333-4444-555555555555}");
+    // Recorded but empty reads as such: the caller decides that nothing is installed.
+    EXPECT_TRUE(readProductVersionCode(key, L"UpdateService", code));
+    EXPECT_EQ(code, L"");
+    EXPECT_FALSE(readProductVersionCode(key, L"Parvo", code));
+    deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Z7UninstallTest");
 }
 
 TEST(TextHelpers, CaseFreeEqualityAndStems)
