@@ -59,11 +59,11 @@ fi
 # The versions apt-get source fetches now, and this script: together they name the build.
 src_version() { apt-cache showsrc "$1" 2>/dev/null | awk '/^Version:/{print $2}' | sort -V | tail -n1; }
 declare -A VER
-for pkg in zlib libpng1.6 boost1.81; do
+for pkg in zlib libpng1.6 boost1.81 expat; do
   VER[$pkg]=$(src_version "$pkg")
   [ -n "${VER[$pkg]}" ] || { log "no source package $pkg (deb-src missing?)"; exit 1; }
 done
-stamp="zlib=${VER[zlib]} libpng1.6=${VER[libpng1.6]} boost1.81=${VER[boost1.81]} script=$(sha256sum "$0" | cut -c1-16)"
+stamp="zlib=${VER[zlib]} libpng1.6=${VER[libpng1.6]} boost1.81=${VER[boost1.81]} expat=${VER[expat]} script=$(sha256sum "$0" | cut -c1-16)"
 DEPS_PREFIX="$DEPS_ROOT/v-$(printf '%s' "$stamp" | sha256sum | cut -c1-16)"
 
 mkdir -p "$DEPS_ROOT" "$SRC_CACHE"
@@ -129,6 +129,35 @@ if [ ! -f "$DEPS_PREFIX/STAMP" ]; then
     '$CXX -O2 -std=c++17 -DBOOST_FILESYSTEM_STATIC_LINK=1 -DBOOST_FILESYSTEM_SOURCE -DBOOST_FILESYSTEM_NO_CXX20_ATOMIC_REF \
       -D_WIN32_WINNT=0x0601 -I"$out/include" -I"$bdir/libs/filesystem/src" -c "$1" -o "$b/$(basename "$1" .cpp).o"' _ {}
   $AR rcs "$out/lib/libboost_filesystem.a" "$b"/*.o
+  rm -rf "$b"
+
+  # libexpat: wide characters (XML_Char is wchar_t, so names and text arrive as UTF-16), namespaces,
+  # static. Users compile with XML_STATIC, XML_UNICODE and XML_UNICODE_WCHAR_T too (the CMake target
+  # says so): the header's types depend on them.
+  edir=$(fetch_source expat)
+  [ -d "$edir/expat/lib" ] && edir="$edir/expat"
+  log "building libexpat from $edir"
+  b=$(mktemp -d)
+  cat > "$b/expat_config.h" <<'ECFG'
+#ifndef EXPAT_CONFIG_H
+#define EXPAT_CONFIG_H 1
+#define BYTEORDER 1234
+#define HAVE_MEMORY_H 1
+#define HAVE_STDINT_H 1
+#define HAVE_STDLIB_H 1
+#define HAVE_STRING_H 1
+#define STDC_HEADERS 1
+#define XML_CONTEXT_BYTES 1024
+#define XML_DTD 1
+#define XML_NS 1
+#endif
+ECFG
+  for f in xmlparse xmlrole xmltok; do
+    $CC -O2 -DXML_STATIC -DXML_UNICODE -DXML_UNICODE_WCHAR_T -I"$b" -I"$edir/lib" -I/usr/$HOST/include \
+        -c "$edir/lib/$f.c" -o "$b/$f.o"
+  done
+  $AR rcs "$out/lib/libexpatw.a" "$b"/*.o
+  cp "$edir/lib/expat.h" "$edir/lib/expat_external.h" "$out/include/"
   rm -rf "$b"
 
   printf '%s\n' "$stamp" > "$out/STAMP"

@@ -1,0 +1,539 @@
+#include "toolkit/markup/core/markup_xml_document.h"
+
+#include <expat.h>
+
+#include <new>
+
+#include "toolkit/base/text_decoding.h"
+
+namespace
+{
+class XmlDocument;
+
+struct XmlNodeData
+{
+    int type = QTKXmlNodeOther;
+    std::wstring name;
+    std::vector<std::pair<std::wstring, std::wstring>> attributes;
+    std::wstring data;
+    XmlNodeData* parent = nullptr;
+    size_t indexInParent = 0;
+    std::vector<XmlNodeData*> children;
+};
+
+class XmlNode : public IQTKMarkupXmlNode
+{
+public:
+    XmlNode(XmlDocument* document, XmlNodeData* data) : m_document(document), m_data(data) {}
+    ULONG AddRef() override;
+    ULONG Release() override;
+    HRESULT GetNodeType(int* type) override
+    {
+        if (!type)
+            return E_POINTER;
+        *type = m_data->type;
+        return S_OK;
+    }
+    HRESULT GetTagName(CString* name) override
+    {
+        if (!name)
+            return E_POINTER;
+        if (m_data->type != QTKXmlNodeElement)
+            return E_NOTIMPL;
+        *name = m_data->name.c_str();
+        return S_OK;
+    }
+    HRESULT GetAttributeCount(int* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<int>(m_data->attributes.size());
+        return S_OK;
+    }
+    HRESULT GetAttribute(int index, CString* name, CString* value) override
+    {
+        if (!name || !value)
+            return E_POINTER;
+        if (index < 0 || static_cast<size_t>(index) >= m_data->attributes.size())
+            return E_INVALIDARG;
+        *name = m_data->attributes[static_cast<size_t>(index)].first.c_str();
+        *value = m_data->attributes[static_cast<size_t>(index)].second.c_str();
+        return S_OK;
+    }
+    HRESULT GetChildCount(int* count) override
+    {
+        if (!count)
+            return E_POINTER;
+        *count = static_cast<int>(m_data->children.size());
+        return S_OK;
+    }
+    HRESULT GetChild(int index, IQTKMarkupXmlNode** child) override;
+    HRESULT GetData(CString* data) override
+    {
+        if (!data)
+            return E_POINTER;
+        if (m_data->type != QTKXmlNodeText && m_data->type != QTKXmlNodeCData)
+            return E_NOTIMPL;
+        *data = m_data->data.c_str();
+        return S_OK;
+    }
+    HRESULT GetParent(IQTKMarkupXmlNode** parent) override;
+    HRESULT HasPreviousSibling(BOOL* exists) override
+    {
+        if (!exists)
+            return E_POINTER;
+        *exists = m_data->parent && m_data->indexInParent > 0;
+        return S_OK;
+    }
+    HRESULT HasNextSibling(BOOL* exists) override
+    {
+        if (!exists)
+            return E_POINTER;
+        *exists = m_data->parent && m_data->indexInParent + 1 < m_data->parent->children.size();
+        return S_OK;
+    }
+
+private:
+    LONG m_refs = 1;
+    XmlDocument* m_document;
+    XmlNodeData* m_data;
+};
+
+// Owns every node flat (no recursion to free a deep tree); a node's interface object is made on
+// demand and counts on the document.
+class XmlDocument : public IQTKMarkupXmlDocument
+{
+public:
+    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+    ULONG Release() override
+    {
+        LONG refs = InterlockedDecrement(&m_refs);
+        if (refs == 0)
+            delete this;
+        return static_cast<ULONG>(refs);
+    }
+    HRESULT GetDocumentElement(IQTKMarkupXmlNode** root) override
+    {
+        if (!root)
+            return E_POINTER;
+        *root = nullptr;
+        if (!m_root)
+            return S_FALSE;
+        *root = Wrap(m_root);
+        return *root ? S_OK : E_OUTOFMEMORY;
+    }
+
+    IQTKMarkupXmlNode* Wrap(XmlNodeData* data)
+    {
+        XmlNode* node = new (std::nothrow) XmlNode(this, data);
+        if (node)
+            AddRef();
+        return node;
+    }
+    XmlNodeData* NewNode(int type)
+    {
+        m_nodes.emplace_back(new XmlNodeData());
+        m_nodes.back()->type = type;
+        return m_nodes.back().get();
+    }
+
+    XmlNodeData* m_root = nullptr;
+
+private:
+    ~XmlDocument() {}
+    LONG m_refs = 1;
+    std::vector<std::unique_ptr<XmlNodeData>> m_nodes;
+};
+
+ULONG XmlNode::AddRef()
+{
+    return static_cast<ULONG>(InterlockedIncrement(&m_refs));
+}
+
+// Each wrapper holds one reference on the document for as long as it lives.
+ULONG XmlNode::Release()
+{
+    LONG refs = InterlockedDecrement(&m_refs);
+    if (refs == 0) {
+        XmlDocument* document = m_document;
+        delete this;
+        document->Release();
+    }
+    return static_cast<ULONG>(refs);
+}
+
+HRESULT XmlNode::GetChild(int index, IQTKMarkupXmlNode** child)
+{
+    if (!child)
+        return E_POINTER;
+    *child = nullptr;
+    if (index < 0 || static_cast<size_t>(index) >= m_data->children.size())
+        return E_INVALIDARG;
+    *child = m_document->Wrap(m_data->children[static_cast<size_t>(index)]);
+    return *child ? S_OK : E_OUTOFMEMORY;
+}
+
+HRESULT XmlNode::GetParent(IQTKMarkupXmlNode** parent)
+{
+    if (!parent)
+        return E_POINTER;
+    *parent = nullptr;
+    if (!m_data->parent)
+        return S_FALSE;
+    *parent = m_document->Wrap(m_data->parent);
+    return *parent ? S_OK : E_OUTOFMEMORY;
+}
+
+// The state of one parse: the document being built, the open elements and the namespace scopes.
+struct ParseState
+{
+    XML_Parser parser = nullptr;
+    XmlDocument* document = nullptr;
+    XmlNodeData* current = nullptr;   // the open element
+    int depth = 0;
+    bool inCData = false;
+    HRESULT code = S_OK;              // an error of our own that stopped the parser
+    CString reason;
+    XML_Size line = 0;
+    XML_Size column = 0;
+    // Prefixes declared by the open elements, innermost last; scopeMarks[d] = size at depth d.
+    std::vector<std::wstring> prefixes;
+    std::vector<size_t> scopeMarks;
+};
+
+void Stop(ParseState* state, HRESULT code, const CString& reason)
+{
+    if (state->code != S_OK)
+        return;
+    state->code = code;
+    state->reason = reason;
+    state->line = XML_GetCurrentLineNumber(state->parser);
+    state->column = XML_GetCurrentColumnNumber(state->parser);
+    XML_StopParser(state->parser, XML_FALSE);
+}
+
+XmlNodeData* AppendChild(ParseState* state, int type)
+{
+    XmlNodeData* node = state->document->NewNode(type);
+    if (state->current) {
+        node->parent = state->current;
+        node->indexInParent = state->current->children.size();
+        state->current->children.push_back(node);
+    }
+    return node;
+}
+
+// Splits a name as written into prefix and local part; false for a malformed qualified name.
+bool SplitQualifiedName(const std::wstring& name, std::wstring* prefix)
+{
+    size_t colon = name.find(L':');
+    prefix->clear();
+    if (colon == std::wstring::npos)
+        return true;
+    if (colon == 0 || colon + 1 == name.size() || name.find(L':', colon + 1) != std::wstring::npos)
+        return false;
+    *prefix = name.substr(0, colon);
+    return true;
+}
+
+bool IsPrefixDeclared(const ParseState* state, const std::wstring& prefix)
+{
+    if (prefix == L"xml")
+        return true;
+    for (size_t i = state->prefixes.size(); i-- > 0;)
+        if (state->prefixes[i] == prefix)
+            return true;
+    return false;
+}
+
+// Namespace processing over names as written: declarations open a scope, every prefix used by
+// the element or its attributes must be declared in scope. Returns false after stopping.
+bool CheckNamespaces(ParseState* state, const std::wstring& tag, const XML_Char** atts)
+{
+    for (const XML_Char** a = atts; a[0]; a += 2) {
+        std::wstring name = a[0];
+        if (name.compare(0, 6, L"xmlns:") == 0) {
+            std::wstring declared = name.substr(6);
+            if (declared.empty() || declared.find(L':') != std::wstring::npos || !a[1][0] ||
+                declared == L"xmlns") {
+                Stop(state, QTKXmlErrorBadQualifiedName,
+                     CString(L"Invalid namespace declaration '") + name.c_str() + L"'.");
+                return false;
+            }
+            state->prefixes.push_back(declared);
+        }
+    }
+    std::wstring prefix;
+    if (!SplitQualifiedName(tag, &prefix)) {
+        Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + tag.c_str() + L"'.");
+        return false;
+    }
+    if (!prefix.empty() && !IsPrefixDeclared(state, prefix)) {
+        Stop(state, QTKXmlErrorUndeclaredPrefix,
+             CString(L"Reference to undeclared namespace prefix: '") + prefix.c_str() + L"'.");
+        return false;
+    }
+    for (const XML_Char** a = atts; a[0]; a += 2) {
+        std::wstring name = a[0];
+        if (!SplitQualifiedName(name, &prefix)) {
+            Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + name.c_str() + L"'.");
+            return false;
+        }
+        if (!prefix.empty() && prefix != L"xmlns" && !IsPrefixDeclared(state, prefix)) {
+            Stop(state, QTKXmlErrorUndeclaredPrefix,
+                 CString(L"Reference to undeclared namespace prefix: '") + prefix.c_str() + L"'.");
+            return false;
+        }
+    }
+    return true;
+}
+
+// The reader passes UTF-16 input through as it stands, and takes a high surrogate as the start of
+// a pair without looking at the next unit: every text it hands over is checked here.
+bool HasLoneSurrogate(const XML_Char* text, size_t length)
+{
+    for (size_t i = 0; i < length; ++i) {
+        wchar_t c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF) {
+            if (i + 1 >= length || text[i + 1] < 0xDC00 || text[i + 1] > 0xDFFF)
+                return true;
+            ++i;
+        } else if (c >= 0xDC00 && c <= 0xDFFF) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CheckCharacters(ParseState* state, const XML_Char* text, size_t length)
+{
+    if (!HasLoneSurrogate(text, length))
+        return true;
+    const XML_LChar* reason = XML_ErrorString(XML_ERROR_INVALID_TOKEN);
+    Stop(state, static_cast<HRESULT>(static_cast<ULONG>(QTKXmlErrorExpatBase) + XML_ERROR_INVALID_TOKEN),
+         reason ? reason : L"");
+    return false;
+}
+
+bool CheckCharacters(ParseState* state, const XML_Char* text)
+{
+    return CheckCharacters(state, text, wcslen(text));
+}
+
+void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char** atts)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code != S_OK)
+        return;
+    try {
+        if (!CheckCharacters(state, name))
+            return;
+        for (const XML_Char** a = atts; a[0]; ++a)
+            if (!CheckCharacters(state, a[0]))
+                return;
+        if (state->depth >= QTKXmlMaxNestingDepth) {
+            Stop(state, QTKXmlErrorTooDeep, L"Elements are nested too deeply.");
+            return;
+        }
+        state->scopeMarks.push_back(state->prefixes.size());
+        std::wstring tag = name;
+        if (!CheckNamespaces(state, tag, atts))
+            return;
+        XmlNodeData* node = AppendChild(state, QTKXmlNodeElement);
+        node->name.swap(tag);
+        size_t count = 0;
+        while (atts[count * 2])
+            ++count;
+        node->attributes.reserve(count);
+        for (size_t i = 0; i < count; ++i)
+            node->attributes.emplace_back(atts[i * 2], atts[i * 2 + 1]);
+        if (!state->current)
+            state->document->m_root = node;
+        state->current = node;
+        ++state->depth;
+    } catch (const std::bad_alloc&) {
+        Stop(state, QTKXmlErrorNoMemory, L"Out of memory.");
+    }
+}
+
+void XMLCALL OnEndElement(void* userData, const XML_Char*)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code != S_OK)
+        return;
+    state->prefixes.resize(state->scopeMarks.back());
+    state->scopeMarks.pop_back();
+    state->current = state->current->parent;
+    --state->depth;
+}
+
+void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code != S_OK || !state->current || !CheckCharacters(state, text, static_cast<size_t>(length)))
+        return;
+    try {
+        // Adjacent character data (text split by the reader, entity references) is one node; a
+        // CDATA section is a node of its own.
+        int type = state->inCData ? QTKXmlNodeCData : QTKXmlNodeText;
+        std::vector<XmlNodeData*>& children = state->current->children;
+        XmlNodeData* node = nullptr;
+        if (!children.empty() && children.back()->type == type && (type == QTKXmlNodeText || state->inCData))
+            node = children.back();
+        if (!node)
+            node = AppendChild(state, type);
+        node->data.append(text, static_cast<size_t>(length));
+    } catch (const std::bad_alloc&) {
+        Stop(state, QTKXmlErrorNoMemory, L"Out of memory.");
+    }
+}
+
+void XMLCALL OnStartCData(void* userData)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code != S_OK || !state->current)
+        return;
+    try {
+        AppendChild(state, QTKXmlNodeCData);
+        state->inCData = true;
+    } catch (const std::bad_alloc&) {
+        Stop(state, QTKXmlErrorNoMemory, L"Out of memory.");
+    }
+}
+
+void XMLCALL OnEndCData(void* userData)
+{
+    static_cast<ParseState*>(userData)->inCData = false;
+}
+
+// Comments and processing instructions inside the root are nodes too: they count as siblings.
+void AppendOther(ParseState* state)
+{
+    if (state->code != S_OK || !state->current)
+        return;
+    try {
+        AppendChild(state, QTKXmlNodeOther);
+    } catch (const std::bad_alloc&) {
+        Stop(state, QTKXmlErrorNoMemory, L"Out of memory.");
+    }
+}
+
+void XMLCALL OnComment(void* userData, const XML_Char* text)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code == S_OK && CheckCharacters(state, text))
+        AppendOther(state);
+}
+
+void XMLCALL OnProcessingInstruction(void* userData, const XML_Char* target, const XML_Char* data)
+{
+    ParseState* state = static_cast<ParseState*>(userData);
+    if (state->code == S_OK && CheckCharacters(state, target) && CheckCharacters(state, data))
+        AppendOther(state);
+}
+
+// Any document type declaration is refused here, before its internal subset is read: no entity
+// is declared, so none can be expanded, and no external subset is ever looked for.
+void XMLCALL OnStartDoctype(void* userData, const XML_Char*, const XML_Char*, const XML_Char*, int)
+{
+    Stop(static_cast<ParseState*>(userData), QTKXmlErrorDoctype, L"Document type declarations are not allowed.");
+}
+
+// The text of line `line` (from 1) of the input; lines end at CR LF, CR or LF as the reader counts.
+CString SourceLineOf(const BYTE* bytes, UINT byteLength, LPCWSTR encoding, int line)
+{
+    std::wstring text;
+    if (encoding) {
+        // Text the parser made itself: UTF-16 little-endian.
+        text.assign(reinterpret_cast<const wchar_t*>(bytes), byteLength / 2);
+    } else {
+        std::vector<WCHAR> decoded(static_cast<size_t>(byteLength) + 1);
+        UINT capacity = byteLength + 1;
+        if (!DecodeTextBytes(bytes, byteLength, decoded.data(), &capacity))
+            return CString();
+        text.assign(decoded.data(), capacity);
+    }
+    if (!text.empty() && text[0] == 0xFEFF)
+        text.erase(0, 1);
+    size_t start = 0;
+    for (int current = 1; current < line; ++current) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos)
+            return CString();
+        start = end + ((text[end] == L'\r' && end + 1 < text.size() && text[end + 1] == L'\n') ? 2 : 1);
+    }
+    size_t end = text.find_first_of(L"\r\n", start);
+    if (end == std::wstring::npos)
+        end = text.size();
+    return CString(text.substr(start, end - start).c_str());
+}
+}  // namespace
+
+IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, LPCWSTR encoding,
+                                           QTKXmlParseError* error)
+{
+    *error = QTKXmlParseError();
+    if (byteLength > QTKXmlMaxInputBytes) {
+        error->code = QTKXmlErrorTooLarge;
+        error->reason = L"The input is too large.";
+        return nullptr;
+    }
+    ParseState state;
+    state.parser = XML_ParserCreate(encoding);
+    if (!state.parser) {
+        error->code = E_OUTOFMEMORY;
+        error->reason = L"Out of memory.";
+        return nullptr;
+    }
+    XmlDocument* document = new (std::nothrow) XmlDocument();
+    if (!document) {
+        XML_ParserFree(state.parser);
+        error->code = E_OUTOFMEMORY;
+        error->reason = L"Out of memory.";
+        return nullptr;
+    }
+    state.document = document;
+    XML_SetUserData(state.parser, &state);
+    XML_SetElementHandler(state.parser, OnStartElement, OnEndElement);
+    XML_SetCharacterDataHandler(state.parser, OnCharacterData);
+    XML_SetCdataSectionHandler(state.parser, OnStartCData, OnEndCData);
+    XML_SetCommentHandler(state.parser, OnComment);
+    XML_SetProcessingInstructionHandler(state.parser, OnProcessingInstruction);
+    XML_SetStartDoctypeDeclHandler(state.parser, OnStartDoctype);
+    XML_SetParamEntityParsing(state.parser, XML_PARAM_ENTITY_PARSING_NEVER);
+    // No external entity reference handler: the reader never opens a file or the network.
+
+    XML_Status status = XML_Parse(state.parser, reinterpret_cast<const char*>(bytes), static_cast<int>(byteLength), 1);
+    if (status == XML_STATUS_OK && state.code == S_OK && document->m_root) {
+        XML_ParserFree(state.parser);
+        return document;
+    }
+    if (state.code != S_OK) {
+        error->code = state.code;
+        error->reason = state.reason;
+    } else {
+        XML_Error code = XML_GetErrorCode(state.parser);
+        if (code == XML_ERROR_NONE)
+            code = XML_ERROR_NO_ELEMENTS;
+        error->code = static_cast<HRESULT>(static_cast<ULONG>(QTKXmlErrorExpatBase) + static_cast<ULONG>(code));
+        const XML_LChar* text = XML_ErrorString(code);
+        error->reason = text ? text : L"";
+        state.line = XML_GetCurrentLineNumber(state.parser);
+        state.column = XML_GetCurrentColumnNumber(state.parser);
+    }
+    // The reader counts columns from 0, and counts a byte-order mark as a character of line 1.
+    bool mark = (byteLength >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) ||
+                (byteLength >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
+    if (mark && state.line == 1 && state.column > 0)
+        --state.column;
+    error->line = static_cast<int>(state.line > 0x7FFFFFFF ? 0x7FFFFFFF : state.line);
+    error->column = static_cast<int>(state.column >= 0x7FFFFFFF ? 0x7FFFFFFE : state.column) + 1;
+    XML_ParserFree(state.parser);
+    document->Release();
+    try {
+        error->sourceLine = SourceLineOf(bytes, byteLength, encoding, error->line);
+    } catch (const std::bad_alloc&) {
+        error->sourceLine = CString();
+    }
+    return nullptr;
+}
