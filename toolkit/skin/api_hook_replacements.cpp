@@ -289,18 +289,18 @@ BOOL HookedGetModuleHandleExW(int slot, DWORD flags, LPCWSTR name, HMODULE* modu
 
 namespace
 {
-CQTKSkinApiHookBridge g_defaultBridge;
-CQTKSkinApiHookBridge* volatile g_bridge = &g_defaultBridge;
+CQTKSkinApiHookBridge* volatile g_bridge = nullptr;
 } // namespace
 
 CQTKSkinApiHookBridge* SkinApiHookBridge()
 {
-    return g_bridge;
+    CQTKSkinApiHookBridge* bridge = g_bridge;
+    return bridge ? bridge : SkinObjectsApiHookBridge();
 }
 
 void SetSkinApiHookBridge(CQTKSkinApiHookBridge* bridge)
 {
-    g_bridge = bridge ? bridge : &g_defaultBridge;
+    g_bridge = bridge;
 }
 
 // --- threads -----------------------------------------------------------------------------------

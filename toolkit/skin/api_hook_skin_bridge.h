@@ -1,8 +1,8 @@
 #pragma once
 // What the replacement functions ask of the skin objects: routing a default-procedure call into
 // the window's skin object, skinned edges and frame controls, frame borders, the non-client
-// scroll bars and the menu bar. The default answers "not handled", so every call reaches the
-// system until the skin objects provide their own bridge.
+// scroll bars and the menu bar. The base answers "not handled" (every call reaches the system);
+// the bridge in use is the skin objects' own, which tests may replace.
 #include <windows.h>
 #include <uxtheme.h>
 
@@ -50,6 +50,8 @@ public:
     }
 };
 
-// The bridge in use (never null); a null argument restores the default.
+// The skin objects' bridge.
+CQTKSkinApiHookBridge* SkinObjectsApiHookBridge();
+// The bridge in use (never null); a null argument restores the skin objects' bridge.
 CQTKSkinApiHookBridge* SkinApiHookBridge();
 void SetSkinApiHookBridge(CQTKSkinApiHookBridge* bridge);
