@@ -1,13 +1,14 @@
 #include "toolkit/skin/module_enumeration.h"
 
 #include "toolkit/base/singletons.h"
+#include "toolkit/skin/api_hook_module_list.h"
 
 QTKPsapiModule* PsapiModuleInstance()
 {
     return QTKSingletonInstance<QTKPsapiModule>();
 }
 
-BOOL IsModuleEnumerationAvailable()
+HMODULE LoadPsapiOnce()
 {
     QTKPsapiModule* psapi = PsapiModuleInstance();
     if (!psapi->tried)
@@ -18,5 +19,11 @@ BOOL IsModuleEnumerationAvailable()
         else
             psapi->available = ToolHelpApiInstance()->m_available;
     }
-    return psapi->available;
+    return psapi->module.GetModule();
+}
+
+BOOL IsModuleEnumerationAvailable()
+{
+    QTKModuleListSystem& system = ModuleListSystem();
+    return system.psapiModule() != nullptr || system.toolHelpAvailable();
 }

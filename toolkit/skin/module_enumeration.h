@@ -13,4 +13,6 @@ struct QTKPsapiModule
 };
 
 QTKPsapiModule* PsapiModuleInstance();
+// Loads PSAPI from System32 on the first call; its handle, null when it did not load.
+HMODULE LoadPsapiOnce();
 BOOL IsModuleEnumerationAvailable();

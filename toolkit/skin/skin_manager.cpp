@@ -7,6 +7,7 @@
 #include "toolkit/base/menu_sounds.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/singletons.h"
+#include "toolkit/skin/api_hook_legacy.h"
 #include "toolkit/skin/module_enumeration.h"
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_class.h"
@@ -19,11 +20,6 @@
 namespace
 {
 CQTKSkinManager* volatile g_skinManager = nullptr;
-
-CQTKSkinManagerApiHookBase* CreateInactiveApiHook(CQTKSkinManager*)
-{
-    return new CQTKSkinManagerInactiveApiHook();
-}
 
 CQTKSynchronized& SkinManagerInstanceLock()
 {
@@ -51,7 +47,7 @@ CQTKSingletonPointer& SkinManagerSingleton()
 }
 } // namespace
 
-CQTKSkinManager::ApiHookFactory CQTKSkinManager::s_pfnCreateApiHook = &CreateInactiveApiHook;
+CQTKSkinManager::ApiHookFactory CQTKSkinManager::s_pfnCreateApiHook = &CQTKSkinManagerLegacyApiHook::Create;
 CQTKSkinManager::ModuleEnumerationQuery CQTKSkinManager::s_pfnModuleEnumerationAvailable =
     &IsModuleEnumerationAvailable;
 

@@ -11,6 +11,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/gdiplus_device_context.h"
+#include "toolkit/markup/core/markup_font.h"
 #include "toolkit/markup/core/path_geometry_builder.h"
 
 namespace
@@ -112,12 +113,15 @@ void DrawScene(CQTKMarkupDrawingContext& dc)
     thin.brush = &border;
     dc.DrawPath(path.get(), &thin, &green);
 
-    HFONT font = ::CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    LOGFONTW lf = {};
+    lf.lfHeight = -14;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    CQTKMarkupFont* font = new CQTKMarkupFont(nullptr, lf);
     dc.SetFont(font);
     dc.SetTextColor(&border);
     dc.DrawTextLine(L"Markup", 6, RECT{22, 30, 100, 60});
     dc.SetFont(nullptr);
-    ::DeleteObject(font);
+    font->Release();
 }
 
 TEST(DrawingScene, BothBackEndsDrawTheSceneAndSaveIt)

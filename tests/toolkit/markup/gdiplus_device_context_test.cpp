@@ -10,6 +10,7 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/gdiplus_device_context.h"
+#include "toolkit/markup/core/markup_font.h"
 #include "toolkit/markup/core/parallel_rows.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 
@@ -342,7 +343,10 @@ TEST_F(GdiPlusBackEnd, HugeDedicatedDCIsSizedToTheVisiblePart)
 
 TEST_F(GdiPlusBackEnd, TextOnBothBackEndsLiesInsideItsMeasuredExtent)
 {
-    HFONT font = ::CreateFontW(-14, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+    LOGFONTW lf = {};
+    lf.lfHeight = -14;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    CQTKMarkupFont* font = new CQTKMarkupFont(nullptr, lf);
     for (bool mirrored : {false, true})
     {
         DibCanvas canvas(160, 40, White);
@@ -380,7 +384,7 @@ TEST_F(GdiPlusBackEnd, TextOnBothBackEndsLiesInsideItsMeasuredExtent)
         EXPECT_EQ(outside, 0) << "mirrored " << mirrored << ": ink " << ink.left << "," << ink.top << ".."
                               << ink.right << "," << ink.bottom << " extent " << extent.cx << "x" << extent.cy;
     }
-    ::DeleteObject(font);
+    font->Release();
 }
 
 // An icon of 32 x 32 pixels: colour in the colour bitmap, the AND mask white in its top half.

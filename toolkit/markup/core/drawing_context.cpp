@@ -1,6 +1,7 @@
 #include "toolkit/markup/core/drawing_context.h"
 
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/markup/core/markup_font.h"
 #include "toolkit/markup/core/gdiplus_device_context.h"
 
 namespace
@@ -65,9 +66,12 @@ void CQTKMarkupDrawingContext::ChooseDeviceContext()
 
 CQTKMarkupDrawingContext::~CQTKMarkupDrawingContext()
 {
-    if (m_hFont)
+    if (m_pFont)
+    {
         m_pDeviceContext->SetFont(nullptr);
-    m_hFont = nullptr;
+        m_pFont->Release();
+        m_pFont = nullptr;
+    }
     m_pDeviceContext->Flush();
     delete m_pDeviceContext;
     if (m_bOwnsDC && m_hTarget)
@@ -162,17 +166,21 @@ void CQTKMarkupDrawingContext::MeasureString(LPCWSTR text, int length, float* wi
     m_pDeviceContext->MeasureString(text, length, width, height);
 }
 
-BOOL CQTKMarkupDrawingContext::GetFontMetrics(HFONT font, int* ascent, int* descent)
+BOOL CQTKMarkupDrawingContext::GetFontMetrics(CQTKMarkupFont* font, int* ascent, int* descent)
 {
-    return m_pDeviceContext->GetFontMetrics(font, ascent, descent);
+    return font ? m_pDeviceContext->GetFontMetrics(font->GetHandle(), ascent, descent) : FALSE;
 }
 
-void CQTKMarkupDrawingContext::SetFont(HFONT font)
+void CQTKMarkupDrawingContext::SetFont(CQTKMarkupFont* font)
 {
-    if (font == m_hFont)
+    if (font == m_pFont)
         return;
-    m_pDeviceContext->SetFont(font);
-    m_hFont = font;
+    m_pDeviceContext->SetFont(font ? font->GetHandle() : nullptr);
+    if (m_pFont)
+        m_pFont->Release();
+    m_pFont = font;
+    if (m_pFont)
+        m_pFont->AddRef();
 }
 
 void CQTKMarkupDrawingContext::SetTextColor(const QTKMarkupPaint* brush)
@@ -238,4 +246,67 @@ HDC CQTKMarkupDrawingContext::AcquireHdc()
 void CQTKMarkupDrawingContext::ReleaseHdc(HDC dc)
 {
     m_pDeviceContext->ReleaseDC(dc);
+}
+
+void CQTKMarkupDrawingContext::FillRectangle(const RECT& rect, CQTKMarkupBrush* brush, const double* radii)
+{
+    QTKResolvedPaint paint(brush);
+    FillRectangle(rect, paint.Get(), radii);
+}
+
+void CQTKMarkupDrawingContext::DrawBorderFrame(const RECT& rect, CQTKMarkupBrush* brush,
+                                               const QTKMarkupThickness* thickness, const double* radii)
+{
+    QTKResolvedPaint paint(brush);
+    DrawBorderFrame(rect, paint.Get(), thickness, radii);
+}
+
+void CQTKMarkupDrawingContext::DrawThinFrame(const RECT& rect, CQTKMarkupBrush* brush)
+{
+    QTKResolvedPaint paint(brush);
+    DrawThinFrame(rect, paint.Get());
+}
+
+void CQTKMarkupDrawingContext::DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke,
+                                           CQTKMarkupBrush* fill)
+{
+    QTKResolvedStroke resolved(stroke);
+    QTKResolvedPaint paint(fill);
+    DrawEllipse(rect, resolved.Get(), paint.Get());
+}
+
+void CQTKMarkupDrawingContext::DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke)
+{
+    if (!stroke || stroke->thickness <= 0)
+        return;
+    QTKResolvedStroke resolved(stroke);
+    DrawLine(x1, y1, x2, y2, resolved.Get());
+}
+
+void CQTKMarkupDrawingContext::DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+                                           CQTKMarkupBrush* fill)
+{
+    QTKResolvedStroke resolved(stroke);
+    QTKResolvedPaint paint(fill);
+    DrawPolygon(points, count, resolved.Get(), paint.Get());
+}
+
+void CQTKMarkupDrawingContext::DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke)
+{
+    QTKResolvedStroke resolved(stroke);
+    DrawPolyline(points, count, resolved.Get());
+}
+
+void CQTKMarkupDrawingContext::DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke,
+                                        CQTKMarkupBrush* fill)
+{
+    QTKResolvedStroke resolved(stroke);
+    QTKResolvedPaint paint(fill);
+    DrawPath(path, resolved.Get(), paint.Get());
+}
+
+void CQTKMarkupDrawingContext::SetTextColor(CQTKMarkupBrush* brush)
+{
+    QTKResolvedPaint paint(brush);
+    SetTextColor(paint.Get());
 }

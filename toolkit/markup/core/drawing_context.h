@@ -4,9 +4,11 @@
 
 #include <windows.h>
 
+#include "toolkit/markup/core/brush_paint.h"
 #include "toolkit/markup/core/device_context.h"
 
 class CQTKMarkupContext;
+class CQTKMarkupFont;
 
 // What the drawing layer reads of a markup context.
 struct QTKMarkupDrawingSettings
@@ -39,8 +41,22 @@ public:
     virtual int IsUncachedLayout() { return 0; }
     virtual void DrawTextLine(LPCWSTR text, int length, const RECT& rect);
 
-    void FillRectangle(const RECT& rect, const QTKMarkupPaint* brush, const double* radii = nullptr);
+    // Brushes are read once per call (MarkupPaintFromBrush); strokes likewise.
+    void FillRectangle(const RECT& rect, CQTKMarkupBrush* brush, const double* radii = nullptr);
     void FillSolidRect(const RECT& rect, COLORREF color);
+    void DrawBorderFrame(const RECT& rect, CQTKMarkupBrush* brush, const QTKMarkupThickness* thickness,
+                         const double* radii = nullptr);
+    void DrawThinFrame(const RECT& rect, CQTKMarkupBrush* brush);
+    void DrawEllipse(const RECT& rect, const CQTKMarkupStrokeStyle* stroke, CQTKMarkupBrush* fill);
+    void DrawLine(int x1, int y1, int x2, int y2, const CQTKMarkupStrokeStyle* stroke);
+    void DrawPolygon(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke,
+                     CQTKMarkupBrush* fill);
+    void DrawPolyline(const MARKUP_POINTF* points, int count, const CQTKMarkupStrokeStyle* stroke);
+    void DrawPath(const CQTKMarkupPathData* path, const CQTKMarkupStrokeStyle* stroke, CQTKMarkupBrush* fill);
+    void SetTextColor(CQTKMarkupBrush* brush);
+
+    // The same with paints and resolved strokes.
+    void FillRectangle(const RECT& rect, const QTKMarkupPaint* brush, const double* radii = nullptr);
     void DrawBorderFrame(const RECT& rect, const QTKMarkupPaint* brush, const QTKMarkupThickness* thickness,
                          const double* radii = nullptr);
     void DrawThinFrame(const RECT& rect, const QTKMarkupPaint* brush);
@@ -50,13 +66,16 @@ public:
                      const QTKMarkupPaint* fill);
     void DrawPolyline(const MARKUP_POINTF* points, int count, const QTKMarkupStroke* stroke);
     void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke, const QTKMarkupPaint* fill);
+    void SetTextColor(const QTKMarkupPaint* brush);
+
     void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect);
     SIZE GetTextExtent(SIZE* size, LPCWSTR text, int length);
     void MeasureString(LPCWSTR text, int length, float* width, float* height);
-    BOOL GetFontMetrics(HFONT font, int* ascent, int* descent);
-    void SetFont(HFONT font);
-    HFONT GetFont() const { return m_hFont; }
-    void SetTextColor(const QTKMarkupPaint* brush);
+    BOOL GetFontMetrics(CQTKMarkupFont* font, int* ascent, int* descent);
+    // Nothing for the current font; otherwise the back end's font changes, the old font loses
+    // this context's reference and the new one gains one. Null puts back the DC's earlier font.
+    void SetFont(CQTKMarkupFont* font);
+    CQTKMarkupFont* GetFont() const { return m_pFont; }
     CQTKMarkupTransformationMatrix* GetTransform();
     void SetTransform(const CQTKMarkupTransformationMatrix* matrix);
     int SetSmoothingMode(int mode);
@@ -79,7 +98,7 @@ private:
 
     HDC m_hTarget = nullptr;
     HDC m_hAttribute = nullptr;
-    HFONT m_hFont = nullptr;
+    CQTKMarkupFont* m_pFont = nullptr;
     RECT m_rcClipBox = {0, 0, 0, 0};
     BOOL m_bOwnsDC = FALSE;
     CQTKMarkupDeviceContext* m_pDeviceContext = nullptr;
