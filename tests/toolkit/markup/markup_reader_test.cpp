@@ -280,7 +280,14 @@ public:
 
 TEST(MarkupReader, SizeLimitRefusesBeforeParsing)
 {
+    // Several MiB of attribute value within the maximum loads.
     CQTKMarkupParser parser;
+    std::wstring big = L"<Page Tag='" + std::wstring(3 * 1024 * 1024, L'a') + L"'/>";
+    EXPECT_TRUE(LoadWide(parser, big));
+    EXPECT_EQ(L"Tag=" + std::wstring(3 * 1024 * 1024, L'a') + L";", RootOf(parser).Attributes());
+
+    // A stream that never ends and reports a huge size: refused once past the maximum; what was
+    // read (and so held) stays within the maximum and one block.
     EndlessStream endless;
     EXPECT_FALSE(parser.LoadStream(&endless));
     EXPECT_EQ(QTKXmlErrorTooLarge, parser.GetErrorCode());
@@ -290,11 +297,6 @@ TEST(MarkupReader, SizeLimitRefusesBeforeParsing)
     EXPECT_FALSE(LoadWide(parser, huge));
     EXPECT_EQ(QTKXmlErrorTooLarge, parser.GetErrorCode());
     EXPECT_NE(L'\0', parser.GetErrorText()[0]);
-
-    // Several MiB of attribute value within the maximum loads.
-    std::wstring big = L"<Page Tag='" + std::wstring(3 * 1024 * 1024, L'a') + L"'/>";
-    EXPECT_TRUE(LoadWide(parser, big));
-    EXPECT_EQ(L"Tag=" + std::wstring(3 * 1024 * 1024, L'a') + L";", RootOf(parser).Attributes());
 }
 
 TEST(MarkupReader, NestingLimit)
