@@ -563,3 +563,38 @@ TEST_F(GdiPlusBackEnd, VectorIconsAreRasterisedAtTheRectanglesSize)
     ::GlobalFree(memory);
 }
 } // namespace
+
+namespace
+{
+// A monochrome icon keeps its AND and XOR halves in one mask, one above the other: the colour
+// comes from the XOR half, the transparency from the AND half.
+TEST_F(GdiPlusBackEnd, MonochromeIconTakesColourAndTransparencyFromItsMaskHalves)
+{
+    HBITMAP mask = ::CreateBitmap(32, 64, 1, 1, nullptr);
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(memory, mask);
+    ::PatBlt(memory, 0, 0, 32, 64, BLACKNESS);
+    ::PatBlt(memory, 0, 0, 16, 32, WHITENESS);  // AND: left half transparent
+    ::PatBlt(memory, 0, 32, 32, 16, WHITENESS); // XOR: top half of the picture white
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ICONINFO info = {TRUE, 0, 0, mask, nullptr};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(mask);
+    ASSERT_NE(icon, nullptr);
+    Gdiplus::GpBitmap* bitmap = nullptr;
+    ASSERT_EQ(GdipCreateBitmapFromHICON_Fixed(icon, &bitmap), Gdiplus::Ok);
+    UINT w = 0, h = 0;
+    gp->GdipGetImageWidth(bitmap, &w);
+    gp->GdipGetImageHeight(bitmap, &h);
+    EXPECT_EQ(w, 32u);
+    EXPECT_EQ(h, 32u);
+    std::vector<DWORD> px = BitmapPixels(gp, bitmap, 32, 32);
+    ASSERT_EQ(px.size(), 32u * 32u);
+    EXPECT_EQ(px[5 * 32 + 5], 0u);            // AND set: transparent
+    EXPECT_EQ(px[5 * 32 + 25], 0xFFFFFFFFu);  // opaque white
+    EXPECT_EQ(px[25 * 32 + 25], 0xFF000000u); // opaque black
+    gp->GdipDisposeImage(bitmap);
+    ::DestroyIcon(icon);
+}
+} // namespace

@@ -181,9 +181,16 @@ TEST(MarkupReader, NodesOutliveTheParser)
         Node root = RootOf(parser);
         EXPECT_EQ(S_OK, root.p->GetChild(0, &kept));
     }
+    // Kept as an object's source node: through IUnknown, after the parser is gone.
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(S_OK, kept->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)));
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(E_NOINTERFACE, kept->QueryInterface(IID_IDispatch, &other));
+    EXPECT_EQ(nullptr, other);
     Node node(kept);
     EXPECT_EQ(L"Border", node.Tag());
     EXPECT_EQ(L"Tag=kept;", node.Attributes());
+    unknown->Release();
 }
 
 TEST(MarkupReader, UndeclaredXIsRepairedOnce)

@@ -25,8 +25,20 @@ class XmlNode : public IQTKMarkupXmlNode
 {
 public:
     XmlNode(XmlDocument* document, XmlNodeData* data) : m_document(document), m_data(data) {}
-    ULONG AddRef() override;
-    ULONG Release() override;
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (!IsEqualIID(iid, IID_IUnknown)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override;
+    ULONG STDMETHODCALLTYPE Release() override;
     HRESULT GetNodeType(int* type) override
     {
         if (!type)
@@ -104,8 +116,20 @@ private:
 class XmlDocument : public IQTKMarkupXmlDocument
 {
 public:
-    ULONG AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
-    ULONG Release() override
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
+    {
+        if (!out)
+            return E_POINTER;
+        if (!IsEqualIID(iid, IID_IUnknown)) {
+            *out = nullptr;
+            return E_NOINTERFACE;
+        }
+        *out = static_cast<IUnknown*>(this);
+        AddRef();
+        return S_OK;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return static_cast<ULONG>(InterlockedIncrement(&m_refs)); }
+    ULONG STDMETHODCALLTYPE Release() override
     {
         LONG refs = InterlockedDecrement(&m_refs);
         if (refs == 0)
@@ -145,13 +169,13 @@ private:
     std::vector<std::unique_ptr<XmlNodeData>> m_nodes;
 };
 
-ULONG XmlNode::AddRef()
+ULONG STDMETHODCALLTYPE XmlNode::AddRef()
 {
     return static_cast<ULONG>(InterlockedIncrement(&m_refs));
 }
 
 // Each wrapper holds one reference on the document for as long as it lives.
-ULONG XmlNode::Release()
+ULONG STDMETHODCALLTYPE XmlNode::Release()
 {
     LONG refs = InterlockedDecrement(&m_refs);
     if (refs == 0) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <unknwn.h>
 
 #include <memory>
 #include <string>
@@ -18,12 +19,11 @@ enum QTKMarkupXmlNodeType {
 };
 
 // A node of a loaded document. A reference to any node keeps the whole document alive, so the
-// element nodes that built objects keep outlive the parser that loaded them.
-class IQTKMarkupXmlNode
+// element nodes that built objects keep (as their source node, an IUnknown) outlive the parser
+// that loaded them. QueryInterface answers IUnknown only.
+class IQTKMarkupXmlNode : public IUnknown
 {
 public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
     virtual HRESULT GetNodeType(int* type) = 0;
     // Element: the qualified name as written (prefix, ':' and local name).
     virtual HRESULT GetTagName(CString* name) = 0;
@@ -46,11 +46,9 @@ protected:
     virtual ~IQTKMarkupXmlNode() {}
 };
 
-class IQTKMarkupXmlDocument
+class IQTKMarkupXmlDocument : public IUnknown
 {
 public:
-    virtual ULONG AddRef() = 0;
-    virtual ULONG Release() = 0;
     // *root gets a reference to the root element.
     virtual HRESULT GetDocumentElement(IQTKMarkupXmlNode** root) = 0;
 
