@@ -16,6 +16,7 @@
 #include "toolkit/skin/api_hook_skin_bridge.h"
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_metrics.h"
+#include "toolkit/skin/skin_object.h"
 
 namespace
 {
@@ -337,4 +338,48 @@ TEST(ApiHookAnswersTest, CallsDuringRepeatedInstallAndRemovalAnswerEitherWay)
         t.join();
     EXPECT_EQ(0, wrong.load());
     EXPECT_GT(calls.load(), 0);
+}
+
+// --- the default-procedure road ------------------------------------------------------------------
+
+namespace
+{
+// The window's non-client area as WM_PRINT draws it.
+void PrintFrame(HWND hwnd, DibCanvas& canvas)
+{
+    ::SendMessageW(hwnd, WM_PRINT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_NONCLIENT);
+    ::GdiFlush();
+}
+} // namespace
+
+TEST(ApiHookAnswersTest, UnsubclassedWindowIsSkinnedThroughItsDefaultProcedure)
+{
+    HookedManager manager(15);
+    ASSERT_TRUE(manager->IsLoaded());
+    TestWindow window(WS_OVERLAPPEDWINDOW | WS_VISIBLE);
+    ASSERT_NE(nullptr, window.hwnd());
+    CQTKSkinObject* object = manager->FindSkinObject(window.hwnd());
+    ASSERT_NE(nullptr, object);
+    EXPECT_EQ(reinterpret_cast<LONG_PTR>(TestWindow::OriginalProc()), ::GetWindowLongPtrW(window.hwnd(), GWLP_WNDPROC))
+        << "the window keeps its own procedure";
+
+    RECT frame = {};
+    ::GetWindowRect(window.hwnd(), &frame);
+    DibCanvas skinned(frame.right - frame.left, frame.bottom - frame.top, RGB(1, 2, 3));
+    PrintFrame(window.hwnd(), skinned);
+    DibCanvas system(frame.right - frame.left, frame.bottom - frame.top, RGB(1, 2, 3));
+    {
+        RecordingBridge unrouted;   // routes nothing: the system paints the frame
+        PrintFrame(window.hwnd(), system);
+    }
+    int differing = 0;
+    for (int x = 0; x < skinned.width(); x += 4)
+        for (int y = 0; y < 20; ++y)
+            differing += skinned.At(x, y) != system.At(x, y);
+    EXPECT_GT(differing, 10) << "the skin painted the caption the system would have painted";
+    EXPECT_NE(RGB(1, 2, 3), skinned.At(skinned.width() / 2, 5)) << "the caption was painted";
+
+    const HWND hwnd = window.hwnd();
+    window.Destroy();
+    EXPECT_EQ(nullptr, manager->FindSkinObject(hwnd)) << "WM_NCDESTROY dropped the object";
 }
