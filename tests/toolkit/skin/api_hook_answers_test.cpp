@@ -330,6 +330,10 @@ TEST(ApiHookAnswersTest, CallsDuringRepeatedInstallAndRemovalAnswerEitherWay)
                 ++calls;
             }
         });
+    // The callers start through the hooked thread creation; let each make its first call before
+    // the installs and removals begin.
+    for (DWORD waited = 0; calls.load() < 4 && waited < 10000; waited += 10)
+        ::Sleep(10);
     const DWORD start = ::GetTickCount();
     for (int i = 0; i < 40 && ::GetTickCount() - start < 8000; ++i)
         manager->SetSkinOptions(i % 2 ? 15 : 0x10);
