@@ -535,7 +535,9 @@ DWORD WINAPI HookedGetSysColor(int index)
         return 0;
     if (InstalledAndHooked(fn))
     {
-        if (CQTKSkinManager* manager = Manager())
+        CQTKSkinManager* manager = Manager();
+        // Without a style the lock is not taken at all: the common pass-through stays cheap.
+        if (manager && manager->m_bLoaded)
         {
             ReadLockScope lock(manager);
             if (CQTKSkinManagerMetrics* metrics = LoadedMetrics(manager))
@@ -556,7 +558,9 @@ HBRUSH WINAPI HookedGetSysColorBrush(int index)
         return nullptr;
     if (InstalledAndHooked(fn))
     {
-        if (CQTKSkinManager* manager = Manager())
+        CQTKSkinManager* manager = Manager();
+        // Without a style the lock is not taken at all: the common pass-through stays cheap.
+        if (manager && manager->m_bLoaded)
         {
             ReadLockScope lock(manager);
             if (CQTKSkinManagerMetrics* metrics = LoadedMetrics(manager))
@@ -576,7 +580,9 @@ int WINAPI HookedFillRect(HDC dc, const RECT* rect, HBRUSH brush)
     const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(brush);
     if (InstalledAndHooked(fn) && value >= 1 && value <= 30)
     {
-        if (CQTKSkinManager* manager = Manager())
+        CQTKSkinManager* manager = Manager();
+        // Without a style the lock is not taken at all: the common pass-through stays cheap.
+        if (manager && manager->m_bLoaded)
         {
             ReadLockScope lock(manager);
             if (CQTKSkinManagerMetrics* metrics = LoadedMetrics(manager))
@@ -751,7 +757,7 @@ int WINAPI HookedGetSystemMetrics(int index)
     if (!InstalledAndHooked(fn))
         return value;
     CQTKSkinManager* manager = Manager();
-    if (!manager)
+    if (!manager || !manager->m_bLoaded)
         return value;
     ReadLockScope lock(manager);
     CQTKSkinManagerMetrics* metrics = AnsweringMetrics(manager);

@@ -17,6 +17,8 @@ public:
     BOOL RouteDefaultProc(CQTKSkinManager* manager, HWND hwnd, void* realProc, int kind, LONG_PTR extra, UINT message,
                           WPARAM* wParam, LPARAM* lParam, LRESULT* result) override
     {
+        if (!manager->m_bLoaded)
+            return FALSE;
         manager->m_syncLock.LockShared();
         CQTKSkinObject* object = manager->m_bLoaded ? manager->FindSkinObject(hwnd) : nullptr;
         if (!object)
