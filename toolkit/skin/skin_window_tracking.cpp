@@ -11,6 +11,7 @@
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
 #include "toolkit/skin/skin_object_frame.h"
+#include "toolkit/skin/skin_object_button.h"
 #include "toolkit/skin/skin_schema.h"
 
 namespace
@@ -431,7 +432,8 @@ void CQTKSkinObjectClassMap::AddDefaultClasses()
     CRuntimeClass* user32 = RUNTIME_CLASS(CQTKSkinObjectUser32Control);
     CRuntimeClass* comctl32 = RUNTIME_CLASS(CQTKSkinObjectComCtl32Control);
     const Entry classes[] = {
-        {L"Button", frame},           {L"ComboBox", frame},        {L"Edit", user32},
+        {L"Button", RUNTIME_CLASS(CQTKSkinObjectButton)}, {L"ComboBox", frame},
+        {L"Edit", RUNTIME_CLASS(CQTKSkinObjectEdit)},
         {L"ListBox", user32},         {L"SysDateTimePick32", frame}, {L"SysMonthCal32", frame},
         {L"ScrollBar", frame},        {L"SysListView32", comctl32}, {L"SysHeader32", frame},
         {L"msctls_statusbar32", frame}, {L"SysTreeView32", comctl32}, {L"msctls_progress32", frame},
