@@ -88,13 +88,6 @@ BOOL QTKSkinIsNullBrush(HBRUSH brush)
     return brush && brush == static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
-DWORD QTKSkinComCtlVersion(CQTKSkinObject* object)
-{
-    if (CQTKSkinObjectUser32Control::s_pfnComCtlVersion)
-        return CQTKSkinObjectUser32Control::s_pfnComCtlVersion();
-    return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
-}
-
 BOOL QTKSkinDrawPart(CQTKSkinObjectFrame* object, HDC dc, int part, int state, const RECT& rect)
 {
     CQTKSkinManagerClass* cls = object ? object->GetSkinClass() : nullptr;

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "toolkit/skin/skin_control_support.h"
 #include "toolkit/skin/skin_object_frame.h"
 
 class CQTKSkinManagerClass;
@@ -45,10 +46,6 @@ LRESULT QTKSkinControlHiddenDefault(HWND hwnd, const std::function<LRESULT()>& d
 
 // Whether a brush is the stock NULL_BRUSH (a parent asking for a transparent background).
 BOOL QTKSkinIsNullBrush(HBRUSH brush);
-
-// The common-controls version the skin objects see: the tests' seam when one is set, else the one
-// the skin manager read when it started (Wine reports 5.81).
-DWORD QTKSkinComCtlVersion(CQTKSkinObject* object);
 
 // Part drawing through the object's skin class; FALSE when there is no class or nothing to draw.
 BOOL QTKSkinDrawPart(CQTKSkinObjectFrame* object, HDC dc, int part, int state, const RECT& rect);

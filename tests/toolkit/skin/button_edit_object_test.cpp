@@ -10,7 +10,7 @@
 #include "tests/toolkit/skin/skin_control_test_support.h"
 #include "toolkit/skin/skin_object_button.h"
 
-using namespace control_style;
+using namespace skin_controls;
 
 namespace
 {
@@ -81,8 +81,8 @@ TEST(ButtonObjectTest, ButtonsDrawThePartAndStateOfTheirKindAndState)
         {"group box", BS_GROUPBOX, 0, false, false, false, kGroup, 1},
         {"group box disabled", BS_GROUPBOX, 0, true, false, false, kGroup, 2},
     };
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     for (const ButtonCase& c : cases)
     {
         SCOPED_TRACE(c.name);
@@ -100,7 +100,7 @@ TEST(ButtonObjectTest, ButtonsDrawThePartAndStateOfTheirKindAndState)
         object->GetButtonPartState(part, state);
         EXPECT_EQ(c.part, part);
         EXPECT_EQ(c.state, state);
-        auto canvas = PrintClient(button);
+        auto canvas = PrintControlClient(button);
         RECT client = {};
         GetClientRect(button, &client);
         const POINT probe = ProbeOf(c.part, client);
@@ -111,20 +111,20 @@ TEST(ButtonObjectTest, ButtonsDrawThePartAndStateOfTheirKindAndState)
 
 TEST(ButtonObjectTest, HotTrackingFollowsTheMouseAndTheLeaveMessage)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     HWND button = host.Create(L"Button", BS_PUSHBUTTON, 10, 10, 100, 30, L"Go");
     auto* object = DYNAMIC_DOWNCAST(CQTKSkinObjectButton, SkinObjectOf(style.manager(), button));
     ASSERT_NE(nullptr, object);
     SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
     EXPECT_TRUE(object->m_bHot);
-    EXPECT_EQ(StateColor(kButton, kPush, 2), PrintClient(button)->at(1, 1));
+    EXPECT_EQ(StateColor(kButton, kPush, 2), PrintControlClient(button)->at(1, 1));
     SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(150, 15));   // outside the client area
     EXPECT_FALSE(object->m_bHot);
     SendMessageW(button, WM_MOUSEMOVE, 0, MAKELPARAM(50, 15));
     SendMessageW(button, WM_MOUSELEAVE, 0, 0);
     EXPECT_FALSE(object->m_bHot);
-    EXPECT_EQ(StateColor(kButton, kPush, 1), PrintClient(button)->at(1, 1));
+    EXPECT_EQ(StateColor(kButton, kPush, 1), PrintControlClient(button)->at(1, 1));
     // Group boxes never become hot.
     HWND group = host.Create(L"Button", BS_GROUPBOX, 10, 50, 100, 60, L"Group");
     auto* groupObject = DYNAMIC_DOWNCAST(CQTKSkinObjectButton, SkinObjectOf(style.manager(), group));
@@ -135,20 +135,20 @@ TEST(ButtonObjectTest, HotTrackingFollowsTheMouseAndTheLeaveMessage)
 
 TEST(ButtonObjectTest, OwnerDrawButtonsAndCommandLinksAreLeftToTheControl)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     // Owner-drawn: the parent draws the item, the skin nothing.
     HWND owner = host.Create(L"Button", BS_OWNERDRAW, 10, 10, 100, 30, L"Owner");
     ASSERT_NE(nullptr, SkinObjectOf(style.manager(), owner));
     host.notifications().clear();
-    auto canvas = PrintClient(owner);
+    auto canvas = PrintControlClient(owner);
     EXPECT_EQ(1u, std::count(host.notifications().begin(), host.notifications().end(), (UINT)WM_DRAWITEM));
     EXPECT_EQ(host.kOwnerDrawn, canvas->at(50, 15));
     // Neither the owner-drawn button nor a command link shows any state of the push part.
     HWND link = host.Create(L"Button", 14 /* command link */, 10, 50, 100, 30, L"Link");
     for (HWND button : {owner, link})
     {
-        auto print = PrintClient(button);
+        auto print = PrintControlClient(button);
         for (int y = 0; y < print->height(); y += 3)
             for (int x = 0; x < print->width(); x += 3)
                 for (int s = 1; s <= 5; ++s)
@@ -158,8 +158,8 @@ TEST(ButtonObjectTest, OwnerDrawButtonsAndCommandLinksAreLeftToTheControl)
 
 TEST(ButtonObjectTest, FocusRectangleOnlyAroundACaption)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     const COLORREF face = StateColor(kButton, kPush, 1);
     for (LPCWSTR caption : {L"Caption", L""})
     {
@@ -168,7 +168,7 @@ TEST(ButtonObjectTest, FocusRectangleOnlyAroundACaption)
         SetFocus(button);
         ASSERT_EQ(button, GetFocus());
         SendMessageW(button, WM_UPDATEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS), 0);
-        auto canvas = PrintClient(button);
+        auto canvas = PrintControlClient(button);
         canvas->save(caption[0] ? L"button_focus.bmp" : L"button_focus_empty.bmp");
         // The focus rectangle is dotted, 3 pixels in (edge and border); count its dots on the left.
         int dots = 0;
@@ -184,8 +184,8 @@ TEST(ButtonObjectTest, FocusRectangleOnlyAroundACaption)
 
 TEST(ButtonObjectTest, GroupBoxCaptionGapFollowsTheAlignment)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     host.Answer(WM_CTLCOLORBTN, kHostButton);
     const COLORREF line = StateColor(kButton, kGroup, 1);
     struct Case
@@ -200,7 +200,7 @@ TEST(ButtonObjectTest, GroupBoxCaptionGapFollowsTheAlignment)
     {
         SCOPED_TRACE(c.name);
         HWND group = host.Create(L"Button", BS_GROUPBOX | c.align, 10, 10, 200, 80, c.caption);
-        auto canvas = PrintClient(group);
+        auto canvas = PrintControlClient(group);
         const int W = canvas->width();
         const int lineY = TextHeight(canvas->dc(), L" ") / 2 + 1;
         const int w = TextWidth(canvas->dc(), c.caption) + 4;   // text and two edges
@@ -231,14 +231,14 @@ TEST(ButtonObjectTest, GroupBoxCaptionGapFollowsTheAlignment)
 
 TEST(ButtonObjectTest, LeftTextPutsTheGlyphOnTheRight)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     const COLORREF glyph = StateColor(kButton, kCheck, 1);
     for (DWORD leftText : {0ul, (DWORD)BS_LEFTTEXT})
     {
         SCOPED_TRACE(leftText ? "left text" : "plain");
         HWND box = host.Create(L"Button", BS_CHECKBOX | leftText, 10, 10, 120, 20, L"Text");
-        auto canvas = PrintClient(box);
+        auto canvas = PrintControlClient(box);
         const int W = canvas->width(), y = canvas->height() / 2;
         EXPECT_EQ(glyph, canvas->at(leftText ? W - 7 : 6, y));
         EXPECT_NE(glyph, canvas->at(leftText ? 6 : W - 7, y));
@@ -248,18 +248,18 @@ TEST(ButtonObjectTest, LeftTextPutsTheGlyphOnTheRight)
 
 TEST(ButtonObjectTest, NullBrushParentGetsNoBufferAndShowsThrough)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     const COLORREF glyph = StateColor(kButton, kCheck, 1);
     HWND box = host.Create(L"Button", BS_CHECKBOX, 10, 10, 120, 24, L"Text");
     // A solid answer fills the client area (through the buffer).
     host.Answer(WM_CTLCOLORBTN, kHostButton);
-    auto solid = PrintClient(box);
+    auto solid = PrintControlClient(box);
     EXPECT_EQ(kHostButton, solid->at(solid->width() - 2, 1));
     EXPECT_EQ(glyph, solid->at(6, solid->height() / 2));
     // NULL_BRUSH: nothing is filled, what was there stays, and the glyph is drawn straight on.
     host.AnswerNullBrush(WM_CTLCOLORBTN);
-    auto clear = PrintClient(box);
+    auto clear = PrintControlClient(box);
     EXPECT_EQ(kSentinel, clear->at(clear->width() - 2, 1));
     EXPECT_EQ(kSentinel, clear->at(1, 1));
     EXPECT_EQ(glyph, clear->at(6, clear->height() / 2));
@@ -267,8 +267,8 @@ TEST(ButtonObjectTest, NullBrushParentGetsNoBufferAndShowsThrough)
 
 TEST(EditObjectTest, DisabledAndReadOnlyEditsAskForTheStaticColour)
 {
-    ControlStyle style;
-    ControlHost host;
+    SkinControlStyle style;
+    SkinControlHost host;
     host.Answer(WM_CTLCOLOREDIT, kHostEdit);
     host.Answer(WM_CTLCOLORSTATIC, kHostStatic);
     struct Case
@@ -294,7 +294,7 @@ TEST(EditObjectTest, DisabledAndReadOnlyEditsAskForTheStaticColour)
         EXPECT_EQ(c.message, object->GetCtlColorMessage());
         // The client edge: the style's border line, then a ring in the parent's brush.
         host.asked().clear();
-        auto canvas = PrintWhole(edit, PRF_NONCLIENT);
+        auto canvas = PrintControlWindow(edit, PRF_NONCLIENT);
         ASSERT_FALSE(host.asked().empty());
         EXPECT_EQ(c.message, host.asked().back().first);
         EXPECT_EQ(edit, host.asked().back().second);

@@ -4,7 +4,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 
-using namespace control_style;
+using namespace skin_controls;
 
 namespace
 {
@@ -52,9 +52,9 @@ std::string StyleText()
     return text;
 }
 
-ControlHost*& CurrentHost()
+SkinControlHost*& CurrentHost()
 {
-    static ControlHost* host = nullptr;
+    static SkinControlHost* host = nullptr;
     return host;
 }
 
@@ -75,7 +75,7 @@ HBRUSH CreateHighBrush(COLORREF color)
 }
 } // namespace
 
-ControlStyle::ControlStyle(DWORD options)
+SkinControlStyle::SkinControlStyle(DWORD options)
 {
     m_folder.Write(L"controls.ini", StyleText());
     for (const StripPart& p : kParts)
@@ -94,16 +94,16 @@ ControlStyle::ControlStyle(DWORD options)
     m_manager->OpenSkinStyle(m_folder.path().c_str(), L"controls.ini");
 }
 
-ControlStyle::~ControlStyle()
+SkinControlStyle::~SkinControlStyle()
 {
     m_manager->RemoveAllSkinObjects(TRUE);
 }
 
-ControlHost::ControlHost(int width, int height)
+SkinControlHost::SkinControlHost(int width, int height)
 {
     static ATOM atom = []() {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = &ControlHost::Proc;
+        wc.lpfnWndProc = &SkinControlHost::Proc;
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = kHostClass;
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
@@ -117,7 +117,7 @@ ControlHost::ControlHost(int width, int height)
     m_wrapper.Attach(m_hwnd);
 }
 
-ControlHost::~ControlHost()
+SkinControlHost::~SkinControlHost()
 {
     m_wrapper.Detach();
     ::DestroyWindow(m_hwnd);
@@ -128,14 +128,14 @@ ControlHost::~ControlHost()
         CurrentHost() = nullptr;
 }
 
-HWND ControlHost::Create(LPCWSTR className, DWORD style, int x, int y, int cx, int cy, LPCWSTR text, DWORD exStyle,
+HWND SkinControlHost::Create(LPCWSTR className, DWORD style, int x, int y, int cx, int cy, LPCWSTR text, DWORD exStyle,
                          UINT id)
 {
     return ::CreateWindowExW(exStyle, className, text, WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, m_hwnd,
                              reinterpret_cast<HMENU>((UINT_PTR)id), ::GetModuleHandleW(nullptr), nullptr);
 }
 
-void ControlHost::Answer(UINT message, COLORREF color)
+void SkinControlHost::Answer(UINT message, COLORREF color)
 {
     auto it = m_brushes.find(message);
     if (it != m_brushes.end() && it->second != static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)))
@@ -143,7 +143,7 @@ void ControlHost::Answer(UINT message, COLORREF color)
     m_brushes[message] = CreateHighBrush(color);
 }
 
-void ControlHost::AnswerNullBrush(UINT message)
+void SkinControlHost::AnswerNullBrush(UINT message)
 {
     auto it = m_brushes.find(message);
     if (it != m_brushes.end() && it->second != static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)))
@@ -151,9 +151,9 @@ void ControlHost::AnswerNullBrush(UINT message)
     m_brushes[message] = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 
-LRESULT CALLBACK ControlHost::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT CALLBACK SkinControlHost::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    ControlHost* host = CurrentHost();
+    SkinControlHost* host = CurrentHost();
     if (host && host->m_hwnd == hwnd)
     {
         if (message >= WM_CTLCOLORMSGBOX && message <= WM_CTLCOLORSTATIC)
@@ -178,7 +178,7 @@ LRESULT CALLBACK ControlHost::Proc(HWND hwnd, UINT message, WPARAM wParam, LPARA
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
-std::unique_ptr<Canvas> PrintClient(HWND hwnd, DWORD flags)
+std::unique_ptr<Canvas> PrintControlClient(HWND hwnd, DWORD flags)
 {
     RECT client = {};
     ::GetClientRect(hwnd, &client);
@@ -188,7 +188,7 @@ std::unique_ptr<Canvas> PrintClient(HWND hwnd, DWORD flags)
     return canvas;
 }
 
-std::unique_ptr<Canvas> PrintWhole(HWND hwnd, DWORD flags)
+std::unique_ptr<Canvas> PrintControlWindow(HWND hwnd, DWORD flags)
 {
     RECT window = {};
     ::GetWindowRect(hwnd, &window);

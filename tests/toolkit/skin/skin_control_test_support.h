@@ -13,7 +13,7 @@
 #include "tests/toolkit/skin/skin_test_support.h"
 #include "toolkit/skin/skin_object_frame.h"
 
-namespace control_style
+namespace skin_controls
 {
 // Visual-style classes of the style, numbered for the colour scheme.
 enum StyleClass
@@ -41,13 +41,13 @@ const COLORREF kSentinel = RGB(1, 1, 1);
 // The host's control-colour brushes.
 const COLORREF kHostButton = RGB(90, 30, 30), kHostEdit = RGB(30, 90, 30), kHostStatic = RGB(30, 30, 90);
 const COLORREF kHostListBox = RGB(60, 60, 30);
-} // namespace control_style
+} // namespace skin_controls
 
-class ControlStyle
+class SkinControlStyle
 {
 public:
-    explicit ControlStyle(DWORD options = QTK_SKIN_APPLY_DEFAULT);
-    ~ControlStyle();
+    explicit SkinControlStyle(DWORD options = QTK_SKIN_APPLY_DEFAULT);
+    ~SkinControlStyle();
     CQTKSkinManager* manager() { return m_manager.get(); }
 
 private:
@@ -58,11 +58,11 @@ private:
 // A top-level window with its own procedure (so it is not subclassed, and the test's answers reach
 // the controls): it answers the control-colour messages with the brush set for each, records the
 // control-colour messages and their windows, and fills owner-drawn items.
-class ControlHost
+class SkinControlHost
 {
 public:
-    ControlHost(int width = 400, int height = 300);
-    ~ControlHost();
+    SkinControlHost(int width = 400, int height = 300);
+    ~SkinControlHost();
     HWND hwnd() const { return m_hwnd; }
     // A child control of the class at the rectangle.
     HWND Create(LPCWSTR className, DWORD style, int x, int y, int cx, int cy, LPCWSTR text = L"",
@@ -87,7 +87,7 @@ private:
 
 // The client area through WM_PRINTCLIENT (PRF_CLIENT) into a canvas of the client size, filled
 // with the sentinel colour first.
-std::unique_ptr<Canvas> PrintClient(HWND hwnd, DWORD flags = PRF_CLIENT);
+std::unique_ptr<Canvas> PrintControlClient(HWND hwnd, DWORD flags = PRF_CLIENT);
 // The whole window through WM_PRINT.
-std::unique_ptr<Canvas> PrintWhole(HWND hwnd, DWORD flags);
+std::unique_ptr<Canvas> PrintControlWindow(HWND hwnd, DWORD flags);
 CQTKSkinObject* SkinObjectOf(CQTKSkinManager* manager, HWND hwnd);
