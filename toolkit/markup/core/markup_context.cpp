@@ -12,6 +12,7 @@
 #include "toolkit/markup/core/markup_context_automation.h"
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_delegates.h"
+#include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/static_extension.h"
 
 namespace
@@ -408,8 +409,9 @@ int CQTKMarkupContext::GetCachedFontCount() const
     return count;
 }
 
-CQTKMarkupCachedImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int width, int height,
-                                                          CQTKMarkupDeviceContext* dc, void* owner)
+CQTKMarkupDeviceDependentImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int width, int height,
+                                                                   CQTKMarkupDeviceContext* dc,
+                                                                   IQTKMarkupDeviceDependentImageSite* owner)
 {
     if (!source || !dc)
         return nullptr;
@@ -423,7 +425,7 @@ CQTKMarkupCachedImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int wi
             }
         }
     }
-    CQTKMarkupCachedImage* image = g_imageFactory ? g_imageFactory(dc, owner) : nullptr;
+    CQTKMarkupDeviceDependentImage* image = g_imageFactory ? g_imageFactory(dc, owner) : dc->CreateImage(owner);
     if (!image)
         return nullptr;
     if (!image->Load(source, width, height)) {
