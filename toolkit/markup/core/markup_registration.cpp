@@ -16,6 +16,17 @@ namespace
 {
 BOOL g_markupTypesRegistered = FALSE;
 
+const int kMaxClassRow = 128;
+QTKMarkupClassFunction g_classRows[kMaxClassRow] = {};
+
+// A row of the table whose class lives in a library above this one.
+template <int Row>
+void RunClassRow()
+{
+    if (g_classRows[Row])
+        g_classRows[Row]();
+}
+
 // The rows of the built-in classes' table, in its order (the number is the row): a class that
 // lands later goes in at its row, not at the end, since the order fixes the property indices.
 // Bases register before the classes derived from them whatever their rows.
@@ -23,6 +34,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupType::RegisterTypeOnce,                     // 1
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
+    &RunClassRow<5>,                                       // 5 Border
+    &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<23>,                                      // 23 Panel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
@@ -82,6 +96,12 @@ struct HookInstaller
     HookInstaller() { SetMarkupTypesHooks(&RegisterMarkupTypes, &ReleaseMarkupTypes); }
 } g_hookInstaller;
 }  // namespace
+
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce)
+{
+    if (row > 0 && row < kMaxClassRow)
+        g_classRows[row] = registerOnce;
+}
 
 void RegisterMarkupTypes()
 {
