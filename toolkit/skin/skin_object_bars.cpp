@@ -267,7 +267,12 @@ LRESULT CQTKSkinObjectStatusBar::OnCreateStatusBar(WPARAM, LPARAM)
 void CQTKSkinObjectStatusBar::RefreshSkinState()
 {
     CQTKSkinObjectFrame::RefreshSkinState();
-    ::PostMessageW(m_hWnd, WM_WININICHANGE, 0, 0);
+    // WM_WININICHANGE carries a string pointer, so the system refuses to post it
+    // (ERROR_MESSAGE_SYNC_ONLY) even with a null one. This runs on the window's own thread: the
+    // message is sent instead.
+    if (!::PostMessageW(m_hWnd, WM_WININICHANGE, 0, 0) &&
+        ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+        ::SendMessageW(m_hWnd, WM_WININICHANGE, 0, 0);
 }
 
 // --- MDI client --------------------------------------------------------------------------------
