@@ -9,12 +9,25 @@
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/skin/skin_class.h"
-#include "toolkit/skin/skin_control_support.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
 namespace
 {
+// comctl32's version as the skin manager recorded it (the user32-control seam answers instead
+// when a test set it).
+DWORD ComCtlVersionOf(CQTKSkinObject* object)
+{
+    if (CQTKSkinObjectUser32Control::s_pfnComCtlVersion)
+        return CQTKSkinObjectUser32Control::s_pfnComCtlVersion();
+    return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
+}
+
+void TrackLeave(HWND hwnd)
+{
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, HOVER_DEFAULT};
+    ::_TrackMouseEvent(&track);
+}
 // List-view messages by number: the colours, scrolling and the item spacing.
 const UINT kLvmSetBkColor = 0x1001;
 const UINT kLvmSetTextColor = 0x1024;
@@ -178,7 +191,7 @@ void CQTKSkinObjectHeader::SetHotItem(int item)
     m_nHotItem = item;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (item != -1)
-        QTKTrackMouseLeave(m_hWnd);
+        TrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectHeader::OnPaintHeader(WPARAM wParam, LPARAM lParam)
@@ -242,7 +255,7 @@ void CQTKSkinObjectHeader::PaintHeader(CDC* pDC)
     int half = -1;
     ::SetBkColor(dc, GetColor(COLOR_BTNFACE));
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    if ((GetStyle() & HDS_FILTERBAR) && QTKSkinComCtlVersion(this) > 0x5004F)
+    if ((GetStyle() & HDS_FILTERBAR) && ComCtlVersionOf(this) > 0x5004F)
     {
         // The filter row is the control's own: it paints the whole header and the items are
         // then drawn over the upper half only.

@@ -12,12 +12,25 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/skin/skin_class.h"
-#include "toolkit/skin/skin_control_support.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
 namespace
 {
+// comctl32's version as the skin manager recorded it (the user32-control seam answers instead
+// when a test set it).
+DWORD ComCtlVersionOf(CQTKSkinObject* object)
+{
+    if (CQTKSkinObjectUser32Control::s_pfnComCtlVersion)
+        return CQTKSkinObjectUser32Control::s_pfnComCtlVersion();
+    return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
+}
+
+void TrackLeave(HWND hwnd)
+{
+    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, HOVER_DEFAULT};
+    ::_TrackMouseEvent(&track);
+}
 const int kSymbolDropDown = 77;
 // Sizes of the image-list drawing record: with the saturation state (68) and without (56).
 const DWORD kDrawParamsSize = 68;
@@ -353,7 +366,7 @@ void CQTKSkinObjectTab::SetHotItem(int item)
     strip.bottom += 2;
     ::InvalidateRect(m_hWnd, &strip, FALSE);
     if (item != -1)
-        QTKTrackMouseLeave(m_hWnd);
+        TrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectTab::OnEraseBkgndTab(WPARAM wParam, LPARAM lParam)
@@ -785,7 +798,7 @@ void CQTKSkinObjectToolBar::DrawToolBarImage(CDC* pDC, int x, int y, int index, 
 
     if (noDisabledList)
     {
-        if (QTKSkinComCtlVersion(this) >= 0x60000 && ImageListHasAlpha(list))
+        if (ComCtlVersionOf(this) >= 0x60000 && ImageListHasAlpha(list))
         {
             IMAGELISTDRAWPARAMS params = {};
             params.cbSize = kDrawParamsSize;
