@@ -9,25 +9,12 @@
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/skin/skin_class.h"
+#include "toolkit/skin/skin_object_control.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
 namespace
 {
-// comctl32's version as the skin manager recorded it (the user32-control seam answers instead
-// when a test set it).
-DWORD ComCtlVersionOf(CQTKSkinObject* object)
-{
-    if (CQTKSkinObjectUser32Control::s_pfnComCtlVersion)
-        return CQTKSkinObjectUser32Control::s_pfnComCtlVersion();
-    return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
-}
-
-void TrackLeave(HWND hwnd)
-{
-    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, HOVER_DEFAULT};
-    ::_TrackMouseEvent(&track);
-}
 // List-view messages by number: the colours, scrolling and the item spacing.
 const UINT kLvmSetBkColor = 0x1001;
 const UINT kLvmSetTextColor = 0x1024;
@@ -191,27 +178,21 @@ void CQTKSkinObjectHeader::SetHotItem(int item)
     m_nHotItem = item;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (item != -1)
-        TrackLeave(m_hWnd);
+        QTKSkinControlTrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectHeader::OnPaintHeader(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return OnPaintMsg(wParam, lParam);
-    CQTKSkinObjectPaintDC dc(this);
-    PaintHeader(&dc);
-    return 0;
+    if (QTKSkinControlPaint(this, [this](CDC* dc) { PaintHeader(dc); }))
+        return 0;
+    return OnPaintMsg(wParam, lParam);
 }
 
 LRESULT CQTKSkinObjectHeader::OnPrintClientHeader(WPARAM wParam, LPARAM lParam)
 {
-    if (!(lParam & PRF_CLIENT) || !IsClientPaintEnabled(FALSE))
-        return Default();
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    PaintHeader(&dc);
-    dc.Detach();
-    return 1;
+    if (QTKSkinControlPrint(this, wParam, lParam, TRUE, [this](CDC* dc) { PaintHeader(dc); }))
+        return 1;
+    return Default();
 }
 
 LRESULT CQTKSkinObjectHeader::OnLButtonDownHeader(WPARAM, LPARAM lParam)
@@ -255,7 +236,7 @@ void CQTKSkinObjectHeader::PaintHeader(CDC* pDC)
     int half = -1;
     ::SetBkColor(dc, GetColor(COLOR_BTNFACE));
     ::ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &client, nullptr, 0, nullptr);
-    if ((GetStyle() & HDS_FILTERBAR) && ComCtlVersionOf(this) > 0x5004F)
+    if ((GetStyle() & HDS_FILTERBAR) && QTKSkinComCtlVersion(this) > 0x5004F)
     {
         // The filter row is the control's own: it paints the whole header and the items are
         // then drawn over the upper half only.

@@ -12,25 +12,12 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/skin/skin_class.h"
+#include "toolkit/skin/skin_object_control.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
 namespace
 {
-// comctl32's version as the skin manager recorded it (the user32-control seam answers instead
-// when a test set it).
-DWORD ComCtlVersionOf(CQTKSkinObject* object)
-{
-    if (CQTKSkinObjectUser32Control::s_pfnComCtlVersion)
-        return CQTKSkinObjectUser32Control::s_pfnComCtlVersion();
-    return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
-}
-
-void TrackLeave(HWND hwnd)
-{
-    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, HOVER_DEFAULT};
-    ::_TrackMouseEvent(&track);
-}
 const int kSymbolDropDown = 77;
 // Sizes of the image-list drawing record: with the saturation state (68) and without (56).
 const DWORD kDrawParamsSize = 68;
@@ -366,7 +353,7 @@ void CQTKSkinObjectTab::SetHotItem(int item)
     strip.bottom += 2;
     ::InvalidateRect(m_hWnd, &strip, FALSE);
     if (item != -1)
-        TrackLeave(m_hWnd);
+        QTKSkinControlTrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectTab::OnEraseBkgndTab(WPARAM wParam, LPARAM lParam)
@@ -395,15 +382,12 @@ LRESULT CQTKSkinObjectTab::OnPaintTab(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CQTKSkinObjectTab::OnPrintClientTab(WPARAM wParam, LPARAM)
+LRESULT CQTKSkinObjectTab::OnPrintClientTab(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return Default();
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    PaintTab(&dc);
-    dc.Detach();
-    return 1;
+    // The tab control prints its strip without asking for PRF_CLIENT.
+    if (QTKSkinControlPrint(this, wParam, lParam, FALSE, [this](CDC* dc) { PaintTab(dc); }))
+        return 1;
+    return Default();
 }
 
 LRESULT CQTKSkinObjectTab::OnMouseMoveTab(WPARAM, LPARAM lParam)
@@ -458,11 +442,9 @@ BOOL CQTKSkinObjectToolBar::PaintsClientArea()
 
 LRESULT CQTKSkinObjectToolBar::OnPaintToolBar(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return OnPaintMsg(wParam, lParam);
-    CQTKSkinObjectPaintDC dc(this);
-    PaintToolBar(&dc);
-    return 0;
+    if (QTKSkinControlPaint(this, [this](CDC* dc) { PaintToolBar(dc); }))
+        return 0;
+    return OnPaintMsg(wParam, lParam);
 }
 
 LRESULT CQTKSkinObjectToolBar::OnEraseBkgndToolBar(WPARAM wParam, LPARAM lParam)
@@ -798,7 +780,7 @@ void CQTKSkinObjectToolBar::DrawToolBarImage(CDC* pDC, int x, int y, int index, 
 
     if (noDisabledList)
     {
-        if (ComCtlVersionOf(this) >= 0x60000 && ImageListHasAlpha(list))
+        if (QTKSkinComCtlVersion(this) >= 0x60000 && ImageListHasAlpha(list))
         {
             IMAGELISTDRAWPARAMS params = {};
             params.cbSize = kDrawParamsSize;
