@@ -15,6 +15,7 @@
 #include "toolkit/markup/core/input_element.h"
 
 class CQTKMarkupKeyboardNavigation;
+class CQTKMarkupStaticExtension;
 class CQTKImageManager;
 class CQTKMarkupDeviceContext;
 class DpiScaler;
@@ -48,18 +49,12 @@ private:
     volatile LONG m_nRef = 1;
 };
 
-// A device-dependent image as the image cache holds it (the markup images supply the class).
-class CQTKMarkupCachedImage
-{
-public:
-    virtual ~CQTKMarkupCachedImage() {}
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
-    // Loads the image from source for the size; FALSE when it cannot.
-    virtual BOOL Load(LPCWSTR source, int width, int height) = 0;
-};
-// Makes an image of the back end's kind for owner; installed by the markup images.
-typedef CQTKMarkupCachedImage* (*QTKMarkupImageFactory)(CQTKMarkupDeviceContext* dc, void* owner);
+class CQTKMarkupDeviceDependentImage;
+class IQTKMarkupDeviceDependentImageSite;
+// Makes the images of the image cache instead of the device context's CreateImage (tests);
+// null puts back the device context's own.
+typedef CQTKMarkupDeviceDependentImage* (*QTKMarkupImageFactory)(CQTKMarkupDeviceContext* dc,
+                                                                 IQTKMarkupDeviceDependentImageSite* owner);
 QTKMarkupImageFactory SetMarkupImageFactory(QTKMarkupImageFactory factory);
 
 class CQTKMarkupContext
@@ -97,11 +92,11 @@ public:
 
     struct CachedImageData
     {
-        CQTKMarkupCachedImage* image;
+        CQTKMarkupDeviceDependentImage* image;
         int width;
         int height;
         const void* deviceKind;
-        void* owner;
+        IQTKMarkupDeviceDependentImageSite* owner;
     };
 
     CQTKMarkupContext();
@@ -176,16 +171,27 @@ public:
     // Caches.
     CQTKMarkupCachedFont* GetCachedFont(const LOGFONTW& lf);
     static int LogFontsEqual(const LOGFONTW& a, const LOGFONTW& b);
-    CQTKMarkupCachedImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
-                                           void* owner);
+    // An image with one reference for the caller, or null when it cannot be loaded.
+    CQTKMarkupDeviceDependentImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
+                                                    IQTKMarkupDeviceDependentImageSite* owner);
     void ClearImageCache();
     void ClearCaches();
     int GetCachedFontCount() const;
 
-    // Named delegates (filled by the context's delegate table owners).
+    // The delegate registered under name, else a new automatic delegate for the name entered in
+    // the table (no reference for the caller).
     CQTKMarkupDelegate* GetDelegate(LPCWSTR name);
-    // The caller's reference to delegate passes to the table; an earlier one of the name goes.
+    // The caller's reference to delegate passes to the table; an earlier one of the name goes
+    // (elements bound to it keep their own reference).
     void SetDelegate(LPCWSTR name, CQTKMarkupDelegate* delegate);
+    // The handler that automatic delegates call; held with a reference until it is replaced, or
+    // until Cleanup or destruction (a handler its owner released must stay callable).
+    void SetDefaultHandler(IDispatch* handler);
+    IDispatch* GetDefaultHandler() const { return m_pDefaultHandler; }
+    // The object scripts see as "MarkupContext" (made on first request; no reference added).
+    IDispatch* GetAutomationObject();
+    // The root of the static-extension tree (made on first use, owned by the context).
+    CQTKMarkupStaticExtension* GetExtensionRoot();
     // The table of handlers for bubbling events that no element handled (made on first use).
     CQTKMarkupEventHandlerTable* GetContextHandlerTable();
 
@@ -222,7 +228,8 @@ private:
     CTooltipContext* m_pToolTipContext = nullptr;
     volatile LONG m_nRef = 1;
     CQTKImageManager* m_pImageManager = nullptr;
-    CQTKMarkupObject* m_pExtensionRoot = nullptr;   // filled by the static extensions
+    CQTKMarkupStaticExtension* m_pExtensionRoot = nullptr;
+    IDispatch* m_pDefaultHandler = nullptr;         // one reference
     void* m_pScriptState = nullptr;                 // filled by the script host
     BOOL m_bGdiPlusEnabled = TRUE;
     DpiScaler* m_pDpiScaler = nullptr;
