@@ -4,7 +4,7 @@
 #include "platform/window.h"
 #include "setup/product/edition.h"
 #include "setup/product/ui_language.h"
-#include "toolkit/base/skin_manager.h"
+#include "toolkit/skin/skin_manager.h"
 #include "uninstall/uninstall_app.h"
 #include "uninstall/uninstall_options.h"
 
@@ -44,7 +44,9 @@ HBRUSH uninstallControlColour(CDC* dc, CWnd* control, HBRUSH given, HBRUSH separ
     int id = ::GetDlgCtrlID(control->m_hWnd);
     if (id == titleId) {
         ::SetBkMode(dc->m_hDC, TRANSPARENT);
-        if (!SkinManagerInstance()->m_bStyleLoaded)
+        // Never creates the manager: in safe mode none exists, and none may be made just to ask.
+        const CQTKSkinManager* skin = SkinManagerInstanceOrNull();
+        if (!skin || !skin->IsLoaded())
             ::SetTextColor(dc->m_hDC, RGB(255, 255, 255));
         return static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
     }

@@ -15,7 +15,7 @@
 #include "setup/product/ui_language.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/aux_data.h"
-#include "toolkit/base/skin_manager.h"
+#include "toolkit/skin/skin_manager.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_dlg.h"
 #include "uninstall/uninstall_resources.h"
@@ -155,18 +155,21 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
 void CUninstallApp::loadStyle()
 {
     fixFrameMetricsForStyle();
-    CQTKSkinManager* skin = SkinManagerInstance();
-    // Threads of the removal stay unskinned: only the dialogs' own thread gets the look.
-    skin->m_bHookThreadCreation = FALSE;
-    openProgramStyle(*skin, currentEdition.oemId);
-    // Without a style engine there are no skin metrics to adjust.
+    openUninstallStyle(*SkinManagerInstance(), currentEdition.oemId);
+}
+
+bool openUninstallStyle(CQTKSkinManager& skin, int32_t oemId)
+{
+    // Before the exclusions: the hook reads the flag when it installs, and the open installs it.
+    skin.m_bHookThreadCreation = FALSE;
+    return openProgramStyle(skin, oemId);
 }
 
 int CUninstallApp::ExitInstance()
 {
     if (m_dispatcherCreated)
         gr1::default_dispatcher().destroy();
-    if (!uninstallOptions().safeMode && SkinManagerInstance()->m_bStyleLoaded) {
+    if (!uninstallOptions().safeMode && SkinManagerInstance()->IsLoaded()) {
         SkinManagerInstance()->OpenSkinStyle(nullptr, nullptr);
         SkinManagerInstance()->RemoveAllSkinObjects(TRUE);
     }

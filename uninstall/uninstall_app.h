@@ -48,6 +48,10 @@ private:
     bool m_dispatcherCreated = false;
 };
 
+// Uninstall's style steps on a skin manager: thread creation is no longer hooked (the removal's
+// worker threads stay unskinned; only the dialogs' thread gets the look), then the shared steps.
+bool openUninstallStyle(CQTKSkinManager& skin, int32_t oemId);
+
 // The running Uninstall application, null elsewhere (in the tests).
 CUninstallApp* uninstallApp();
 

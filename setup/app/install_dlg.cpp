@@ -21,7 +21,7 @@
 #include "setup/engine/program_instruction.h"
 #include "setup/product/ui_language.h"
 #include "toolkit/base/aux_data.h"
-#include "toolkit/base/skin_manager.h"
+#include "toolkit/skin/skin_manager.h"
 #include "utility/gr1/paths.h"
 #include "utility/gr1/registry.h"
 
@@ -229,7 +229,6 @@ BOOL InstallDlg::OnInitDialog()
     if (!safeMode) {
         fixFrameMetricsForStyle();
         openProgramStyle(*SkinManagerInstance(), currentEdition.oemId);
-        // Without a style engine there are no skin metrics to adjust.
     }
     ::SetWindowTextW(m_hWnd,
                      productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags));
@@ -251,7 +250,7 @@ BOOL InstallDlg::PreTranslateMessage(MSG* msg)
 void InstallDlg::OnDestroy()
 {
     restorePolicy();
-    if (!safeMode && SkinManagerInstance()->m_bStyleLoaded) {
+    if (!safeMode && SkinManagerInstance()->IsLoaded()) {
         SkinManagerInstance()->OpenSkinStyle(nullptr, nullptr);
         SkinManagerInstance()->RemoveAllSkinObjects(TRUE);
     }

@@ -1,7 +1,9 @@
 #include "setup/kit/program_style.h"
 
+#include "setup/kit/ui_fonts.h"
 #include "toolkit/base/aux_data.h"
-#include "toolkit/base/skin_manager.h"
+#include "toolkit/skin/skin_manager.h"
+#include "toolkit/skin/skin_metrics.h"
 #include "utility/gr1/paths.h"
 
 namespace Quelt {
@@ -53,13 +55,60 @@ void fixFrameMetricsForStyle()
     }
 }
 
+namespace {
+
+LOGFONTW uiFontOf(const gr1::tstring_& face, float points)
+{
+    LOGFONTW font = defaultUiLogFont();
+    setLogFontFace(font, face.c_str(), points, 0);
+    return font;
+}
+
+// The metrics' own fonts are swapped under their GDI lock with the changing flag set, so that a
+// hooked DeleteObject or GetStockObject running meanwhile does not take them for metric objects.
+void replaceMetricFont(CQTKSkinManagerMetrics& metrics, CQTKFont& font, const LOGFONTW& description)
+{
+    CriticalSectionScope gdi(metrics.GetGdiLock());
+    metrics.m_bChangingGdiObjects = TRUE;
+    font.AcquireFromLogFont(description);
+    metrics.m_bChangingGdiObjects = FALSE;
+}
+
+} // namespace
+
+void adjustSkinMetricsForStyle(CQTKSkinManager& skin)
+{
+    CQTKSkinManagerMetrics* metrics = skin.GetSkinMetrics();
+    if (!metrics)
+        return;
+    const UiFontNames& fonts = uiFontNames();
+    // Built before the metrics' lock is taken: the font set's first use asks GDI+ for families.
+    const LOGFONTW caption = uiFontOf(fonts.dialogFace, 9);
+    const LOGFONTW smallCaption = uiFontOf(fonts.dialogFace, 8);
+    const LOGFONTW menu = uiFontOf(fonts.shellFace, 9);
+
+    WriteLockScope lock(metrics);
+    metrics->m_cyCaption = metrics->m_cyOsCaption = 24;
+    metrics->m_cySmallCaption = metrics->m_cyOsSmallCaption = 19;
+    replaceMetricFont(*metrics, metrics->m_fntCaption, caption);
+    replaceMetricFont(*metrics, metrics->m_fntSmCaption, smallCaption);
+    replaceMetricFont(*metrics, metrics->m_fntMenu, menu);
+    metrics->m_nBorder = 1;
+    metrics->m_cxBorder = metrics->m_cyBorder = 1;
+    metrics->m_cxEdge = metrics->m_cyEdge = 2;
+    metrics->m_cxHScroll = metrics->m_cyHScroll = 17;
+    metrics->m_cxVScroll = metrics->m_cyVScroll = 17;
+    metrics->m_cxOsVScroll = 17;
+}
+
 bool openProgramStyle(CQTKSkinManager& skin, int32_t oemId)
 {
     for (const wchar_t* module : skinHookExclusions())
         skin.SkipModuleForHooks(module);
     skin.SetSkinOptions(15);
     gr1::process_paths& paths = gr1::process_paths::instance();
-    paths.skin_loaded = skin.OpenSkinStyle(paths.program_path.c_str(), styleFileForOem(oemId)) != nullptr;
+    paths.skin_loaded = skin.OpenSkinStyle(paths.program_path.c_str(), styleFileForOem(oemId)) != FALSE;
+    adjustSkinMetricsForStyle(skin);
     return paths.skin_loaded;
 }
 

@@ -18,8 +18,14 @@ const std::vector<const wchar_t*>& skinHookExclusions();
 // Pins the toolkit's frame metrics to their 96-dpi values, which the style's frames are drawn for.
 void fixFrameMetricsForStyle();
 
+// Gives the loaded style's metrics the sizes and fonts both programs' dialogs are laid out for:
+// fixed caption heights, borders, edges and scroll-bar sizes, and captions and menus in the
+// interface's own faces. Does nothing while no style is loaded.
+void adjustSkinMetricsForStyle(CQTKSkinManager& skin);
+
 // Excludes the modules, sets the skin options and opens the brand's style from the program's own
-// module; records in the process paths whether it was loaded and returns that.
+// module; records in the process paths whether it was loaded, adjusts the style's metrics and
+// returns whether it was loaded.
 bool openProgramStyle(CQTKSkinManager& skin, int32_t oemId);
 
 } // namespace Quelt

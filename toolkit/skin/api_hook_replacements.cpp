@@ -12,6 +12,7 @@
 #include "toolkit/skin/api_hook_skin_bridge.h"
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_manager.h"
+#include "toolkit/skin/skin_menu_tracker.h"
 #include "toolkit/skin/skin_metrics.h"
 #include "toolkit/skin/skin_resource_file.h"
 #include "toolkit/skin/skin_schema.h"
@@ -916,12 +917,21 @@ BOOL WINAPI HookedDrawMenuBar(HWND hwnd)
 
 // --- menus -------------------------------------------------------------------------------------
 
+// While menus follow the style, the skinned tracking runs the menu; the manager stays locked
+// shared across its modal loop so that the style cannot be taken away under it from another
+// thread.
 BOOL WINAPI HookedTrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect)
 {
     CQTKSkinManagerLegacyApiFunction* fn = Lookup(129);
     if (!fn)
         return FALSE;
-    // Skinned popup menus come with menu tracking; until then the system tracks them.
+    CQTKSkinManager* manager = Manager();
+    if (InstalledAndHooked(fn) && manager)
+    {
+        ReadLockScope lock(manager);
+        if (manager->m_bLoaded && (manager->m_dwApplyOptions & QTK_SKIN_APPLY_MENUS))
+            return TrackSkinPopupMenu(menu, flags, x, y, owner, rect);
+    }
     return Real<BOOL(WINAPI*)(HMENU, UINT, int, int, int, HWND, const RECT*)>(fn)(menu, flags, x, y, reserved, owner,
                                                                                 rect);
 }
@@ -931,14 +941,29 @@ BOOL HookedTrackPopupMenuEx(int slot, HMENU menu, UINT flags, int x, int y, HWND
     CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
     if (!fn)
         return FALSE;
+    CQTKSkinManager* manager = Manager();
+    if (InstalledAndHooked(fn) && manager)
+    {
+        ReadLockScope lock(manager);
+        if (manager->m_bLoaded && (manager->m_dwApplyOptions & QTK_SKIN_APPLY_MENUS))
+            return TrackSkinPopupMenu(menu, flags, x, y, owner, params ? &params->rcExclude : nullptr);
+    }
     return Real<BOOL(WINAPI*)(HMENU, UINT, int, int, HWND, LPTPMPARAMS)>(fn)(menu, flags, x, y, owner, params);
 }
 
+// Skinned menus have no rectangles the system knows of.
 BOOL WINAPI HookedGetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect)
 {
     CQTKSkinManagerLegacyApiFunction* fn = Lookup(133);
     if (!fn)
         return FALSE;
+    CQTKSkinManager* manager = Manager();
+    if (InstalledAndHooked(fn) && manager)
+    {
+        ReadLockScope lock(manager);
+        if (manager->m_bLoaded && (manager->m_dwApplyOptions & QTK_SKIN_APPLY_MENUS))
+            return FALSE;
+    }
     return Real<BOOL(WINAPI*)(HWND, HMENU, UINT, LPRECT)>(fn)(hwnd, menu, item, rect);
 }
 

@@ -118,6 +118,15 @@ public:
         return TRUE;
     }
 
+    BOOL RefreshMenuBar(CQTKSkinManager* manager, HWND hwnd) override
+    {
+        CQTKSkinObjectFrame* frame = Frame(manager, hwnd);
+        if (!frame)
+            return FALSE;
+        ReadLockScope scope(frame);
+        return frame->OnMenuChanged();
+    }
+
     BOOL DrawThemeBackground(CQTKSkinManager* manager, CQTKSkinManagerClass* skinClass, HDC dc, int part, int state,
                              const RECT* rect, const RECT* clip) override
     {

@@ -10,6 +10,9 @@
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
+#include "toolkit/skin/skin_object_bars.h"
+#include "toolkit/skin/skin_object_lists.h"
+#include "toolkit/skin/skin_object_tab_toolbar.h"
 #include "toolkit/skin/skin_object_frame.h"
 #include "toolkit/skin/skin_schema.h"
 
@@ -429,14 +432,13 @@ void CQTKSkinObjectClassMap::AddDefaultClasses()
     };
     CRuntimeClass* frame = RUNTIME_CLASS(CQTKSkinObjectFrame);
     CRuntimeClass* user32 = RUNTIME_CLASS(CQTKSkinObjectUser32Control);
-    CRuntimeClass* comctl32 = RUNTIME_CLASS(CQTKSkinObjectComCtl32Control);
     const Entry classes[] = {
         {L"Button", frame},           {L"ComboBox", frame},        {L"Edit", user32},
-        {L"ListBox", user32},         {L"SysDateTimePick32", frame}, {L"SysMonthCal32", frame},
-        {L"ScrollBar", frame},        {L"SysListView32", comctl32}, {L"SysHeader32", frame},
-        {L"msctls_statusbar32", frame}, {L"SysTreeView32", comctl32}, {L"msctls_progress32", frame},
-        {L"msctls_trackbar32", frame}, {L"SysTabControl32", frame}, {L"MDIClient", frame},
-        {L"msctls_updown32", frame},  {L"ToolbarWindow32", frame}, {L"ReBarWindow32", frame},
+        {L"ListBox", RUNTIME_CLASS(CQTKSkinObjectListBox)},         {L"SysDateTimePick32", frame}, {L"SysMonthCal32", frame},
+        {L"ScrollBar", frame},        {L"SysListView32", RUNTIME_CLASS(CQTKSkinObjectListView)}, {L"SysHeader32", RUNTIME_CLASS(CQTKSkinObjectHeader)},
+        {L"msctls_statusbar32", RUNTIME_CLASS(CQTKSkinObjectStatusBar)}, {L"SysTreeView32", RUNTIME_CLASS(CQTKSkinObjectTreeView)}, {L"msctls_progress32", frame},
+        {L"msctls_trackbar32", frame}, {L"SysTabControl32", RUNTIME_CLASS(CQTKSkinObjectTab)}, {L"MDIClient", RUNTIME_CLASS(CQTKSkinObjectMDIClient)},
+        {L"msctls_updown32", frame},  {L"ToolbarWindow32", RUNTIME_CLASS(CQTKSkinObjectToolBar)}, {L"ReBarWindow32", RUNTIME_CLASS(CQTKSkinObjectReBar)},
     };
     for (const Entry& e : classes)
         AddClass(e.name, new CQTKSkinObjectClassInfo(e.kind));

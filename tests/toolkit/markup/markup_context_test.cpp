@@ -10,6 +10,7 @@
 #include "element_test_support.h"
 #include "toolkit/markup/core/device_context.h"
 #include "toolkit/markup/core/drawing_context.h"
+#include "toolkit/markup/core/markup_images.h"
 
 namespace
 {
@@ -521,24 +522,23 @@ TEST(MarkupRenderWalk, CullOpacityAndLayoutClipInPixels)
 namespace
 {
 int g_liveImages = 0;
-class FakeImage : public CQTKMarkupCachedImage
+class FakeImage : public CQTKMarkupDeviceDependentImage
 {
 public:
-    FakeImage() { ++g_liveImages; }
+    FakeImage() : CQTKMarkupDeviceDependentImage(nullptr) { ++g_liveImages; }
     ~FakeImage() override { --g_liveImages; }
-    void AddRef() override { ++m_ref; }
-    void Release() override
-    {
-        if (--m_ref == 0)
-            delete this;
-    }
     BOOL Load(LPCWSTR source, int, int) override { return ::wcscmp(source, L"missing.png") != 0; }
-    int m_ref = 1;
 };
-CQTKMarkupCachedImage* MakeFakeImage(CQTKMarkupDeviceContext*, void*)
+CQTKMarkupDeviceDependentImage* MakeFakeImage(CQTKMarkupDeviceContext*, IQTKMarkupDeviceDependentImageSite*)
 {
     return new FakeImage();
 }
+class NoSite : public IQTKMarkupDeviceDependentImageSite
+{
+public:
+    CQTKMarkupContext* GetMarkupContext() override { return nullptr; }
+    void OnImageChanged() override {}
+};
 }  // namespace
 
 TEST(MarkupContext, ImageCacheEntriesBySizeOwnerAndBackEnd)
@@ -548,18 +548,18 @@ TEST(MarkupContext, ImageCacheEntriesBySizeOwnerAndBackEnd)
     HDC memory = ::CreateCompatibleDC(nullptr);
     {
         CQTKMarkupDeviceContext gdi(memory, memory);
-        int ownerA = 0, ownerB = 0;
-        CQTKMarkupCachedImage* first = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerA);
+        NoSite ownerA, ownerB;
+        CQTKMarkupDeviceDependentImage* first = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerA);
         ASSERT_NE(nullptr, first);
-        CQTKMarkupCachedImage* again = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerA);
+        CQTKMarkupDeviceDependentImage* again = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerA);
         EXPECT_EQ(first, again);
-        CQTKMarkupCachedImage* otherSize = context->LoadCachedImage(L"a.png", 32, 32, &gdi, &ownerA);
-        CQTKMarkupCachedImage* otherOwner = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerB);
+        CQTKMarkupDeviceDependentImage* otherSize = context->LoadCachedImage(L"a.png", 32, 32, &gdi, &ownerA);
+        CQTKMarkupDeviceDependentImage* otherOwner = context->LoadCachedImage(L"a.png", 16, 16, &gdi, &ownerB);
         EXPECT_NE(first, otherSize);
         EXPECT_NE(first, otherOwner);
         EXPECT_EQ(nullptr, context->LoadCachedImage(L"missing.png", 16, 16, &gdi, &ownerA));
         EXPECT_EQ(3, g_liveImages);
-        for (CQTKMarkupCachedImage* image : {first, again, otherSize, otherOwner})
+        for (CQTKMarkupDeviceDependentImage* image : {first, again, otherSize, otherOwner})
             image->Release();
         EXPECT_EQ(3, g_liveImages);   // the cache still holds them
         context->ClearImageCache();

@@ -18,6 +18,7 @@
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
 #include "toolkit/skin/skin_object_frame.h"
+#include "toolkit/skin/skin_object_lists.h"
 
 namespace
 {
@@ -137,7 +138,7 @@ TEST(WindowTrackingTest, TemplateDialogChildrenAreSubclassedAndPutBack)
         CRuntimeClass* kind;
     } expected[] = {{10, RUNTIME_CLASS(CQTKSkinObjectFrame)},
                     {11, RUNTIME_CLASS(CQTKSkinObjectUser32Control)},
-                    {12, RUNTIME_CLASS(CQTKSkinObjectUser32Control)},
+                    {12, RUNTIME_CLASS(CQTKSkinObjectListBox)},
                     {13, RUNTIME_CLASS(CQTKSkinObjectFrame)}};
     std::vector<std::pair<HWND, WNDPROC>> saved;
     for (const Expect& e : expected)
@@ -196,7 +197,7 @@ TEST(WindowTrackingTest, FiltersAndWindowsFormsNames)
         CRuntimeClass* kind;
     } cases[] = {
         {L"WindowsForms10.EDIT.app.0.2bf8098_r6_ad1", RUNTIME_CLASS(CQTKSkinObjectUser32Control)},
-        {L"WindowsForms10.SysTreeView32.app.0.1", RUNTIME_CLASS(CQTKSkinObjectComCtl32Control)},
+        {L"WindowsForms10.SysTreeView32.app.0.1", RUNTIME_CLASS(CQTKSkinObjectTreeView)},
         {L"WindowsForms10.Window.8.app.0.1", RUNTIME_CLASS(CQTKSkinObjectFrame)},
         {L"WindowsForms10", RUNTIME_CLASS(CQTKSkinObjectFrame)},
         {L"WindowsForms10.EDIT", RUNTIME_CLASS(CQTKSkinObjectFrame)},

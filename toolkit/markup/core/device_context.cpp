@@ -8,6 +8,7 @@
 
 #include "platform/gdi.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/path_geometry_builder.h"
 
 IMPLEMENT_DYNAMIC(CQTKMarkupDeviceContext, CObject)
@@ -378,6 +379,11 @@ void CQTKMarkupDeviceContext::DrawPath(const CQTKMarkupPathData* path, const QTK
     else
         ::AbortPath(m_hTarget);
     ::SetPolyFillMode(m_hTarget, oldMode);
+}
+
+CQTKMarkupDeviceDependentImage* CQTKMarkupDeviceContext::CreateImage(IQTKMarkupDeviceDependentImageSite* owner)
+{
+    return new CQTKMarkupGdiImage(owner);
 }
 
 void CQTKMarkupDeviceContext::DrawImage(const CQTKMarkupImageSource* image, const RECT& rect)

@@ -15,6 +15,8 @@
 class CQTKMarkupTransformationMatrix;
 class CQTKImageManagerIcon;
 class CQTKMarkupDeviceContext;
+class CQTKMarkupDeviceDependentImage;
+class IQTKMarkupDeviceDependentImageSite;
 
 // A markup colour: COLORREF below, alpha in the top byte (255 opaque).
 typedef DWORD QTKMarkupColor;
@@ -146,6 +148,8 @@ public:
                              const QTKMarkupPaint* fill);
     virtual void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                           const QTKMarkupPaint* fill);
+    // A new, empty image of this back end's kind for owner, with one reference.
+    virtual CQTKMarkupDeviceDependentImage* CreateImage(IQTKMarkupDeviceDependentImageSite* owner);
     virtual void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect);
     virtual void DrawIcon(CQTKImageManagerIcon* icon, const RECT& rect);
     virtual void FillRoundedRectangle(const RECT& rect, const QTKMarkupPaint* brush, const double* radii);

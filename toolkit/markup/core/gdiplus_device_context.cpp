@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 
 IMPLEMENT_DYNAMIC(CQTKMarkupGdiPlusDeviceContext, CQTKMarkupDeviceContext)
@@ -558,6 +559,11 @@ void CQTKMarkupGdiPlusDeviceContext::DrawImageWithAttributes(GpImage* image, con
     gp->GdipDrawImageRectRectI(m_pGraphics, image, rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top,
                                0, 0, sourceWidth, sourceHeight, UnitPixel, attributes, nullptr, nullptr);
     gp->GdipDisposeImageAttributes(attributes);
+}
+
+CQTKMarkupDeviceDependentImage* CQTKMarkupGdiPlusDeviceContext::CreateImage(IQTKMarkupDeviceDependentImageSite* owner)
+{
+    return new CQTKMarkupGdiPlusImage(owner);
 }
 
 void CQTKMarkupGdiPlusDeviceContext::DrawImage(const CQTKMarkupImageSource* image, const RECT& rect)

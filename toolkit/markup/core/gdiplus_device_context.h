@@ -51,6 +51,7 @@ public:
                      const QTKMarkupPaint* fill) override;
     void DrawPath(const CQTKMarkupPathData* path, const QTKMarkupStroke* stroke,
                   const QTKMarkupPaint* fill) override;
+    CQTKMarkupDeviceDependentImage* CreateImage(IQTKMarkupDeviceDependentImageSite* owner) override;
     void DrawImage(const CQTKMarkupImageSource* image, const RECT& rect) override;
     void DrawIcon(CQTKImageManagerIcon* icon, const RECT& rect) override;
     void DrawString(LPCWSTR text, int length, const RECT& rect) override;

@@ -10,6 +10,7 @@
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/markup_images.h"
 
 namespace
 {
@@ -404,8 +405,9 @@ int CQTKMarkupContext::GetCachedFontCount() const
     return count;
 }
 
-CQTKMarkupCachedImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int width, int height,
-                                                          CQTKMarkupDeviceContext* dc, void* owner)
+CQTKMarkupDeviceDependentImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int width, int height,
+                                                                   CQTKMarkupDeviceContext* dc,
+                                                                   IQTKMarkupDeviceDependentImageSite* owner)
 {
     if (!source || !dc)
         return nullptr;
@@ -419,7 +421,7 @@ CQTKMarkupCachedImage* CQTKMarkupContext::LoadCachedImage(LPCWSTR source, int wi
             }
         }
     }
-    CQTKMarkupCachedImage* image = g_imageFactory ? g_imageFactory(dc, owner) : nullptr;
+    CQTKMarkupDeviceDependentImage* image = g_imageFactory ? g_imageFactory(dc, owner) : dc->CreateImage(owner);
     if (!image)
         return nullptr;
     if (!image->Load(source, width, height)) {

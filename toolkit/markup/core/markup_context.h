@@ -48,18 +48,12 @@ private:
     volatile LONG m_nRef = 1;
 };
 
-// A device-dependent image as the image cache holds it (the markup images supply the class).
-class CQTKMarkupCachedImage
-{
-public:
-    virtual ~CQTKMarkupCachedImage() {}
-    virtual void AddRef() = 0;
-    virtual void Release() = 0;
-    // Loads the image from source for the size; FALSE when it cannot.
-    virtual BOOL Load(LPCWSTR source, int width, int height) = 0;
-};
-// Makes an image of the back end's kind for owner; installed by the markup images.
-typedef CQTKMarkupCachedImage* (*QTKMarkupImageFactory)(CQTKMarkupDeviceContext* dc, void* owner);
+class CQTKMarkupDeviceDependentImage;
+class IQTKMarkupDeviceDependentImageSite;
+// Makes the images of the image cache instead of the device context's CreateImage (tests);
+// null puts back the device context's own.
+typedef CQTKMarkupDeviceDependentImage* (*QTKMarkupImageFactory)(CQTKMarkupDeviceContext* dc,
+                                                                 IQTKMarkupDeviceDependentImageSite* owner);
 QTKMarkupImageFactory SetMarkupImageFactory(QTKMarkupImageFactory factory);
 
 class CQTKMarkupContext
@@ -97,11 +91,11 @@ public:
 
     struct CachedImageData
     {
-        CQTKMarkupCachedImage* image;
+        CQTKMarkupDeviceDependentImage* image;
         int width;
         int height;
         const void* deviceKind;
-        void* owner;
+        IQTKMarkupDeviceDependentImageSite* owner;
     };
 
     CQTKMarkupContext();
@@ -176,8 +170,9 @@ public:
     // Caches.
     CQTKMarkupCachedFont* GetCachedFont(const LOGFONTW& lf);
     static int LogFontsEqual(const LOGFONTW& a, const LOGFONTW& b);
-    CQTKMarkupCachedImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
-                                           void* owner);
+    // An image with one reference for the caller, or null when it cannot be loaded.
+    CQTKMarkupDeviceDependentImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
+                                                    IQTKMarkupDeviceDependentImageSite* owner);
     void ClearImageCache();
     void ClearCaches();
     int GetCachedFontCount() const;
