@@ -9,6 +9,7 @@
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_extension.h"
+#include "toolkit/markup/core/object_automation.h"
 #include "toolkit/markup/core/value_objects.h"
 
 IMPLEMENT_DYNAMIC(CQTKMarkupObject, CQTKCmdTarget)
@@ -107,6 +108,8 @@ CQTKMarkupObject::~CQTKMarkupObject()
         m_pProperties = nullptr;
         store->Release();
     }
+    delete m_pAttachedPropertyDispIds;
+    m_pAttachedPropertyDispIds = nullptr;
 }
 
 void CQTKMarkupObject::OnFinalRelease()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <dispex.h>
 
 #include <vector>
 
@@ -18,6 +19,7 @@ class CQTKMarkupDependencyProperty;
 class CQTKMarkupProperties;
 class CQTKMarkupExtension;
 class CQTKMarkupString;
+class CQTKMarkupObjectAttachedPropertyDispCollection;
 
 // Process-wide state of one markup class: its registration has begun, it has been retired, and
 // the holder of its per-thread type objects (made on first use).
@@ -179,6 +181,27 @@ public:
 
     DECLARE_DISPATCH_MAP()
 
+    // The members of the dispatch map, and the tag of any markup class as a member
+    // (object_automation.cpp).
+    BEGIN_INTERFACE_PART(DispatchEx, IDispatchEx)
+        STDMETHOD(GetTypeInfoCount)(UINT* count) override;
+        STDMETHOD(GetTypeInfo)(UINT index, LCID locale, ITypeInfo** info) override;
+        STDMETHOD(GetIDsOfNames)(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+        STDMETHOD(Invoke)(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO* exception, UINT* argError) override;
+        STDMETHOD(GetDispID)(BSTR name, DWORD flags, DISPID* id) override;
+        STDMETHOD(InvokeEx)(DISPID id, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, IServiceProvider* caller) override;
+        STDMETHOD(DeleteMemberByName)(BSTR name, DWORD flags) override;
+        STDMETHOD(DeleteMemberByDispID)(DISPID id) override;
+        STDMETHOD(GetMemberProperties)(DISPID id, DWORD fetch, DWORD* properties) override;
+        STDMETHOD(GetMemberName)(DISPID id, BSTR* name) override;
+        STDMETHOD(GetNextDispID)(DWORD flags, DISPID id, DISPID* next) override;
+        STDMETHOD(GetNameSpaceParent)(IUnknown** parent) override;
+    END_INTERFACE_PART(DispatchEx)
+
+    DECLARE_INTERFACE_MAP()
+
 protected:
     // Replaces the slot of property in the store (made here when missing); FALSE when the store
     // has no slot for it. The store takes over the caller's reference to value.
@@ -193,6 +216,8 @@ protected:
     IUnknown* m_pSourceNode = {};
     LPWSTR m_lpszTagText = {};
     BOOL m_bLoading = {};
+    // Ids of the tag names looked up through IDispatchEx (made on first use).
+    CQTKMarkupObjectAttachedPropertyDispCollection* m_pAttachedPropertyDispIds = {};
 
 private:
     static void* CreateTypeObject();
