@@ -9,8 +9,11 @@
 #include "toolkit/markup/core/device_context.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
+#include "toolkit/markup/core/markup_context_automation.h"
 #include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/markup_delegates.h"
 #include "toolkit/markup/core/markup_images.h"
+#include "toolkit/markup/core/static_extension.h"
 
 namespace
 {
@@ -136,10 +139,9 @@ CQTKMarkupContext::CQTKMarkupContext()
 CQTKMarkupContext::~CQTKMarkupContext()
 {
     ClearCaches();
-    if (m_pExtensionRoot) {
-        m_pExtensionRoot->Release();
-        m_pExtensionRoot = nullptr;
-    }
+    delete m_pExtensionRoot;
+    m_pExtensionRoot = nullptr;
+    SetDefaultHandler(nullptr);
     SetImageManager(nullptr);
     delete m_pFontCache;
     m_pFontCache = nullptr;
@@ -157,6 +159,9 @@ CQTKMarkupContext::~CQTKMarkupContext()
         m_pToolTipContext = nullptr;
     }
     if (m_pAutomation) {
+        // A script may keep the object beyond the context: it must no longer reach it.
+        if (CCmdTarget* target = CCmdTarget::FromIDispatch(m_pAutomation))
+            static_cast<CQTKMarkupContextInternalDispatch*>(target)->m_pContext = nullptr;
         m_pAutomation->Release();
         m_pAutomation = nullptr;
     }
@@ -204,10 +209,9 @@ void CQTKMarkupContext::SetDpiAware(BOOL aware, HWND hwnd)
 void CQTKMarkupContext::Cleanup()
 {
     ClearCaches();
-    if (m_pExtensionRoot) {
-        m_pExtensionRoot->Release();
-        m_pExtensionRoot = nullptr;
-    }
+    delete m_pExtensionRoot;
+    m_pExtensionRoot = nullptr;
+    SetDefaultHandler(nullptr);
     SetImageManager(nullptr);
     delete m_pFontCache;
     m_pFontCache = nullptr;
@@ -471,7 +475,23 @@ CQTKMarkupDelegate* CQTKMarkupContext::GetDelegate(LPCWSTR name)
     if (!name)
         return nullptr;
     auto found = m_delegates.find(name);
-    return found == m_delegates.end() ? nullptr : found->second;
+    if (found != m_delegates.end())
+        return found->second;
+    CQTKMarkupOleAutoDelegate* delegate = new CQTKMarkupOleAutoDelegate(this, name);
+    m_delegates[name] = delegate;
+    return delegate;
+}
+
+void CQTKMarkupContext::SetDefaultHandler(IDispatch* handler)
+{
+    if (handler == m_pDefaultHandler)
+        return;
+    if (handler)
+        handler->AddRef();
+    IDispatch* previous = m_pDefaultHandler;
+    m_pDefaultHandler = handler;
+    if (previous)
+        previous->Release();
 }
 
 void CQTKMarkupContext::SetDelegate(LPCWSTR name, CQTKMarkupDelegate* delegate)
