@@ -19,13 +19,15 @@ const int kSpinUp = 1, kSpinDown = 2, kSpinUpHorz = 3, kSpinDownHorz = 4;
 const int kTrack = 1, kThumbBottom = 4;
 const int kSbThumbHorz = 2, kSbLowerHorz = 4, kSbUpperHorz = 5;
 
-void Pump(DWORD milliseconds)
+// Dispatches the window's own messages (its timer ticks) for a while; other windows' messages
+// stay queued for the tests that posted them.
+void Pump(HWND hwnd, DWORD milliseconds)
 {
     const DWORD end = GetTickCount() + milliseconds;
     while ((LONG)(end - GetTickCount()) > 0)
     {
         MSG msg;
-        while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        while (PeekMessageW(&msg, hwnd, 0, 0, PM_REMOVE))
         {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
@@ -90,12 +92,12 @@ TEST(ProgressObjectTest, MarqueeRunsOnItsOwnTimerAndStopsWithIntervalZero)
     // Started with 30 ms: the timer moves the chunks while messages are dispatched.
     EXPECT_EQ(1, SendMessageW(progress, PBM_SETMARQUEE, TRUE, 30));
     EXPECT_EQ(30, object->m_nMarqueeInterval);
-    Pump(200);
+    Pump(progress, 200);
     EXPECT_GT(object->m_nMarqueeOffset, 0);
     // TRUE with an interval of 0 stops it: no default interval takes over.
     EXPECT_EQ(1, SendMessageW(progress, PBM_SETMARQUEE, TRUE, 0));
     EXPECT_EQ(0, object->m_nMarqueeOffset);
-    Pump(150);
+    Pump(progress, 150);
     EXPECT_EQ(0, object->m_nMarqueeOffset);
     EXPECT_FALSE(KillTimer(progress, QTK_PROGRESS_TIMER_MARQUEE));
 
