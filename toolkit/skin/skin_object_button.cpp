@@ -739,7 +739,7 @@ void CQTKSkinObjectEdit::DrawNonClientArea(CDC* pDC)
         if (::IntersectRect(&overlap, &mine, &other) && overlap.right - overlap.left == QTKSkinScaleX(2))
         {
             ::OffsetRect(&overlap, -mine.left, -mine.top);
-            ::ExcludeClipRect(pDC->GetSafeHdc(), overlap.left, overlap.top, overlap.right, overlap.bottom);
+            ::ExcludeClipRect(SafeHdc(pDC), overlap.left, overlap.top, overlap.right, overlap.bottom);
         }
     }
     CQTKSkinObjectFrame::DrawNonClientArea(pDC);
