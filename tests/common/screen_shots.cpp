@@ -277,6 +277,22 @@ void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours,
         EXPECT_FALSE(similar(shot.at(x, 0), colours.caption, 12)) << "top corner at x " << x << " " << hex(shot.at(x, 0));
 }
 
+void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, const KeyColours& colours)
+{
+    if (normalButton) {
+        const RECT button = controlRect(shot, normalButton);
+        const RECT face = {button.left + 3, button.top + 4, button.left + 12, button.bottom - 4};
+        EXPECT_TRUE(similar(dominant(shot, face), colours.pushButtonFace, 2))
+            << "button face " << hex(dominant(shot, face)) << ", style " << hex(colours.pushButtonFace);
+    }
+    if (defaultButton) {
+        const RECT button = controlRect(shot, defaultButton);
+        const RECT border = {button.left, button.top + 4, button.left + 1, button.bottom - 4};
+        EXPECT_TRUE(similar(dominant(shot, border), colours.progressChunk, 2))
+            << "default button border " << hex(dominant(shot, border)) << ", style " << hex(colours.progressChunk);
+    }
+}
+
 void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label)
 {
     SCOPED_TRACE(label);
