@@ -297,7 +297,7 @@ void expectPlain(const Shot& shot, const KeyColours& colours, const std::string&
 {
     SCOPED_TRACE(label);
     ASSERT_FALSE(shot.empty());
-    for (COLORREF key : {colours.caption, colours.frameEdge})
+    for (COLORREF key : {colours.caption, colours.frameEdge, colours.progressChunk, colours.checkMark})
         EXPECT_FALSE(contains(shot, key, 3)) << "key colour " << hex(key);
     const COLORREF background = dominant(shot, shot.client);
     EXPECT_FALSE(similar(background, colours.face, 1)) << "client background " << hex(background);

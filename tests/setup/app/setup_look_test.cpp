@@ -232,7 +232,12 @@ TEST_F(SetupLook, SafeModeKeepsThePlainLook)
     ASSERT_TRUE(waitGone(language, 10000));
     HWND welcome = waitForPage(setup.id, 1036, 60000);
     ASSERT_NE(welcome, nullptr);
-    expectPlain(shoot(welcome, L"SAFEMODE", L"welcome"), m_colours, "welcome");
+    const Shot shot = shoot(welcome, L"SAFEMODE", L"welcome");
+    expectPlain(shot, m_colours, "welcome");
+    // The system's own push buttons: neither the style's face nor its default border.
+    const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
+    const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};
+    EXPECT_FALSE(similar(dominant(shot, face), m_colours.pushButtonFace, 2)) << hex(dominant(shot, face));
     setup.wait(0);
 }
 
