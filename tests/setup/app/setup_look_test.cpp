@@ -144,14 +144,28 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(welcome, nullptr);
     shot = shoot(welcome, kStyle, L"welcome");
     expectStyledFrame(shot, welcome, m_colours, "welcome");
+    // A push button's face beside its text, and the default button's border in the state colour
+    // of a default button (the style's accent, which its progress chunks share).
+    const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
+    const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};
+    EXPECT_TRUE(similar(dominant(shot, face), m_colours.pushButtonFace, 2)) << hex(dominant(shot, face));
+    const RECT next = controlRect(shot, GetDlgItem(welcome, IDOK));
+    const RECT border = {next.left, next.top + 4, next.left + 1, next.bottom - 4};
+    EXPECT_TRUE(similar(dominant(shot, border), m_colours.progressChunk, 2)) << hex(dominant(shot, border));
     click(welcome, IDOK);
     ASSERT_TRUE(waitGone(welcome, 30000));
 
     HWND licence = waitForPage(setup.id, 1043, 30000);
     ASSERT_NE(licence, nullptr);
+    SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
     shot = shoot(licence, kStyle, L"licence");
     expectStyledFrame(shot, licence, m_colours, "licence");
-    SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
+    // The accepted box's glyph (13 pixels at 96 dpi, at the left, centred) is filled with the
+    // style's check colour; only its white mark differs.
+    const RECT accept = controlRect(shot, GetDlgItem(licence, 1043));
+    const int middle = (accept.top + accept.bottom) / 2;
+    const RECT glyph = {accept.left + 1, middle - 5, accept.left + 12, middle + 5};
+    EXPECT_TRUE(similar(dominant(shot, glyph), m_colours.checkMark, 2)) << hex(dominant(shot, glyph));
     click(licence, IDOK);
     ASSERT_TRUE(waitGone(licence, 30000));
 
