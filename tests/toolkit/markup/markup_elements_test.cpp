@@ -417,3 +417,23 @@ TEST(MarkupElements, SampleCorpusBuildsAndRenders)
     ::FindClose(search);
     EXPECT_GE(count, 6);
 }
+
+TEST_F(HostedMarkup, SwitchingGdiPlusOffPaintsHalfTransparentFillsOpaque)
+{
+    auto paint = [&](bool gdiPlus) {
+        DispatchCall put;
+        DispatchInvoke(put, automation, L"EnableGdiPlus", DISPATCH_PROPERTYPUT, {VarBool(gdiPlus)});
+        EXPECT_EQ(S_OK, put.hr);
+        CQTKMarkupUIElement* root = ParseMarkupText(context, L"<Border Background='#80FF0000'/>");
+        EXPECT_NE(nullptr, root);
+        DibCanvas canvas(10, 10, White);
+        const RECT all = {0, 0, 10, 10};
+        RenderMarkupElement(root, canvas.dc(), &all);
+        ReleaseMarkupElement(root);
+        return canvas.At(5, 5);
+    };
+    EXPECT_EQ(Red, paint(false));
+    const COLORREF blended = paint(true);
+    EXPECT_EQ(255, GetRValue(blended));
+    EXPECT_NEAR(127, GetGValue(blended), 2);
+}
