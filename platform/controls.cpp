@@ -15,13 +15,13 @@ HMENU controlId(UINT nID) { return reinterpret_cast<HMENU>(static_cast<UINT_PTR>
 BOOL CStatic::Create(LPCWSTR lpszText, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"STATIC", lpszText, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 BOOL CButton::Create(LPCWSTR lpszCaption, DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"BUTTON", lpszCaption, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 void CButton::DrawItem(LPDRAWITEMSTRUCT)
@@ -41,7 +41,7 @@ BOOL CButton::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT*
 BOOL CEdit::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"EDIT", nullptr, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 void CEdit::SetSel(int nStartChar, int nEndChar, BOOL bNoScroll)
@@ -63,13 +63,13 @@ void CEdit::GetSel(int& nStartChar, int& nEndChar) const
 BOOL CScrollBar::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"SCROLLBAR", nullptr, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 BOOL CComboBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"COMBOBOX", nullptr, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 void CComboBox::GetLBText(int nIndex, CString& rString) const
@@ -87,7 +87,7 @@ void CComboBox::GetLBText(int nIndex, CString& rString) const
 BOOL CListBox::Create(DWORD dwStyle, const RECT& rect, CWnd* pParentWnd, UINT nID)
 {
     return CWnd::CreateEx(0, L"LISTBOX", nullptr, dwStyle, rect.left, rect.top, rect.right - rect.left,
-                          rect.bottom - rect.top, pParentWnd->GetSafeHwnd(), controlId(nID));
+                          rect.bottom - rect.top, SafeHwnd(pParentWnd), controlId(nID));
 }
 
 void CListBox::GetText(int nIndex, CString& rString) const

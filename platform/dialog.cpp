@@ -71,7 +71,7 @@ BOOL CDialog::createModeless(LPCDLGTEMPLATE lpDialogTemplate, CWnd* pParentWnd, 
     if (lpDialogTemplate == nullptr)
         return FALSE;
     AfxHookWindowCreate(this);
-    HWND hWnd = ::CreateDialogIndirectParamW(hInstance, lpDialogTemplate, pParentWnd->GetSafeHwnd(), &AfxDlgProc, 0);
+    HWND hWnd = ::CreateDialogIndirectParamW(hInstance, lpDialogTemplate, SafeHwnd(pParentWnd), &AfxDlgProc, 0);
     AfxUnhookWindowCreate();
     if (hWnd == nullptr)
         return FALSE;
@@ -139,11 +139,11 @@ BOOL CDialog::InitModalIndirect(HGLOBAL hDialogTemplate, CWnd* pParentWnd)
 
 HWND CDialog::PreModal()
 {
-    HWND hWndParent = m_pParentWnd->GetSafeHwnd();
+    HWND hWndParent = SafeHwnd(m_pParentWnd);
     if (hWndParent == nullptr)
     {
         CWnd* main = AfxGetMainWnd();
-        hWndParent = main != this ? main->GetSafeHwnd() : nullptr;
+        hWndParent = main != this ? SafeHwnd(main) : nullptr;
     }
     if (hWndParent == nullptr)
         hWndParent = ::GetActiveWindow();
@@ -301,7 +301,7 @@ CDataExchange::CDataExchange(CWnd* pDlgWnd, BOOL bSaveAndValidate)
 
 HWND CDataExchange::PrepareCtrl(int nIDC)
 {
-    HWND hWndCtrl = ::GetDlgItem(m_pDlgWnd->GetSafeHwnd(), nIDC);
+    HWND hWndCtrl = ::GetDlgItem(SafeHwnd(m_pDlgWnd), nIDC);
     if (hWndCtrl == nullptr)
         AfxThrowNotSupportedException();
     m_idLastControl = hWndCtrl;

@@ -34,9 +34,9 @@ CFolderPickerDialog::CFolderPickerDialog(LPCWSTR lpszFolder, DWORD dwFlags, CWnd
 INT_PTR CFolderPickerDialog::DoModal()
 {
     m_strPath.Empty();
-    HWND owner = m_pParentWnd->GetSafeHwnd();
+    HWND owner = SafeHwnd(m_pParentWnd);
     if (owner == nullptr)
-        owner = AfxGetMainWnd()->GetSafeHwnd();
+        owner = SafeHwnd(AfxGetMainWnd());
     if (owner == nullptr)
         owner = ::GetActiveWindow();
 

@@ -386,7 +386,7 @@ BOOL CDC::TransparentBlt(int xDest, int yDest, int nDestWidth, int nDestHeight, 
 
 // --- window DCs -----------------------------------------------------------------------------
 
-CPaintDC::CPaintDC(CWnd* pWnd) : m_ps(), m_hWnd(pWnd->GetSafeHwnd())
+CPaintDC::CPaintDC(CWnd* pWnd) : m_ps(), m_hWnd(SafeHwnd(pWnd))
 {
     Attach(::BeginPaint(m_hWnd, &m_ps));
 }

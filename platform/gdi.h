@@ -7,15 +7,6 @@
 
 class CWnd;
 
-// The class library lets GetSafeXxx be called through a null object pointer. The compiler may
-// assume "this" is never null, so the pointer passes through an empty asm to keep the check.
-template <class T>
-inline const T* z7OpaqueThis(const T* self)
-{
-    asm("" : "+r"(self));
-    return self;
-}
-
 class CGdiObject : public CObject
 {
     DECLARE_DYNAMIC(CGdiObject)
@@ -28,7 +19,7 @@ public:
     CGdiObject& operator=(const CGdiObject&) = delete;
 
     operator HGDIOBJ() const { return m_hObject; }
-    HGDIOBJ GetSafeHandle() const { const CGdiObject* self = z7OpaqueThis(this); return self ? self->m_hObject : nullptr; }
+    HGDIOBJ GetSafeHandle() const { return m_hObject; }
     static CGdiObject* FromHandle(HGDIOBJ hObject);
 
     BOOL Attach(HGDIOBJ hObject);
@@ -39,6 +30,10 @@ public:
     BOOL CreateStockObject(int nIndex);
     BOOL UnrealizeObject() { return ::UnrealizeObject(m_hObject); }
 };
+
+// The handle of a GDI object through a pointer that may be null. A member call through a null
+// pointer is undefined (the optimiser may drop any check inside it), so such callers use this.
+inline HGDIOBJ SafeHandle(const CGdiObject* pObject) { return pObject ? pObject->m_hObject : nullptr; }
 
 class CPen : public CGdiObject
 {
@@ -152,7 +147,7 @@ public:
     CDC& operator=(const CDC&) = delete;
 
     operator HDC() const { return m_hDC; }
-    HDC GetSafeHdc() const { const CDC* self = z7OpaqueThis(this); return self ? self->m_hDC : nullptr; }
+    HDC GetSafeHdc() const { return m_hDC; }
     static CDC* FromHandle(HDC hDC);
     BOOL Attach(HDC hDC);
     HDC Detach();
@@ -277,6 +272,9 @@ public:
     int SelectClipRgn(CRgn* pRgn, int nMode) { return ::ExtSelectClipRgn(m_hDC, pRgn ? (HRGN)pRgn->m_hObject : nullptr, nMode); }
     int GetClipBox(LPRECT lpRect) const { return ::GetClipBox(m_hDC, lpRect); }
 };
+
+// The handle of a device context through a pointer that may be null (see SafeHandle).
+inline HDC SafeHdc(const CDC* pDC) { return pDC ? pDC->m_hDC : nullptr; }
 
 // Painting inside WM_PAINT: BeginPaint on construction, EndPaint on destruction.
 class CPaintDC : public CDC

@@ -18,7 +18,7 @@ public:
     HIMAGELIST m_hImageList = nullptr;
 
     operator HIMAGELIST() const { return m_hImageList; }
-    HIMAGELIST GetSafeHandle() const { const CImageList* self = z7OpaqueThis(this); return self ? self->m_hImageList : nullptr; }
+    HIMAGELIST GetSafeHandle() const { return m_hImageList; }
     BOOL Create(int cx, int cy, UINT nFlags, int nInitial, int nGrow);
     BOOL Attach(HIMAGELIST hImageList);
     HIMAGELIST Detach();
@@ -30,3 +30,6 @@ public:
     HICON ExtractIcon(int nImage) { return ::ImageList_GetIcon(m_hImageList, nImage, ILD_NORMAL); }
     BOOL GetImageInfo(int nImage, IMAGEINFO* pImageInfo) const { return ::ImageList_GetImageInfo(m_hImageList, nImage, pImageInfo); }
 };
+
+// The image list handle through a pointer that may be null (see SafeHandle in gdi.h).
+inline HIMAGELIST SafeHandle(const CImageList* pImageList) { return pImageList ? pImageList->m_hImageList : nullptr; }

@@ -97,11 +97,12 @@ void CUninstallApp::runStartup(const std::vector<std::wstring>& arguments)
 
     ::SetPriorityClass(::GetCurrentProcess(), HIGH_PRIORITY_CLASS);
 
-    RegistryText root;
-    if (readRegistryString(L"SOFTWARE\\PARVO", L"Path", &root, KEY_READ, HKEY_LOCAL_MACHINE, kOwnRegistryView) ==
-            ERROR_SUCCESS &&
-        root)
-        options.installRoot = Z7String(root.get());
+    // The same checked read as setup's: a value of another type or a text without its terminator
+    // counts as no install root, so the removal leaves the folders alone rather than work on a
+    // root made of stray bytes.
+    gr1::tstring_ root;
+    if (queryRegistryString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path", root, 0))
+        options.installRoot = Z7String(root.c_str());
 
     DWORD oem = 52;
     readRegistryDword(L"SOFTWARE\\PARVO\\PARVO_Launcher\\UI", L"OEM", &oem, HKEY_LOCAL_MACHINE, kOwnRegistryView);

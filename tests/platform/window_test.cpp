@@ -403,3 +403,33 @@ TEST(Window, GrayCtlColorAcceptsDialogBackgroundsOnly)
     DeleteObject(gray);
     DeleteDC(dc);
 }
+
+TEST(Window, NullWindowAndGdiPointersStandForNoHandle)
+{
+    RecordingWnd wnd;
+    ASSERT_TRUE(wnd.CreateTopLevel());
+    wnd.MoveWindow(40, 30, 300, 200);
+    // No target window means screen coordinates.
+    POINT mapped = {5, 7};
+    wnd.MapWindowPoints(nullptr, &mapped, 1);
+    POINT screen = {5, 7};
+    wnd.ClientToScreen(&screen);
+    EXPECT_EQ(screen.x, mapped.x);
+    EXPECT_EQ(screen.y, mapped.y);
+    EXPECT_EQ(0, wnd.ReleaseDC(nullptr));
+
+    const CWnd* noWindow = nullptr;
+    const CDC* noDC = nullptr;
+    const CGdiObject* noObject = nullptr;
+    const CMenu* noMenu = nullptr;
+    const CImageList* noList = nullptr;
+    EXPECT_EQ(nullptr, SafeHwnd(noWindow));
+    EXPECT_EQ(nullptr, SafeHdc(noDC));
+    EXPECT_EQ(nullptr, SafeHandle(noObject));
+    EXPECT_EQ(nullptr, SafeHmenu(noMenu));
+    EXPECT_EQ(nullptr, SafeHandle(noList));
+    EXPECT_EQ(wnd.m_hWnd, SafeHwnd(&wnd));
+    CBrush brush(RGB(1, 2, 3));
+    EXPECT_EQ(brush.m_hObject, SafeHandle(&brush));
+    EXPECT_TRUE(wnd.DestroyWindow());
+}

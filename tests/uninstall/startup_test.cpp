@@ -110,3 +110,50 @@ TEST(UninstallStartup, QuietRunWithoutAdministratorRightsEndsWithOneAndChangesNo
     deleteTree(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO");
     deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO");
 }
+
+TEST(UninstallStartup, InstallRootIsTakenOnlyFromATerminatedText)
+{
+    // A "Path" of another type or without its terminator counts as missing: the root stays empty,
+    // and a removal without a root leaves the folders alone (see the removal tests).
+    const wchar_t terminated[] = L"C:\\Z7Root";
+    // The registry adds a forgotten terminator when one follows the data in memory: here none does.
+    const wchar_t unterminated[] = L"C:\\Z7RootX";
+    const wchar_t multi[] = L"C:\\Z7Root\0";
+    const BYTE number[4] = {'C', 0, ':', 0};
+    struct Case {
+        const char* name;
+        DWORD type;
+        const void* data;
+        DWORD size; // 0: no value at all
+        const wchar_t* root;
+    } cases[] = {
+        {"text", REG_SZ, terminated, sizeof(terminated), L"C:\\Z7Root"},
+        {"expandable text", REG_EXPAND_SZ, terminated, sizeof(terminated), L"C:\\Z7Root"},
+        {"text without terminator", REG_SZ, unterminated, sizeof(terminated) - sizeof(wchar_t), L""},
+        {"odd byte count", REG_SZ, unterminated, sizeof(terminated) - 1, L""},
+        {"binary", REG_BINARY, terminated, sizeof(terminated), L""},
+        {"multi text", REG_MULTI_SZ, multi, sizeof(multi), L""},
+        {"number", REG_DWORD, number, sizeof(number), L""},
+        {"missing", REG_SZ, nullptr, 0, L""},
+    };
+    UninstallOptions saved = uninstallOptions();
+    OemEdition savedEdition = currentEdition;
+    auto realCheck = uninstallStartupSeams().isAdministrator;
+    uninstallStartupSeams().isAdministrator = &notAdministrator;
+    for (const Case& c : cases) {
+        deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO");
+        if (c.size)
+            ASSERT_EQ(ERROR_SUCCESS,
+                      RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path", c.type, c.data, c.size))
+                << c.name;
+        uninstallOptions() = saved;
+        uninstallOptions().installRoot = Z7String();
+        CUninstallApp app;
+        app.runStartup({L"/QUIET"});
+        EXPECT_STREQ(uninstallOptions().installRoot.c_str(), c.root) << c.name;
+    }
+    uninstallStartupSeams().isAdministrator = realCheck;
+    uninstallOptions() = saved;
+    currentEdition = savedEdition;
+    deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO");
+}

@@ -28,17 +28,17 @@ public:
     // The same through the class library's device context.
     static void FillGradientColors(CDC* pDC, const RECT* rect, COLORREF start, COLORREF end, BOOL horizontal)
     {
-        FillGradientColors(pDC->GetSafeHdc(), rect, start, end, horizontal);
+        FillGradientColors(SafeHdc(pDC), rect, start, end, horizontal);
     }
     static void FillGradientClipped(CDC* pDC, const RECT* rect, COLORREF start, COLORREF end, BOOL horizontal,
                                     const RECT* clip)
     {
-        FillGradientClipped(pDC->GetSafeHdc(), rect, start, end, horizontal, clip);
+        FillGradientClipped(SafeHdc(pDC), rect, start, end, horizontal, clip);
     }
     static void FillGradient(CDC* pDC, const RECT* rect, const CQTKPaintManagerColorGradient& gradient,
                              BOOL horizontal, const RECT* clip = nullptr)
     {
-        FillGradient(pDC->GetSafeHdc(), rect, gradient, horizontal, clip);
+        FillGradient(SafeHdc(pDC), rect, gradient, horizontal, clip);
     }
     static void Triangle(CDC* pDC, POINT a, POINT b, POINT c, COLORREF outline, COLORREF fill = COLORREF(-1));
 
@@ -94,7 +94,7 @@ BOOL IsLowColorDisplay(HDC hdc);
 
 inline void ExcludeRectCorners(CDC* pDC, int left, int top, int right, int bottom, BOOL topOnly)
 {
-    ExcludeRectCorners(pDC->GetSafeHdc(), left, top, right, bottom, topOnly);
+    ExcludeRectCorners(SafeHdc(pDC), left, top, right, bottom, topOnly);
 }
 inline int DrawColoredLine(CDC* pDC, int x1, int y1, int x2, int y2, COLORREF color)
 {
@@ -102,7 +102,7 @@ inline int DrawColoredLine(CDC* pDC, int x1, int y1, int x2, int y2, COLORREF co
 }
 inline void FillRectWithBorder(CDC* pDC, const RECT& rect, COLORREF border, COLORREF fill)
 {
-    FillRectWithBorder(pDC->GetSafeHdc(), rect, border, fill);
+    FillRectWithBorder(SafeHdc(pDC), rect, border, fill);
 }
 inline BOOL IsDCLayoutRTL(CDC* pDC)
 {

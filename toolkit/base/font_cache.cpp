@@ -241,11 +241,7 @@ CGdiObject* CQTKGdiObject::GetMfcObject() const
 
 HGDIOBJ CQTKGdiObject::GetHandleOrNull() const
 {
-    const CQTKGdiObject* self = this;
-    asm("" : "+r"(self));
-    if (!self)
-        return nullptr;
-    CGdiObject* object = self->GetMfcObject();
+    CGdiObject* object = GetMfcObject();
     return object ? object->m_hObject : nullptr;
 }
 

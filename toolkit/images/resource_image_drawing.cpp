@@ -158,11 +158,11 @@ BOOL CQTKResourceImage::DrawImagePart(CDC* pDC, const RECT& d, CDC* pSourceDC, c
     if (Width(d) <= 0 || Height(d) <= 0 || Width(s) <= 0 || Height(s) <= 0)
         return TRUE;
     if (m_bAlpha)
-        return CQTKImageManager::AlphaBlend(pDC->GetSafeHdc(), d, pSourceDC->GetSafeHdc(), s);
+        return CQTKImageManager::AlphaBlend(SafeHdc(pDC), d, SafeHdc(pSourceDC), s);
     if (Width(d) == Width(s) && Height(d) == Height(s))
-        return ::BitBlt(pDC->GetSafeHdc(), d.left, d.top, Width(d), Height(d), pSourceDC->GetSafeHdc(), s.left, s.top,
+        return ::BitBlt(SafeHdc(pDC), d.left, d.top, Width(d), Height(d), SafeHdc(pSourceDC), s.left, s.top,
                         SRCCOPY);
-    return ::StretchBlt(pDC->GetSafeHdc(), d.left, d.top, Width(d), Height(d), pSourceDC->GetSafeHdc(), s.left, s.top,
+    return ::StretchBlt(SafeHdc(pDC), d.left, d.top, Width(d), Height(d), SafeHdc(pSourceDC), s.left, s.top,
                         Width(s), Height(s), SRCCOPY);
 }
 

@@ -78,7 +78,7 @@ bool HasToolTipsEnabled(HWND hwnd)
 
 LRESULT SendTip(CWnd* tip, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    return QTKSendToToolTip(tip->GetSafeHwnd(), message, wParam, lParam);
+    return QTKSendToToolTip(SafeHwnd(tip), message, wParam, lParam);
 }
 } // namespace
 

@@ -51,7 +51,7 @@ COLORREF RichTextColour(CQTKToolTipContext* context)
 
 void CQTKToolTipContext::CLunaToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     const int theme = ColorManagerInstance()->GetEffectiveSystemTheme();
     COLORREF frame;
     if (theme == 1 || theme == 4 || theme == 5)
@@ -73,7 +73,7 @@ void CQTKToolTipContext::CLunaToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RE
 
 void CQTKToolTipContext::COfficeToolTip::DrawOfficeBackground(CDC* pDC, RECT rc)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     const COLORREF light = GetResourceImagesColor(L"Window", L"TooltipLight", RGB(255, 255, 255));
     const COLORREF dark = GetResourceImagesColor(L"Window", L"TooltipDark", RGB(201, 217, 239));
     CQTKDrawHelpers::FillGradientColors(dc, &rc, light, dark, FALSE);
@@ -96,8 +96,8 @@ void CQTKToolTipContext::COfficeToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, 
 
 void CQTKToolTipContext::COffice2013ToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
 {
-    FillSolidRectHdc(pDC->GetSafeHdc(), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, RGB(255, 255, 255));
-    Frame(pDC->GetSafeHdc(), rc, RGB(190, 190, 190));
+    FillSolidRectHdc(SafeHdc(pDC), rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, RGB(255, 255, 255));
+    Frame(SafeHdc(pDC), rc, RGB(190, 190, 190));
 }
 
 SIZE CQTKToolTipContext::COffice2013ToolTip::CalcTipSize(TOOLITEM& tool)
@@ -137,7 +137,7 @@ SIZE CQTKToolTipContext::COffice2013ToolTip::CalcTipSize(TOOLITEM& tool)
 
 void CQTKToolTipContext::COffice2013ToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT R)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     const RECT& m = m_pContext->m_rcMargin;
     R.left += m.left;
     R.top += m.top;
@@ -215,7 +215,7 @@ void CQTKToolTipContext::CRichEditToolTip::DrawTipContent(CDC* pDC, TOOLITEM&, R
     R.top += m.top + DpiScaleVertical(3);
     R.right -= m.right + DpiScaleHorizontal(3);
     R.bottom -= m.bottom + DpiScaleVertical(3);
-    m_render.Draw(pDC->GetSafeHdc(), R);
+    m_render.Draw(SafeHdc(pDC), R);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -264,7 +264,7 @@ void CQTKToolTipContext::CMarkupToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool
     R.top += m.top + DpiScaleVertical(3);
     R.right -= m.right + DpiScaleHorizontal(3);
     R.bottom -= m.bottom + DpiScaleVertical(3);
-    RenderMarkupElement(m_pElement, pDC->GetSafeHdc(), &R);
+    RenderMarkupElement(m_pElement, SafeHdc(pDC), &R);
 }
 
 void CQTKToolTipContext::CMarkupToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)

@@ -570,11 +570,11 @@ void CQTKToolTipContextToolTip::OnPaintTip(CDC* pDC)
     RECT rc;
     ::GetClientRect(m_hWnd, &rc);
     DrawTipBackground(pDC, m_current, rc);
-    ::SetTextColor(pDC->GetSafeHdc(), TextColor());
-    ::SetBkMode(pDC->GetSafeHdc(), TRANSPARENT);
-    HGDIOBJ old = ::SelectObject(pDC->GetSafeHdc(), static_cast<HFONT>(m_pContext->m_fntNormal));
+    ::SetTextColor(SafeHdc(pDC), TextColor());
+    ::SetBkMode(SafeHdc(pDC), TRANSPARENT);
+    HGDIOBJ old = ::SelectObject(SafeHdc(pDC), static_cast<HFONT>(m_pContext->m_fntNormal));
     DrawTipContent(pDC, m_current, rc);
-    ::SelectObject(pDC->GetSafeHdc(), old);
+    ::SelectObject(SafeHdc(pDC), old);
 }
 
 SIZE CQTKToolTipContextToolTip::ImageSize() const
@@ -659,7 +659,7 @@ SIZE CQTKToolTipContextToolTip::CalcTipSize(TOOLITEM& tool)
 
 void CQTKToolTipContextToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT R)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     const RECT& m = m_pContext->m_rcMargin;
     R.left += m.left + DpiScaleHorizontal(3);
     R.top += m.top + DpiScaleVertical(3);
@@ -722,7 +722,7 @@ void CQTKToolTipContextToolTip::DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT R)
 
 void CQTKToolTipContextToolTip::DrawTipBackground(CDC* pDC, TOOLITEM&, RECT rc)
 {
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     const COLORREF back = m_pContext->m_clrBack != COLORREF(-1) ? m_pContext->m_clrBack : GetIndexedColor(24);
     FillSolidRectHdc(dc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, back);
     if (m_pContext->m_dwWindowStyle & QTK_TTS_3DFRAME)

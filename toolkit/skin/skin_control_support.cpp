@@ -1,7 +1,5 @@
 #include "toolkit/skin/skin_control_support.h"
 
-#include <commctrl.h>
-
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object_frame.h"
 
@@ -12,8 +10,3 @@ DWORD QTKSkinComCtlVersion(CQTKSkinObject* object)
     return object && object->m_pSkinManager ? object->m_pSkinManager->m_dwComCtlVersion : 0x40000;
 }
 
-void QTKTrackMouseLeave(HWND hwnd)
-{
-    TRACKMOUSEEVENT track = {sizeof(track), TME_LEAVE, hwnd, HOVER_DEFAULT};
-    ::_TrackMouseEvent(&track);
-}

@@ -71,7 +71,7 @@ void SubtractRect(HRGN target, int left, int top, int right, int bottom)
 
 void FillFrame(CDC* pDC, RECT& rect, int cx, int cy, COLORREF color, BOOL deflate)
 {
-    SkinFrameRect(pDC->GetSafeHdc(), &rect, cx, cy, color);
+    SkinFrameRect(SafeHdc(pDC), &rect, cx, cy, color);
     if (deflate)
         ::InflateRect(&rect, -cx, -cy);
 }
@@ -246,14 +246,14 @@ void CQTKSkinManagerSchema::DrawClientEdge(CDC* pDC, const RECT& rect, CQTKSkinO
         FillFrame(pDC, r, 1, 1, cls->GetThemeColor(0, 0, QTK_PART_BORDERCOLOR, 0), TRUE);
         const int edge = (m ? m->m_cxEdge : 2) - 1;
         if (edge > 0)
-            SkinFrameRectBrush(pDC->GetSafeHdc(), &r, edge, frame->GetCtlColorBrush(pDC));
+            SkinFrameRectBrush(SafeHdc(pDC), &r, edge, frame->GetCtlColorBrush(pDC));
         return;
     }
     const COLORREF shadow = m ? m->m_clrEdgeShadow : ::GetSysColor(COLOR_BTNSHADOW);
     const COLORREF highlight = m ? m->m_clrEdgeHighLight : ::GetSysColor(COLOR_BTNHIGHLIGHT);
     const COLORREF dark = m ? m->m_clrEdgeDkShadow : ::GetSysColor(COLOR_3DDKSHADOW);
     const COLORREF light = m ? m->m_clrEdgeLight : ::GetSysColor(COLOR_3DLIGHT);
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     // Outer: shadow on the top and left, highlight on the bottom and right; inner: dark shadow and light.
     SkinFillRect(dc, r.left, r.top, r.right - r.left, 1, shadow);
     SkinFillRect(dc, r.left, r.top, 1, r.bottom - r.top, shadow);
@@ -272,7 +272,7 @@ void CQTKSkinManagerSchema::DrawWindowBorder(CDC* pDC, const RECT& rect, CQTKSki
     const DWORD style = (DWORD)::GetWindowLongW(hwnd, GWL_STYLE);
     const DWORD exStyle = (DWORD)::GetWindowLongW(hwnd, GWL_EXSTYLE);
     RECT r = rect;
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     if (exStyle & WS_EX_WINDOWEDGE)
         SkinDrawEdge(dc, &r, EDGE_RAISED, BF_RECT | BF_ADJUST);
     else if (exStyle & WS_EX_STATICEDGE)
@@ -332,7 +332,7 @@ void CQTKSkinManagerSchema::DrawThemeFrame(CDC* pDC, CQTKSkinObjectFrame* frame)
     }
     CQTKSkinManagerClass* cls = m_pManager ? m_pManager->GetSkinClass(frame, L"WINDOW") : nullptr;
     const int state = frame->m_bActive ? 1 : 2;
-    HDC dc = pDC->GetSafeHdc();
+    HDC dc = SafeHdc(pDC);
     if (cls)
     {
         const RECT left = {0, captionHeight, b.left, height - b.bottom};

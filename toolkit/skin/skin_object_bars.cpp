@@ -10,6 +10,7 @@
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
+#include "toolkit/skin/skin_object_control.h"
 
 namespace
 {
@@ -65,22 +66,16 @@ LRESULT CQTKSkinObjectReBar::OnEraseBkgndReBar(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKSkinObjectReBar::OnPaintReBar(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return OnPaintMsg(wParam, lParam);
-    CQTKSkinObjectPaintDC dc(this);
-    DrawReBar(&dc);
-    return 0;
+    if (QTKSkinControlPaint(this, [this](CDC* dc) { DrawReBar(dc); }))
+        return 0;
+    return OnPaintMsg(wParam, lParam);
 }
 
 LRESULT CQTKSkinObjectReBar::OnPrintClientReBar(WPARAM wParam, LPARAM lParam)
 {
-    if (!(lParam & PRF_CLIENT) || !IsClientPaintEnabled(FALSE))
-        return Default();
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    DrawReBar(&dc);
-    dc.Detach();
-    return 1;
+    if (QTKSkinControlPrint(this, wParam, lParam, TRUE, [this](CDC* dc) { DrawReBar(dc); }))
+        return 1;
+    return Default();
 }
 
 void CQTKSkinObjectReBar::DrawReBar(CDC* pDC)
@@ -267,7 +262,12 @@ LRESULT CQTKSkinObjectStatusBar::OnCreateStatusBar(WPARAM, LPARAM)
 void CQTKSkinObjectStatusBar::RefreshSkinState()
 {
     CQTKSkinObjectFrame::RefreshSkinState();
-    ::PostMessageW(m_hWnd, WM_WININICHANGE, 0, 0);
+    // WM_WININICHANGE carries a string pointer, so the system refuses to post it
+    // (ERROR_MESSAGE_SYNC_ONLY) even with a null one. This runs on the window's own thread: the
+    // message is sent instead.
+    if (!::PostMessageW(m_hWnd, WM_WININICHANGE, 0, 0) &&
+        ::GetWindowThreadProcessId(m_hWnd, nullptr) == ::GetCurrentThreadId())
+        ::SendMessageW(m_hWnd, WM_WININICHANGE, 0, 0);
 }
 
 // --- MDI client --------------------------------------------------------------------------------

@@ -296,7 +296,7 @@ void CQTKSkinObjectFrame::CCaptionButton::Draw(CDC* pDC, BOOL frameActive)
         state += 4;
     if (CQTKSkinManagerClass* window =
             m_pFrame->m_pSkinManager ? m_pFrame->m_pSkinManager->GetSkinClass(m_pFrame, L"WINDOW") : nullptr)
-        window->DrawThemeBackground(pDC->GetSafeHdc(), m_nPart, state, &m_rc);
+        window->DrawThemeBackground(SafeHdc(pDC), m_nPart, state, &m_rc);
 }
 
 int CQTKSkinObjectFrame::HitTest(int x, int y)
@@ -624,8 +624,9 @@ HBRUSH CQTKSkinObjectFrame::GetCtlColorBrushFor(CDC* pDC, UINT message)
     HWND parent = ::GetParent(m_hWnd);
     if (parent && CWnd::FromHandlePermanent(parent))
     {
-        const LRESULT answer = ::SendMessageW(parent, message, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
-                                              reinterpret_cast<LPARAM>(m_hWnd));
+        // Unsigned: a brush handle may have its top bit set, and is an answer all the same.
+        const ULONG_PTR answer = (ULONG_PTR)::SendMessageW(parent, message, reinterpret_cast<WPARAM>(SafeHdc(pDC)),
+                                                           reinterpret_cast<LPARAM>(m_hWnd));
         if (answer > 30)
             return reinterpret_cast<HBRUSH>(answer);
         if (answer >= 1)
@@ -650,8 +651,8 @@ HBRUSH CQTKSkinObjectFrame::FillParentBackground(CDC* pDC, const RECT& rect, UIN
     HBRUSH brush = nullptr;
     if (parent)
     {
-        const LRESULT answer = ::SendMessageW(parent, message, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
-                                              reinterpret_cast<LPARAM>(m_hWnd));
+        const ULONG_PTR answer = (ULONG_PTR)::SendMessageW(parent, message, reinterpret_cast<WPARAM>(pDC->GetSafeHdc()),
+                                                           reinterpret_cast<LPARAM>(m_hWnd));
         if (answer > 30)
             brush = reinterpret_cast<HBRUSH>(answer);
         else if (answer >= 1)

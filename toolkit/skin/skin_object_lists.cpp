@@ -9,7 +9,7 @@
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/skin/skin_class.h"
-#include "toolkit/skin/skin_control_support.h"
+#include "toolkit/skin/skin_object_control.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
@@ -178,27 +178,21 @@ void CQTKSkinObjectHeader::SetHotItem(int item)
     m_nHotItem = item;
     ::InvalidateRect(m_hWnd, nullptr, FALSE);
     if (item != -1)
-        QTKTrackMouseLeave(m_hWnd);
+        QTKSkinControlTrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectHeader::OnPaintHeader(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return OnPaintMsg(wParam, lParam);
-    CQTKSkinObjectPaintDC dc(this);
-    PaintHeader(&dc);
-    return 0;
+    if (QTKSkinControlPaint(this, [this](CDC* dc) { PaintHeader(dc); }))
+        return 0;
+    return OnPaintMsg(wParam, lParam);
 }
 
 LRESULT CQTKSkinObjectHeader::OnPrintClientHeader(WPARAM wParam, LPARAM lParam)
 {
-    if (!(lParam & PRF_CLIENT) || !IsClientPaintEnabled(FALSE))
-        return Default();
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    PaintHeader(&dc);
-    dc.Detach();
-    return 1;
+    if (QTKSkinControlPrint(this, wParam, lParam, TRUE, [this](CDC* dc) { PaintHeader(dc); }))
+        return 1;
+    return Default();
 }
 
 LRESULT CQTKSkinObjectHeader::OnLButtonDownHeader(WPARAM, LPARAM lParam)

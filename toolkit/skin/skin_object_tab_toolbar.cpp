@@ -12,7 +12,7 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/skin/skin_class.h"
-#include "toolkit/skin/skin_control_support.h"
+#include "toolkit/skin/skin_object_control.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 
@@ -353,7 +353,7 @@ void CQTKSkinObjectTab::SetHotItem(int item)
     strip.bottom += 2;
     ::InvalidateRect(m_hWnd, &strip, FALSE);
     if (item != -1)
-        QTKTrackMouseLeave(m_hWnd);
+        QTKSkinControlTrackLeave(m_hWnd);
 }
 
 LRESULT CQTKSkinObjectTab::OnEraseBkgndTab(WPARAM wParam, LPARAM lParam)
@@ -382,15 +382,12 @@ LRESULT CQTKSkinObjectTab::OnPaintTab(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CQTKSkinObjectTab::OnPrintClientTab(WPARAM wParam, LPARAM)
+LRESULT CQTKSkinObjectTab::OnPrintClientTab(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return Default();
-    CDC dc;
-    dc.Attach(reinterpret_cast<HDC>(wParam));
-    PaintTab(&dc);
-    dc.Detach();
-    return 1;
+    // The tab control prints its strip without asking for PRF_CLIENT.
+    if (QTKSkinControlPrint(this, wParam, lParam, FALSE, [this](CDC* dc) { PaintTab(dc); }))
+        return 1;
+    return Default();
 }
 
 LRESULT CQTKSkinObjectTab::OnMouseMoveTab(WPARAM, LPARAM lParam)
@@ -445,11 +442,9 @@ BOOL CQTKSkinObjectToolBar::PaintsClientArea()
 
 LRESULT CQTKSkinObjectToolBar::OnPaintToolBar(WPARAM wParam, LPARAM lParam)
 {
-    if (!IsClientPaintEnabled(FALSE))
-        return OnPaintMsg(wParam, lParam);
-    CQTKSkinObjectPaintDC dc(this);
-    PaintToolBar(&dc);
-    return 0;
+    if (QTKSkinControlPaint(this, [this](CDC* dc) { PaintToolBar(dc); }))
+        return 0;
+    return OnPaintMsg(wParam, lParam);
 }
 
 LRESULT CQTKSkinObjectToolBar::OnEraseBkgndToolBar(WPARAM wParam, LPARAM lParam)

@@ -15,6 +15,8 @@
 #include "toolkit/skin/skin_object_lists.h"
 #include "toolkit/skin/skin_object_tab_toolbar.h"
 #include "toolkit/skin/skin_object_frame.h"
+#include "toolkit/skin/skin_object_button.h"
+#include "toolkit/skin/skin_object_value.h"
 #include "toolkit/skin/skin_schema.h"
 
 namespace
@@ -434,14 +436,25 @@ void CQTKSkinObjectClassMap::AddDefaultClasses()
         CRuntimeClass* kind;
     };
     CRuntimeClass* frame = RUNTIME_CLASS(CQTKSkinObjectFrame);
-    CRuntimeClass* user32 = RUNTIME_CLASS(CQTKSkinObjectUser32Control);
     const Entry classes[] = {
-        {L"Button", frame},           {L"ComboBox", frame},        {L"Edit", user32},
-        {L"ListBox", RUNTIME_CLASS(CQTKSkinObjectListBox)},         {L"SysDateTimePick32", frame}, {L"SysMonthCal32", frame},
-        {L"ScrollBar", frame},        {L"SysListView32", RUNTIME_CLASS(CQTKSkinObjectListView)}, {L"SysHeader32", RUNTIME_CLASS(CQTKSkinObjectHeader)},
-        {L"msctls_statusbar32", RUNTIME_CLASS(CQTKSkinObjectStatusBar)}, {L"SysTreeView32", RUNTIME_CLASS(CQTKSkinObjectTreeView)}, {L"msctls_progress32", frame},
-        {L"msctls_trackbar32", frame}, {L"SysTabControl32", RUNTIME_CLASS(CQTKSkinObjectTab)}, {L"MDIClient", RUNTIME_CLASS(CQTKSkinObjectMDIClient)},
-        {L"msctls_updown32", frame},  {L"ToolbarWindow32", RUNTIME_CLASS(CQTKSkinObjectToolBar)}, {L"ReBarWindow32", RUNTIME_CLASS(CQTKSkinObjectReBar)},
+        {L"Button", RUNTIME_CLASS(CQTKSkinObjectButton)},
+        {L"ComboBox", frame},
+        {L"Edit", RUNTIME_CLASS(CQTKSkinObjectEdit)},
+        {L"ListBox", RUNTIME_CLASS(CQTKSkinObjectListBox)},
+        {L"SysDateTimePick32", frame},
+        {L"SysMonthCal32", frame},
+        {L"ScrollBar", RUNTIME_CLASS(CQTKSkinObjectScrollBar)},
+        {L"SysListView32", RUNTIME_CLASS(CQTKSkinObjectListView)},
+        {L"SysHeader32", RUNTIME_CLASS(CQTKSkinObjectHeader)},
+        {L"msctls_statusbar32", RUNTIME_CLASS(CQTKSkinObjectStatusBar)},
+        {L"SysTreeView32", RUNTIME_CLASS(CQTKSkinObjectTreeView)},
+        {L"msctls_progress32", RUNTIME_CLASS(CQTKSkinObjectProgress)},
+        {L"msctls_trackbar32", RUNTIME_CLASS(CQTKSkinObjectTrackBar)},
+        {L"SysTabControl32", RUNTIME_CLASS(CQTKSkinObjectTab)},
+        {L"MDIClient", RUNTIME_CLASS(CQTKSkinObjectMDIClient)},
+        {L"msctls_updown32", RUNTIME_CLASS(CQTKSkinObjectSpin)},
+        {L"ToolbarWindow32", RUNTIME_CLASS(CQTKSkinObjectToolBar)},
+        {L"ReBarWindow32", RUNTIME_CLASS(CQTKSkinObjectReBar)},
     };
     for (const Entry& e : classes)
         AddClass(e.name, new CQTKSkinObjectClassInfo(e.kind));

@@ -176,6 +176,8 @@ TEST(ToolTipTest, PlacedInsideTheWorkAreaAndFlippedAboveTheCursor)
     ::SendMessageW(host.Tip()->GetSafeHwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
     SavePng(canvas, L"tooltip_style2.png");
     EXPECT_EQ(RGB(0, 0, 0), canvas.At(w - 1, h - 1)) << "3-D frame: black bottom-right";
+    // A print request without a device context paints nothing and must not fault.
+    EXPECT_EQ(TRUE, ::SendMessageW(host.Tip()->GetSafeHwnd(), WM_PRINTCLIENT, 0, PRF_CLIENT));
 }
 
 TEST(ToolTipTest, InactiveOwnerRegistersWithoutActivatingUnlessFlagged)
@@ -338,6 +340,7 @@ TEST(ToolTipTest, StylesAndTheirSizes)
     SavePng(canvas, L"tooltip_style8.png");
     EXPECT_EQ(RGB(190, 190, 190), canvas.At(0, 0));
     EXPECT_EQ(RGB(255, 255, 255), canvas.At(2, s.cy - 3));
+    EXPECT_EQ(TRUE, ::SendMessageW(tip2013.GetSafeHwnd(), WM_PRINTCLIENT, 0, PRF_CLIENT)) << "no device context";
     tip2013.DestroyWindow();
 }
 

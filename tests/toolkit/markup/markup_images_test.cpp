@@ -4,6 +4,7 @@
 // exact pixels; everything is drawn into 32-bit DIB sections.
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -300,4 +301,79 @@ TEST_F(MarkupImages, GifFramesFollowTheirDelaysAndStopOnReload)
     image->Release();
     m_pContext->ClearImageCache();
     EXPECT_EQ(0, GetMarkupImageAnimationTimerCount());
+}
+
+TEST_F(MarkupImages, ASiteThatFailsToRedrawStopsItsAnimationOnly)
+{
+    // The frame timer calls the site from the message loop: what the site throws must not leave
+    // the timer procedure, and the image keeps its count.
+    class ThrowingSite : public RecordingSite
+    {
+    public:
+        using RecordingSite::RecordingSite;
+        void OnImageChanged() override
+        {
+            RecordingSite::OnImageChanged();
+            if (m_nChanges >= 2)
+                throw std::runtime_error("redraw failed");
+        }
+    };
+    ThrowingSite site(m_pContext);
+    CQTKMarkupDeviceDependentImage* loaded = Load(TRUE, L"file://" + FixtureFolder() + L"anim.gif", 0, 0, &site);
+    ASSERT_NE(nullptr, loaded);
+    CQTKMarkupGdiPlusImage* image = static_cast<CQTKMarkupGdiPlusImage*>(loaded);
+    const int references = image->GetRefCount();
+    ASSERT_TRUE(PumpUntil([&] { return site.m_nChanges >= 2; }, 2000));
+    EXPECT_EQ(references, image->GetRefCount());
+    EXPECT_EQ(0u, image->GetTimer());
+    EXPECT_EQ(0, GetMarkupImageAnimationTimerCount());
+    image->Release();
+}
+
+TEST_F(MarkupImages, AnimationTimersBelongToTheirThread)
+{
+    // Thread timers fire only in the thread that set them: each thread keeps its own map, and an
+    // animation on a worker is neither seen nor stopped by this thread.
+    struct Worker
+    {
+        HANDLE loaded = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        HANDLE release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        int timersThere = -1, changesThere = 0, timersAfter = -1;
+        static DWORD WINAPI Run(void* p)
+        {
+            Worker* w = static_cast<Worker*>(p);
+            CQTKMarkupContext* context = NewTestContext();
+            RecordingSite site(context);
+            DibCanvas canvas(1, 1);
+            CQTKMarkupDeviceDependentImage* image = nullptr;
+            {
+                CQTKMarkupDrawingContext dc(context, canvas.dc(), nullptr);
+                image = context->LoadCachedImage((L"file://" + FixtureFolder() + L"anim.gif").c_str(), 0, 0,
+                                                 dc.GetDeviceContext(), &site);
+            }
+            w->timersThere = GetMarkupImageAnimationTimerCount();
+            ::SetEvent(w->loaded);
+            PumpUntil([&] { return site.m_nChanges >= 2; }, 2000);
+            w->changesThere = site.m_nChanges;
+            ::WaitForSingleObject(w->release, 5000);
+            if (image)
+                image->Release();
+            context->ClearImageCache();
+            w->timersAfter = GetMarkupImageAnimationTimerCount();
+            context->Release();
+            return 0;
+        }
+    } worker;
+    HANDLE thread = ::CreateThread(nullptr, 0, &Worker::Run, &worker, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(worker.loaded, 5000));
+    EXPECT_EQ(1, worker.timersThere);
+    EXPECT_EQ(0, GetMarkupImageAnimationTimerCount());
+    ::SetEvent(worker.release);
+    ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(thread, 10000));
+    EXPECT_GE(worker.changesThere, 2);
+    EXPECT_EQ(0, worker.timersAfter);
+    ::CloseHandle(thread);
+    ::CloseHandle(worker.loaded);
+    ::CloseHandle(worker.release);
 }

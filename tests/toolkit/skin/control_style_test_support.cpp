@@ -123,3 +123,9 @@ std::unique_ptr<Canvas> PrintClient(HWND hwnd, BOOL erase, COLORREF fill)
     return canvas;
 }
 
+
+HWND CreateChild(HWND parent, const wchar_t* className, DWORD style, int x, int y, int cx, int cy, int id)
+{
+    return CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
+                           reinterpret_cast<HMENU>((INT_PTR)id), GetModuleHandleW(nullptr), nullptr);
+}

@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/skin/skin_drawing_test_support.h"
@@ -48,6 +49,44 @@ private:
 
 // A visible popup parent for the controls, with a dialog procedure the test may give.
 HWND CreateControlHost(int width, int height, DLGPROC proc = nullptr);
+// A visible child control with the given id.
+HWND CreateChild(HWND parent, const wchar_t* className, DWORD style, int x, int y, int cx, int cy, int id = 100);
 // WM_PRINTCLIENT (PRF_CLIENT) into a canvas of the client size filled with fill; with erase the
 // window's WM_ERASEBKGND paints first.
 std::unique_ptr<Canvas> PrintClient(HWND hwnd, BOOL erase = FALSE, COLORREF fill = RGB(1, 1, 1));
+
+// A procedure placed over the skin's: records the messages the skin object sends to its own
+// window, then passes them on.
+struct Recorder
+{
+    static std::vector<MSG>& Messages()
+    {
+        static std::vector<MSG> messages;
+        return messages;
+    }
+    static WNDPROC& Previous()
+    {
+        static WNDPROC previous = nullptr;
+        return previous;
+    }
+    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+    {
+        Messages().push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
+        return CallWindowProcW(Previous(), hwnd, message, wParam, lParam);
+    }
+    static void Install(HWND hwnd)
+    {
+        Messages().clear();
+        Previous() = reinterpret_cast<WNDPROC>(
+            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder::Proc)));
+    }
+    static void Remove(HWND hwnd) { SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Previous())); }
+    static std::vector<MSG> Of(UINT message)
+    {
+        std::vector<MSG> found;
+        for (const MSG& m : Messages())
+            if (m.message == message)
+                found.push_back(m);
+        return found;
+    }
+};

@@ -17,51 +17,6 @@
 
 using namespace control_style;
 
-namespace
-{
-HWND CreateChild(HWND parent, const wchar_t* className, DWORD style, int x, int y, int cx, int cy, int id = 100)
-{
-    return CreateWindowExW(0, className, L"", WS_CHILD | WS_VISIBLE | style, x, y, cx, cy, parent,
-                           reinterpret_cast<HMENU>((INT_PTR)id), GetModuleHandleW(nullptr), nullptr);
-}
-
-// A procedure placed over the skin's: records the messages the skin object sends to its own
-// window, then passes them on.
-struct Recorder
-{
-    static std::vector<MSG>& Messages()
-    {
-        static std::vector<MSG> messages;
-        return messages;
-    }
-    static WNDPROC& Previous()
-    {
-        static WNDPROC previous = nullptr;
-        return previous;
-    }
-    static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        Messages().push_back(MSG{hwnd, message, wParam, lParam, 0, {}});
-        return CallWindowProcW(Previous(), hwnd, message, wParam, lParam);
-    }
-    static void Install(HWND hwnd)
-    {
-        Messages().clear();
-        Previous() = reinterpret_cast<WNDPROC>(
-            SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Recorder::Proc)));
-    }
-    static void Remove(HWND hwnd) { SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(Previous())); }
-    static std::vector<MSG> Of(UINT message)
-    {
-        std::vector<MSG> found;
-        for (const MSG& m : Messages())
-            if (m.message == message)
-                found.push_back(m);
-        return found;
-    }
-};
-} // namespace
-
 TEST(ListObjectsTest, ClassTableAttachesTheListAndBarObjects)
 {
     ControlStyle style;
@@ -350,9 +305,13 @@ TEST(ListObjectsTest, HeaderWithoutItemsAndTheFilterRowOnBothSidesOfVersion579)
         const int lower = std::min((int)r.bottom, 40) - 2;
         ASSERT_GT(lower, half);
         if (c.splitRow)
+        {
             EXPECT_NE(kHeaderNormal, print->at(r.right - 3, lower)) << std::hex << c.version;
+        }
         else
+        {
             EXPECT_EQ(kHeaderNormal, print->at(r.right - 3, lower)) << std::hex << c.version;
+        }
         DestroyWindow(header);
     }
     manager->m_dwComCtlVersion = saved;

@@ -19,6 +19,7 @@
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
 #include "toolkit/skin/skin_object_frame.h"
+#include "toolkit/skin/skin_object_button.h"
 #include "toolkit/skin/skin_object_lists.h"
 
 namespace
@@ -138,9 +139,9 @@ TEST(WindowTrackingTest, TemplateDialogChildrenAreSubclassedAndPutBack)
         int id;
         CRuntimeClass* kind;
     } expected[] = {{10, RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},   // a class the table does not name
-                    {11, RUNTIME_CLASS(CQTKSkinObjectUser32Control)},
+                    {11, RUNTIME_CLASS(CQTKSkinObjectEdit)},
                     {12, RUNTIME_CLASS(CQTKSkinObjectListBox)},
-                    {13, RUNTIME_CLASS(CQTKSkinObjectFrame)}};
+                    {13, RUNTIME_CLASS(CQTKSkinObjectButton)}};
     std::vector<std::pair<HWND, WNDPROC>> saved;
     for (const Expect& e : expected)
     {
@@ -197,7 +198,7 @@ TEST(WindowTrackingTest, FiltersAndWindowsFormsNames)
         const wchar_t* name;
         CRuntimeClass* kind;
     } cases[] = {
-        {L"WindowsForms10.EDIT.app.0.2bf8098_r6_ad1", RUNTIME_CLASS(CQTKSkinObjectUser32Control)},
+        {L"WindowsForms10.EDIT.app.0.2bf8098_r6_ad1", RUNTIME_CLASS(CQTKSkinObjectEdit)},
         {L"WindowsForms10.SysTreeView32.app.0.1", RUNTIME_CLASS(CQTKSkinObjectTreeView)},
         {L"WindowsForms10.Window.8.app.0.1", RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},
         {L"WindowsForms10", RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},

@@ -9,8 +9,12 @@
 #include "toolkit/markup/core/device_context.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
+#include "toolkit/markup/core/markup_context_automation.h"
 #include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/markup_delegates.h"
 #include "toolkit/markup/core/markup_images.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/static_extension.h"
 
 namespace
 {
@@ -136,10 +140,9 @@ CQTKMarkupContext::CQTKMarkupContext()
 CQTKMarkupContext::~CQTKMarkupContext()
 {
     ClearCaches();
-    if (m_pExtensionRoot) {
-        m_pExtensionRoot->Release();
-        m_pExtensionRoot = nullptr;
-    }
+    delete m_pExtensionRoot;
+    m_pExtensionRoot = nullptr;
+    SetDefaultHandler(nullptr);
     SetImageManager(nullptr);
     delete m_pFontCache;
     m_pFontCache = nullptr;
@@ -157,6 +160,9 @@ CQTKMarkupContext::~CQTKMarkupContext()
         m_pToolTipContext = nullptr;
     }
     if (m_pAutomation) {
+        // A script may keep the object beyond the context: it must no longer reach it.
+        if (CCmdTarget* target = CCmdTarget::FromIDispatch(m_pAutomation))
+            static_cast<CQTKMarkupContextInternalDispatch*>(target)->m_pContext = nullptr;
         m_pAutomation->Release();
         m_pAutomation = nullptr;
     }
@@ -204,10 +210,9 @@ void CQTKMarkupContext::SetDpiAware(BOOL aware, HWND hwnd)
 void CQTKMarkupContext::Cleanup()
 {
     ClearCaches();
-    if (m_pExtensionRoot) {
-        m_pExtensionRoot->Release();
-        m_pExtensionRoot = nullptr;
-    }
+    delete m_pExtensionRoot;
+    m_pExtensionRoot = nullptr;
+    SetDefaultHandler(nullptr);
     SetImageManager(nullptr);
     delete m_pFontCache;
     m_pFontCache = nullptr;
@@ -252,6 +257,13 @@ void CQTKMarkupContext::InvalidateVisual(CQTKMarkupObject* element)
         rect = visual->GetUpdateRect();
         const POINT offset = visual->GetOffsetToRoot();
         ::OffsetRect(&rect, offset.x, offset.y);
+    } else if (CQTKMarkupFrameworkContentElement* content = MarkupTypeCast<CQTKMarkupFrameworkContentElement>(element)) {
+        // Text content has no visual of its own: its host element is repainted.
+        if (CQTKMarkupFrameworkElement* host = content->GetHostElement()) {
+            rect = content->GetHostUpdateRect();
+            const POINT offset = host->GetOffsetToRoot();
+            ::OffsetRect(&rect, offset.x, offset.y);
+        }
     }
     InvalidateHostRect(&rect, TRUE);
 }
@@ -471,7 +483,23 @@ CQTKMarkupDelegate* CQTKMarkupContext::GetDelegate(LPCWSTR name)
     if (!name)
         return nullptr;
     auto found = m_delegates.find(name);
-    return found == m_delegates.end() ? nullptr : found->second;
+    if (found != m_delegates.end())
+        return found->second;
+    CQTKMarkupOleAutoDelegate* delegate = new CQTKMarkupOleAutoDelegate(this, name);
+    m_delegates[name] = delegate;
+    return delegate;
+}
+
+void CQTKMarkupContext::SetDefaultHandler(IDispatch* handler)
+{
+    if (handler == m_pDefaultHandler)
+        return;
+    if (handler)
+        handler->AddRef();
+    IDispatch* previous = m_pDefaultHandler;
+    m_pDefaultHandler = handler;
+    if (previous)
+        previous->Release();
 }
 
 void CQTKMarkupContext::SetDelegate(LPCWSTR name, CQTKMarkupDelegate* delegate)

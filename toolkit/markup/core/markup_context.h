@@ -15,6 +15,7 @@
 #include "toolkit/markup/core/input_element.h"
 
 class CQTKMarkupKeyboardNavigation;
+class CQTKMarkupStaticExtension;
 class CQTKImageManager;
 class CQTKMarkupDeviceContext;
 class DpiScaler;
@@ -177,10 +178,20 @@ public:
     void ClearCaches();
     int GetCachedFontCount() const;
 
-    // Named delegates (filled by the context's delegate table owners).
+    // The delegate registered under name, else a new automatic delegate for the name entered in
+    // the table (no reference for the caller).
     CQTKMarkupDelegate* GetDelegate(LPCWSTR name);
-    // The caller's reference to delegate passes to the table; an earlier one of the name goes.
+    // The caller's reference to delegate passes to the table; an earlier one of the name goes
+    // (elements bound to it keep their own reference).
     void SetDelegate(LPCWSTR name, CQTKMarkupDelegate* delegate);
+    // The handler that automatic delegates call; held with a reference until it is replaced, or
+    // until Cleanup or destruction (a handler its owner released must stay callable).
+    void SetDefaultHandler(IDispatch* handler);
+    IDispatch* GetDefaultHandler() const { return m_pDefaultHandler; }
+    // The object scripts see as "MarkupContext" (made on first request; no reference added).
+    IDispatch* GetAutomationObject();
+    // The root of the static-extension tree (made on first use, owned by the context).
+    CQTKMarkupStaticExtension* GetExtensionRoot();
     // The table of handlers for bubbling events that no element handled (made on first use).
     CQTKMarkupEventHandlerTable* GetContextHandlerTable();
 
@@ -217,7 +228,8 @@ private:
     CTooltipContext* m_pToolTipContext = nullptr;
     volatile LONG m_nRef = 1;
     CQTKImageManager* m_pImageManager = nullptr;
-    CQTKMarkupObject* m_pExtensionRoot = nullptr;   // filled by the static extensions
+    CQTKMarkupStaticExtension* m_pExtensionRoot = nullptr;
+    IDispatch* m_pDefaultHandler = nullptr;         // one reference
     void* m_pScriptState = nullptr;                 // filled by the script host
     BOOL m_bGdiPlusEnabled = TRUE;
     DpiScaler* m_pDpiScaler = nullptr;

@@ -79,20 +79,25 @@ AnimationTimerMap* ThreadTimerMap(bool create)
 // Called by the thread's message loop. No exception may leave it: on i686 that ends the process.
 void CALLBACK AnimationTimerProc(HWND, UINT, UINT_PTR id, DWORD)
 {
+    CQTKMarkupGdiPlusImage* image = nullptr;
     try {
         AnimationTimerMap* map = ThreadTimerMap(false);
-        if (!map)
-            return;
-        auto found = map->find(id);
-        if (found == map->end()) {
+        auto found = map ? map->find(id) : AnimationTimerMap::iterator();
+        if (!map || found == map->end()) {
             ::KillTimer(nullptr, id);
             return;
         }
-        CQTKMarkupGdiPlusImage* image = found->second;
+        image = found->second;
         // The site's redraw may drop the last other reference.
         image->AddRef();
         image->OnAnimationTimer();
-        image->Release();
+    }
+    catch (...) {
+        // A site that failed to redraw: the animation stays on the frame it reached.
+    }
+    try {
+        if (image)
+            image->Release();
     }
     catch (...) {
     }

@@ -6,9 +6,11 @@
 #include <cwchar>
 
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_extension.h"
+#include "toolkit/markup/core/object_automation.h"
 #include "toolkit/markup/core/value_objects.h"
 
 IMPLEMENT_DYNAMIC(CQTKMarkupObject, CQTKCmdTarget)
@@ -107,6 +109,8 @@ CQTKMarkupObject::~CQTKMarkupObject()
         m_pProperties = nullptr;
         store->Release();
     }
+    delete m_pAttachedPropertyDispIds;
+    m_pAttachedPropertyDispIds = nullptr;
 }
 
 void CQTKMarkupObject::OnFinalRelease()
@@ -330,7 +334,8 @@ void CQTKMarkupObject::SetPropertyObject(CQTKMarkupBuilder* builder, CQTKMarkupD
         return;
     CQTKMarkupAutoPtr converted;
     if (value && (!property->m_pValueType || !value->HasType(property->m_pValueType))) {
-        converted.Assign(MarkupConvertValue(builder, property, value));
+        // With a builder a value that does not convert ends the build with its message.
+        converted.Assign(builder ? builder->ConvertValue(property, value) : MarkupConvertValue(builder, property, value));
         if (!converted.Get())
             return;
         if (!property->m_pValueType || !converted->HasType(property->m_pValueType))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <windows.h>
+#include <dispex.h>
 
 #include <vector>
 
@@ -18,6 +19,7 @@ class CQTKMarkupDependencyProperty;
 class CQTKMarkupProperties;
 class CQTKMarkupExtension;
 class CQTKMarkupString;
+class CQTKMarkupObjectAttachedPropertyDispCollection;
 
 // Process-wide state of one markup class: its registration has begun, it has been retired, and
 // the holder of its per-thread type objects (made on first use).
@@ -147,6 +149,9 @@ public:
     void SetLogicalParent(CQTKMarkupObject* parent) { m_pLogicalParent = parent; }
     CQTKMarkupObject* FindByName(LPCWSTR name);
     LPCWSTR GetName();
+    // The resource stored under key: a dictionary searches itself; anything else its own
+    // resources, its style's, then its logical parents' (markup_resources.cpp). No reference.
+    CQTKMarkupObject* FindResource(CQTKMarkupObject* key);
 
     // Property values.
     CQTKMarkupObject* GetPropertyValue(CQTKMarkupDependencyProperty* property);
@@ -179,6 +184,27 @@ public:
 
     DECLARE_DISPATCH_MAP()
 
+    // The members of the dispatch map, and the tag of any markup class as a member
+    // (object_automation.cpp).
+    BEGIN_INTERFACE_PART(DispatchEx, IDispatchEx)
+        STDMETHOD(GetTypeInfoCount)(UINT* count) override;
+        STDMETHOD(GetTypeInfo)(UINT index, LCID locale, ITypeInfo** info) override;
+        STDMETHOD(GetIDsOfNames)(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override;
+        STDMETHOD(Invoke)(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO* exception, UINT* argError) override;
+        STDMETHOD(GetDispID)(BSTR name, DWORD flags, DISPID* id) override;
+        STDMETHOD(InvokeEx)(DISPID id, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                            EXCEPINFO* exception, IServiceProvider* caller) override;
+        STDMETHOD(DeleteMemberByName)(BSTR name, DWORD flags) override;
+        STDMETHOD(DeleteMemberByDispID)(DISPID id) override;
+        STDMETHOD(GetMemberProperties)(DISPID id, DWORD fetch, DWORD* properties) override;
+        STDMETHOD(GetMemberName)(DISPID id, BSTR* name) override;
+        STDMETHOD(GetNextDispID)(DWORD flags, DISPID id, DISPID* next) override;
+        STDMETHOD(GetNameSpaceParent)(IUnknown** parent) override;
+    END_INTERFACE_PART(DispatchEx)
+
+    DECLARE_INTERFACE_MAP()
+
 protected:
     // Replaces the slot of property in the store (made here when missing); FALSE when the store
     // has no slot for it. The store takes over the caller's reference to value.
@@ -193,6 +219,8 @@ protected:
     IUnknown* m_pSourceNode = {};
     LPWSTR m_lpszTagText = {};
     BOOL m_bLoading = {};
+    // Ids of the tag names looked up through IDispatchEx (made on first use).
+    CQTKMarkupObjectAttachedPropertyDispCollection* m_pAttachedPropertyDispIds = {};
 
 private:
     static void* CreateTypeObject();
@@ -217,7 +245,10 @@ public:
     // Runs the registration of type, its bases first, unless it already ran for this object.
     static void RegisterOnce(CQTKMarkupType* type);
     CQTKMarkupObject* CreateObject(CQTKMarkupContext* context) const { return m_pfnCreator(context); }
-    CQTKMarkupType* GetBaseType() const { return m_pfnGetBaseType ? m_pfnGetBaseType() : nullptr; }
+    // The base class's type object of this thread. Type tests walk this chain for every cast:
+    // the first answer is kept (with a reference), since each getter call takes the per-thread
+    // holder's lock.
+    CQTKMarkupType* GetBaseType() const;
     BOOL IsSameClass(const CQTKMarkupType* other) const { return other && other->m_pfnCreator == m_pfnCreator; }
     // Keeps style (the caller's reference passes to the type) and drops the previous one.
     void SetDefaultStyle(CQTKMarkupObject* style);
@@ -231,6 +262,7 @@ public:
     QTKMarkupClassFunction m_pfnRegister = {};
     QTKMarkupClassFunction m_pfnRelease = {};
     CQTKMarkupObject* m_pDefaultStyle = {};
+    mutable CQTKMarkupType* m_pBaseType = {};   // one reference, taken on first use
 
     // The tag map: tags to type getters, plus the classes registered without a tag. One per
     // process; it holds getters only, so it serves every thread.
@@ -275,6 +307,9 @@ CQTKMarkupObject* MarkupTypeCastFromDispatch(const CQTKMarkupType* type, IDispat
 CQTKMarkupDependencyProperty* FindProperty(const CQTKMarkupType* type, LPCWSTR name);
 
 // Registry life: every built-in class once per process; retirement at the toolkit's stop.
+// Libraries above this one (the concrete elements) give their classes' rows of the registration
+// table here before the registry starts; a row nobody gave is skipped.
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce);
 void RegisterMarkupTypes();
 void ReleaseMarkupTypes();
 void ClearMarkupTagMap();

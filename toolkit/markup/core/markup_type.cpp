@@ -1,5 +1,6 @@
 // Type objects, the class pattern's machinery, the tag map, type tests and property lookup.
 #include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/core/markup_style.h"
 
 #include <cwchar>
 
@@ -90,6 +91,19 @@ CQTKMarkupType::~CQTKMarkupType()
 {
     if (m_pDefaultStyle)
         m_pDefaultStyle->Release();
+    if (m_pBaseType)
+        m_pBaseType->Release();
+}
+
+CQTKMarkupType* CQTKMarkupType::GetBaseType() const
+{
+    if (!m_pBaseType && m_pfnGetBaseType) {
+        if (CQTKMarkupType* base = m_pfnGetBaseType()) {
+            base->AddRef();
+            m_pBaseType = base;
+        }
+    }
+    return m_pBaseType;
 }
 
 int CQTKMarkupType::GetHashCode()
@@ -129,6 +143,8 @@ void CQTKMarkupType::SetDefaultStyle(CQTKMarkupObject* style)
     if (m_pDefaultStyle)
         m_pDefaultStyle->Release();
     m_pDefaultStyle = style;
+    if (CQTKMarkupStyle* sealable = MarkupTypeCast<CQTKMarkupStyle>(style))
+        sealable->Seal();
 }
 
 // ---------------------------------------------------------------------------------------------
