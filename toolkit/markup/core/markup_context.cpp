@@ -138,6 +138,7 @@ CQTKMarkupContext::CQTKMarkupContext()
 
 CQTKMarkupContext::~CQTKMarkupContext()
 {
+    FreeScriptState();
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;
@@ -208,6 +209,7 @@ void CQTKMarkupContext::SetDpiAware(BOOL aware, HWND hwnd)
 
 void CQTKMarkupContext::Cleanup()
 {
+    ResetScripts(TRUE);
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;
