@@ -1,9 +1,9 @@
 #pragma once
 // The markup engine's entry points as the image code, the tooltips and the theme parts use them,
-// and the table of GDI+ flat-API entry points. The markup engine is not part of the programs yet:
-// until it is, the definitions in markup_seams.cpp give the documented failures (no context, no
-// element, size (0, 0), an empty table), and every caller takes its "does not parse" road. The
-// engine replaces those definitions; the declarations stay.
+// and the table of GDI+ flat-API entry points. The engine (toolkit/markup/core) defines every one
+// of them; a program that links only this library gets the stand-ins of markup_seams.cpp, which
+// give the documented failures (no context, no element, size (0, 0)), so every caller takes its
+// "does not parse" road.
 #include <windows.h>
 #include <objidl.h>
 

@@ -37,7 +37,13 @@ class StyleText:
         self.images = []   # (folder, file) in order of first mention
 
     def section(self, name, *pairs):
-        self.sections.append((name, list(pairs)))
+        pairs = list(pairs)
+        # A part inherits its class's background type: a part drawn from an image says so itself,
+        # or a class drawn as a border fill (Window, Edit, ComboBox, Tab ...) fills it instead.
+        keys = [key for key, _ in pairs]
+        if "." in name and "ImageFile" in keys and "BgType" not in keys:
+            pairs.insert(0, ("BgType", "ImageFile"))
+        self.sections.append((name, pairs))
 
     def img(self, file):
         folder = self.style

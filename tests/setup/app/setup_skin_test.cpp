@@ -15,6 +15,7 @@
 #include "toolkit/base/application.h"
 #include "toolkit/skin/api_hook_legacy.h"
 #include "toolkit/skin/skin_api_hook.h"
+#include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_metrics.h"
 #include "toolkit/skin/skin_resource_file.h"
@@ -112,6 +113,51 @@ TEST(ProgramStyle, EachBrandOpensItsStyleFromTheProgramAfterTheExclusionsAndOpti
         EXPECT_EQ(skin->GetSkinMetrics()->GetColor(COLOR_ACTIVECAPTION), captionColourOf(c.style));
         // Only Uninstall turns thread skinning off; the shared steps leave it on.
         EXPECT_TRUE(skin->m_bHookThreadCreation);
+    }
+}
+
+// The centre pixel of the part as the style draws it into a 200 x 30 DIB section.
+COLORREF drawnPart(CQTKSkinManagerClass& cls, int part, int state)
+{
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = 200;
+    bmi.bmiHeader.biHeight = -30;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(dc, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    const RECT rect = {0, 0, 200, 30};
+    cls.DrawThemeBackground(dc, part, state, &rect);
+    ::GdiFlush();
+    const DWORD pixel = static_cast<const DWORD*>(bits)[15 * 200 + 100];
+    ::SelectObject(dc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(dc);
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+
+// The window class of every product style is a border fill (dialog backgrounds, frames without
+// a caption); its caption part is an image and must be drawn as one, in the style's colour.
+TEST(ProgramStyle, CaptionsOfEveryBrandAreDrawnFromTheirImages)
+{
+    struct Case {
+        int32_t oem;
+        const wchar_t* style;
+    } cases[] = {{52, L"RunnerQUELT"}, {43, L"RunnerTORVA"}, {51, L"RunnerBRAMLO"}, {0, L"RunnerTYPE1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.oem);
+        StyleManager skin(&ExclusionRecordingHook::create);
+        ASSERT_TRUE(Quelt::openProgramStyle(*skin, c.oem));
+        CQTKSkinManagerClass* window = skin->GetSkinClass(nullptr, L"WINDOW");
+        ASSERT_NE(window, nullptr);
+        const COLORREF fill = skin->GetSkinMetrics()->GetColor(COLOR_BTNFACE);
+        EXPECT_EQ(drawnPart(*window, 1 /* caption */, 1 /* active */), captionColourOf(c.style));
+        const COLORREF inactive = drawnPart(*window, 1, 2);
+        EXPECT_NE(inactive, captionColourOf(c.style));
+        EXPECT_NE(inactive, fill);
     }
 }
 

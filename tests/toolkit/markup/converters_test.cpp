@@ -142,6 +142,8 @@ TEST(MarkupConverters, LengthsScaleByTheirPropertysAxis)
         L"TestHeight", CQTKMarkupInt::GetClassType(), TestOther::GetClassType(),
         new CQTKMarkupPropertyMetadata(nullptr, &ConvertLength, CQTKMarkupPropertyMetadata::DpiScaleY));
     CQTKMarkupBuilder* builder = reinterpret_cast<CQTKMarkupBuilder*>(0x2000);
+    // The stand-in builder has no context (a real builder's services would read it).
+    const QTKMarkupContextServices original = SetMarkupContextServices(QTKMarkupContextServices{});
     EXPECT_EQ(100, ConvertText(&ConvertLength, L"100", width, builder));   // no context: unchanged
     QTKMarkupContextServices scaling = {};
     scaling.pfnContextOfBuilder = &FakeContextOf;
@@ -153,6 +155,7 @@ TEST(MarkupConverters, LengthsScaleByTheirPropertysAxis)
     const int autoWidth = ConvertText(&ConvertLength, L"Auto", width, builder);
     const int zero = ConvertText(&ConvertLength, L"0in", width, builder);
     SetMarkupContextServices(previous);
+    SetMarkupContextServices(original);
     EXPECT_EQ(200, w);
     EXPECT_EQ(300, h);
     EXPECT_EQ(INT_MAX, autoWidth);

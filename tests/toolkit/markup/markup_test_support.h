@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/value_objects.h"
 
 // A node with logical children (it holds a reference to each) and an inheriting integer
@@ -71,3 +73,57 @@ std::string Describe(const std::vector<ChangeRecord>& log);
 int IntOf(CQTKMarkupObject* value);
 // Starts the toolkit's services (and with them the markup registry) once per process.
 void EnsureMarkupToolkit();
+
+// ---------------------------------------------------------------------------------------------
+// Markup text to trees and pixels
+
+class CQTKMarkupBrush;
+class CQTKMarkupContext;
+
+// A framework element for trees built from markup (tag "TestBox"): fills its render area with
+// "Background", lays every UI child over its whole area, and records the texts it is given
+// (AllowWhiteSpaceContent is TRUE, so white-space rules can be watched).
+class TestBox : public CQTKMarkupFrameworkElement
+{
+    DECLARE_MARKUP_CLASS(TestBox)
+public:
+    ~TestBox() override;
+    static void RegisterProperties();
+
+    void SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content) override;
+    BOOL HasContentObject() override { return !m_children.empty() || !m_texts.empty(); }
+    BOOL AllowWhiteSpaceContent() override { return TRUE; }
+    int GetVisualChildrenCount() override { return static_cast<int>(m_children.size()); }
+    CQTKMarkupVisual* GetVisualChild(int index) override;
+    SIZE MeasureOverride(CQTKMarkupDrawingContext* dc, int width, int height) override;
+    SIZE ArrangeOverride(int width, int height) override;
+    void OnRender(CQTKMarkupDrawingContext* dc) override;
+    void OnPropertyValueChanged(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* oldValue,
+                                CQTKMarkupObject* newValue) override;
+
+    CQTKMarkupBrush* GetBackground();
+    // The texts and child tags given as content, in order ("<TestBox>" for a child).
+    std::vector<std::wstring> m_texts;
+    std::vector<CQTKMarkupUIElement*> m_children;
+    // Background notifications as "old->new" colour words ("null" for none).
+    std::vector<std::wstring> m_backgroundLog;
+
+    static CQTKMarkupDependencyProperty* m_pBackgroundProperty;
+};
+
+// Registers the test classes that markup text names (TestBox); safe to call again.
+void RegisterMarkupTestTypes();
+// A new context for markup tests (one reference for the caller).
+CQTKMarkupContext* NewMarkupTestContext();
+// Parses and builds text for context (a fresh one when null) through the parser and builder
+// directly; the builder's error text goes to *error. The root with one reference, or null.
+CQTKMarkupObject* BuildMarkupText(CQTKMarkupContext* context, LPCWSTR text, std::wstring* error = nullptr);
+// The builder's error text for text with a fresh context (empty when it built).
+std::wstring MarkupBuildError(LPCWSTR text);
+// ParseMarkupText for a fresh context (GDI+ back end unless gdiPlus is false), rendered over the
+// whole canvas. FALSE when the text did not build.
+bool RenderMarkupText(LPCWSTR text, DibCanvas& canvas, bool gdiPlus = true);
+// Writes the canvas as an opaque PNG into the "artifacts" folder beside the test executable.
+void SaveMarkupCanvas(const DibCanvas& canvas, const wchar_t* name);
+// The colour of a brush as "#RRGGBB" ("null" for none).
+std::wstring BrushWord(CQTKMarkupObject* brush);

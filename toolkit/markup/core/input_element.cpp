@@ -5,40 +5,19 @@
 #include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_errors.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
 {
-CQTKMarkupObject* NoStyleValue(CQTKMarkupObject*, CQTKMarkupDependencyProperty*)
-{
-    return nullptr;
-}
-void NoUpdateStyle(CQTKMarkupInputElement*)
-{
-}
-void NoUpdateTriggers(CQTKMarkupInputElement*, CQTKMarkupDependencyProperty*, CQTKMarkupObject*)
-{
-}
-QTKMarkupStyleHooks g_styleHooks = {&NoStyleValue, &NoUpdateStyle, &NoUpdateTriggers};
-
 // A change of an element's cursor shows at once when the element is under the mouse.
 void OnCursorChanged(CQTKMarkupObject* object, CQTKMarkupPropertyChangedEventArgs*)
 {
     if (CQTKMarkupContext* context = object->GetMarkupContext())
         context->HandleSetCursor();
-}
-
-void OnStyleChanged(CQTKMarkupObject* object, CQTKMarkupPropertyChangedEventArgs* args)
-{
-    CQTKMarkupInputElement* element = static_cast<CQTKMarkupInputElement*>(object);
-    // Only a style object becomes the element's style; the style engine seals it when it exists.
-    CQTKMarkupObject* style = args->newValue;
-    element->m_pStyle = (style && style->GetType() && style->GetType()->m_lpszClassName &&
-                         ::wcscmp(style->GetType()->m_lpszClassName, L"CQTKMarkupStyle") == 0)
-                            ? style
-                            : nullptr;
 }
 
 CQTKMarkupObject* ConvertCursorValue(CQTKMarkupBuilder* builder, CQTKMarkupObject* value,
@@ -55,20 +34,6 @@ template <int Slot>
 HRESULT EventObjectThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argErr);
 HRESULT BoundingRectThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argErr);
 }  // namespace
-
-QTKMarkupStyleHooks SetMarkupStyleHooks(const QTKMarkupStyleHooks& hooks)
-{
-    QTKMarkupStyleHooks previous = g_styleHooks;
-    g_styleHooks.pfnStyleValue = hooks.pfnStyleValue ? hooks.pfnStyleValue : &NoStyleValue;
-    g_styleHooks.pfnUpdateStyle = hooks.pfnUpdateStyle ? hooks.pfnUpdateStyle : &NoUpdateStyle;
-    g_styleHooks.pfnUpdateTriggers = hooks.pfnUpdateTriggers ? hooks.pfnUpdateTriggers : &NoUpdateTriggers;
-    return previous;
-}
-
-const QTKMarkupStyleHooks& MarkupStyleHooks()
-{
-    return g_styleHooks;
-}
 
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupInputElement
@@ -126,15 +91,11 @@ void CQTKMarkupInputElement::RegisterProperties()
     m_pIsMouseOverProperty = CQTKMarkupDependencyProperty::RegisterProperty(
         L"IsMouseOver", CQTKMarkupBool::GetClassType(), self,
         new CQTKMarkupPropertyMetadata(CQTKMarkupBool::CreateFalse(), 0));
-    // The resource dictionary's class comes with the framework content elements; until then
-    // any object is taken.
-    CQTKMarkupType* dictionary = FindTypeByTag(L"ResourceDictionary");
     m_pResourcesProperty = CQTKMarkupDependencyProperty::RegisterProperty(
-        L"Resources", dictionary ? dictionary : CQTKMarkupObject::GetClassType(), self);
-    CQTKMarkupType* style = FindTypeByTag(L"Style");
+        L"Resources", CQTKMarkupResourceDictionary::GetClassType(), self);
     m_pStyleProperty = CQTKMarkupDependencyProperty::RegisterProperty(
-        L"Style", style ? style : CQTKMarkupObject::GetClassType(), self,
-        new CQTKMarkupPropertyMetadata(nullptr, &OnStyleChanged, 0));
+        L"Style", CQTKMarkupStyle::GetClassType(), self,
+        new CQTKMarkupPropertyMetadata(nullptr, &OnMarkupStyleChanged, 0));
     m_pIsKeyboardFocusedProperty = CQTKMarkupDependencyProperty::RegisterProperty(
         L"IsKeyboardFocused", CQTKMarkupBool::GetClassType(), self,
         new CQTKMarkupPropertyMetadata(CQTKMarkupBool::CreateFalse(), CQTKMarkupPropertyMetadata::AffectsRender));
@@ -192,12 +153,12 @@ CQTKMarkupObject* CQTKMarkupInputElement::GetValueCore(CQTKMarkupDependencyPrope
             return triggered;
     }
     if (m_pStyle) {
-        if (CQTKMarkupObject* styled = g_styleHooks.pfnStyleValue(m_pStyle, property))
+        if (CQTKMarkupObject* styled = static_cast<CQTKMarkupStyle*>(m_pStyle)->GetStyleValue(property))
             return styled;
     }
     if (CQTKMarkupType* type = GetType()) {
-        if (CQTKMarkupObject* defaultStyle = type->GetDefaultStyle())
-            return g_styleHooks.pfnStyleValue(defaultStyle, property);
+        if (CQTKMarkupStyle* defaultStyle = MarkupTypeCast<CQTKMarkupStyle>(type->GetDefaultStyle()))
+            return defaultStyle->GetStyleValue(property);
     }
     return nullptr;
 }
@@ -269,11 +230,6 @@ CQTKMarkupInputElement* CQTKMarkupInputElement::InputHitTest(int, int)
     return nullptr;
 }
 
-void CQTKMarkupInputElement::UpdateStyle()
-{
-    g_styleHooks.pfnUpdateStyle(this);
-}
-
 void ApplyImplicitStyles(CQTKMarkupObject* object)
 {
     if (!object)
@@ -283,11 +239,6 @@ void ApplyImplicitStyles(CQTKMarkupObject* object)
         ApplyImplicitStyles(object->GetLogicalChild(i));
     if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object))
         input->UpdateStyle();
-}
-
-void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* newValue)
-{
-    g_styleHooks.pfnUpdateTriggers(this, property, newValue);
 }
 
 void CQTKMarkupInputElement::RaiseRoutedEvent(CQTKMarkupObject* element, CQTKMarkupRoutedEventArgs* arguments)

@@ -9,20 +9,6 @@ class CQTKMarkupDrawingContext;
 class CQTKMarkupTransformationMatrix;
 class CQTKMarkupVisual;
 
-// The style engine fills these in; until it does, elements have no style values or triggers.
-struct QTKMarkupStyleHooks
-{
-    // The sealed value of property in style, or null.
-    CQTKMarkupObject* (*pfnStyleValue)(CQTKMarkupObject* style, CQTKMarkupDependencyProperty* property);
-    // Takes the implicit style and evaluates the triggers.
-    void (*pfnUpdateStyle)(CQTKMarkupInputElement* element);
-    // Evaluates the triggers of the element's style for a changed property.
-    void (*pfnUpdateTriggers)(CQTKMarkupInputElement* element, CQTKMarkupDependencyProperty* property,
-                              CQTKMarkupObject* newValue);
-};
-QTKMarkupStyleHooks SetMarkupStyleHooks(const QTKMarkupStyleHooks& hooks);
-const QTKMarkupStyleHooks& MarkupStyleHooks();
-
 class CQTKMarkupInputElement : public CQTKMarkupObject
 {
     DECLARE_MARKUP_CLASS(CQTKMarkupInputElement)
@@ -72,7 +58,11 @@ public:
     void SetKeyboardFocus();
     BOOL IsMouseOver();
     CQTKMarkupObject* GetToolTip();
+    // The trigger engine (markup_style.cpp): a null property evaluates every trigger.
     void UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* newValue);
+    // Adds the triggers of style (its base's first) that property's value activates; TRUE when any.
+    BOOL CollectActiveTriggers(CQTKMarkupObject* style, CQTKMarkupDependencyProperty* property,
+                               CQTKMarkupObject* value);
 
     // Handler table (made on first use); the caller's reference to delegate passes to it.
     void AddHandler(CQTKMarkupRoutedEvent* event, CQTKMarkupDelegate* delegate);
@@ -116,7 +106,7 @@ public:
     CQTKMarkupEventHandlerTable* m_pHandlers = {};
     CQTKMarkupObject* m_pActiveTriggers = {};     // owned; filled by the style engine
     CQTKMarkupProperties* m_pTriggerValues = {};  // owned; values the active triggers set
-    CQTKMarkupObject* m_pStyle = {};              // not referenced
+    CQTKMarkupObject* m_pStyle = {};              // a CQTKMarkupStyle, not referenced
     CQTKMarkupDispatchDelegate* m_pScriptHandlers[SlotCount] = {};
 
     DECLARE_DISPATCH_MAP()

@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_extension.h"
@@ -333,7 +334,8 @@ void CQTKMarkupObject::SetPropertyObject(CQTKMarkupBuilder* builder, CQTKMarkupD
         return;
     CQTKMarkupAutoPtr converted;
     if (value && (!property->m_pValueType || !value->HasType(property->m_pValueType))) {
-        converted.Assign(MarkupConvertValue(builder, property, value));
+        // With a builder a value that does not convert ends the build with its message.
+        converted.Assign(builder ? builder->ConvertValue(property, value) : MarkupConvertValue(builder, property, value));
         if (!converted.Get())
             return;
         if (!property->m_pValueType || !converted->HasType(property->m_pValueType))

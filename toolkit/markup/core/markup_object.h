@@ -149,6 +149,9 @@ public:
     void SetLogicalParent(CQTKMarkupObject* parent) { m_pLogicalParent = parent; }
     CQTKMarkupObject* FindByName(LPCWSTR name);
     LPCWSTR GetName();
+    // The resource stored under key: a dictionary searches itself; anything else its own
+    // resources, its style's, then its logical parents' (markup_resources.cpp). No reference.
+    CQTKMarkupObject* FindResource(CQTKMarkupObject* key);
 
     // Property values.
     CQTKMarkupObject* GetPropertyValue(CQTKMarkupDependencyProperty* property);

@@ -5,9 +5,12 @@
 #include "toolkit/markup/core/dependency_property.h"
 #include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
+#include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_keywords.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/path_data.h"
 #include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_objects.h"
@@ -23,6 +26,7 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupType::RegisterTypeOnce,                     // 1
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
+    &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
@@ -32,10 +36,17 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupGradientBrush::RegisterTypeOnce,            // 71
     &CQTKMarkupLinearGradientBrush::RegisterTypeOnce,      // 72
     &CQTKMarkupSolidColorBrush::RegisterTypeOnce,          // 73
+    &CQTKMarkupFrameworkContentElement::RegisterTypeOnce,  // 74
     &CQTKMarkupFrameworkElement::RegisterTypeOnce,         // 75
     &CQTKMarkupKeyboardNavigation::RegisterTypeOnce,       // 76
     &CQTKMarkupCollection::RegisterTypeOnce,               // 77
     &CQTKMarkupDoubleCollection::RegisterTypeOnce,         // 78
+    &CQTKMarkupResourceDictionary::RegisterTypeOnce,       // 79
+    &CQTKMarkupSetter::RegisterTypeOnce,                   // 80
+    &CQTKMarkupSetterCollection::RegisterTypeOnce,         // 81
+    &CQTKMarkupStyle::RegisterTypeOnce,                    // 82
+    &CQTKMarkupTrigger::RegisterTypeOnce,                  // 83
+    &CQTKMarkupTriggerCollection::RegisterTypeOnce,        // 84
     &CQTKMarkupBrush::RegisterTypeOnce,                    // 85
     &CQTKMarkupBrushKey::RegisterTypeOnce,                 // 86
     &CQTKMarkupUIElement::RegisterTypeOnce,                // 87

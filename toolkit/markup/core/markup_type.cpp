@@ -1,5 +1,6 @@
 // Type objects, the class pattern's machinery, the tag map, type tests and property lookup.
 #include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/core/markup_style.h"
 
 #include <cwchar>
 
@@ -129,6 +130,8 @@ void CQTKMarkupType::SetDefaultStyle(CQTKMarkupObject* style)
     if (m_pDefaultStyle)
         m_pDefaultStyle->Release();
     m_pDefaultStyle = style;
+    if (CQTKMarkupStyle* sealable = MarkupTypeCast<CQTKMarkupStyle>(style))
+        sealable->Seal();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -1,0 +1,292 @@
+#include "tests/common/screen_shots.h"
+
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_map>
+
+#include "skin_style_colors.h"
+
+namespace screen_shots {
+
+namespace {
+
+// build\ : the folder above tests\ of the running test program.
+std::wstring buildFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring text = path;
+    const size_t at = text.rfind(L"\\tests\\");
+    return at == std::wstring::npos ? text.substr(0, text.find_last_of(L'\\')) : text.substr(0, at);
+}
+
+void createFolders(const std::wstring& folder)
+{
+    for (size_t at = folder.find(L'\\', 3); at != std::wstring::npos; at = folder.find(L'\\', at + 1))
+        CreateDirectoryW(folder.substr(0, at).c_str(), nullptr);
+    CreateDirectoryW(folder.c_str(), nullptr);
+}
+
+RECT clipped(const Shot& shot, RECT area)
+{
+    RECT bounds = {0, 0, shot.width, shot.height};
+    RECT result = {};
+    IntersectRect(&result, &area, &bounds);
+    return result;
+}
+
+// Writes the rows; every libpng error leaves through its longjmp to the setjmp here, and nothing
+// with a destructor lives in this function.
+bool writeRows(FILE* file, int width, int height, png_bytep* rows)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, PNG_COLOR_TYPE_RGB,
+                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+} // namespace
+
+Shot capture(HWND window, DWORD settleMs)
+{
+    Shot shot;
+    if (!IsWindow(window))
+        return shot;
+    // The page in front, as the user who works with it has it. Wine activates a new window
+    // before the display's focus makes it the foreground window, so its WM_NCACTIVATE says
+    // "inactive", and when the focus arrives nothing is sent because the window is already the
+    // active one. Windows sends TRUE; the shot shows what a user sees there.
+    SetForegroundWindow(window);
+    if (GetForegroundWindow() == window) {
+        DWORD_PTR answer = 0;
+        SendMessageTimeoutW(window, WM_NCACTIVATE, TRUE, 0, SMTO_NORMAL, 2000, &answer);
+    }
+    RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(settleMs);
+    RECT rect = {};
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top)
+        return shot;
+    RECT client = {};
+    GetClientRect(window, &client);
+    POINT origin = {0, 0};
+    ClientToScreen(window, &origin);
+    shot.window = rect;
+    shot.client = RECT{origin.x - rect.left, origin.y - rect.top, origin.x - rect.left + client.right,
+                       origin.y - rect.top + client.bottom};
+    shot.width = rect.right - rect.left;
+    shot.height = rect.bottom - rect.top;
+
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = shot.width;
+    bmi.bmiHeader.biHeight = -shot.height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD* source = static_cast<const DWORD*>(bits);
+        shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+        for (size_t i = 0; i < shot.pixels.size(); ++i) {
+            const DWORD bgr = source[i];
+            shot.pixels[i] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
+        }
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    if (shot.pixels.empty())
+        shot = Shot();
+    return shot;
+}
+
+bool writePng(const std::wstring& path, const Shot& shot)
+{
+    if (shot.empty())
+        return false;
+    std::vector<png_byte> data(static_cast<size_t>(shot.width) * shot.height * 3);
+    std::vector<png_bytep> rows(shot.height);
+    for (int y = 0; y < shot.height; ++y) {
+        rows[y] = &data[static_cast<size_t>(y) * shot.width * 3];
+        for (int x = 0; x < shot.width; ++x) {
+            const COLORREF c = shot.at(x, y);
+            rows[y][x * 3] = GetRValue(c);
+            rows[y][x * 3 + 1] = GetGValue(c);
+            rows[y][x * 3 + 2] = GetBValue(c);
+        }
+    }
+    FILE* file = _wfopen(path.c_str(), L"wb");
+    if (!file)
+        return false;
+    const bool written = writeRows(file, shot.width, shot.height, rows.data());
+    return fclose(file) == 0 && written;
+}
+
+std::wstring save(const Shot& shot, const std::wstring& program, const std::wstring& style, const std::wstring& page)
+{
+    const std::wstring folder = buildFolder() + L"\\artefacts\\screens\\" + program + L"\\" + style;
+    createFolders(folder);
+    const std::wstring path = folder + L"\\" + page + L".png";
+    return writePng(path, shot) ? path : std::wstring();
+}
+
+bool similar(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+
+COLORREF dominant(const Shot& shot, RECT area)
+{
+    area = clipped(shot, area);
+    std::unordered_map<COLORREF, int> counts;
+    COLORREF best = CLR_INVALID;
+    int bestCount = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x) {
+            const int count = ++counts[shot.at(x, y)];
+            if (count > bestCount) {
+                bestCount = count;
+                best = shot.at(x, y);
+            }
+        }
+    return best;
+}
+
+double share(const Shot& shot, RECT area, COLORREF colour, int tolerance)
+{
+    area = clipped(shot, area);
+    const int total = (area.right - area.left) * (area.bottom - area.top);
+    if (total <= 0)
+        return 0.0;
+    int matching = 0;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            if (similar(shot.at(x, y), colour, tolerance))
+                ++matching;
+    return static_cast<double>(matching) / total;
+}
+
+bool contains(const Shot& shot, COLORREF colour, int tolerance)
+{
+    for (COLORREF pixel : shot.pixels)
+        if (similar(pixel, colour, tolerance))
+            return true;
+    return false;
+}
+
+RECT controlRect(const Shot& shot, HWND control)
+{
+    RECT rect = {};
+    if (!IsWindow(control) || !GetWindowRect(control, &rect))
+        return RECT{};
+    OffsetRect(&rect, -shot.window.left, -shot.window.top);
+    return rect;
+}
+
+std::string hex(COLORREF colour)
+{
+    char text[16] = {};
+    std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(colour), GetGValue(colour), GetBValue(colour));
+    return text;
+}
+
+bool keyColoursOf(const std::wstring& style, KeyColours& colours)
+{
+    for (const QTKStyleKeyColors& key : kQTKStyleKeyColors)
+        if (style == key.style) {
+            colours = KeyColours{key.caption,       key.frameEdge,     key.window,    key.face,
+                                 key.pushButtonFace, key.progressChunk, key.checkMark, key.menuHighlight};
+            return true;
+        }
+    return false;
+}
+
+int skinnedBorderWidth(DWORD style, DWORD exStyle)
+{
+    const bool caption = (style & WS_CAPTION) == WS_CAPTION;
+    int width = 0;
+    if (exStyle & WS_EX_WINDOWEDGE)
+        width = 2;
+    else if (exStyle & WS_EX_STATICEDGE)
+        width = 1;
+    if (caption || (exStyle & WS_EX_DLGMODALFRAME))
+        width += 2;
+    else if (style & WS_BORDER)
+        width += 1;
+    if (style & WS_THICKFRAME)
+        width += 1;
+    return width;
+}
+
+void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours, const std::string& label,
+                       bool clientBackground)
+{
+    SCOPED_TRACE(label);
+    ASSERT_FALSE(shot.empty());
+    const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
+    const DWORD exStyle = static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE));
+    const int border = skinnedBorderWidth(style, exStyle);
+    const int caption = (exStyle & WS_EX_TOOLWINDOW) ? 19 : 24;
+    EXPECT_EQ(shot.client.top, caption + border) << "caption band height";
+    EXPECT_EQ(shot.client.left, border) << "left border";
+
+    const RECT band = {border, border, shot.width - border, shot.client.top};
+    const COLORREF bandColour = dominant(shot, band);
+    EXPECT_TRUE(similar(bandColour, colours.caption, 12))
+        << "caption band " << hex(bandColour) << ", style " << hex(colours.caption);
+    const int middle = shot.height / 2;
+    EXPECT_TRUE(similar(shot.at(0, middle), colours.frameEdge, 12))
+        << "left edge " << hex(shot.at(0, middle)) << ", style " << hex(colours.frameEdge);
+    EXPECT_TRUE(similar(shot.at(shot.width - 1, middle), colours.frameEdge, 12))
+        << "right edge " << hex(shot.at(shot.width - 1, middle)) << ", style " << hex(colours.frameEdge);
+    if (clientBackground) {
+        const COLORREF background = dominant(shot, shot.client);
+        EXPECT_TRUE(similar(background, colours.face, 3))
+            << "client background " << hex(background) << ", style " << hex(colours.face);
+    }
+    for (int x : {0, shot.width - 1})
+        EXPECT_FALSE(similar(shot.at(x, 0), colours.caption, 12)) << "top corner at x " << x << " " << hex(shot.at(x, 0));
+}
+
+void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label)
+{
+    SCOPED_TRACE(label);
+    ASSERT_FALSE(shot.empty());
+    for (COLORREF key : {colours.caption, colours.frameEdge})
+        EXPECT_FALSE(contains(shot, key, 3)) << "key colour " << hex(key);
+    const COLORREF background = dominant(shot, shot.client);
+    EXPECT_FALSE(similar(background, colours.face, 1)) << "client background " << hex(background);
+    const int middle = shot.height / 2;
+    EXPECT_FALSE(similar(shot.at(0, middle), colours.frameEdge, 3)) << "left edge " << hex(shot.at(0, middle));
+}
+
+} // namespace screen_shots

@@ -1,0 +1,66 @@
+#pragma once
+// Screenshots of another process's windows for the programs' look tests: a full repaint is
+// forced, the window rectangle is copied from the screen (the test bed's display has no window
+// manager, so the screen holds exactly what the program painted, frame included), written as a
+// PNG under build/artefacts/screens, and read back by colour at chosen places.
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace screen_shots {
+
+struct Shot {
+    int width = 0;
+    int height = 0;
+    RECT window = {};                 // screen rectangle the shot was taken from
+    RECT client = {};                 // the window's client area, relative to the shot
+    std::vector<COLORREF> pixels;     // rows top-down
+    bool empty() const { return pixels.empty(); }
+    COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// Repaints the window with its frame and children (RedrawWindow with RDW_FRAME, RDW_INVALIDATE,
+// RDW_ALLCHILDREN and RDW_UPDATENOW), waits settleMs and copies its window rectangle from the
+// screen. Empty when the window is gone or has no size.
+Shot capture(HWND window, DWORD settleMs = 250);
+
+// build/artefacts/screens/<program>/<style>/<page>.png; writes the shot there and returns the
+// path (empty when it could not be written).
+std::wstring save(const Shot& shot, const std::wstring& program, const std::wstring& style, const std::wstring& page);
+bool writePng(const std::wstring& path, const Shot& shot);
+
+// Whether two colours differ by at most tolerance in each channel.
+bool similar(COLORREF a, COLORREF b, int tolerance = 6);
+// The most frequent colour of the area (clipped to the shot); CLR_INVALID when it is empty.
+COLORREF dominant(const Shot& shot, RECT area);
+// The share (0..1) of the area's pixels near the colour.
+double share(const Shot& shot, RECT area, COLORREF colour, int tolerance = 6);
+// Whether any pixel of the whole shot is near the colour.
+bool contains(const Shot& shot, COLORREF colour, int tolerance = 6);
+// A control's rectangle relative to the shot of its top-level window; empty when it is gone.
+RECT controlRect(const Shot& shot, HWND control);
+// Text for failure messages: "RRGGBB".
+std::string hex(COLORREF colour);
+
+// The key colours of a product style (from the style generator's table); false when unknown.
+struct KeyColours {
+    COLORREF caption, frameEdge, window, face, pushButtonFace, progressChunk, checkMark, menuHighlight;
+};
+bool keyColoursOf(const std::wstring& style, KeyColours& colours);
+
+// The width of the border that the skinned frame gives a window of these styles, in pixels
+// (each 1-pixel border metric times the count the style asks for).
+int skinnedBorderWidth(DWORD style, DWORD exStyle);
+
+// The window, as photographed, wears the style: its caption band has the caption colour and is
+// as high as the adjusted caption (24, small caption 19) plus the border; the outer frame columns
+// have the frame edge colour; the client background is the style's face; the window region cuts
+// the caption's top corners (no caption colour there). A window whose client area is covered by
+// its controls (the shell's folder picker) is checked without its client background.
+void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours, const std::string& label,
+                       bool clientBackground = true);
+// The window shows none of the style's key colours: the plain system look.
+void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label);
+
+} // namespace screen_shots

@@ -1,0 +1,249 @@
+// How the real setup.exe looks on screen: every page of the interactive road, one alert box and
+// the shell's folder picker photographed in the brand's style (QUELT for the compiled-in
+// edition), checked against the style's key colours away from any text; "/SAFEMODE" and the
+// "DISABLETHEMES" compatibility layer as the plain controls.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "setup/app/post_install.h"
+#include "setup/engine/services.h"
+#include "setup/product/edition.h"
+#include "setup_programs_test_support.h"
+#include "tests/common/screen_shots.h"
+#include "tests/setup/engine/install/install_testbed.h"
+#include "tests/setup/engine/system_operations/testbed.h"
+
+using namespace setup_test;
+using namespace screen_shots;
+
+namespace {
+
+const wchar_t kParvoVyx[] = L"SOFTWARE\\PARVO.VYX";
+const wchar_t kTarget[] = L"C:\\z7look_target";
+const wchar_t kLanguageKey[] = L"Software\\PARVO\\PARVO_Launcher\\UI";
+const wchar_t kLayersKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
+const wchar_t kStyle[] = L"RunnerQUELT";
+const int kProgressBar = 1013;
+
+// The page of the process that has the given visible control, waited for.
+HWND waitForPage(DWORD processId, int controlId, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < timeoutMs) {
+        for (HWND window : visibleWindowsOf(processId)) {
+            HWND control = GetDlgItem(window, controlId);
+            if (control && IsWindowVisible(control) && IsWindowEnabled(window))
+                return window;
+        }
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+// A visible window of the process other than the given one and the minimised host, waited for.
+HWND waitForOtherWindow(DWORD processId, HWND other, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    while (GetTickCount() - started < timeoutMs) {
+        for (HWND window : visibleWindowsOf(processId))
+            if (window != other && !IsIconic(window))
+                return window;
+        Sleep(20);
+    }
+    return nullptr;
+}
+
+bool waitGone(HWND window, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    while (IsWindow(window) && IsWindowVisible(window) && GetTickCount() - started < timeoutMs)
+        Sleep(20);
+    return !IsWindow(window) || !IsWindowVisible(window);
+}
+
+void click(HWND page, int id)
+{
+    PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
+}
+
+class SetupLook : public ::testing::Test {
+protected:
+    SetupLook()
+        : m_folder(L"look"), m_userLanguage(HKEY_CURRENT_USER, kLanguageKey, L"LANGUAGE"),
+          m_machineLanguage(HKEY_LOCAL_MACHINE, kLanguageKey, L"LANGUAGE")
+    {
+        CreateDirectoryW((m_folder.path() + L"\\bin").c_str(), nullptr);
+        copyFile(setupProgram(), program());
+        copyFile(recorderProgram(), m_folder.path() + L"\\bin\\Uninstall.exe");
+        const std::string container =
+            z7install::demoContainer(z7install::fileBytes(z7install::demoPackagePath()));
+        HANDLE file = CreateFileW((m_folder.path() + L"\\bin\\" + Quelt::kEditionPackageName + L".qpk").c_str(),
+                                  GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, container.data(), static_cast<DWORD>(container.size()), &written, nullptr);
+        CloseHandle(file);
+    }
+    void SetUp() override
+    {
+        ASSERT_TRUE(keyColoursOf(kStyle, m_colours));
+        cleanUp();
+        deleteValue(HKEY_CURRENT_USER, kLanguageKey, L"LANGUAGE");
+        setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
+        setDword(HKEY_LOCAL_MACHINE, kParvoVyx, L"Setup.Options.StartServiceBonjour", 0);
+        setDword(HKEY_LOCAL_MACHINE, kParvoVyx, L"Setup.Options.StartApp", 0);
+    }
+    void TearDown() override
+    {
+        deleteValue(HKEY_CURRENT_USER, kLayersKey, program().c_str());
+        cleanUp();
+        deleteValue(HKEY_LOCAL_MACHINE, kParvoVyx, L"Setup.Options.StartServiceBonjour");
+        deleteValue(HKEY_LOCAL_MACHINE, kParvoVyx, L"Setup.Options.StartApp");
+    }
+    void cleanUp()
+    {
+        z7test::endProcesses(L"Z7Client.exe");
+        Quelt::stopService(Quelt::kHdPlayerServiceName, 10000);
+        Quelt::deleteService(Quelt::kHdPlayerServiceName);
+        z7install::removeTestProducts();
+        z7install::clearProductValues();
+        z7test::removeTree(kTarget);
+    }
+    std::wstring program() const { return m_folder.path() + L"\\setup.exe"; }
+
+    // Photographs the window as a page of the given style, saves it and returns the shot.
+    Shot shoot(HWND window, const wchar_t* style, const wchar_t* page)
+    {
+        Shot shot = capture(window);
+        EXPECT_FALSE(shot.empty()) << "no picture of " << Quelt::Z7String(page).toUtf8();
+        EXPECT_FALSE(save(shot, L"setup", style, page).empty()) << Quelt::Z7String(page).toUtf8();
+        return shot;
+    }
+
+    TempFolder m_folder;
+    SavedValue m_userLanguage, m_machineLanguage;
+    KeyColours m_colours = {};
+};
+
+} // namespace
+
+TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"", {}, setup));
+
+    HWND language = waitForPage(setup.id, 1038, 60000);
+    ASSERT_NE(language, nullptr);
+    Shot shot = shoot(language, kStyle, L"language");
+    expectStyledFrame(shot, language, m_colours, "language");
+    click(language, IDOK);
+    ASSERT_TRUE(waitGone(language, 10000));
+
+    HWND welcome = waitForPage(setup.id, 1036, 60000);
+    ASSERT_NE(welcome, nullptr);
+    shot = shoot(welcome, kStyle, L"welcome");
+    expectStyledFrame(shot, welcome, m_colours, "welcome");
+    click(welcome, IDOK);
+    ASSERT_TRUE(waitGone(welcome, 30000));
+
+    HWND licence = waitForPage(setup.id, 1043, 30000);
+    ASSERT_NE(licence, nullptr);
+    shot = shoot(licence, kStyle, L"licence");
+    expectStyledFrame(shot, licence, m_colours, "licence");
+    SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
+    click(licence, IDOK);
+    ASSERT_TRUE(waitGone(licence, 30000));
+
+    HWND folder = waitForPage(setup.id, 1001, 30000);
+    ASSERT_NE(folder, nullptr);
+    shot = shoot(folder, kStyle, L"folder");
+    expectStyledFrame(shot, folder, m_colours, "folder");
+    // The folder box's background, inside its border and away from its text's end.
+    const RECT box = controlRect(shot, GetDlgItem(folder, 1001));
+    const RECT inside = {box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
+    EXPECT_TRUE(similar(dominant(shot, inside), m_colours.window, 3)) << hex(dominant(shot, inside));
+
+    // The shell's folder picker runs in this process: it opens, shows and closes with Cancel.
+    click(folder, 1002);
+    HWND picker = waitForOtherWindow(setup.id, folder, 30000);
+    ASSERT_NE(picker, nullptr);
+    Sleep(500);
+    shot = shoot(picker, kStyle, L"browse");
+    expectStyledFrame(shot, picker, m_colours, "browse", false);
+    PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_TRUE(waitGone(picker, 10000));
+    EXPECT_TRUE(IsWindow(folder) && IsWindowVisible(folder));
+
+    // A refused folder brings the alert box.
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    SetWindowTextW(GetDlgItem(folder, 1001), (std::wstring(windows) + L"\\Temp\\Z7Client").c_str());
+    click(folder, IDOK);
+    HWND alert = waitForOtherWindow(setup.id, folder, 30000);
+    ASSERT_NE(alert, nullptr);
+    Sleep(300);
+    shot = shoot(alert, kStyle, L"alert");
+    expectStyledFrame(shot, alert, m_colours, "alert");
+    PostMessageW(alert, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(waitGone(alert, 10000));
+
+    SetWindowTextW(GetDlgItem(folder, 1001), kTarget);
+    click(folder, IDOK);
+    ASSERT_TRUE(waitGone(folder, 30000));
+
+    HWND confirm = waitForPage(setup.id, 1035, 30000);
+    ASSERT_NE(confirm, nullptr);
+    shot = shoot(confirm, kStyle, L"confirmation");
+    expectStyledFrame(shot, confirm, m_colours, "confirmation");
+    click(confirm, IDOK);
+    ASSERT_TRUE(waitGone(confirm, 30000));
+
+    HWND progress = waitForPage(setup.id, kProgressBar, 30000);
+    ASSERT_NE(progress, nullptr);
+    shot = shoot(progress, kStyle, L"progress");
+    expectStyledFrame(shot, progress, m_colours, "progress");
+
+    HWND complete = waitForPage(setup.id, 1040, 300000);
+    ASSERT_NE(complete, nullptr);
+    shot = shoot(complete, kStyle, L"completion");
+    expectStyledFrame(shot, complete, m_colours, "completion");
+    click(complete, IDOK);
+    EXPECT_EQ(setup.wait(60000), 0u);
+}
+
+// The negative control: the same pages without a style show none of the style's key colours, so
+// every check of the test above can fail.
+TEST_F(SetupLook, SafeModeKeepsThePlainLook)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"/SAFEMODE", {}, setup));
+    HWND language = waitForPage(setup.id, 1038, 60000);
+    ASSERT_NE(language, nullptr);
+    expectPlain(shoot(language, L"SAFEMODE", L"language"), m_colours, "language");
+    click(language, IDOK);
+    ASSERT_TRUE(waitGone(language, 10000));
+    HWND welcome = waitForPage(setup.id, 1036, 60000);
+    ASSERT_NE(welcome, nullptr);
+    expectPlain(shoot(welcome, L"SAFEMODE", L"welcome"), m_colours, "welcome");
+    setup.wait(0);
+}
+
+// A "DISABLETHEMES" compatibility layer on setup's own path refuses the style: plain pages, and a
+// quiet installation still succeeds.
+TEST_F(SetupLook, DisabledThemesLayerGivesPlainPagesAndTheInstallationStillSucceeds)
+{
+    ASSERT_TRUE(setString(HKEY_CURRENT_USER, kLayersKey, program().c_str(), L"DISABLETHEMES"));
+    {
+        Started setup;
+        ASSERT_TRUE(start(program(), L"", {}, setup));
+        HWND language = waitForPage(setup.id, 1038, 60000);
+        ASSERT_NE(language, nullptr);
+        expectPlain(shoot(language, L"DISABLETHEMES", L"language"), m_colours, "language");
+        setup.wait(0);
+    }
+    Started quiet;
+    ASSERT_TRUE(start(program(), L"/QUIET", {}, quiet));
+    EXPECT_EQ(quiet.wait(300000), 0u);
+    EXPECT_NE(GetFileAttributesW((std::wstring(kTarget) + L"\\Client\\Z7Client.exe").c_str()), INVALID_FILE_ATTRIBUTES);
+}

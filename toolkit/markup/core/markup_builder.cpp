@@ -1,0 +1,559 @@
+#include "toolkit/markup/core/markup_builder.h"
+
+#include <cwchar>
+#include <new>
+
+#include "toolkit/markup/core/brushes.h"
+#include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/markup_context.h"
+#include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/markup_errors.h"
+#include "toolkit/markup/core/markup_extension.h"
+#include "toolkit/markup/core/markup_parser.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_style.h"
+#include "toolkit/markup/core/value_objects.h"
+
+IMPLEMENT_MARKUP_CLASS(CQTKMarkupObjectProperty, CQTKMarkupObject, nullptr)
+
+namespace
+{
+// A failed call on the document tree; caught by Build, which reports it as a COM error.
+struct DocumentCallFailure
+{
+    HRESULT hr;
+};
+
+void Check(HRESULT hr)
+{
+    if (FAILED(hr))
+        throw DocumentCallFailure{hr};
+}
+
+// Holds one reference to a document node.
+class NodeRef
+{
+public:
+    NodeRef() = default;
+    ~NodeRef()
+    {
+        if (m_node)
+            m_node->Release();
+    }
+    NodeRef(const NodeRef&) = delete;
+    NodeRef& operator=(const NodeRef&) = delete;
+    IQTKMarkupXmlNode** Out() { return &m_node; }
+    IQTKMarkupXmlNode* Get() const { return m_node; }
+
+private:
+    IQTKMarkupXmlNode* m_node = nullptr;
+};
+
+CQTKMarkupObject* NoStaticValue(CQTKMarkupContext*, LPCWSTR)
+{
+    return nullptr;
+}
+QTKMarkupStaticValueResolver g_staticResolver = &NoStaticValue;
+
+CQTKMarkupContext* ContextOfBuilder(CQTKMarkupBuilder* builder)
+{
+    return builder ? builder->GetContext() : nullptr;
+}
+
+void InstallBuilderServices()
+{
+    static BOOL installed = FALSE;
+    if (installed)
+        return;
+    installed = TRUE;
+    QTKMarkupContextServices services = MarkupContextServices();
+    services.pfnContextOfBuilder = &ContextOfBuilder;
+    SetMarkupContextServices(services);
+}
+
+// Names with a prefix (the text before the first ':') count only when the prefix is one this
+// markup language owns: the beginning of "x:" or of "qtk:" over the prefix's length, or "xt".
+// Everything of another namespace is passed over silently.
+bool IsAcceptedPrefix(LPCWSTR name)
+{
+    const wchar_t* colon = ::wcschr(name, L':');
+    if (!colon)
+        return true;
+    const size_t length = static_cast<size_t>(colon - name);
+    if (length == 2 && name[0] == L'x' && name[1] == L't')
+        return true;
+    return (length < 2 && ::wcsncmp(name, L"x:", length) == 0) ||
+           (length < 4 && ::wcsncmp(name, L"qtk:", length) == 0);
+}
+
+bool IsMarkupSpace(wchar_t c)
+{
+    return c < 128 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r');
+}
+
+bool StartsWith(LPCWSTR text, LPCWSTR prefix)
+{
+    return ::wcsncmp(text, prefix, ::wcslen(prefix)) == 0;
+}
+
+LPCWSTR ClassNameOf(const CQTKMarkupType* type)
+{
+    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
+}
+
+// The parent's tag, or one of the logical ancestors it already has, is exactly owner.
+bool HasAncestorTagged(CQTKMarkupObject* parent, const CString& owner)
+{
+    for (CQTKMarkupObject* o = parent; o; o = o->GetLogicalParent()) {
+        if (o->GetTagText() && owner.Compare(o->GetTagText()) == 0)
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+QTKMarkupStaticValueResolver SetMarkupStaticValueResolver(QTKMarkupStaticValueResolver resolver)
+{
+    QTKMarkupStaticValueResolver previous = g_staticResolver;
+    g_staticResolver = resolver ? resolver : &NoStaticValue;
+    return previous;
+}
+
+CString NormalizeMarkupWhiteSpace(LPCWSTR text, BOOL hasPreviousSibling, BOOL hasNextSibling)
+{
+    CString out;
+    if (!text)
+        return out;
+    size_t begin = 0;
+    size_t end = ::wcslen(text);
+    while (begin < end && IsMarkupSpace(text[begin]))
+        ++begin;
+    if (begin == end) {
+        if (end > 0 && hasPreviousSibling)
+            out = L" ";
+        return out;
+    }
+    const bool leading = begin > 0;
+    while (end > begin && IsMarkupSpace(text[end - 1]))
+        --end;
+    const bool trailing = text[end] != 0;
+    out.Preallocate(static_cast<int>(end - begin) + 2);
+    if (leading && hasPreviousSibling)
+        out.AppendChar(L' ');
+    bool inSpace = false;
+    for (size_t i = begin; i < end; ++i) {
+        if (IsMarkupSpace(text[i])) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace)
+            out.AppendChar(L' ');
+        inSpace = false;
+        out.AppendChar(text[i]);
+    }
+    if (trailing && hasNextSibling)
+        out.AppendChar(L' ');
+    return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// CQTKMarkupObjectProperty
+
+CQTKMarkupObjectProperty::~CQTKMarkupObjectProperty()
+{
+    ReplaceValue(nullptr);
+    if (m_pProperty) {
+        m_pProperty->Release();
+        m_pProperty = nullptr;
+    }
+}
+
+void CQTKMarkupObjectProperty::SetProperty(CQTKMarkupDependencyProperty* property)
+{
+    if (property)
+        property->AddRef();
+    if (m_pProperty)
+        m_pProperty->Release();
+    m_pProperty = property;
+}
+
+void CQTKMarkupObjectProperty::ReplaceValue(CQTKMarkupObject* value)
+{
+    if (value)
+        value->AddRef();
+    CQTKMarkupObject* old = m_pValue;
+    m_pValue = value;
+    if (old)
+        old->Release();
+}
+
+void CQTKMarkupObjectProperty::SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content)
+{
+    if (!content)
+        return;
+    CQTKMarkupType* valueType = m_pProperty ? m_pProperty->m_pValueType : nullptr;
+    if ((valueType && content->HasType(valueType)) || MarkupTypeCast<CQTKMarkupString>(content)) {
+        ReplaceValue(content);
+        return;
+    }
+    if (m_pValue) {
+        // Several children fill one collection.
+        m_pValue->SetContentObject(builder, content);
+        return;
+    }
+    CQTKMarkupContext* context = builder ? builder->GetContext() : GetMarkupContext();
+    CQTKMarkupAutoPtr created(valueType ? (context ? context->CreateInstanceOf(valueType)
+                                                   : valueType->CreateObject(nullptr))
+                                        : nullptr);
+    if (!created.Get()) {
+        CQTKMarkupObject::SetContentObject(builder, content);
+        return;
+    }
+    created->SetConversionProperty(m_pProperty);
+    m_pCreating = created.Get();
+    try {
+        created->SetContentObject(builder, content);
+    } catch (...) {
+        m_pCreating = nullptr;
+        throw;
+    }
+    m_pCreating = nullptr;
+    m_pValue = created.Detach();
+}
+
+// ---------------------------------------------------------------------------------------------
+// CQTKMarkupBuilder
+
+CQTKMarkupBuilder::CQTKMarkupBuilder(CQTKMarkupContext* context)
+    : m_pContext(context), m_comScope(ComInitScope::ModeApplication)
+{
+    InstallBuilderServices();
+}
+
+CQTKMarkupBuilder::~CQTKMarkupBuilder()
+{
+    m_stack.clear();
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::Build(CQTKMarkupParser* parser)
+{
+    m_strError.Empty();
+    IQTKMarkupXmlDocument* document = parser ? parser->GetDocument() : nullptr;
+    if (!document) {
+        if (parser && parser->GetErrorCode() != S_OK)
+            m_strError = parser->GetErrorText();
+        return nullptr;
+    }
+    return BuildDocument(document);
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* document)
+{
+    m_strError.Empty();
+    if (!document)
+        return nullptr;
+    CQTKMarkupAutoPtr root;
+    try {
+        NodeRef element;
+        Check(document->GetDocumentElement(element.Out()));
+        if (element.Get())
+            root.Assign(BuildElement(nullptr, element.Get()));
+        if (!root.Get() || !MarkupTypeCast<CQTKMarkupUIElement>(root.Get())) {
+            root.Assign(nullptr);
+            ThrowMarkupBuilderException(L"Root element have to be 'CQTKMarkupUIElement' type");
+        }
+        ApplyImplicitStyles(root.Get());
+    } catch (CQTKMarkupBuilderException* e) {
+        WCHAR message[512] = {};
+        e->GetErrorMessage(message, 512);
+        e->Delete();
+        m_strError = message;
+        m_stack.clear();
+        return nullptr;
+    } catch (const DocumentCallFailure& failure) {
+        m_strError = FormatMarkupMessage2(L"COM Error [0x%08X]: %ls", static_cast<unsigned>(failure.hr),
+                                          MarkupErrorText(failure.hr).GetString());
+        m_stack.clear();
+        return nullptr;
+    }
+    return root.Detach();
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element)
+{
+    CString tag;
+    Check(element->GetTagName(&tag));
+    if (!IsAcceptedPrefix(tag))
+        return nullptr;
+    CQTKMarkupAutoPtr object(CreateObjectForTag(tag, element, parent));
+    if (!object.Get())
+        ThrowMarkupBuilderException(
+            FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag.GetString()));
+    m_stack.push_back(object.Get());
+    object->SetLoading(TRUE);
+    try {
+        LoadAttributes(object.Get(), element);
+        LoadChildren(object.Get(), element);
+        object->SetLoading(FALSE);
+        object->OnBuildComplete(this);
+    } catch (...) {
+        object->SetLoading(FALSE);
+        m_stack.pop_back();
+        throw;
+    }
+    m_stack.pop_back();
+    return object.Detach();
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupXmlNode* element,
+                                                        CQTKMarkupObject* parent)
+{
+    CQTKMarkupAutoPtr object;
+    const wchar_t* dot = ::wcschr(tag, L'.');
+    if (!dot) {
+        CQTKMarkupType* type = FindTypeByTag(tag);
+        if (!type)
+            return nullptr;
+        object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
+        if (!object.Get())
+            return nullptr;
+    } else {
+        if (!parent)
+            return nullptr;
+        const CString owner(tag, static_cast<int>(dot - tag));
+        CQTKMarkupType* ownerType = FindTypeByTag(owner);
+        CQTKMarkupDependencyProperty* property = ownerType ? FindProperty(ownerType, dot + 1) : nullptr;
+        if (!property)
+            return nullptr;
+        const bool valid = property->m_bAttached
+                               ? HasAncestorTagged(parent, owner)
+                               : (parent->GetTagText() && owner.Compare(parent->GetTagText()) == 0);
+        if (!valid)
+            ThrowMarkupBuilderException(FormatMarkupMessage1(L"Invalid use of dependency property %ls", tag));
+        CQTKMarkupType* type = CQTKMarkupObjectProperty::GetClassType();
+        object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
+        static_cast<CQTKMarkupObjectProperty*>(object.Get())->SetProperty(property);
+    }
+    object->SetTagText(tag);
+    object->SetSourceNode(element);
+    return object.Detach();
+}
+
+void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)
+{
+    int count = 0;
+    Check(element->GetAttributeCount(&count));
+    for (int i = 0; i < count; ++i) {
+        CString name;
+        CString text;
+        Check(element->GetAttribute(i, &name, &text));
+        if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
+            continue;
+        CQTKMarkupDependencyProperty* property = FindDependencyProperty(object->GetType(), name);
+        if (!property)
+            ThrowMarkupBuilderException(
+                FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name.GetString()));
+        LPCWSTR raw = text.GetString();
+        CQTKMarkupAutoPtr value;
+        if (raw[0] == L'{' && raw[1] == L'}')
+            value.Assign(CQTKMarkupString::CreateValue(raw + 2));
+        else if (raw[0] == L'{')
+            value.Assign(ParseMarkupExtension(text.Mid(1), 0));
+        else
+            value.Assign(CQTKMarkupString::CreateValue(raw, text.GetLength()));
+        // The text is not needed any more: a value of several MiB is not kept twice.
+        text.Empty();
+        object->SetPropertyObject(this, property, value.Get());
+        if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
+            string->OnBuildComplete(this);
+    }
+}
+
+void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)
+{
+    int count = 0;
+    Check(element->GetChildCount(&count));
+    int preserve = -1;   // xml:space="preserve" on this element; read at the first text node
+    for (int i = 0; i < count; ++i) {
+        NodeRef child;
+        Check(element->GetChild(i, child.Out()));
+        if (!child.Get())
+            continue;
+        int type = QTKXmlNodeOther;
+        Check(child.Get()->GetNodeType(&type));
+        if (type == QTKXmlNodeElement) {
+            LoadChildElement(object, child.Get());
+        } else if (type == QTKXmlNodeText) {
+            if (preserve < 0) {
+                preserve = 0;
+                int attributes = 0;
+                Check(element->GetAttributeCount(&attributes));
+                for (int a = 0; a < attributes && !preserve; ++a) {
+                    CString name;
+                    CString value;
+                    Check(element->GetAttribute(a, &name, &value));
+                    preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
+                }
+            }
+            LoadTextContent(object, child.Get(), preserve ? FALSE : TRUE);
+        } else if (type == QTKXmlNodeCData) {
+            LoadTextContent(object, child.Get(), FALSE);
+        }
+    }
+}
+
+void CQTKMarkupBuilder::LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)
+{
+    CQTKMarkupAutoPtr child(BuildElement(object, element));
+    if (!child.Get())
+        return;
+    if (CQTKMarkupObjectProperty* property = MarkupTypeCast<CQTKMarkupObjectProperty>(child.Get())) {
+        if (!property->GetValue())
+            ThrowMarkupBuilderException(FormatMarkupMessage1(
+                L"'%ls' property does not have a value",
+                property->GetProperty() && property->GetProperty()->m_lpszName ? property->GetProperty()->m_lpszName
+                                                                               : L""));
+        object->SetPropertyObject(this, property->GetProperty(), property->GetValue());
+    } else if (CQTKMarkupExtension* extension = MarkupTypeCast<CQTKMarkupExtension>(child.Get())) {
+        object->AddExtension(extension);
+    } else {
+        object->SetContentObject(this, child.Get());
+    }
+}
+
+void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule)
+{
+    CString text;
+    Check(node->GetData(&text));
+    if (text.IsEmpty())
+        return;
+    if (whiteSpaceRule) {
+        BOOL previous = FALSE;
+        BOOL next = FALSE;
+        Check(node->HasPreviousSibling(&previous));
+        Check(node->HasNextSibling(&next));
+        text = NormalizeMarkupWhiteSpace(text, previous, next);
+        if (text.IsEmpty())
+            return;
+    }
+    bool onlySpace = true;
+    for (int i = 0; i < text.GetLength() && onlySpace; ++i)
+        onlySpace = IsMarkupSpace(text[i]);
+    if (onlySpace) {
+        if (!object->HasContentObject() || !object->AllowWhiteSpaceContent())
+            return;
+        text = L" ";
+    }
+    CQTKMarkupAutoPtr string;
+    try {
+        string.Assign(CQTKMarkupString::CreateValue(text, text.GetLength()));
+    } catch (const std::bad_alloc&) {
+        string.Assign(nullptr);
+    }
+    if (!string.Get())
+        ThrowMarkupBuilderException(FormatMarkupMessage1(L"Failed to load '%ls' object content",
+                                                         object->GetTagText() ? object->GetTagText() : L""));
+    text.Empty();
+    object->SetContentObject(this, string.Get());
+    string->OnBuildComplete(this);
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, int depth)
+{
+    if (depth >= QTKMarkupMaxExtensionNesting)
+        ThrowMarkupBuilderException(FormatMarkupMessage1(
+            L"Markup extensions cannot be nested more than %i levels deep", QTKMarkupMaxExtensionNesting));
+    const int length = text.GetLength();
+    if (length == 0 || text[length - 1] != L'}')
+        ThrowMarkupBuilderException(L"Markup extension expressions must end with '}'");
+    const CString body = text.Left(length - 1);
+    LPCWSTR raw = body.GetString();
+    if (StartsWith(raw, L"x:Static ")) {
+        LPCWSTR path = raw + 9;
+        if (CQTKMarkupObject* value = g_staticResolver(m_pContext, path))
+            return value;
+        ThrowMarkupBuilderException(FormatMarkupMessage1(L"Cannot find the static extension '%ls'", path));
+    }
+    if (StartsWith(raw, L"StaticResource "))
+        return ResolveResourceReference(body.Mid(15), depth);
+    if (StartsWith(raw, L"DynamicResource "))
+        return ResolveResourceReference(body.Mid(16), depth);
+    if (StartsWith(raw, L"x:Type ")) {
+        LPCWSTR tag = raw + 7;
+        if (CQTKMarkupType* type = FindTypeByTag(tag)) {
+            type->AddRef();
+            return type;
+        }
+        ThrowMarkupBuilderException(FormatMarkupMessage1(L"Cannot find type '%ls'", tag));
+    }
+    ThrowMarkupBuilderException(FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", raw));
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(const CString& keyText, int depth)
+{
+    LPCWSTR raw = keyText.GetString();
+    while (*raw == L' ' || *raw == L'\n' || *raw == L'\r')
+        ++raw;
+    CQTKMarkupAutoPtr key;
+    if (raw[0] == L'{' && raw[1] == L'}')
+        key.Assign(CQTKMarkupString::CreateValue(raw + 2));
+    else if (raw[0] == L'{')
+        key.Assign(ParseMarkupExtension(CString(raw + 1), depth + 1));
+    else
+        key.Assign(CQTKMarkupString::CreateValue(raw));
+
+    for (size_t i = m_stack.size(); i-- > 0;) {
+        CQTKMarkupObject* object = m_stack[i];
+        CQTKMarkupObject* found = nullptr;
+        if (MarkupTypeCast<CQTKMarkupFrameworkElement>(object) ||
+            MarkupTypeCast<CQTKMarkupFrameworkContentElement>(object) || MarkupTypeCast<CQTKMarkupStyle>(object)) {
+            found = object->FindResource(key.Get());
+        } else if (CQTKMarkupObjectProperty* property = MarkupTypeCast<CQTKMarkupObjectProperty>(object)) {
+            if (property->GetValue())
+                found = property->GetValue()->FindResource(key.Get());
+        }
+        if (found) {
+            found->AddRef();
+            return found;
+        }
+    }
+    if (CQTKMarkupColorKey* colorKey = MarkupTypeCast<CQTKMarkupColorKey>(key.Get()))
+        return new CQTKMarkupColor(255, ::GetSysColor(colorKey->m_nValue));
+    if (CQTKMarkupBrushKey* brushKey = MarkupTypeCast<CQTKMarkupBrushKey>(key.Get()))
+        return new CQTKMarkupSolidColorBrush(255, ::GetSysColor(brushKey->m_nKey));
+    ThrowMarkupBuilderException(
+        FormatMarkupMessage1(L"Cannot find resource named '%ls'. Resource names are case sensitive", raw));
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
+{
+    if (!property)
+        return nullptr;
+    if (property->m_pMetadata && property->m_pMetadata->m_pfnConverter) {
+        if (CQTKMarkupObject* converted = property->m_pMetadata->m_pfnConverter(this, value, property))
+            return converted;
+    }
+    if (CQTKMarkupType* valueType = property->m_pValueType) {
+        CQTKMarkupAutoPtr temporary(m_pContext ? m_pContext->CreateInstanceOf(valueType)
+                                               : valueType->CreateObject(nullptr));
+        if (temporary.Get()) {
+            temporary->SetConversionProperty(property);
+            if (CQTKMarkupObject* converted = temporary->ConvertFrom(this, value))
+                return converted;
+        }
+    }
+    ThrowMarkupBuilderException(FormatMarkupMessage2(L"Cannot convert string in attribute '%ls' to object of type '%ls'",
+                                                     property->m_lpszName ? property->m_lpszName : L"",
+                                                     ClassNameOf(property->m_pValueType)));
+}
+
+CQTKMarkupDependencyProperty* CQTKMarkupBuilder::FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name)
+{
+    if (!name)
+        return nullptr;
+    if (const wchar_t* dot = ::wcschr(name, L'.')) {
+        CQTKMarkupType* owner = FindTypeByTag(CString(name, static_cast<int>(dot - name)));
+        return owner ? FindProperty(owner, dot + 1) : nullptr;
+    }
+    return type ? FindProperty(type, name) : nullptr;
+}

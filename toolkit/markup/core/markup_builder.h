@@ -1,0 +1,93 @@
+// The markup builder: turns the document tree the reader loaded into a tree of markup objects for
+// one context, and the object that stands for a property element while its content is read.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "platform/cstring.h"
+#include "toolkit/base/application.h"
+#include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_xml_document.h"
+
+class CQTKMarkupParser;
+
+// Markup extensions whose key is itself an extension ({StaticResource {StaticResource ...}}) are
+// followed this many levels deep; deeper nesting fails the build instead of recursing on.
+const int QTKMarkupMaxExtensionNesting = 8;
+
+// A property element (Owner.Property) while its content is read: the property and the value
+// collected so far (owned).
+class CQTKMarkupObjectProperty : public CQTKMarkupObject
+{
+    DECLARE_MARKUP_CLASS(CQTKMarkupObjectProperty)
+public:
+    CQTKMarkupObjectProperty() = default;
+    ~CQTKMarkupObjectProperty() override;
+
+    void SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content) override;
+
+    // Keeps a reference to property.
+    void SetProperty(CQTKMarkupDependencyProperty* property);
+    CQTKMarkupDependencyProperty* GetProperty() const { return m_pProperty; }
+    CQTKMarkupObject* GetValue() const { return m_pValue; }
+
+    CQTKMarkupDependencyProperty* m_pProperty = {};
+    CQTKMarkupObject* m_pValue = {};
+    CQTKMarkupObject* m_pCreating = {};   // transient, while a new value object takes its content
+
+private:
+    void ReplaceValue(CQTKMarkupObject* value);   // adds a reference to value
+};
+
+// How x:Static paths are resolved: the static-extension tree of the context answers with a new
+// reference, or null. Installed by the static extensions; until then no path resolves.
+typedef CQTKMarkupObject* (*QTKMarkupStaticValueResolver)(CQTKMarkupContext* context, LPCWSTR path);
+QTKMarkupStaticValueResolver SetMarkupStaticValueResolver(QTKMarkupStaticValueResolver resolver);
+
+class CQTKMarkupBuilder
+{
+public:
+    // context is borrowed and must outlive the builder.
+    explicit CQTKMarkupBuilder(CQTKMarkupContext* context);
+    virtual ~CQTKMarkupBuilder();
+    CQTKMarkupBuilder(const CQTKMarkupBuilder&) = delete;
+    CQTKMarkupBuilder& operator=(const CQTKMarkupBuilder&) = delete;
+
+    // The root UI element of the parser's document with one reference, or null with the reason
+    // in the error text (empty when the parser failed without an error code).
+    CQTKMarkupObject* Build(CQTKMarkupParser* parser);
+    // The same from a document given directly.
+    CQTKMarkupObject* BuildDocument(IQTKMarkupXmlDocument* document);
+    const CString& GetErrorText() const { return m_strError; }
+
+    // A new value object of property's value type made from value, or a builder exception.
+    CQTKMarkupObject* ConvertValue(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value);
+    // "Owner.Property" on the type tagged Owner, a plain name on type (null type: null).
+    CQTKMarkupDependencyProperty* FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name);
+
+    CQTKMarkupContext* GetContext() const { return m_pContext; }
+    // The objects whose elements are being loaded, outermost first.
+    const std::vector<CQTKMarkupObject*>& GetElementStack() const { return m_stack; }
+
+private:
+    CQTKMarkupObject* BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element);
+    CQTKMarkupObject* CreateObjectForTag(LPCWSTR tag, IQTKMarkupXmlNode* element, CQTKMarkupObject* parent);
+    void LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
+    void LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
+    void LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
+    void LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule);
+    // text: what follows the opening '{'. A new reference, or a builder exception.
+    CQTKMarkupObject* ParseMarkupExtension(const CString& text, int depth);
+    CQTKMarkupObject* ResolveResourceReference(const CString& keyText, int depth);
+
+    CQTKMarkupContext* m_pContext;
+    ComInitScope m_comScope;
+    CString m_strError;
+    std::vector<CQTKMarkupObject*> m_stack;
+};
+
+// The white-space rule of text content: runs of white space become one space, the ends are
+// trimmed, and a trimmed end keeps one space when a sibling node lies on that side.
+CString NormalizeMarkupWhiteSpace(LPCWSTR text, BOOL hasPreviousSibling, BOOL hasNextSibling);

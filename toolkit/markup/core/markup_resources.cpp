@@ -1,0 +1,162 @@
+#include "toolkit/markup/core/markup_resources.h"
+
+#include "toolkit/markup/core/markup_errors.h"
+#include "toolkit/markup/core/markup_style.h"
+
+// ---------------------------------------------------------------------------------------------
+// CQTKMarkupFrameworkContentElement
+
+IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupFrameworkContentElement, CQTKMarkupInputElement,
+                                       L"FrameworkContentElement")
+
+void CQTKMarkupFrameworkContentElement::RegisterProperties()
+{
+    CQTKMarkupFrameworkElement::RegisterTypeOnce();
+    CQTKMarkupDependencyProperty::RegisterOwnerType(CQTKMarkupFrameworkElement::m_pTagProperty, GetClassType());
+}
+
+void CQTKMarkupFrameworkContentElement::OnPropertyValueChanged(CQTKMarkupDependencyProperty* property,
+                                                               CQTKMarkupObject* oldValue, CQTKMarkupObject* newValue)
+{
+    CQTKMarkupInputElement::OnPropertyValueChanged(property, oldValue, newValue);
+    UpdateTriggers(property, newValue);
+}
+
+CQTKMarkupObject* CQTKMarkupFrameworkContentElement::GetTag()
+{
+    return GetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty);
+}
+
+void CQTKMarkupFrameworkContentElement::SetTag(CQTKMarkupObject* tag)
+{
+    SetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty, tag);
+}
+
+CQTKMarkupFrameworkElement* CQTKMarkupFrameworkContentElement::GetHostElement()
+{
+    for (CQTKMarkupObject* o = GetLogicalParent(); o; o = o->GetLogicalParent()) {
+        if (CQTKMarkupFrameworkElement* host = MarkupTypeCast<CQTKMarkupFrameworkElement>(o))
+            return host;
+    }
+    return nullptr;
+}
+
+RECT CQTKMarkupFrameworkContentElement::GetHostBounds()
+{
+    CQTKMarkupFrameworkElement* host = GetHostElement();
+    return host ? host->m_rcBounds : RECT{0, 0, 0, 0};
+}
+
+RECT CQTKMarkupFrameworkContentElement::GetHostUpdateRect()
+{
+    CQTKMarkupFrameworkElement* host = GetHostElement();
+    return host ? host->GetUpdateRect() : RECT{0, 0, 0, 0};
+}
+
+// ---------------------------------------------------------------------------------------------
+// CQTKMarkupResourceDictionary
+
+IMPLEMENT_MARKUP_CLASS(CQTKMarkupResourceDictionary, CQTKMarkupObject, L"ResourceDictionary")
+
+CQTKMarkupResourceDictionary::CQTKMarkupResourceDictionary()
+{
+    m_map.rehash(17);
+}
+
+CQTKMarkupResourceDictionary::~CQTKMarkupResourceDictionary()
+{
+    std::unordered_map<CQTKMarkupObject*, CQTKMarkupObject*, KeyHash, KeyEqual> entries;
+    entries.swap(m_map);
+    for (auto& entry : entries) {
+        if (entry.second)
+            entry.second->Release();
+        entry.first->Release();
+    }
+}
+
+BOOL CQTKMarkupResourceDictionary::Lookup(CQTKMarkupObject* key, CQTKMarkupObject** value) const
+{
+    if (value)
+        *value = nullptr;
+    if (!key)
+        return FALSE;
+    auto found = m_map.find(key);
+    if (found == m_map.end())
+        return FALSE;
+    if (value)
+        *value = found->second;
+    return TRUE;
+}
+
+BOOL CQTKMarkupResourceDictionary::Add(CQTKMarkupObject* key, CQTKMarkupObject* value)
+{
+    if (!key || m_map.find(key) != m_map.end())
+        return FALSE;
+    key->AddRef();
+    if (value)
+        value->AddRef();
+    m_map.emplace(key, value);
+    return TRUE;
+}
+
+void CQTKMarkupResourceDictionary::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
+{
+    CQTKMarkupObject* key = content ? content->GetPropertyValue(m_pKeyProperty) : nullptr;
+    if (!key) {
+        if (CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(content))
+            key = style->GetTargetType();
+    }
+    if (!key)
+        ThrowMarkupBuilderException(
+            L"Objects added to Dictionary must have Key attribute or some other type of associated Key");
+    CQTKMarkupObject* present = nullptr;
+    if (Lookup(key, &present) && present)
+        ThrowMarkupBuilderException(L"Dictionary key is already used. Key attributes must be unique.");
+    if (Lookup(key, nullptr)) {
+        // A key stored without a value gives way to the new entry.
+        auto found = m_map.find(key);
+        CQTKMarkupObject* oldKey = found->first;
+        m_map.erase(found);
+        oldKey->Release();
+    }
+    Add(key, content);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The resource lookup
+
+CQTKMarkupObject* CQTKMarkupObject::FindResource(CQTKMarkupObject* key)
+{
+    if (!key)
+        return nullptr;
+    if (CQTKMarkupResourceDictionary* dictionary = MarkupTypeCast<CQTKMarkupResourceDictionary>(this)) {
+        CQTKMarkupObject* value = nullptr;
+        dictionary->Lookup(key, &value);
+        return value;
+    }
+    for (CQTKMarkupObject* o = this; o; o = o->GetLogicalParent()) {
+        CQTKMarkupStyle* ownStyle = MarkupTypeCast<CQTKMarkupStyle>(o);
+        CQTKMarkupDependencyProperty* resources =
+            ownStyle ? CQTKMarkupStyle::m_pResourcesProperty
+                     : (MarkupTypeCast<CQTKMarkupInputElement>(o) ? CQTKMarkupInputElement::m_pResourcesProperty
+                                                                 : nullptr);
+        if (resources) {
+            if (CQTKMarkupResourceDictionary* dictionary =
+                    MarkupTypeCast<CQTKMarkupResourceDictionary>(o->GetPropertyValue(resources))) {
+                CQTKMarkupObject* value = nullptr;
+                if (dictionary->Lookup(key, &value) && value)
+                    return value;
+            }
+        }
+        if (ownStyle)
+            break;
+        if (MarkupTypeCast<CQTKMarkupInputElement>(o)) {
+            if (CQTKMarkupStyle* style =
+                    MarkupTypeCast<CQTKMarkupStyle>(o->GetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty))) {
+                if (CQTKMarkupObject* value = style->FindResource(key))
+                    return value;
+            }
+        }
+    }
+    return nullptr;
+}
