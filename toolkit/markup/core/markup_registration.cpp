@@ -28,6 +28,7 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
     &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,      // 42
