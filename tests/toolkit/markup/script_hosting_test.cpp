@@ -246,3 +246,68 @@ TEST_F(ScriptHosting, HandlersRunOnEventsAndAFailingOneDoesNotStopTheNext)
         EXPECT_EQ(L"down " + std::to_wstring(i), TagOf(m_pRoot));
     }
 }
+
+namespace
+{
+// A box whose automation member builds markup text in its own context, as the context's Parse
+// does, while the script that called it is still running.
+class TestRebuilder : public TestBox
+{
+    DECLARE_MARKUP_CLASS(TestRebuilder)
+public:
+    ~TestRebuilder() override
+    {
+        if (m_pBuilt)
+            m_pBuilt->Release();
+    }
+    void Rebuild(LPCWSTR text)
+    {
+        if (m_pBuilt)
+            m_pBuilt->Release();
+        m_pBuilt = BuildMarkupText(GetMarkupContext(), text);
+    }
+    CQTKMarkupObject* m_pBuilt = nullptr;
+    DECLARE_DISPATCH_MAP()
+};
+
+IMPLEMENT_MARKUP_CLASS(TestRebuilder, TestBox, L"TestRebuilder")
+
+BEGIN_DISPATCH_MAP(TestRebuilder, TestBox)
+    DISP_FUNCTION_ID(TestRebuilder, L"Rebuild", 900, Rebuild)
+END_DISPATCH_MAP()
+}  // namespace
+
+TEST_F(ScriptHosting, ARebuildFromInsideAScriptClosesItsEngineAfterTheCallReturns)
+{
+    TestRebuilder::RegisterTypeOnce();
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { box.Tag = 'old timer'; }, 100);"
+                        L"var handlers = { onDown: function (sender, args) {"
+                        L"  rebuilder.Rebuild(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + typeof rebuilder; } };"
+                        L"MarkupContext.SetHandler(handlers);]]></qtk:Script>"
+                        L"<TestRebuilder Name='rebuilder'/>",
+                        L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    TestRebuilder* rebuilder = static_cast<TestRebuilder*>(static_cast<TestBox*>(m_pRoot)->m_children[0]);
+
+    CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+    CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot),
+                                             static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    // The calling script finished in its own engine; the new tree's script ran in a new one.
+    EXPECT_EQ(L"after object", TagOf(m_pRoot));
+    ASSERT_NE(nullptr, rebuilder->m_pBuilt);
+    EXPECT_EQ(L"new engine", TagOf(rebuilder->m_pBuilt));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    // The old engine closes from the message loop, and its timer never fires.
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 1000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(L"after object", TagOf(m_pRoot));
+    first->InternalRelease();
+}

@@ -103,7 +103,6 @@ void CQTKActiveScriptEngine::Close()
     if (m_nScriptDepth > 0) {
         // Our own code is on the stack under this engine: close once it has returned.
         m_bClosePending = TRUE;
-        m_elements.clear();
         return;
     }
     CloseNow();
@@ -207,7 +206,14 @@ STDMETHODIMP CQTKActiveScriptEngine::XActiveScriptSite::GetItemInfo(LPCOLESTR na
             *info = nullptr;
         return TYPE_E_ELEMENTNOTFOUND;
     }
-    return pThis->m_pOuterSite->GetItemInfo(name, mask, unknown, info);
+    const HRESULT hr = pThis->m_pOuterSite->GetItemInfo(name, mask, unknown, info);
+    // An engine whose close waits (its context was built again from inside one of its calls)
+    // still finds the elements it announced; the context now answers for the new engine's.
+    if (pThis->m_bClosePending && unknown && !*unknown && (mask & SCRIPTINFO_IUNKNOWN)) {
+        if (CQTKMarkupObject* element = pThis->FindNamedElement(name))
+            return static_cast<HRESULT>(element->ExternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(unknown)));
+    }
+    return hr;
 }
 
 STDMETHODIMP CQTKActiveScriptEngine::XActiveScriptSite::GetDocVersionString(BSTR* version)
