@@ -3,6 +3,7 @@
 #include <cwctype>
 
 #include "toolkit/base/registrations.h"
+#include "toolkit/skin/api_hook_module_list.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_schema.h"
 
@@ -11,12 +12,6 @@ namespace
 typedef LRESULT(WINAPI* CallWindowProcFn)(WNDPROC, HWND, UINT, WPARAM, LPARAM);
 typedef LRESULT(WINAPI* DefProcFn)(HWND, UINT, WPARAM, LPARAM);
 typedef LRESULT(WINAPI* DefFrameProcFn)(HWND, HWND, UINT, WPARAM, LPARAM);
-
-BOOL StartsWithFolder(const wchar_t* path, const wchar_t* folder)
-{
-    const size_t n = wcslen(folder);
-    return n > 0 && _wcsnicmp(path, folder, n) == 0 && (path[n] == L'\\' || folder[n - 1] == L'\\');
-}
 
 CString UpperName(LPCWSTR name)
 {
@@ -32,24 +27,9 @@ CQTKSkinObject::SystemProcedureQuery CQTKSkinObject::s_pfnIsSystemProcedure = &C
 
 BOOL CQTKSkinObject::IsSystemProcedure(WNDPROC procedure)
 {
-    const UINT_PTR address = reinterpret_cast<UINT_PTR>(procedure);
-    if (address >= 0xFFFF0000u)
-        return TRUE;
-    HMODULE module = nullptr;
-    if (!procedure || !::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
-                                                GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                                            reinterpret_cast<LPCWSTR>(procedure), &module))
-        return FALSE;
-    if (module == ::GetModuleHandleW(nullptr))
-        return FALSE;
-    wchar_t path[MAX_PATH] = {}, folder[MAX_PATH] = {};
-    if (!::GetModuleFileNameW(module, path, MAX_PATH))
-        return FALSE;
-    if (::GetSystemDirectoryW(folder, MAX_PATH) && StartsWithFolder(path, folder))
-        return TRUE;
-    if (::GetSystemWow64DirectoryW(folder, MAX_PATH) && StartsWithFolder(path, folder))
-        return TRUE;
-    return FALSE;
+    // By module, not by folder: the common controls of a program with a Common-Controls 6
+    // manifest come from the side-by-side store, outside the system folder.
+    return procedure && IsAddressInSystemModule(reinterpret_cast<const void*>(procedure));
 }
 
 CQTKSkinObject::CQTKSkinObject()

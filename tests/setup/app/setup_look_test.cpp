@@ -144,14 +144,21 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(welcome, nullptr);
     shot = shoot(welcome, kStyle, L"welcome");
     expectStyledFrame(shot, welcome, m_colours, "welcome");
+    expectPushButtons(shot, GetDlgItem(welcome, IDCANCEL), GetDlgItem(welcome, IDOK), m_colours);
     click(welcome, IDOK);
     ASSERT_TRUE(waitGone(welcome, 30000));
 
     HWND licence = waitForPage(setup.id, 1043, 30000);
     ASSERT_NE(licence, nullptr);
+    SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
     shot = shoot(licence, kStyle, L"licence");
     expectStyledFrame(shot, licence, m_colours, "licence");
-    SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
+    // The accepted box's glyph (13 pixels at 96 dpi, at the left, centred) is filled with the
+    // style's check colour; only its white mark differs.
+    const RECT accept = controlRect(shot, GetDlgItem(licence, 1043));
+    const int middle = (accept.top + accept.bottom) / 2;
+    const RECT glyph = {accept.left + 1, middle - 5, accept.left + 12, middle + 5};
+    EXPECT_TRUE(similar(dominant(shot, glyph), m_colours.checkMark, 2)) << hex(dominant(shot, glyph));
     click(licence, IDOK);
     ASSERT_TRUE(waitGone(licence, 30000));
 
@@ -225,7 +232,12 @@ TEST_F(SetupLook, SafeModeKeepsThePlainLook)
     ASSERT_TRUE(waitGone(language, 10000));
     HWND welcome = waitForPage(setup.id, 1036, 60000);
     ASSERT_NE(welcome, nullptr);
-    expectPlain(shoot(welcome, L"SAFEMODE", L"welcome"), m_colours, "welcome");
+    const Shot shot = shoot(welcome, L"SAFEMODE", L"welcome");
+    expectPlain(shot, m_colours, "welcome");
+    // The system's own push buttons: neither the style's face nor its default border.
+    const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
+    const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};
+    EXPECT_FALSE(similar(dominant(shot, face), m_colours.pushButtonFace, 2)) << hex(dominant(shot, face));
     setup.wait(0);
 }
 

@@ -111,11 +111,69 @@ TEST(BarObjectsTest, TabPartsAndStatesWithTheSelectedTabOnTop)
         EXPECT_EQ(selectedColour, canvas->at(s.left + 3, s.top - 2)) << c.name;
         EXPECT_FALSE(IsTabColour(canvas->at(s.right + 2, s.top - 2))) << c.name;
         if (c.selected > 0)
+        {
             EXPECT_EQ(selectedColour, canvas->at(s.left - 2, s.top + 3)) << c.name;
+        }
         // Below the strip: the pane.
         EXPECT_EQ(kPane, canvas->at(200, 150)) << c.name;
         DestroyWindow(tab);
     }
+    DestroyWindow(host);
+}
+
+namespace
+{
+struct TabDraw
+{
+    UINT item;
+    bool selected;
+};
+
+std::vector<TabDraw>& TabDraws()
+{
+    static std::vector<TabDraw> draws;
+    return draws;
+}
+
+INT_PTR CALLBACK TabOwnerHostProc(HWND, UINT message, WPARAM, LPARAM lParam)
+{
+    if (message == WM_DRAWITEM)
+    {
+        const DRAWITEMSTRUCT* draw = reinterpret_cast<const DRAWITEMSTRUCT*>(lParam);
+        if (draw->CtlType == ODT_TAB)
+            TabDraws().push_back({draw->itemID, (draw->itemState & ODS_SELECTED) != 0});
+        return TRUE;
+    }
+    return message == WM_INITDIALOG;
+}
+} // namespace
+
+TEST(BarObjectsTest, OwnerDrawnTabsGetTheSkinnedBackgroundAndDrawTheRest)
+{
+    ControlStyle style;
+    HWND host = CreateControlHost(420, 240, &TabOwnerHostProc);
+    HWND tab = CreateChild(host, WC_TABCONTROLW, TCS_OWNERDRAWFIXED, 10, 10, 400, 200, 3);
+    for (int i = 0; i < 3; ++i)
+    {
+        TCITEMW item = {};
+        item.mask = TCIF_TEXT;
+        item.pszText = const_cast<wchar_t*>(L"Page");
+        SendMessageW(tab, TCM_INSERTITEMW, i, (LPARAM)&item);
+    }
+    SendMessageW(tab, TCM_SETCURSEL, 1, 0);
+    TabDraws().clear();
+    auto canvas = PrintClient(tab, TRUE);
+    // Every tab once in order, then the selected one again on top.
+    ASSERT_EQ(4u, TabDraws().size());
+    const UINT order[4] = {0, 1, 2, 1};
+    for (size_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(order[i], TabDraws()[i].item) << i;
+        EXPECT_EQ(order[i] == 1, TabDraws()[i].selected) << i;
+    }
+    const RECT first = TabRect(tab, 0), selected = TabRect(tab, 1);
+    EXPECT_EQ(kTab[1][0], canvas->at(first.left + 3, first.top + 3));
+    EXPECT_EQ(kTab[0][2], canvas->at(selected.left + 3, selected.top + 3));
     DestroyWindow(host);
 }
 
@@ -389,8 +447,10 @@ HWND CreateReBar(HWND host, DWORD style, const std::vector<UINT>& bandStyles)
     {
         REBARBANDINFOW band = {};
         band.cbSize = sizeof(band);
-        band.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_CHILDSIZE;
+        band.fMask = RBBIM_STYLE | RBBIM_SIZE | RBBIM_CHILDSIZE | RBBIM_CHILD;
         band.fStyle = bandStyle;
+        band.hwndChild = CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 40, 24, rebar, nullptr,
+                                         GetModuleHandleW(nullptr), nullptr);
         band.cx = 150;
         band.cxMinChild = 40;
         band.cyMinChild = 24;
@@ -445,6 +505,38 @@ TEST(BarObjectsTest, ReBarGrippersAndVerticalReBars)
         {
             canvas->save(L"rebar_vertical.bmp");
             EXPECT_EQ(canvas->width() * canvas->height(), CountColour(*canvas, kRebar)) << c.name;
+        }
+        DestroyWindow(rebar);
+    }
+    DestroyWindow(host);
+}
+
+TEST(BarObjectsTest, BandBordersSeparateTheBandsOfAReBar)
+{
+    ControlStyle style;
+    HWND host = CreateControlHost(420, 120);
+    for (DWORD rebarStyle : {(DWORD)0, (DWORD)RBS_BANDBORDERS})
+    {
+        HWND rebar = CreateReBar(host, rebarStyle, {RBBS_NOGRIPPER, RBBS_NOGRIPPER});
+        RECT bands[2] = {};
+        ASSERT_TRUE(SendMessageW(rebar, RB_GETRECT, 0, (LPARAM)&bands[0]));
+        ASSERT_TRUE(SendMessageW(rebar, RB_GETRECT, 1, (LPARAM)&bands[1]));
+        ASSERT_EQ(bands[0].top, bands[1].top);   // one row
+        auto canvas = PrintClient(rebar);
+        if (rebarStyle)
+        {
+            canvas->save(L"rebar_band_borders.bmp");
+            // A sunken line of two columns between the bands, and a line under the last band.
+            const int x = (bands[0].right + bands[1].left) / 2 - 1;
+            const int y = (bands[1].top + bands[1].bottom) / 2;
+            EXPECT_EQ(kShadow, canvas->at(x, y));
+            EXPECT_EQ(kHighlight, canvas->at(x + 1, y));
+            EXPECT_EQ(kHighlight, canvas->at(bands[1].left + 20, bands[1].bottom - 1));
+        }
+        else
+        {
+            EXPECT_EQ(0, CountColour(*canvas, kShadow));
+            EXPECT_EQ(0, CountColour(*canvas, kHighlight));
         }
         DestroyWindow(rebar);
     }

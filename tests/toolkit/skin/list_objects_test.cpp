@@ -305,9 +305,13 @@ TEST(ListObjectsTest, HeaderWithoutItemsAndTheFilterRowOnBothSidesOfVersion579)
         const int lower = std::min((int)r.bottom, 40) - 2;
         ASSERT_GT(lower, half);
         if (c.splitRow)
+        {
             EXPECT_NE(kHeaderNormal, print->at(r.right - 3, lower)) << std::hex << c.version;
+        }
         else
+        {
             EXPECT_EQ(kHeaderNormal, print->at(r.right - 3, lower)) << std::hex << c.version;
+        }
         DestroyWindow(header);
     }
     manager->m_dwComCtlVersion = saved;

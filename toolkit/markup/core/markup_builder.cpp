@@ -12,6 +12,7 @@
 #include "toolkit/markup/core/markup_parser.h"
 #include "toolkit/markup/core/markup_resources.h"
 #include "toolkit/markup/core/markup_style.h"
+#include "toolkit/markup/core/static_extension.h"
 #include "toolkit/markup/core/value_objects.h"
 
 IMPLEMENT_MARKUP_CLASS(CQTKMarkupObjectProperty, CQTKMarkupObject, nullptr)
@@ -49,11 +50,13 @@ private:
     IQTKMarkupXmlNode* m_node = nullptr;
 };
 
-CQTKMarkupObject* NoStaticValue(CQTKMarkupContext*, LPCWSTR)
+// x:Static paths name leaves of the context's static-extension tree.
+CQTKMarkupObject* ContextStaticValue(CQTKMarkupContext* context, LPCWSTR path)
 {
-    return nullptr;
+    CQTKMarkupStaticExtension* root = context ? context->GetExtensionRoot() : nullptr;
+    return root ? root->ResolveValue(path) : nullptr;
 }
-QTKMarkupStaticValueResolver g_staticResolver = &NoStaticValue;
+QTKMarkupStaticValueResolver g_staticResolver = &ContextStaticValue;
 
 CQTKMarkupContext* ContextOfBuilder(CQTKMarkupBuilder* builder)
 {
@@ -115,7 +118,7 @@ bool HasAncestorTagged(CQTKMarkupObject* parent, const CString& owner)
 QTKMarkupStaticValueResolver SetMarkupStaticValueResolver(QTKMarkupStaticValueResolver resolver)
 {
     QTKMarkupStaticValueResolver previous = g_staticResolver;
-    g_staticResolver = resolver ? resolver : &NoStaticValue;
+    g_staticResolver = resolver ? resolver : &ContextStaticValue;
     return previous;
 }
 

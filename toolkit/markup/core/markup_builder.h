@@ -41,8 +41,8 @@ private:
     void ReplaceValue(CQTKMarkupObject* value);   // adds a reference to value
 };
 
-// How x:Static paths are resolved: the static-extension tree of the context answers with a new
-// reference, or null. Installed by the static extensions; until then no path resolves.
+// How x:Static paths are resolved: by default the context's static-extension tree answers with a
+// new reference, or null. Tests put their own values in.
 typedef CQTKMarkupObject* (*QTKMarkupStaticValueResolver)(CQTKMarkupContext* context, LPCWSTR path);
 QTKMarkupStaticValueResolver SetMarkupStaticValueResolver(QTKMarkupStaticValueResolver resolver);
 

@@ -13,6 +13,7 @@
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_delegates.h"
 #include "toolkit/markup/core/markup_images.h"
+#include "toolkit/markup/core/markup_resources.h"
 #include "toolkit/markup/core/static_extension.h"
 
 namespace
@@ -258,6 +259,13 @@ void CQTKMarkupContext::InvalidateVisual(CQTKMarkupObject* element)
         rect = visual->GetUpdateRect();
         const POINT offset = visual->GetOffsetToRoot();
         ::OffsetRect(&rect, offset.x, offset.y);
+    } else if (CQTKMarkupFrameworkContentElement* content = MarkupTypeCast<CQTKMarkupFrameworkContentElement>(element)) {
+        // Text content has no visual of its own: its host element is repainted.
+        if (CQTKMarkupFrameworkElement* host = content->GetHostElement()) {
+            rect = content->GetHostUpdateRect();
+            const POINT offset = host->GetOffsetToRoot();
+            ::OffsetRect(&rect, offset.x, offset.y);
+        }
     }
     InvalidateHostRect(&rect, TRUE);
 }

@@ -5,6 +5,7 @@
 #include "platform/exceptions.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_context.h"
+#include "toolkit/markup/core/markup_resources.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
@@ -360,9 +361,14 @@ RECT CQTKMarkupContext::GetElementClientRect(CQTKMarkupObject* element)
 {
     RECT rect = {};
     CQTKMarkupVisual* visual = MarkupTypeCast<CQTKMarkupVisual>(element);
+    if (visual) {
+        rect = visual->m_rcBounds;
+    } else if (CQTKMarkupFrameworkContentElement* content = MarkupTypeCast<CQTKMarkupFrameworkContentElement>(element)) {
+        visual = content->GetHostElement();
+        rect = content->GetHostBounds();
+    }
     if (!visual)
         return rect;
-    rect = visual->m_rcBounds;
     const POINT offset = visual->GetOffsetToRoot();
     ::OffsetRect(&rect, offset.x, offset.y);
     return rect;

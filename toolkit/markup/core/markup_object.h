@@ -245,7 +245,10 @@ public:
     // Runs the registration of type, its bases first, unless it already ran for this object.
     static void RegisterOnce(CQTKMarkupType* type);
     CQTKMarkupObject* CreateObject(CQTKMarkupContext* context) const { return m_pfnCreator(context); }
-    CQTKMarkupType* GetBaseType() const { return m_pfnGetBaseType ? m_pfnGetBaseType() : nullptr; }
+    // The base class's type object of this thread. Type tests walk this chain for every cast:
+    // the first answer is kept (with a reference), since each getter call takes the per-thread
+    // holder's lock.
+    CQTKMarkupType* GetBaseType() const;
     BOOL IsSameClass(const CQTKMarkupType* other) const { return other && other->m_pfnCreator == m_pfnCreator; }
     // Keeps style (the caller's reference passes to the type) and drops the previous one.
     void SetDefaultStyle(CQTKMarkupObject* style);
@@ -259,6 +262,7 @@ public:
     QTKMarkupClassFunction m_pfnRegister = {};
     QTKMarkupClassFunction m_pfnRelease = {};
     CQTKMarkupObject* m_pDefaultStyle = {};
+    mutable CQTKMarkupType* m_pBaseType = {};   // one reference, taken on first use
 
     // The tag map: tags to type getters, plus the classes registered without a tag. One per
     // process; it holds getters only, so it serves every thread.
@@ -303,6 +307,9 @@ CQTKMarkupObject* MarkupTypeCastFromDispatch(const CQTKMarkupType* type, IDispat
 CQTKMarkupDependencyProperty* FindProperty(const CQTKMarkupType* type, LPCWSTR name);
 
 // Registry life: every built-in class once per process; retirement at the toolkit's stop.
+// Libraries above this one (the concrete elements) give their classes' rows of the registration
+// table here before the registry starts; a row nobody gave is skipped.
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce);
 void RegisterMarkupTypes();
 void ReleaseMarkupTypes();
 void ClearMarkupTagMap();
