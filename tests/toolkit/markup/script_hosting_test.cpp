@@ -311,3 +311,17 @@ TEST_F(ScriptHosting, ARebuildFromInsideAScriptClosesItsEngineAfterTheCallReturn
     EXPECT_EQ(L"after object", TagOf(m_pRoot));
     first->InternalRelease();
 }
+
+TEST_F(ScriptHosting, ScriptsReachAttachedPropertiesThroughClassTags)
+{
+    // "TestNode" is a class tag: on the box it gives the accessor of TestNode's properties.
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var before = box.TestNode.Level;"
+                                 L"box.TestNode.Level = 3;"
+                                 L"var unknown; try { unknown = box.NoSuchTag; } catch (e) { unknown = 'no member'; }"
+                                 L"box.Tag = before + ' ' + box.TestNode.Level + ' ' + unknown;"
+                                 L"]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_EQ(L"7 3 no member", TagOf(m_pRoot));
+    EXPECT_EQ(3, IntOf(m_pRoot->GetPropertyValue(TestNode::m_pLevelProperty)));
+    EXPECT_EQ(7, IntOf(TestNode::m_pLevelProperty->m_pMetadata->m_pDefaultValue));
+}
