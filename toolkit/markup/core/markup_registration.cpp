@@ -19,6 +19,17 @@ namespace
 {
 BOOL g_markupTypesRegistered = FALSE;
 
+const int kMaxClassRow = 128;
+QTKMarkupClassFunction g_classRows[kMaxClassRow] = {};
+
+// A row of the table whose class lives in a library above this one.
+template <int Row>
+void RunClassRow()
+{
+    if (g_classRows[Row])
+        g_classRows[Row]();
+}
+
 // The rows of the built-in classes' table, in its order (the number is the row): a class that
 // lands later goes in at its row, not at the end, since the order fixes the property indices.
 // Bases register before the classes derived from them whatever their rows.
@@ -28,9 +39,28 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
+    &RunClassRow<37>,                                      // 37 Ellipse
+    &RunClassRow<38>,                                      // 38 Line
+    &RunClassRow<39>,                                      // 39 Path
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
     &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,      // 42
+    &RunClassRow<43>,                                      // 43 Polygon
+    &RunClassRow<44>,                                      // 44 Polyline
+    &RunClassRow<45>,                                      // 45 Rectangle
+    &RunClassRow<46>,                                      // 46 Shape
+    &RunClassRow<58>,                                      // 58 MatrixTransform
+    &RunClassRow<59>,                                      // 59 RotateTransform
+    &RunClassRow<60>,                                      // 60 ScaleTransform
+    &RunClassRow<61>,                                      // 61 SkewTransform
+    &RunClassRow<62>,                                      // 62 TranslateTransform
+    &RunClassRow<63>,                                      // 63 RenderTransform
+    &RunClassRow<64>,                                      // 64 Transform
+    &RunClassRow<65>,                                      // 65 plain rotation
+    &RunClassRow<66>,                                      // 66 plain scaling
+    &RunClassRow<67>,                                      // 67 plain skew
+    &RunClassRow<68>,                                      // 68 plain translation
     &CQTKMarkupGradientStop::RegisterTypeOnce,             // 69
     &CQTKMarkupGradientStops::RegisterTypeOnce,            // 70
     &CQTKMarkupGradientBrush::RegisterTypeOnce,            // 71
@@ -93,6 +123,12 @@ struct HookInstaller
     HookInstaller() { SetMarkupTypesHooks(&RegisterMarkupTypes, &ReleaseMarkupTypes); }
 } g_hookInstaller;
 }  // namespace
+
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce)
+{
+    if (row > 0 && row < kMaxClassRow)
+        g_classRows[row] = registerOnce;
+}
 
 void RegisterMarkupTypes()
 {
