@@ -42,6 +42,7 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<6>,                                       // 6 Viewbox
     &RunClassRow<23>,                                      // 23 Panel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
     &RunClassRow<38>,                                      // 38 Line
     &RunClassRow<39>,                                      // 39 Path
