@@ -153,6 +153,9 @@ TEST(MarkupElements, PixelsOfBordersPanelsAndViewboxes)
           {{20, 0}, Red}}},
         {"corner radius 4,0,4,0", L"<Border Background='Red' CornerRadius='4,0,4,0'/>", 40, 40,
          {{{0, 0}, White}, {{39, 39}, White}, {{39, 0}, Red}, {{0, 39}, Red}}},
+        {"rounded frame takes the left width on every side",
+         L"<Border BorderBrush='Blue' BorderThickness='4,1,1,1' CornerRadius='4'/>", 40, 40,
+         {{{37, 20}, Blue}, {{20, 37}, Blue}, {{20, 2}, Blue}, {{2, 20}, Blue}, {{20, 20}, White}, {{0, 0}, White}}},
         {"bare panel", L"<Panel Background='Blue'><Border Background='Red' Width='10' Height='10'/></Panel>", 30, 30,
          {{{0, 0}, Blue}, {{5, 5}, Blue}, {{29, 29}, Blue}}},
         {"system colour", L"<Border Background='{x:Static SystemColors.ControlBrush}'/>", 10, 10,
@@ -322,7 +325,12 @@ TEST_F(HostedMarkup, AutomationBuildsAndValidatesMarkup)
               Validate(L"<Panel><Border/><SolidColorBrush/></Panel>"));
     EXPECT_NE(L"Done.", Validate(L"<Border><Panel></Border>"));
 
-    // Both clear the hover state first, even for a null text.
+    // Both clear the caches and the hover state first, even for a null text.
+    LOGFONTW lf = context->GetDefaultFont();
+    context->GetCachedFont(lf)->Release();
+    EXPECT_EQ(1, context->GetCachedFontCount());
+    Validate(L"<Border/>");
+    EXPECT_EQ(0, context->GetCachedFontCount());
     CQTKMarkupUIElement* shown = Show(L"<Border Background='Red'/>");
     LRESULT result = 0;
     RelayMarkupMessage(shown, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), &result);
