@@ -444,6 +444,15 @@ TEST_F(ElementFixture, BorderObjectPropertiesThroughAutomation)
     EXPECT_EQ(child, border->GetChild());
     EXPECT_EQ(2, child->GetRefCount());
     child->Release();
+    CQTKMarkupAutoPtr panel(Make<CQTKMarkupPanel>());
+    IDispatch* panelDispatch = panel->GetIDispatch(FALSE);
+    EXPECT_EQ(500, DispatchIdOf(panelDispatch, L"Background"));
+    EXPECT_EQ(501, DispatchIdOf(panelDispatch, L"Children"));
+    DispatchInvoke(call, panelDispatch, L"Background", DISPATCH_PROPERTYPUT, {VarDispatch(brush->GetIDispatch(FALSE))});
+    EXPECT_EQ(brush.Get(), static_cast<CQTKMarkupPanel*>(panel.Get())->GetBackground());
+    DispatchInvoke(call, panelDispatch, L"Background", DISPATCH_PROPERTYPUT, {VarDispatch(nullptr)});
+    EXPECT_EQ(nullptr, static_cast<CQTKMarkupPanel*>(panel.Get())->GetBackground());
+
     DispatchInvoke(call, viewbox->GetIDispatch(FALSE), L"Stretch", DISPATCH_PROPERTYGET);
     EXPECT_EQ(2, call.result.lVal);
     DispatchInvoke(call, viewbox->GetIDispatch(FALSE), L"Stretch", DISPATCH_PROPERTYPUT, {VarI4(3)});

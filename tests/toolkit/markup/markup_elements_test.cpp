@@ -153,6 +153,9 @@ TEST(MarkupElements, PixelsOfBordersPanelsAndViewboxes)
           {{20, 0}, Red}}},
         {"corner radius 4,0,4,0", L"<Border Background='Red' CornerRadius='4,0,4,0'/>", 40, 40,
          {{{0, 0}, White}, {{39, 39}, White}, {{39, 0}, Red}, {{0, 39}, Red}}},
+        {"rounded frame takes the left width on every side",
+         L"<Border BorderBrush='Blue' BorderThickness='4,1,1,1' CornerRadius='4'/>", 40, 40,
+         {{{37, 20}, Blue}, {{20, 37}, Blue}, {{20, 2}, Blue}, {{2, 20}, Blue}, {{20, 20}, White}, {{0, 0}, White}}},
         {"bare panel", L"<Panel Background='Blue'><Border Background='Red' Width='10' Height='10'/></Panel>", 30, 30,
          {{{0, 0}, Blue}, {{5, 5}, Blue}, {{29, 29}, Blue}}},
         {"system colour", L"<Border Background='{x:Static SystemColors.ControlBrush}'/>", 10, 10,
@@ -322,7 +325,12 @@ TEST_F(HostedMarkup, AutomationBuildsAndValidatesMarkup)
               Validate(L"<Panel><Border/><SolidColorBrush/></Panel>"));
     EXPECT_NE(L"Done.", Validate(L"<Border><Panel></Border>"));
 
-    // Both clear the hover state first, even for a null text.
+    // Both clear the caches and the hover state first, even for a null text.
+    LOGFONTW lf = context->GetDefaultFont();
+    context->GetCachedFont(lf)->Release();
+    EXPECT_EQ(1, context->GetCachedFontCount());
+    Validate(L"<Border/>");
+    EXPECT_EQ(0, context->GetCachedFontCount());
     CQTKMarkupUIElement* shown = Show(L"<Border Background='Red'/>");
     LRESULT result = 0;
     RelayMarkupMessage(shown, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), &result);
@@ -436,4 +444,69 @@ TEST_F(HostedMarkup, SwitchingGdiPlusOffPaintsHalfTransparentFillsOpaque)
     const COLORREF blended = paint(true);
     EXPECT_EQ(255, GetRValue(blended));
     EXPECT_NEAR(127, GetGValue(blended), 2);
+}
+
+TEST(MarkupElements, CorruptedSamplesBuildOrExplain)
+{
+    const std::wstring folder = ExeFolder() + L"samples\\";
+    WIN32_FIND_DATAW found;
+    HANDLE search = ::FindFirstFileW((folder + L"*.xaml").c_str(), &found);
+    ASSERT_NE(INVALID_HANDLE_VALUE, search);
+    std::vector<std::wstring> samples;
+    do
+        samples.push_back(ReadUtf8File(folder + found.cFileName));
+    while (::FindNextFileW(search, &found));
+    ::FindClose(search);
+
+    // A fixed seed: the same mutants on every run.
+    unsigned int state = 20261212u;
+    auto next = [&state](unsigned int bound) {
+        state = state * 1103515245u + 12345u;
+        return bound ? (state >> 8) % bound : 0u;
+    };
+    const wchar_t noise[] = L"<>/=\"'{}&;x: .\x1\xD800\x2028#90123456789-,ReB";
+    CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+    int built = 0, refused = 0;
+    for (int round = 0; round < 1000; ++round) {
+        std::wstring text = samples[next(static_cast<unsigned int>(samples.size()))];
+        const int edits = 1 + static_cast<int>(next(2));
+        for (int e = 0; e < edits && !text.empty(); ++e) {
+            const size_t at = next(static_cast<unsigned int>(text.size()));
+            switch (next(8)) {
+            case 0:
+            case 1:
+            case 2:
+                text[at] = noise[next(static_cast<unsigned int>(wcslen(noise)))];
+                break;
+            case 3:
+            case 4:
+                text.erase(at, 1 + next(3));
+                break;
+            case 5:
+            case 6:
+                text.insert(at, text.substr(next(static_cast<unsigned int>(text.size())), 1 + next(16)));
+                break;
+            default:
+                text.resize(at);
+                break;
+            }
+        }
+        std::wstring error;
+        CQTKMarkupObject* root = BuildMarkupText(context, text.c_str(), &error);
+        if (root) {
+            ++built;
+            DibCanvas canvas(40, 30, White);
+            const RECT all = {0, 0, 40, 30};
+            RenderMarkupElement(static_cast<CQTKMarkupUIElement*>(root), canvas.dc(), &all);
+            root->Release();
+            continue;
+        }
+        ++refused;
+        const size_t first = text.find_first_not_of(L" \t\r\n\xFEFF");
+        if (first != std::wstring::npos && text[first] == L'<')
+            EXPECT_FALSE(error.empty()) << "mutant " << round << ": " << Narrow(text);
+    }
+    EXPECT_GT(built, 0);
+    EXPECT_GT(refused, 0);
+    ReleaseMarkupContext(context, TRUE);
 }
