@@ -303,6 +303,9 @@ CQTKMarkupObject* MarkupTypeCastFromDispatch(const CQTKMarkupType* type, IDispat
 CQTKMarkupDependencyProperty* FindProperty(const CQTKMarkupType* type, LPCWSTR name);
 
 // Registry life: every built-in class once per process; retirement at the toolkit's stop.
+// Libraries above this one (the concrete elements) give their classes' rows of the registration
+// table here before the registry starts; a row nobody gave is skipped.
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce);
 void RegisterMarkupTypes();
 void ReleaseMarkupTypes();
 void ClearMarkupTagMap();

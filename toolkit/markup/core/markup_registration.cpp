@@ -19,6 +19,17 @@ namespace
 {
 BOOL g_markupTypesRegistered = FALSE;
 
+const int kMaxClassRow = 128;
+QTKMarkupClassFunction g_classRows[kMaxClassRow] = {};
+
+// A row of the table whose class lives in a library above this one.
+template <int Row>
+void RunClassRow()
+{
+    if (g_classRows[Row])
+        g_classRows[Row]();
+}
+
 // The rows of the built-in classes' table, in its order (the number is the row): a class that
 // lands later goes in at its row, not at the end, since the order fixes the property indices.
 // Bases register before the classes derived from them whatever their rows.
@@ -27,10 +38,22 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
+    &RunClassRow<31>,                                      // 31 TextBlock
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
     &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,      // 42
+    &RunClassRow<47>,                                      // 47 Bold
+    &RunClassRow<48>,                                      // 48 Hyperlink
+    &RunClassRow<49>,                                      // 49 Inline
+    &RunClassRow<50>,                                      // 50 InlineCollection
+    &RunClassRow<51>,                                      // 51 InlineUIContainer
+    &RunClassRow<52>,                                      // 52 Italic
+    &RunClassRow<53>,                                      // 53 LineBreak
+    &RunClassRow<54>,                                      // 54 Run
+    &RunClassRow<55>,                                      // 55 Span
+    &RunClassRow<56>,                                      // 56 TextElement
+    &RunClassRow<57>,                                      // 57 Underline
     &CQTKMarkupGradientStop::RegisterTypeOnce,             // 69
     &CQTKMarkupGradientStops::RegisterTypeOnce,            // 70
     &CQTKMarkupGradientBrush::RegisterTypeOnce,            // 71
@@ -93,6 +116,12 @@ struct HookInstaller
     HookInstaller() { SetMarkupTypesHooks(&RegisterMarkupTypes, &ReleaseMarkupTypes); }
 } g_hookInstaller;
 }  // namespace
+
+void SetMarkupClassRow(int row, QTKMarkupClassFunction registerOnce)
+{
+    if (row > 0 && row < kMaxClassRow)
+        g_classRows[row] = registerOnce;
+}
 
 void RegisterMarkupTypes()
 {
