@@ -38,7 +38,7 @@
     X(GdipDrawImageRectRectI) X(GdipDrawImageRectI) X(GdipCreateImageAttributes) X(GdipSetImageAttributesColorKeys)     \
     X(GdipSetImageAttributesColorMatrix) X(GdipDisposeImageAttributes) X(GdipDisposeImage)       \
     X(GdipCreateMatrix) X(GdipCreateMatrix2) X(GdipCloneMatrix) X(GdipMultiplyMatrix)            \
-    X(GdipTranslateMatrix) X(GdipRotateMatrix) X(GdipScaleMatrix) X(GdipTransformMatrixPoints)   \
+    X(GdipTranslateMatrix) X(GdipRotateMatrix) X(GdipScaleMatrix) X(GdipShearMatrix) X(GdipTransformMatrixPoints)   \
     X(GdipGetMatrixElements) X(GdipDeleteMatrix) X(GdipCreateRegion) X(GdipDeleteRegion)
 
 struct CQTKGdiPlusEntryTable

@@ -457,6 +457,16 @@ TEST_F(MarkupBuilderTest, EventAttributesBindTheContextsDelegate)
     context->Release();
 }
 
+TEST_F(MarkupBuilderTest, EventAttributesNeedAContext)
+{
+    CQTKMarkupBuilder builder(nullptr);
+    CQTKMarkupParser parser;
+    const wchar_t text[] = L"<TestBox MouseLeftButtonDown='onDown'/>";
+    ASSERT_TRUE(parser.LoadText(text, text + ::wcslen(text)));
+    EXPECT_EQ(builder.Build(&parser), nullptr);
+    EXPECT_STREQ(builder.GetErrorText().GetString(), L"Markup Context is NULL");
+}
+
 // ---------------------------------------------------------------------------------------------
 // Entry points
 

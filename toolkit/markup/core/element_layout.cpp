@@ -6,6 +6,7 @@
 #include "platform/ole_exception.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_context_services.h"
+#include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -41,7 +42,12 @@ BOOL NoOriginValue(CQTKMarkupObject*, double*, double*)
 {
     return FALSE;
 }
-QTKMarkupRenderTransformHooks g_transformHooks = {&NoTransform, &NoOrigin, &NoApply, &NoDispatch, &NoOriginValue};
+CQTKMarkupType* NoTransformType()
+{
+    return nullptr;
+}
+QTKMarkupRenderTransformHooks g_transformHooks = {&NoTransform,   &NoOrigin,        &NoApply, &NoDispatch,
+                                                  &NoOriginValue, &NoTransformType};
 
 HRESULT TagThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT* argErr);
 
@@ -81,6 +87,7 @@ QTKMarkupRenderTransformHooks SetMarkupRenderTransformHooks(const QTKMarkupRende
     g_transformHooks.pfnApply = hooks.pfnApply ? hooks.pfnApply : &NoApply;
     g_transformHooks.pfnDispatch = hooks.pfnDispatch ? hooks.pfnDispatch : &NoDispatch;
     g_transformHooks.pfnOrigin = hooks.pfnOrigin ? hooks.pfnOrigin : &NoOriginValue;
+    g_transformHooks.pfnTransformType = hooks.pfnTransformType ? hooks.pfnTransformType : &NoTransformType;
     return previous;
 }
 
@@ -200,8 +207,8 @@ void CQTKMarkupUIElement::RegisterProperties()
 {
     typedef CQTKMarkupPropertyMetadata M;
     CQTKMarkupType* self = GetClassType();
-    CQTKMarkupType* transform = FindTypeByTag(L"RenderTransform");
-    CQTKMarkupType* point = FindTypeByTag(L"Point");
+    CQTKMarkupType* transform = g_transformHooks.pfnTransformType();
+    CQTKMarkupType* point = CQTKMarkupPoint::GetClassType();
     m_pClipToBoundsProperty = CQTKMarkupDependencyProperty::RegisterProperty(
         L"ClipToBounds", CQTKMarkupBool::GetClassType(), self, new M(nullptr, M::AffectsRender));
     m_pVisibilityProperty = CQTKMarkupDependencyProperty::RegisterProperty(

@@ -127,6 +127,8 @@ struct QTKMarkupRenderTransformHooks
     IDispatch* (*pfnDispatch)(CQTKMarkupObject* value);
     // The (x, y) fractions of a "RenderTransformOrigin" value; FALSE when it is none.
     BOOL (*pfnOrigin)(CQTKMarkupObject* value, double* x, double* y);
+    // The value type of "RenderTransform" (its class registers as a companion of the element).
+    CQTKMarkupType* (*pfnTransformType)();
 };
 QTKMarkupRenderTransformHooks SetMarkupRenderTransformHooks(const QTKMarkupRenderTransformHooks& hooks);
 

@@ -245,7 +245,10 @@ public:
     // Runs the registration of type, its bases first, unless it already ran for this object.
     static void RegisterOnce(CQTKMarkupType* type);
     CQTKMarkupObject* CreateObject(CQTKMarkupContext* context) const { return m_pfnCreator(context); }
-    CQTKMarkupType* GetBaseType() const { return m_pfnGetBaseType ? m_pfnGetBaseType() : nullptr; }
+    // The base class's type object of this thread. Type tests walk this chain for every cast:
+    // the first answer is kept (with a reference), since each getter call takes the per-thread
+    // holder's lock.
+    CQTKMarkupType* GetBaseType() const;
     BOOL IsSameClass(const CQTKMarkupType* other) const { return other && other->m_pfnCreator == m_pfnCreator; }
     // Keeps style (the caller's reference passes to the type) and drops the previous one.
     void SetDefaultStyle(CQTKMarkupObject* style);
@@ -259,6 +262,7 @@ public:
     QTKMarkupClassFunction m_pfnRegister = {};
     QTKMarkupClassFunction m_pfnRelease = {};
     CQTKMarkupObject* m_pDefaultStyle = {};
+    mutable CQTKMarkupType* m_pBaseType = {};   // one reference, taken on first use
 
     // The tag map: tags to type getters, plus the classes registered without a tag. One per
     // process; it holds getters only, so it serves every thread.

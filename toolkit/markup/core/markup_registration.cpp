@@ -40,9 +40,16 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &RunClassRow<31>,                                      // 31 TextBlock
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &RunClassRow<37>,                                      // 37 Ellipse
+    &RunClassRow<38>,                                      // 38 Line
+    &RunClassRow<39>,                                      // 39 Path
     &CQTKMarkupPathData::RegisterTypeOnce,                 // 40
     &CQTKMarkupPathGeometry::RegisterTypeOnce,             // 41
     &CQTKMarkupPathGeometryFigures::RegisterTypeOnce,      // 42
+    &RunClassRow<43>,                                      // 43 Polygon
+    &RunClassRow<44>,                                      // 44 Polyline
+    &RunClassRow<45>,                                      // 45 Rectangle
+    &RunClassRow<46>,                                      // 46 Shape
     &RunClassRow<47>,                                      // 47 Bold
     &RunClassRow<48>,                                      // 48 Hyperlink
     &RunClassRow<49>,                                      // 49 Inline
@@ -54,6 +61,17 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<55>,                                      // 55 Span
     &RunClassRow<56>,                                      // 56 TextElement
     &RunClassRow<57>,                                      // 57 Underline
+    &RunClassRow<58>,                                      // 58 MatrixTransform
+    &RunClassRow<59>,                                      // 59 RotateTransform
+    &RunClassRow<60>,                                      // 60 ScaleTransform
+    &RunClassRow<61>,                                      // 61 SkewTransform
+    &RunClassRow<62>,                                      // 62 TranslateTransform
+    &RunClassRow<63>,                                      // 63 RenderTransform
+    &RunClassRow<64>,                                      // 64 Transform
+    &RunClassRow<65>,                                      // 65 plain rotation
+    &RunClassRow<66>,                                      // 66 plain scaling
+    &RunClassRow<67>,                                      // 67 plain skew
+    &RunClassRow<68>,                                      // 68 plain translation
     &CQTKMarkupGradientStop::RegisterTypeOnce,             // 69
     &CQTKMarkupGradientStops::RegisterTypeOnce,            // 70
     &CQTKMarkupGradientBrush::RegisterTypeOnce,            // 71

@@ -91,6 +91,19 @@ CQTKMarkupType::~CQTKMarkupType()
 {
     if (m_pDefaultStyle)
         m_pDefaultStyle->Release();
+    if (m_pBaseType)
+        m_pBaseType->Release();
+}
+
+CQTKMarkupType* CQTKMarkupType::GetBaseType() const
+{
+    if (!m_pBaseType && m_pfnGetBaseType) {
+        if (CQTKMarkupType* base = m_pfnGetBaseType()) {
+            base->AddRef();
+            m_pBaseType = base;
+        }
+    }
+    return m_pBaseType;
 }
 
 int CQTKMarkupType::GetHashCode()

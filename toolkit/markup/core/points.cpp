@@ -136,14 +136,15 @@ CQTKMarkupObject* CQTKMarkupPointCollection::ConvertFrom(CQTKMarkupBuilder* buil
 void CQTKMarkupPointCollection::GetStretchedPoints(std::vector<Gdiplus::PointF>* points, int width, int height) const
 {
     *points = m_arrPoints;
-    const int spanX = m_rcBounds.right - m_rcBounds.left;
-    const int spanY = m_rcBounds.bottom - m_rcBounds.top;
-    if (spanX == 0 && spanY == 0)
-        return;
+    // Extents in floats: the difference of two saturated bounds does not fit an int.
+    const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
+    const float spanX = static_cast<float>(m_rcBounds.right) - left;
+    const float spanY = static_cast<float>(m_rcBounds.bottom) - top;
+    const bool stretchX = m_rcBounds.right != m_rcBounds.left, stretchY = m_rcBounds.bottom != m_rcBounds.top;
     for (Gdiplus::PointF& point : *points) {
-        if (spanX != 0)
-            point.X = (point.X - static_cast<float>(m_rcBounds.left)) * static_cast<float>(width) / static_cast<float>(spanX);
-        if (spanY != 0)
-            point.Y = (point.Y - static_cast<float>(m_rcBounds.top)) * static_cast<float>(height) / static_cast<float>(spanY);
+        if (stretchX)
+            point.X = (point.X - left) * static_cast<float>(width) / spanX;
+        if (stretchY)
+            point.Y = (point.Y - top) * static_cast<float>(height) / spanY;
     }
 }
