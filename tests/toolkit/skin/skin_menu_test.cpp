@@ -690,16 +690,25 @@ TEST(SkinMenuTest, ScreenshotOfATrackedThemedPopup)
     SetMenuDefaultItem(menu.h, 1, FALSE);
     std::unique_ptr<Canvas> shot;
     RECT placed = {};
+    bool repainted = false;
     Record().onTick = [&](HWND hwnd) {
         std::vector<HWND> menus = FindMenuWindows();
         if (menus.size() != 2 || shot)
             return;
+        if (!repainted)
+        {
+            // A full repaint now, the copy from the screen one tick later: the display server
+            // shows what was painted only once it has caught up.
+            for (HWND m : menus)
+                RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            GdiFlush();
+            repainted = true;
+            return;
+        }
         RECT a = {}, b = {};
         GetWindowRect(menus[0], &a);
         GetWindowRect(menus[1], &b);
         UnionRect(&placed, &a, &b);
-        for (HWND m : menus)
-            RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         shot = CaptureScreen(placed);
         PostKey(hwnd, VK_ESCAPE);
         PostKey(hwnd, VK_ESCAPE);
@@ -708,7 +717,7 @@ TEST(SkinMenuTest, ScreenshotOfATrackedThemedPopup)
     PostKey(owner, VK_UP);
     PostKey(owner, VK_UP);
     PostKey(owner, VK_RIGHT);
-    StartTicks(owner, 50);
+    StartTicks(owner, 100);
     TrackPopupMenu(menu.h, TPM_RETURNCMD, 300, 250, 0, owner, nullptr);
     StopTicks(owner);
     Pump();
