@@ -39,9 +39,10 @@ public:
         RegisterMarkupTestTypes();
         m_context = CreateMarkupContext(host, FALSE);
         m_context->SetGdiPlusEnabled(gdiPlus ? TRUE : FALSE);
-        // A TrueType face of the test bed, whatever the system's message font is at the moment
-        // (other tests change the system metrics, and GDI+ takes TrueType faces only).
-        HFONT font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Tahoma");
+        // A face that both back ends can always make. Not the message font's Tahoma: once another
+        // test program has added Wine's Tahoma to the session and ended, GDI+ in later processes
+        // no longer finds the family (FontFamilyNotFound) and measures with the DC's font.
+        HFONT font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
         SetMarkupDefaultFont(m_context, font, COLORREF(-1));
         ::DeleteObject(font);
         m_root = ParseMarkupText(m_context, markup.c_str());
