@@ -136,6 +136,7 @@ CQTKMarkupContext::CQTKMarkupContext()
 
 CQTKMarkupContext::~CQTKMarkupContext()
 {
+    FreeScriptState();
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;
@@ -206,6 +207,7 @@ void CQTKMarkupContext::SetDpiAware(BOOL aware, HWND hwnd)
 
 void CQTKMarkupContext::Cleanup()
 {
+    ResetScripts(TRUE);
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;

@@ -38,8 +38,12 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
+    &RunClassRow<5>,                                       // 5 Border
+    &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<23>,                                      // 23 Panel
     &RunClassRow<31>,                                      // 31 TextBlock
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
     &RunClassRow<38>,                                      // 38 Line
     &RunClassRow<39>,                                      // 39 Path
