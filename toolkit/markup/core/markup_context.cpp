@@ -139,6 +139,7 @@ CQTKMarkupContext::CQTKMarkupContext()
 
 CQTKMarkupContext::~CQTKMarkupContext()
 {
+    FreeScriptState();
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;
@@ -209,6 +210,7 @@ void CQTKMarkupContext::SetDpiAware(BOOL aware, HWND hwnd)
 
 void CQTKMarkupContext::Cleanup()
 {
+    ResetScripts(TRUE);
     ClearCaches();
     delete m_pExtensionRoot;
     m_pExtensionRoot = nullptr;

@@ -15,6 +15,9 @@
 #include "toolkit/markup/core/input_element.h"
 
 class CQTKMarkupKeyboardNavigation;
+class CQTKMarkupBuilder;
+class CQTKActiveScriptEngine;
+struct IActiveScriptSite;
 class CQTKMarkupStaticExtension;
 class CQTKImageManager;
 class CQTKMarkupDeviceContext;
@@ -192,6 +195,20 @@ public:
     IDispatch* GetAutomationObject();
     // The root of the static-extension tree (made on first use, owned by the context).
     CQTKMarkupStaticExtension* GetExtensionRoot();
+    // Script hosting (markup_context_scripts.cpp): one engine per context, for the scripts of the
+    // last build.
+    void AddScript(CQTKMarkupBuilder* builder, LPCWSTR language, LPCWSTR code, LPCWSTR requires);
+    void AddNamedElements(CQTKMarkupBuilder* builder, CQTKMarkupObject* object);
+    void RunScripts(CQTKMarkupBuilder* builder);
+    void ResetScripts(BOOL clearNamedItems);
+    [[noreturn]] void ThrowScriptError(CQTKMarkupBuilder* builder, HRESULT hr);
+    void GetNamedItemNames(std::vector<std::wstring>* names);
+    HRESULT GetNamedItem(LPCWSTR name, IUnknown** unknown);
+    // The context's IActiveScriptSite (its AddRef and Release are the context's).
+    IActiveScriptSite* GetScriptSite();
+    // The engine of the last build's scripts, or null.
+    CQTKActiveScriptEngine* GetScriptEngine() const;
+
     // The table of handlers for bubbling events that no element handled (made on first use).
     CQTKMarkupEventHandlerTable* GetContextHandlerTable();
 
@@ -230,7 +247,10 @@ private:
     CQTKImageManager* m_pImageManager = nullptr;
     CQTKMarkupStaticExtension* m_pExtensionRoot = nullptr;
     IDispatch* m_pDefaultHandler = nullptr;         // one reference
-    void* m_pScriptState = nullptr;                 // filled by the script host
+    struct ScriptState;
+    ScriptState* m_pScriptState = nullptr;          // made on first use
+    ScriptState* Scripts();
+    void FreeScriptState();
     BOOL m_bGdiPlusEnabled = TRUE;
     DpiScaler* m_pDpiScaler = nullptr;
     int m_nFreezeCount = 0;

@@ -38,7 +38,11 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
+    &RunClassRow<5>,                                       // 5 Border
+    &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<23>,                                      // 23 Panel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
     &RunClassRow<38>,                                      // 38 Line
     &RunClassRow<39>,                                      // 39 Path
