@@ -325,3 +325,30 @@ TEST_F(ScriptHosting, ScriptsReachAttachedPropertiesThroughClassTags)
     EXPECT_EQ(3, IntOf(m_pRoot->GetPropertyValue(TestNode::m_pLevelProperty)));
     EXPECT_EQ(7, IntOf(TestNode::m_pLevelProperty->m_pMetadata->m_pDefaultValue));
 }
+
+TEST_F(ScriptHosting, AHandlerThatParsesMarkupRunsTheNewScriptsInANewEngine)
+{
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { box.Tag = 'old timer'; }, 100);"
+                        L"var handlers = { onDown: function (sender, args) {"
+                        L"  var root = MarkupContext.Parse(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + root.Tag; } };"
+                        L"MarkupContext.SetHandler(handlers);]]></qtk:Script>",
+                        L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+    CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot),
+                                             static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    EXPECT_TRUE(PumpUntil([&] { return first->GetRefCount() == 1; }, 1000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    first->InternalRelease();
+}

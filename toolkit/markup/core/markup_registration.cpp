@@ -38,6 +38,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
+    &RunClassRow<5>,                                       // 5 Border
+    &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<23>,                                      // 23 Panel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
