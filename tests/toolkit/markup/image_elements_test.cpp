@@ -12,7 +12,7 @@
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_images.h"
-#include "toolkit/markup/elements/decorator.h"
+#include "toolkit/markup/elements/border.h"
 #include "toolkit/markup/elements/image_elements.h"
 
 namespace
