@@ -44,6 +44,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<21>,                                      // 21 Page
     &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
+    &RunClassRow<27>,                                      // 27 ScrollBar
+    &RunClassRow<28>,                                      // 28 ScrollBarGripper
+    &RunClassRow<29>,                                      // 29 ScrollViewer
     &RunClassRow<31>,                                      // 31 TextBlock
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
