@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/path_geometry_builder.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -77,7 +78,12 @@ void CQTKMarkupPathData::UpdateBounds()
 CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) const
 {
     CQTKMarkupPathData* copy = new CQTKMarkupPathData(m_pPoints, m_pTypes, m_nCount);
-    copy->m_pMarkupContext = m_pMarkupContext;
+    // Every object that names a context holds a reference on it and gives it back at its final
+    // release.
+    if (m_pMarkupContext) {
+        m_pMarkupContext->AddRef();
+        copy->m_pMarkupContext = m_pMarkupContext;
+    }
     copy->m_nStrokePixelOffsetMode = m_nStrokePixelOffsetMode;
     // Extents in floats: the difference of two saturated bounds does not fit an int.
     const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
@@ -123,7 +129,10 @@ CQTKMarkupObject* CQTKMarkupPathData::ConvertFrom(CQTKMarkupBuilder* builder, CQ
     const LPCWSTR chars = text->GetText();
     ParseMarkupPathData(&path, builder, chars, static_cast<int>(wcslen(chars)));
     CQTKMarkupPathData* data = path.CreatePathData();
-    data->m_pMarkupContext = m_pMarkupContext;
+    if (m_pMarkupContext) {
+        m_pMarkupContext->AddRef();
+        data->m_pMarkupContext = m_pMarkupContext;
+    }
     return data;
 }
 
