@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include <commctrl.h>
+
 #include "skin_style_colors.h"
 
 namespace screen_shots {
@@ -65,6 +67,39 @@ bool writeRows(FILE* file, int width, int height, png_bytep* rows)
     return true;
 }
 
+// The window rectangle's pixels as the screen holds them now.
+std::vector<COLORREF> grab(const RECT& rect)
+{
+    const int width = rect.right - rect.left, height = rect.bottom - rect.top;
+    std::vector<COLORREF> pixels;
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bmi.bmiHeader.biWidth = width;
+    bmi.bmiHeader.biHeight = -height;
+    bmi.bmiHeader.biPlanes = 1;
+    bmi.bmiHeader.biBitCount = 32;
+    bmi.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    HBITMAP bitmap = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (bitmap && bits) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, screen, rect.left, rect.top, SRCCOPY);
+        GdiFlush();
+        const DWORD* source = static_cast<const DWORD*>(bits);
+        pixels.resize(static_cast<size_t>(width) * height);
+        for (size_t i = 0; i < pixels.size(); ++i)
+            pixels[i] = RGB((source[i] >> 16) & 0xFF, (source[i] >> 8) & 0xFF, source[i] & 0xFF);
+        SelectObject(memory, old);
+    }
+    if (bitmap)
+        DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return pixels;
+}
+
 } // namespace
 
 Shot capture(HWND window, DWORD settleMs)
@@ -95,34 +130,17 @@ Shot capture(HWND window, DWORD settleMs)
                        origin.y - rect.top + client.bottom};
     shot.width = rect.right - rect.left;
     shot.height = rect.bottom - rect.top;
-
-    BITMAPINFO bmi = {};
-    bmi.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
-    bmi.bmiHeader.biWidth = shot.width;
-    bmi.bmiHeader.biHeight = -shot.height;
-    bmi.bmiHeader.biPlanes = 1;
-    bmi.bmiHeader.biBitCount = 32;
-    bmi.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    HBITMAP bitmap = CreateDIBSection(screen, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
-    if (bitmap && bits) {
-        HGDIOBJ old = SelectObject(memory, bitmap);
-        BitBlt(memory, 0, 0, shot.width, shot.height, screen, rect.left, rect.top, SRCCOPY);
-        GdiFlush();
-        const DWORD* source = static_cast<const DWORD*>(bits);
-        shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-        for (size_t i = 0; i < shot.pixels.size(); ++i) {
-            const DWORD bgr = source[i];
-            shot.pixels[i] = RGB((bgr >> 16) & 0xFF, (bgr >> 8) & 0xFF, bgr & 0xFF);
-        }
-        SelectObject(memory, old);
+    // The program paints through its own display connection: the picture counts once two grabs
+    // a moment apart agree (a page that animates, such as a running progress bar, gets a few tries).
+    shot.pixels = grab(rect);
+    for (int tries = 0; tries < 4 && !shot.pixels.empty(); ++tries) {
+        Sleep(100);
+        std::vector<COLORREF> again = grab(rect);
+        const bool settled = again == shot.pixels;
+        shot.pixels.swap(again);
+        if (settled)
+            break;
     }
-    if (bitmap)
-        DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
     if (shot.pixels.empty())
         shot = Shot();
     return shot;
@@ -277,11 +295,51 @@ void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours,
         EXPECT_FALSE(similar(shot.at(x, 0), colours.caption, 12)) << "top corner at x " << x << " " << hex(shot.at(x, 0));
 }
 
+void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, const KeyColours& colours)
+{
+    if (normalButton) {
+        const RECT button = controlRect(shot, normalButton);
+        const RECT face = {button.left + 3, button.top + 4, button.left + 12, button.bottom - 4};
+        EXPECT_TRUE(similar(dominant(shot, face), colours.pushButtonFace, 2))
+            << "button face " << hex(dominant(shot, face)) << ", style " << hex(colours.pushButtonFace);
+    }
+    if (defaultButton) {
+        const RECT button = controlRect(shot, defaultButton);
+        const RECT border = {button.left, button.top + 4, button.left + 1, button.bottom - 4};
+        EXPECT_TRUE(similar(dominant(shot, border), colours.progressChunk, 2))
+            << "default button border " << hex(dominant(shot, border)) << ", style " << hex(colours.progressChunk);
+    }
+}
+
+int progressPosition(HWND progressBar)
+{
+    return static_cast<int>(SendMessageW(progressBar, PBM_GETPOS, 0, 0));
+}
+
+void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeShot, const KeyColours& colours)
+{
+    const int low = static_cast<int>(SendMessageW(progressBar, PBM_GETRANGE, TRUE, 0));
+    const int high = static_cast<int>(SendMessageW(progressBar, PBM_GETRANGE, FALSE, 0));
+    ASSERT_GT(high, low);
+    const RECT bar = controlRect(shot, progressBar);
+    const int inner = (bar.right - bar.left) - 4;
+    const int filled =
+        static_cast<int>(static_cast<long long>(inner) * (positionBeforeShot - low) / (high - low));
+    if (filled < 20)
+        return;
+    // Seven pixels wide, so that the gap between two chunks cannot hold the most of them.
+    const int x = bar.left + 2 + filled / 2;
+    const int y = (bar.top + bar.bottom) / 2;
+    const RECT probe = {x - 3, y - 1, x + 4, y + 2};
+    EXPECT_TRUE(similar(dominant(shot, probe), colours.progressChunk, 8))
+        << "progress chunk " << hex(dominant(shot, probe)) << ", style " << hex(colours.progressChunk);
+}
+
 void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label)
 {
     SCOPED_TRACE(label);
     ASSERT_FALSE(shot.empty());
-    for (COLORREF key : {colours.caption, colours.frameEdge})
+    for (COLORREF key : {colours.caption, colours.frameEdge, colours.progressChunk, colours.checkMark})
         EXPECT_FALSE(contains(shot, key, 3)) << "key colour " << hex(key);
     const COLORREF background = dominant(shot, shot.client);
     EXPECT_FALSE(similar(background, colours.face, 1)) << "client background " << hex(background);

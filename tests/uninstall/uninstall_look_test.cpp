@@ -197,7 +197,10 @@ TEST_F(UninstallLook, EachBrandsRemovalWearsItsOwnStyle)
         ASSERT_TRUE(run.started());
         HWND question = run.waitForWindowWithChild(kConfirmNo, 30000);
         ASSERT_NE(question, nullptr);
-        expectStyledFrame(shoot(question, c.style, L"confirmation"), question, colours, "confirmation");
+        const Shot confirmation = shoot(question, c.style, L"confirmation");
+        expectStyledFrame(confirmation, question, colours, "confirmation");
+        // The alert's second button is its default.
+        expectPushButtons(confirmation, GetDlgItem(question, kConfirmYes), GetDlgItem(question, kConfirmNo), colours);
         startDetached(L"\"" + std::wstring(kRoot) + L"\\Client\\Z7Client.exe\" --sleep " + kClientSleepMs);
         click(question, kConfirmYes);
 
@@ -211,7 +214,9 @@ TEST_F(UninstallLook, EachBrandsRemovalWearsItsOwnStyle)
 
         HWND complete = run.waitForWindowWithChild(IDC_UNINSTALL_DONE_MESSAGE, 240000);
         ASSERT_NE(complete, nullptr);
-        expectStyledFrame(shoot(complete, c.style, L"completion"), complete, colours, "completion");
+        const Shot completion = shoot(complete, c.style, L"completion");
+        expectStyledFrame(completion, complete, colours, "completion");
+        expectPushButtons(completion, nullptr, GetDlgItem(complete, IDOK), colours);
         click(complete, IDOK);
         EXPECT_EQ(run.wait(60000), 0);
         EXPECT_NE(MsiQueryProductStateW(kDemoProductCode), INSTALLSTATE_DEFAULT);

@@ -191,17 +191,20 @@ void CQTKSkinObjectFrame::ScrollTrackStep(QTK_SCROLLBAR_TRACKING& state, POINT p
     if (thumbStart != state.nCurrentThumbStart)
     {
         state.nNewPos = ScrollPosFromTrackPixel(bar, thumbStart);
+        // The position becomes current before the notice goes out: a parent that answers
+        // SB_THUMBTRACK by asking for the track position (the only way to a 32-bit position)
+        // must get the one the notice is about, not the one before.
         if (state.nNewPos != state.nCurrentPos)
         {
-            SendScrollCommand(state, SB_THUMBTRACK, state.nNewPos);
             state.nCurrentPos = state.nNewPos;
+            SendScrollCommand(state, SB_THUMBTRACK, state.nNewPos);
             if (thumbStart >= bar.trackStart + bar.trackLength)
             {
                 state.nNewPos = ScrollPosFromTrackPixel(bar, bar.trackStart + bar.trackLength);
                 if (state.nNewPos != state.nCurrentPos)
                 {
-                    SendScrollCommand(state, SB_THUMBTRACK, state.nNewPos);
                     state.nCurrentPos = state.nNewPos;
+                    SendScrollCommand(state, SB_THUMBTRACK, state.nNewPos);
                 }
             }
         }

@@ -10,11 +10,13 @@
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
+#include "toolkit/skin/skin_object_app_frame.h"
 #include "toolkit/skin/skin_object_bars.h"
 #include "toolkit/skin/skin_object_lists.h"
 #include "toolkit/skin/skin_object_tab_toolbar.h"
 #include "toolkit/skin/skin_object_frame.h"
 #include "toolkit/skin/skin_object_button.h"
+#include "toolkit/skin/skin_object_value.h"
 #include "toolkit/skin/skin_schema.h"
 
 namespace
@@ -94,9 +96,11 @@ BOOL CALLBACK PostSysColorChangeProc(HWND hwnd, LPARAM)
     return TRUE;
 }
 
+// Windows of classes the table does not name (dialogs, top-level frames) get the application
+// frame, which adds the skinned menu bar and menu access to the frame.
 CQTKSkinObject* NewDefaultObject()
 {
-    return new CQTKSkinObjectFrame();
+    return new CQTKSkinObjectApplicationFrame();
 }
 } // namespace
 
@@ -439,16 +443,16 @@ void CQTKSkinObjectClassMap::AddDefaultClasses()
         {L"ListBox", RUNTIME_CLASS(CQTKSkinObjectListBox)},
         {L"SysDateTimePick32", frame},
         {L"SysMonthCal32", frame},
-        {L"ScrollBar", frame},
+        {L"ScrollBar", RUNTIME_CLASS(CQTKSkinObjectScrollBar)},
         {L"SysListView32", RUNTIME_CLASS(CQTKSkinObjectListView)},
         {L"SysHeader32", RUNTIME_CLASS(CQTKSkinObjectHeader)},
         {L"msctls_statusbar32", RUNTIME_CLASS(CQTKSkinObjectStatusBar)},
         {L"SysTreeView32", RUNTIME_CLASS(CQTKSkinObjectTreeView)},
-        {L"msctls_progress32", frame},
-        {L"msctls_trackbar32", frame},
+        {L"msctls_progress32", RUNTIME_CLASS(CQTKSkinObjectProgress)},
+        {L"msctls_trackbar32", RUNTIME_CLASS(CQTKSkinObjectTrackBar)},
         {L"SysTabControl32", RUNTIME_CLASS(CQTKSkinObjectTab)},
         {L"MDIClient", RUNTIME_CLASS(CQTKSkinObjectMDIClient)},
-        {L"msctls_updown32", frame},
+        {L"msctls_updown32", RUNTIME_CLASS(CQTKSkinObjectSpin)},
         {L"ToolbarWindow32", RUNTIME_CLASS(CQTKSkinObjectToolBar)},
         {L"ReBarWindow32", RUNTIME_CLASS(CQTKSkinObjectReBar)},
     };

@@ -131,7 +131,8 @@ protected:
 TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
 {
     Started setup;
-    ASSERT_TRUE(start(program(), L"", {}, setup));
+    // Each runtime installer's stand-in takes a second, so the progress page stays long enough.
+    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_SLEEP=1000"}, setup));
 
     HWND language = waitForPage(setup.id, 1038, 60000);
     ASSERT_NE(language, nullptr);
@@ -144,14 +145,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(welcome, nullptr);
     shot = shoot(welcome, kStyle, L"welcome");
     expectStyledFrame(shot, welcome, m_colours, "welcome");
-    // A push button's face beside its text, and the default button's border in the state colour
-    // of a default button (the style's accent, which its progress chunks share).
-    const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
-    const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};
-    EXPECT_TRUE(similar(dominant(shot, face), m_colours.pushButtonFace, 2)) << hex(dominant(shot, face));
-    const RECT next = controlRect(shot, GetDlgItem(welcome, IDOK));
-    const RECT border = {next.left, next.top + 4, next.left + 1, next.bottom - 4};
-    EXPECT_TRUE(similar(dominant(shot, border), m_colours.progressChunk, 2)) << hex(dominant(shot, border));
+    expectPushButtons(shot, GetDlgItem(welcome, IDCANCEL), GetDlgItem(welcome, IDOK), m_colours);
     click(welcome, IDOK);
     ASSERT_TRUE(waitGone(welcome, 30000));
 
@@ -215,8 +209,17 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
 
     HWND progress = waitForPage(setup.id, kProgressBar, 30000);
     ASSERT_NE(progress, nullptr);
+    // The runtime installers' stand-ins pause (see the start), so the bar rests a while at each
+    // step: once it has passed the first ones, the shot shows at least that much filled.
+    HWND bar = GetDlgItem(progress, kProgressBar);
+    const DWORD waitStart = GetTickCount();
+    while (progressPosition(bar) < 70 && GetTickCount() - waitStart < 30000)
+        Sleep(20);
+    const int position = progressPosition(bar);
+    EXPECT_GE(position, 70);
     shot = shoot(progress, kStyle, L"progress");
     expectStyledFrame(shot, progress, m_colours, "progress");
+    expectProgressChunk(shot, bar, position, m_colours);
 
     HWND complete = waitForPage(setup.id, 1040, 300000);
     ASSERT_NE(complete, nullptr);
@@ -239,7 +242,12 @@ TEST_F(SetupLook, SafeModeKeepsThePlainLook)
     ASSERT_TRUE(waitGone(language, 10000));
     HWND welcome = waitForPage(setup.id, 1036, 60000);
     ASSERT_NE(welcome, nullptr);
-    expectPlain(shoot(welcome, L"SAFEMODE", L"welcome"), m_colours, "welcome");
+    const Shot shot = shoot(welcome, L"SAFEMODE", L"welcome");
+    expectPlain(shot, m_colours, "welcome");
+    // The system's own push buttons: neither the style's face nor its default border.
+    const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
+    const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};
+    EXPECT_FALSE(similar(dominant(shot, face), m_colours.pushButtonFace, 2)) << hex(dominant(shot, face));
     setup.wait(0);
 }
 

@@ -22,6 +22,30 @@ const StripPart kParts[] = {
     {"Button.RadioButton", L"radio.bmp", kButton, 2, 8, 13, 13, true},
     {"Button.CheckBox", L"check.bmp", kButton, 3, 12, 13, 13, true},
     {"Button.GroupBox", L"group.bmp", kButton, 4, 2, 4, 4, false},
+    {"Progress.Bar", L"bar.bmp", kProgress, 1, 1, 4, 4, false},
+    {"Progress.BarVert", L"barvert.bmp", kProgress, 2, 1, 4, 4, false},
+    {"Progress.Chunk", L"chunk.bmp", kProgress, 3, 1, 4, 4, false},
+    {"Progress.ChunkVert", L"chunkvert.bmp", kProgress, 4, 1, 4, 4, false},
+    {"Spin.Up", L"spinup.bmp", kSpin, 1, 4, 4, 4, false},
+    {"Spin.Down", L"spindown.bmp", kSpin, 2, 4, 4, 4, false},
+    {"Spin.UpHorz", L"spinuphorz.bmp", kSpin, 3, 4, 4, 4, false},
+    {"Spin.DownHorz", L"spindownhorz.bmp", kSpin, 4, 4, 4, 4, false},
+    {"TrackBar.Track", L"track.bmp", kTrackBar, 1, 1, 4, 4, false},
+    {"TrackBar.TrackVert", L"trackvert.bmp", kTrackBar, 2, 1, 4, 4, false},
+    {"TrackBar.Thumb", L"thumb.bmp", kTrackBar, 3, 5, 4, 4, false},
+    {"TrackBar.ThumbBottom", L"thumbbottom.bmp", kTrackBar, 4, 5, 4, 4, false},
+    {"TrackBar.ThumbTop", L"thumbtop.bmp", kTrackBar, 5, 5, 4, 4, false},
+    {"TrackBar.ThumbVert", L"thumbvert.bmp", kTrackBar, 6, 5, 4, 4, false},
+    {"TrackBar.ThumbLeft", L"thumbleft.bmp", kTrackBar, 7, 5, 4, 4, false},
+    {"TrackBar.ThumbRight", L"thumbright.bmp", kTrackBar, 8, 5, 4, 4, false},
+    {"Scrollbar.ArrowBtn", L"sbarrow.bmp", kScrollBar, 1, 1, 4, 4, false},
+    {"Scrollbar.ThumbBtnHorz", L"sbthumbh.bmp", kScrollBar, 2, 1, 4, 4, false},
+    {"Scrollbar.ThumbBtnVert", L"sbthumbv.bmp", kScrollBar, 3, 1, 4, 4, false},
+    {"Scrollbar.LowerTrackHorz", L"sblowerh.bmp", kScrollBar, 4, 1, 4, 4, false},
+    {"Scrollbar.UpperTrackHorz", L"sbupperh.bmp", kScrollBar, 5, 1, 4, 4, false},
+    {"Scrollbar.LowerTrackVert", L"sblowerv.bmp", kScrollBar, 6, 1, 4, 4, false},
+    {"Scrollbar.UpperTrackVert", L"sbupperv.bmp", kScrollBar, 7, 1, 4, 4, false},
+    {"Scrollbar.SizeBox", L"sbsizebox.bmp", kScrollBar, 10, 1, 4, 4, false},
 };
 
 const char kStyleHead[] =
@@ -36,7 +60,18 @@ const char kStyleHead[] =
     "[Edit]\r\n"
     "BgType = BorderFill\r\n"
     "BorderColor = 21 22 23\r\n"
-    "FillColor = 250 251 252\r\n";
+    "FillColor = 250 251 252\r\n"
+    "[Progress]\r\n"
+    "ProgressChunkSize = 6\r\n"
+    "ProgressSpaceSize = 2\r\n"
+    "[Progress.Bar]\r\n"
+    "ContentMargins = 2, 2, 2, 2\r\n"
+    "[Progress.BarVert]\r\n"
+    "ContentMargins = 2, 2, 2, 2\r\n"
+    "[TrackBar.Tics]\r\n"
+    "Color = 33 44 55\r\n"
+    "[TrackBar.TicsVert]\r\n"
+    "Color = 33 44 56\r\n";
 
 std::string StyleText()
 {
@@ -174,6 +209,12 @@ LRESULT CALLBACK SkinControlHost::Proc(HWND hwnd, UINT message, WPARAM wParam, L
         }
         if (message == WM_NOTIFY || message == WM_COMMAND || message == WM_HSCROLL || message == WM_VSCROLL)
             host->m_notifications.push_back(message);
+        if ((message == WM_HSCROLL || message == WM_VSCROLL) && lParam)
+        {
+            SCROLLINFO info = {sizeof(info), SIF_TRACKPOS};
+            ::SendMessageW(reinterpret_cast<HWND>(lParam), SBM_GETSCROLLINFO, 0, reinterpret_cast<LPARAM>(&info));
+            host->m_scrolls.push_back({LOWORD(wParam), (short)HIWORD(wParam), info.nTrackPos});
+        }
     }
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
 }

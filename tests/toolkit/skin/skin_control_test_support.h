@@ -38,6 +38,7 @@ const COLORREF kButtonText = RGB(4, 5, 6), kGrayText = RGB(7, 8, 9), kShadow = R
 const COLORREF kHighlight = RGB(14, 15, 16);
 const COLORREF kEditBorder = RGB(21, 22, 23);
 const COLORREF kSentinel = RGB(1, 1, 1);
+const COLORREF kTics = RGB(33, 44, 55), kTicsVert = RGB(33, 44, 56);
 // The host's control-colour brushes.
 const COLORREF kHostButton = RGB(90, 30, 30), kHostEdit = RGB(30, 90, 30), kHostStatic = RGB(30, 30, 90);
 const COLORREF kHostListBox = RGB(60, 60, 30);
@@ -73,6 +74,13 @@ public:
     void AnswerNullBrush(UINT message);
     std::vector<std::pair<UINT, HWND>>& asked() { return m_asked; }
     std::vector<UINT>& notifications() { return m_notifications; }
+    // Scroll notices from controls: the code, the position the notice carries, and the track
+    // position SBM_GETSCROLLINFO reported while the notice was handled.
+    struct ScrollNotice
+    {
+        int code, position, trackPos;
+    };
+    std::vector<ScrollNotice>& scrolls() { return m_scrolls; }
     const COLORREF kOwnerDrawn = RGB(77, 66, 55);
 
     static LRESULT CALLBACK Proc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
@@ -83,6 +91,7 @@ private:
     std::map<UINT, HBRUSH> m_brushes;
     std::vector<std::pair<UINT, HWND>> m_asked;
     std::vector<UINT> m_notifications;
+    std::vector<ScrollNotice> m_scrolls;
 };
 
 // The client area through WM_PRINTCLIENT (PRF_CLIENT) into a canvas of the client size, filled
