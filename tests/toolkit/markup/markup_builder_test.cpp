@@ -457,6 +457,32 @@ TEST_F(MarkupBuilderTest, EventAttributesBindTheContextsDelegate)
     context->Release();
 }
 
+// Values converted for a property are made by a temporary of the value type that belongs to the
+// context: whatever they copy of it must hold its own reference.
+TEST_F(MarkupBuilderTest, BuiltTreesGiveBackEveryContextReference)
+{
+    const wchar_t* texts[] = {
+        L"<Path Data='M 20 180 L 100 20 L 180 180 Z' Stretch='Fill' Margin='1'/>",
+        L"<Path Fill='{x:Static SystemColors.HighlightBrush}' Stroke='{StaticResource {x:Static SystemColors.WindowTextBrushKey}}'/>",
+        L"<Rectangle StrokeDashArray='2 1' RadiusX='3' Fill='{}#80FFA500'/>",
+        L"<TestBox Width='4in' Margin='1,2,3,4' Cursor='Hand' Tag='{x:Type TestBox}'/>",
+        L"<TestBox Tag='{StaticResource {x:Static SystemColors.WindowTextBrushKe}'/>",
+    };
+    for (const wchar_t* text : texts) {
+        CQTKMarkupContext* context = NewMarkupTestContext();
+        std::wstring error;
+        CQTKMarkupObject* root = BuildMarkupText(context, text, &error);
+        if (root) {
+            DibCanvas canvas(30, 30);
+            const RECT all = {0, 0, 30, 30};
+            RenderMarkupElement(static_cast<CQTKMarkupUIElement*>(root), canvas.dc(), &all);
+            root->Release();
+        }
+        EXPECT_EQ(context->GetRefCount(), 1) << Narrow(text) << " " << Narrow(error);
+        context->Release();
+    }
+}
+
 TEST_F(MarkupBuilderTest, EventAttributesNeedAContext)
 {
     CQTKMarkupBuilder builder(nullptr);

@@ -466,6 +466,36 @@ TEST(TextBlockContent, WhiteSpaceRulesAndContentErrors)
     }
 }
 
+TEST(TextBlockContent, UIElementsSitOnTheBaselineAndTakeTheMouse)
+{
+    Scene scene(L"<TextBlock Name='t' Width='200' Background='White' Foreground='Black'>ab<TestBox Name='box' "
+                L"Width='12' Height='10' Background='#FF0000'/>cd</TextBlock>");
+    DibCanvas canvas(200, 40, RGB(255, 255, 255));
+    scene.Render(canvas);
+    const Line* line = scene.Text()->GetFirstLine();
+    ASSERT_NE(line, nullptr);
+    const Part* text = line->pFirst;
+    const Part* box = text->pNext;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->width, 12.0f);
+    EXPECT_EQ(box->height, 10.0f);
+    EXPECT_EQ(box->descent, 0);
+    // The element's bottom is the text's baseline.
+    EXPECT_EQ(box->y + box->yOffset + box->height, text->y + text->yOffset + text->height - text->descent);
+    const int left = static_cast<int>(box->x + box->xOffset), top = static_cast<int>(box->y + box->yOffset);
+    EXPECT_EQ(canvas.At(left + 6, top + 5), RGB(255, 0, 0));
+    EXPECT_EQ(InkBox(canvas, RGB(255, 255, 255), RECT{left, top, left + 12, top + 10}).right, left + 12);
+    EXPECT_EQ(scene.Root()->InputHitTest(left + 6, top + 5), scene.Root()->FindByName(L"box"));
+    EXPECT_EQ(scene.Root()->InputHitTest(static_cast<int>(text->width / 2), top + 5), text->pInline);
+    EXPECT_EQ(scene.Root()->InputHitTest(190, top + 5), scene.Text());
+
+    // Runs differing only in their character set share one cached font; a size makes another.
+    Scene fonts(L"<TextBlock Name='t'><Run Text='x'/><Run FontCharset='2' Text='y'/><Run FontSize='30' "
+                L"Text='z'/></TextBlock>");
+    fonts.Measure();
+    EXPECT_EQ(fonts.Context()->GetCachedFontCount(), 2);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Hyperlinks
 

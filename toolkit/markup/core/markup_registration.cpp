@@ -40,6 +40,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &RunClassRow<5>,                                       // 5 Border
     &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<20>,                                      // 20 Image
+    &RunClassRow<21>,                                      // 21 Page
+    &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
     &RunClassRow<31>,                                      // 31 TextBlock
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35

@@ -78,12 +78,10 @@ void CQTKMarkupPathData::UpdateBounds()
 CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) const
 {
     CQTKMarkupPathData* copy = new CQTKMarkupPathData(m_pPoints, m_pTypes, m_nCount);
-    // Every object that names a context holds a reference on it and gives it back at its final
-    // release.
-    if (m_pMarkupContext) {
+    // Every object that names a context holds a reference on it (given back at its final release).
+    copy->m_pMarkupContext = m_pMarkupContext;
+    if (m_pMarkupContext)
         m_pMarkupContext->AddRef();
-        copy->m_pMarkupContext = m_pMarkupContext;
-    }
     copy->m_nStrokePixelOffsetMode = m_nStrokePixelOffsetMode;
     // Extents in floats: the difference of two saturated bounds does not fit an int.
     const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
@@ -129,10 +127,9 @@ CQTKMarkupObject* CQTKMarkupPathData::ConvertFrom(CQTKMarkupBuilder* builder, CQ
     const LPCWSTR chars = text->GetText();
     ParseMarkupPathData(&path, builder, chars, static_cast<int>(wcslen(chars)));
     CQTKMarkupPathData* data = path.CreatePathData();
-    if (m_pMarkupContext) {
+    data->m_pMarkupContext = m_pMarkupContext;
+    if (m_pMarkupContext)
         m_pMarkupContext->AddRef();
-        data->m_pMarkupContext = m_pMarkupContext;
-    }
     return data;
 }
 
