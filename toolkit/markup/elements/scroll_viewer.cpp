@@ -15,12 +15,6 @@ const int kWheelStep = 48;
 // A line is 16 pixels whatever the screen's dpi.
 const int kLineStep = 16;
 
-LPCWSTR ClassNameOf(CQTKMarkupObject* object)
-{
-    CQTKMarkupType* type = object ? object->GetType() : nullptr;
-    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
-}
-
 // The largest position a bar can scroll to.
 int LargestPosition(const SCROLLINFO& info)
 {
@@ -31,7 +25,7 @@ int LargestPosition(const SCROLLINFO& info)
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupScrollBar
 
-IMPLEMENT_MARKUP_CLASS(CQTKMarkupScrollBar, CQTKMarkupFrameworkElement, nullptr)
+IMPLEMENT_MARKUP_CLASS(CQTKMarkupScrollBar, CQTKMarkupControl, nullptr)
 
 void CQTKMarkupScrollBar::SetScrollInfo(const SCROLLINFO& info)
 {
@@ -118,7 +112,7 @@ void CQTKMarkupScrollBar::OnMouseLeave(CQTKMarkupMouseEventArgs* arguments)
         m_geometry.nHotPart = 0;
         InvalidateVisual();
     }
-    CQTKMarkupFrameworkElement::OnMouseLeave(arguments);
+    CQTKMarkupControl::OnMouseLeave(arguments);
 }
 
 SIZE CQTKMarkupScrollBar::MeasureOverride(CQTKMarkupDrawingContext*, int, int)
@@ -175,12 +169,12 @@ void CQTKMarkupScrollBarGripper::OnRender(CQTKMarkupDrawingContext* dc)
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupScrollViewer
 
-IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupScrollViewer, CQTKMarkupFrameworkElement, L"ScrollViewer")
+IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupScrollViewer, CQTKMarkupContentControl, L"ScrollViewer")
 
 CQTKMarkupDependencyProperty* CQTKMarkupScrollViewer::m_pVerticalScrollBarVisibilityProperty = nullptr;
 CQTKMarkupDependencyProperty* CQTKMarkupScrollViewer::m_pHorizontalScrollBarVisibilityProperty = nullptr;
 
-BEGIN_DISPATCH_MAP(CQTKMarkupScrollViewer, CQTKMarkupFrameworkElement)
+BEGIN_DISPATCH_MAP(CQTKMarkupScrollViewer, CQTKMarkupContentControl)
     DISP_PROPERTY_EX_ID(CQTKMarkupScrollViewer, L"VerticalOffset", 700, GetVerticalOffsetProperty,
                         SetVerticalOffsetProperty, VT_I4)
     DISP_PROPERTY_EX_ID(CQTKMarkupScrollViewer, L"HorizontalOffset", 701, GetHorizontalOffsetProperty,
@@ -215,7 +209,6 @@ CQTKMarkupScrollViewer::~CQTKMarkupScrollViewer()
     CQTKMarkupUIElement* gripper = m_pGripper;
     m_pGripper = nullptr;
     RemoveElement(gripper);
-    SetContent(nullptr);
 }
 
 void CQTKMarkupScrollViewer::RemoveElement(CQTKMarkupUIElement*& element)
@@ -226,34 +219,6 @@ void CQTKMarkupScrollViewer::RemoveElement(CQTKMarkupUIElement*& element)
     element = nullptr;
     old->SetLogicalParent(nullptr);
     old->Release();
-}
-
-void CQTKMarkupScrollViewer::SetContent(CQTKMarkupUIElement* element)
-{
-    CQTKMarkupUIElement* previous = m_pContent;
-    m_pContent = element;
-    if (element)
-        element->SetLogicalParent(this);
-    if (previous && previous != element) {
-        previous->SetLogicalParent(nullptr);
-        previous->Release();
-    }
-    InvalidateMeasure();
-}
-
-void CQTKMarkupScrollViewer::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
-{
-    CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content);
-    if (!element)
-        ThrowMarkupBuilderException(FormatMarkupMessage2(
-            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
-            ClassNameOf(content), ClassNameOf(this)));
-    if (m_pContent)
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage3(L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.",
-                                 ClassNameOf(this), ClassNameOf(content), ClassNameOf(this)));
-    element->AddRef();   // the viewer's; the builder keeps and later drops its own
-    SetContent(element);
 }
 
 int CQTKMarkupScrollViewer::GetVisibilitySetting(CQTKMarkupDependencyProperty* property, int unset)
@@ -274,12 +239,14 @@ CQTKMarkupScrollBar* CQTKMarkupScrollViewer::EnsureBar(CQTKMarkupScrollBar*& bar
 
 int CQTKMarkupScrollViewer::GetVisualChildrenCount()
 {
-    return (m_pContent ? 1 : 0) + (m_pVerticalBar ? 1 : 0) + (m_pHorizontalBar ? 1 : 0) + (m_pGripper ? 1 : 0);
+    CQTKMarkupUIElement* content = GetContent();
+    return (content ? 1 : 0) + (m_pVerticalBar ? 1 : 0) + (m_pHorizontalBar ? 1 : 0) + (m_pGripper ? 1 : 0);
 }
 
 CQTKMarkupVisual* CQTKMarkupScrollViewer::GetVisualChild(int index)
 {
-    CQTKMarkupVisual* children[] = {m_pContent, m_pVerticalBar, m_pHorizontalBar, m_pGripper};
+    CQTKMarkupUIElement* content = GetContent();
+    CQTKMarkupVisual* children[] = {content, m_pVerticalBar, m_pHorizontalBar, m_pGripper};
     for (CQTKMarkupVisual* child : children) {
         if (!child)
             continue;
@@ -291,7 +258,8 @@ CQTKMarkupVisual* CQTKMarkupScrollViewer::GetVisualChild(int index)
 
 SIZE CQTKMarkupScrollViewer::MeasureOverride(CQTKMarkupDrawingContext* dc, int width, int height)
 {
-    if (!m_pContent)
+    CQTKMarkupUIElement* content = GetContent();
+    if (!content)
         return SIZE{0, 0};
     int vertical = GetVisibilitySetting(m_pVerticalScrollBarVisibilityProperty, 2);
     int horizontal = GetVisibilitySetting(m_pHorizontalScrollBarVisibilityProperty, 0);
@@ -301,8 +269,8 @@ SIZE CQTKMarkupScrollViewer::MeasureOverride(CQTKMarkupDrawingContext* dc, int w
     int barHeight = 0;
 
     if (vertical == 1) {
-        m_pContent->MeasureDesiredSize(dc, contentWidth, kUnbounded);
-        vertical = m_pContent->GetDesiredSize().cy > height ? 2 : 0;
+        content->MeasureDesiredSize(dc, contentWidth, kUnbounded);
+        vertical = content->GetDesiredSize().cy > height ? 2 : 0;
         contentHeight = kUnbounded;
         if (vertical == 0) {
             CQTKMarkupUIElement* bar = m_pVerticalBar;
@@ -326,8 +294,8 @@ SIZE CQTKMarkupScrollViewer::MeasureOverride(CQTKMarkupDrawingContext* dc, int w
     }
 
     if (horizontal == 1) {
-        m_pContent->MeasureDesiredSize(dc, contentWidth, contentHeight);
-        horizontal = m_pContent->GetDesiredSize().cx > width - barWidth ? 2 : 0;
+        content->MeasureDesiredSize(dc, contentWidth, contentHeight);
+        horizontal = content->GetDesiredSize().cx > width - barWidth ? 2 : 0;
     }
     if (horizontal == 2) {
         CQTKMarkupScrollBar* bar = EnsureBar(m_pHorizontalBar, 0);
@@ -354,19 +322,20 @@ SIZE CQTKMarkupScrollViewer::MeasureOverride(CQTKMarkupDrawingContext* dc, int w
         RemoveElement(gripper);
     }
 
-    m_pContent->MeasureDesiredSize(dc, contentWidth, contentHeight);
-    const SIZE content = m_pContent->GetDesiredSize();
-    const long long wantWidth = static_cast<long long>(content.cx) + barWidth;
-    const long long wantHeight = static_cast<long long>(content.cy) + barHeight;
+    content->MeasureDesiredSize(dc, contentWidth, contentHeight);
+    const SIZE contentSize = content->GetDesiredSize();
+    const long long wantWidth = static_cast<long long>(contentSize.cx) + barWidth;
+    const long long wantHeight = static_cast<long long>(contentSize.cy) + barHeight;
     return SIZE{static_cast<LONG>(wantWidth < width ? wantWidth : width),
                 static_cast<LONG>(wantHeight < height ? wantHeight : height)};
 }
 
 SIZE CQTKMarkupScrollViewer::ArrangeOverride(int width, int height)
 {
-    if (!m_pContent)
+    CQTKMarkupUIElement* content = GetContent();
+    if (!content)
         return SIZE{width, height};
-    const SIZE desired = m_pContent->GetDesiredSize();
+    const SIZE desired = content->GetDesiredSize();
     const int barWidth = m_pVerticalBar ? m_pVerticalBar->GetDesiredSize().cx : 0;
     const int barHeight = m_pHorizontalBar ? m_pHorizontalBar->GetDesiredSize().cy : 0;
     const int viewWidth = width - barWidth;
@@ -395,9 +364,9 @@ SIZE CQTKMarkupScrollViewer::ArrangeOverride(int width, int height)
     if (m_pGripper && m_pVerticalBar && m_pHorizontalBar)
         m_pGripper->ArrangeInRect(RECT{width - barWidth, height - barHeight, width, height});
 
-    RECT content = {0, 0, desired.cx > viewWidth ? desired.cx : viewWidth, desired.cy > viewHeight ? desired.cy : viewHeight};
-    ::OffsetRect(&content, -m_nHorizontalOffset, -m_nVerticalOffset);
-    m_pContent->ArrangeInRect(content);
+    RECT area = {0, 0, desired.cx > viewWidth ? desired.cx : viewWidth, desired.cy > viewHeight ? desired.cy : viewHeight};
+    ::OffsetRect(&area, -m_nHorizontalOffset, -m_nVerticalOffset);
+    content->ArrangeInRect(area);
     return SIZE{width, height};
 }
 

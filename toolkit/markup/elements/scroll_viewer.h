@@ -2,9 +2,9 @@
 // bars and the mouse wheel; the bars are markup elements drawn in the manner of the system's.
 #pragma once
 
-#include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/elements/controls.h"
 
-class CQTKMarkupScrollBar : public CQTKMarkupFrameworkElement
+class CQTKMarkupScrollBar : public CQTKMarkupControl
 {
     DECLARE_MARKUP_CLASS(CQTKMarkupScrollBar)
 public:
@@ -68,7 +68,7 @@ public:
     void OnRender(CQTKMarkupDrawingContext* dc) override;
 };
 
-class CQTKMarkupScrollViewer : public CQTKMarkupFrameworkElement
+class CQTKMarkupScrollViewer : public CQTKMarkupContentControl
 {
     DECLARE_MARKUP_CLASS(CQTKMarkupScrollViewer)
 public:
@@ -76,17 +76,12 @@ public:
     ~CQTKMarkupScrollViewer() override;
     static void RegisterProperties();
 
-    void SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content) override;
-    BOOL HasContentObject() override { return m_pContent != nullptr; }
-
     void OnMouseWheel(CQTKMarkupMouseWheelEventArgs* arguments) override;
     int GetVisualChildrenCount() override;
     CQTKMarkupVisual* GetVisualChild(int index) override;
     SIZE MeasureOverride(CQTKMarkupDrawingContext* dc, int width, int height) override;
     SIZE ArrangeOverride(int width, int height) override;
 
-    void SetContent(CQTKMarkupUIElement* element);   // takes over the caller's reference
-    CQTKMarkupUIElement* GetContent() const { return m_pContent; }
     void SetScrollOffset(BOOL vertical, int value);
     void OnScroll(BOOL vertical, int command, int position);
     int GetScrollOffset(BOOL vertical) const { return vertical ? m_nVerticalOffset : m_nHorizontalOffset; }
@@ -109,7 +104,6 @@ private:
     CQTKMarkupScrollBar* EnsureBar(CQTKMarkupScrollBar*& bar, int orientation);
     void RemoveElement(CQTKMarkupUIElement*& element);
 
-    CQTKMarkupUIElement* m_pContent = nullptr;
     CQTKMarkupScrollBar* m_pVerticalBar = nullptr;
     CQTKMarkupScrollBar* m_pHorizontalBar = nullptr;
     CQTKMarkupScrollBarGripper* m_pGripper = nullptr;
