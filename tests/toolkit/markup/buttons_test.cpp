@@ -308,3 +308,61 @@ TEST(MarkupButtonDrawing, CheckBoxGlyphAndMeasuresOnThemedAndClassicPaths)
         EXPECT_EQ(0, c->MeasureOverride(nullptr, 100, 100).cy);
     }
 }
+
+namespace
+{
+// Whether any pixel of the column x between the rows top and bottom (exclusive) is not white.
+bool ColumnMarked(const DibCanvas& canvas, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y) {
+        if (canvas.At(x, y) != RGB(255, 255, 255))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
+TEST(MarkupButtonDrawing, FocusCuesSitInsideTheButtonAndRightOfTheGlyph)
+{
+    Tree tree(L"<TestBox><CheckBox Name='c' Width='60' Height='21' HorizontalAlignment='Left' "
+              L"VerticalAlignment='Top'><Border/></CheckBox><CheckBox Name='n' Width='60' Height='21' "
+              L"HorizontalAlignment='Left' VerticalAlignment='Top' Margin='0,30,0,0'/></TestBox>");
+    ASSERT_NE(nullptr, tree.root);
+    CQTKMarkupCheckBox* c = tree.Find<CQTKMarkupCheckBox>(L"c");
+    CQTKMarkupCheckBox* n = tree.Find<CQTKMarkupCheckBox>(L"n");
+    ASSERT_TRUE(c && n);
+    c->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
+    n->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
+    DibCanvas canvas(100, 60, RGB(255, 255, 255));
+    tree.Render(canvas);
+    SaveMarkupCanvas(canvas, L"checkbox_focus.png");
+    // With content: a dotted frame from x 15 to the right edge over the whole height.
+    EXPECT_TRUE(ColumnMarked(canvas, 59, 0, 21));
+    EXPECT_TRUE(ColumnMarked(canvas, 15, 0, 21) || ColumnMarked(canvas, 16, 0, 21));
+    EXPECT_FALSE(ColumnMarked(canvas, 14, 0, 4));   // left of the frame, above the glyph
+    EXPECT_FALSE(ColumnMarked(canvas, 60, 0, 21));
+    // Without content: no cue at all beside the glyph.
+    EXPECT_FALSE(ColumnMarked(canvas, 59, 30, 51));
+    EXPECT_FALSE(ColumnMarked(canvas, 30, 30, 34));
+}
+
+TEST(MarkupButtonDrawing, TheButtonsFocusCueIsThreePixelsInside)
+{
+    Tree tree(L"<TestBox><Button Name='b' Background='White' Width='40' Height='20' HorizontalAlignment='Left' "
+              L"VerticalAlignment='Top'/></TestBox>");
+    ASSERT_NE(nullptr, tree.root);
+    CQTKMarkupButton* b = tree.Find<CQTKMarkupButton>(L"b");
+    ASSERT_NE(nullptr, b);
+    DibCanvas plain(60, 30, RGB(255, 255, 255));
+    tree.Render(plain);
+    b->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
+    DibCanvas focused(60, 30, RGB(255, 255, 255));
+    tree.Render(focused);
+    SaveMarkupCanvas(focused, L"button_focus.png");
+    // The cue frames (3, 3, 37, 17); the white face stays white elsewhere inside.
+    EXPECT_FALSE(ColumnMarked(plain, 3, 3, 17));
+    EXPECT_TRUE(ColumnMarked(focused, 3, 3, 17));
+    EXPECT_TRUE(ColumnMarked(focused, 36, 3, 17));
+    EXPECT_FALSE(ColumnMarked(focused, 4, 4, 16));
+    EXPECT_FALSE(ColumnMarked(focused, 35, 4, 16));
+}
