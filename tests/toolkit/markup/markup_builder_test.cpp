@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch_test_support.h"
 #include "markup_test_support.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/markup_seams.h"
@@ -110,8 +111,21 @@ TEST_F(MarkupBuilderTest, EachMarkupErrorEndsTheBuildWithItsMessage)
          L"</Style></TestBox.Style></TestBox>",
          L"Cannot convert string in attribute 'Background' to object of type 'CQTKMarkupBrush'"},
     };
-    for (const MessageCase& c : cases)
+    // The same texts as scripts and hosts read them: ValidateXML of the context's automation object.
+    CQTKMarkupContext* context = NewMarkupTestContext();
+    IDispatch* automation = context->GetAutomationObject();
+    ASSERT_NE(automation, nullptr);
+    for (const MessageCase& c : cases) {
         EXPECT_EQ(Narrow(MarkupBuildError(c.markup)), Narrow(c.message)) << Narrow(c.markup);
+        DispatchCall call;
+        VARIANT text = VarBstr(c.markup);
+        DispatchInvoke(call, automation, L"ValidateXML", DISPATCH_METHOD, {text});
+        ::VariantClear(&text);
+        EXPECT_EQ(call.hr, S_OK);
+        ASSERT_EQ(call.result.vt, VT_BSTR);
+        EXPECT_EQ(Narrow(call.result.bstrVal ? call.result.bstrVal : L""), Narrow(c.message)) << Narrow(c.markup);
+    }
+    ReleaseMarkupContext(context, TRUE);
 }
 
 TEST_F(MarkupBuilderTest, ReaderFailuresGiveTheReaderTextOrNothing)

@@ -40,11 +40,21 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &RunClassRow<5>,                                       // 5 Border
     &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<7>,                                       // 7 Button
+    &RunClassRow<8>,                                       // 8 ButtonBase
+    &RunClassRow<10>,                                      // 10 CheckBox
+    &RunClassRow<13>,                                      // 13 ContentControl
+    &RunClassRow<14>,                                      // 14 Control
     &RunClassRow<20>,                                      // 20 Image
     &RunClassRow<21>,                                      // 21 Page
     &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
+    &RunClassRow<24>,                                      // 24 RadioButton
+    &RunClassRow<27>,                                      // 27 ScrollBar
+    &RunClassRow<28>,                                      // 28 ScrollBarGripper
+    &RunClassRow<29>,                                      // 29 ScrollViewer
     &RunClassRow<31>,                                      // 31 TextBlock
+    &RunClassRow<32>,                                      // 32 ToggleButton
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
