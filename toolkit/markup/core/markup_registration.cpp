@@ -50,6 +50,9 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
     &RunClassRow<24>,                                      // 24 RadioButton
+    &RunClassRow<27>,                                      // 27 ScrollBar
+    &RunClassRow<28>,                                      // 28 ScrollBarGripper
+    &RunClassRow<29>,                                      // 29 ScrollViewer
     &RunClassRow<31>,                                      // 31 TextBlock
     &RunClassRow<32>,                                      // 32 ToggleButton
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
