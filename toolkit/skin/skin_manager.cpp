@@ -192,6 +192,11 @@ void CQTKSkinManager::OnShutdownPhase1(CQTKApplication*)
 
 BOOL CQTKSkinManager::OpenSkinStyle(LPCWSTR stylePath, LPCWSTR iniName)
 {
+    // The sound thread is stopped before the manager is locked: a sound still playing ends
+    // with threads of the system's sound library, which were started through the hooked
+    // CreateThread and read the manager's state as they start. Waiting for them under the
+    // exclusive lock would wait forever.
+    MenuSoundPlayerInstance()->StopThread();
     // 1.
     m_syncLock.LockExclusive();
     if (m_bCompatibilityDisabled)
@@ -202,7 +207,6 @@ BOOL CQTKSkinManager::OpenSkinStyle(LPCWSTR stylePath, LPCWSTR iniName)
     // 2.-5.
     m_pApiHook->m_syncLock.LockExclusive();
     m_pApiHook->RemoveHooks();
-    MenuSoundPlayerInstance()->StopThread();
     if (m_pSchema)
         m_pSchema->InternalRelease();
     m_pSchema = nullptr;

@@ -10,6 +10,7 @@
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
+#include "toolkit/skin/skin_object_app_frame.h"
 #include "toolkit/skin/skin_object_bars.h"
 #include "toolkit/skin/skin_object_lists.h"
 #include "toolkit/skin/skin_object_tab_toolbar.h"
@@ -96,9 +97,11 @@ BOOL CALLBACK PostSysColorChangeProc(HWND hwnd, LPARAM)
     return TRUE;
 }
 
+// Windows of classes the table does not name (dialogs, top-level frames) get the application
+// frame, which adds the skinned menu bar and menu access to the frame.
 CQTKSkinObject* NewDefaultObject()
 {
-    return new CQTKSkinObjectFrame();
+    return new CQTKSkinObjectApplicationFrame();
 }
 } // namespace
 

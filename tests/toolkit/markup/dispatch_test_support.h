@@ -43,6 +43,7 @@ class RecordingHandler : public IDispatch
 {
 public:
     explicit RecordingHandler(std::vector<std::wstring> methods);
+    virtual ~RecordingHandler() {}
 
     struct Record
     {

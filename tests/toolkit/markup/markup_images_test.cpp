@@ -15,6 +15,7 @@
 #include "toolkit/markup/core/gdiplus_device_context.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_images.h"
+#include "toolkit/markup/core/value_objects.h"
 
 namespace
 {
@@ -376,4 +377,78 @@ TEST_F(MarkupImages, AnimationTimersBelongToTheirThread)
     ::CloseHandle(thread);
     ::CloseHandle(worker.loaded);
     ::CloseHandle(worker.release);
+}
+
+namespace
+{
+// A picture element for markup image files: loads its Source through the context's cache when
+// drawn, as the Image element does, and counts its renders.
+class TestPicture : public CQTKMarkupFrameworkElement, public IQTKMarkupDeviceDependentImageSite
+{
+    DECLARE_MARKUP_CLASS(TestPicture)
+public:
+    ~TestPicture() override
+    {
+        if (m_pImage)
+            m_pImage->Release();
+    }
+    static void RegisterProperties()
+    {
+        m_pSourceProperty =
+            CQTKMarkupDependencyProperty::RegisterProperty(L"Source", CQTKMarkupString::GetClassType(), GetClassType());
+    }
+    CQTKMarkupContext* GetMarkupContext() override { return CQTKMarkupObject::GetMarkupContext(); }
+    void OnImageChanged() override {}
+    SIZE MeasureOverride(CQTKMarkupDrawingContext*, int, int) override { return SIZE{20, 20}; }
+    void OnRender(CQTKMarkupDrawingContext* dc) override
+    {
+        ++s_renders;
+        CQTKMarkupString* source = MarkupTypeCast<CQTKMarkupString>(GetPropertyValue(m_pSourceProperty));
+        CQTKMarkupContext* context = GetMarkupContext();
+        if (!m_pImage && source && context)
+            m_pImage = context->LoadCachedImage(source->GetText(), 20, 20, dc->GetDeviceContext(), this);
+        if (m_pImage)
+            dc->DrawImage(m_pImage, RECT{0, 0, 20, 20});
+    }
+
+    CQTKMarkupDeviceDependentImage* m_pImage = nullptr;
+    static int s_renders;
+    static CQTKMarkupDependencyProperty* m_pSourceProperty;
+};
+
+IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(TestPicture, CQTKMarkupFrameworkElement, L"TestPicture")
+int TestPicture::s_renders = 0;
+CQTKMarkupDependencyProperty* TestPicture::m_pSourceProperty = nullptr;
+}  // namespace
+
+TEST_F(MarkupImages, AMarkupImageThatShowsItselfEnds)
+{
+    TestPicture::RegisterTypeOnce();
+    // Written at run time: the file names itself by its absolute path.
+    WCHAR folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring path = std::wstring(folder) + L"self_naming_markup_image.xaml";
+    const std::wstring text = L"<TestPicture Source=\"file://" + path + L"\"/>";
+    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    const std::string bytes(text.begin(), text.end());
+    DWORD written = 0;
+    ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    ::CloseHandle(file);
+
+    for (BOOL gdiPlus : {TRUE, FALSE}) {
+        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
+        TestPicture::s_renders = 0;
+        CQTKMarkupDeviceDependentImage* image = Load(gdiPlus, L"file://" + path, 20, 20);
+        ASSERT_NE(nullptr, image);
+        ASSERT_NE(nullptr, image->GetIcon());
+        EXPECT_TRUE(image->GetIcon()->IsVector());
+        DibCanvas canvas(20, 20, White);
+        Draw(image, canvas, 20, 20);
+        // Each level draws the file once more, in a context one level deeper, up to the limit.
+        EXPECT_EQ(QTK_MARKUP_IMAGE_MAX_NESTING, TestPicture::s_renders);
+        image->Release();
+        m_pContext->ClearImageCache();
+    }
+    ::DeleteFileW(path.c_str());
 }

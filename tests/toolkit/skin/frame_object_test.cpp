@@ -484,14 +484,17 @@ TEST(FrameObjectTest, AltAloneOpensTheMenuAndMouseButtonsCancelIt)
     TopCommands().clear();
     SendMessageW(dialog, WM_SYSKEYUP, VK_MENU, 0xC0000000);
     EXPECT_TRUE(TopCommands().empty() || TopCommands()[0] != (UINT)SC_KEYMENU);
-    // With menus skinned, the mouse menu command is swallowed and keyboard menus of top-level
-    // windows too (the skinned menu bar opens them); without the menu option nothing is.
-    EXPECT_FALSE(frame->HandleSysCommand(SC_MOUSEMENU, 0));
+    // With menus skinned, the frame's own handling swallows the mouse menu command and keyboard
+    // menus of top-level windows too (the application frame runs the skinned menu bar for them);
+    // without the menu option nothing is.
+    EXPECT_FALSE(frame->CQTKSkinObjectFrame::HandleSysCommand(SC_MOUSEMENU, 0));
     style.manager()->SetSkinOptions(QTK_SKIN_APPLY_DEFAULT);
-    EXPECT_TRUE(frame->HandleSysCommand(SC_MOUSEMENU, 0));
-    EXPECT_TRUE(frame->HandleSysCommand(SC_KEYMENU, 0));
-    EXPECT_FALSE(frame->HandleSysCommand(SC_CLOSE, 0));
+    EXPECT_TRUE(frame->CQTKSkinObjectFrame::HandleSysCommand(SC_MOUSEMENU, 0));
+    EXPECT_TRUE(frame->CQTKSkinObjectFrame::HandleSysCommand(SC_KEYMENU, 0));
+    EXPECT_FALSE(frame->CQTKSkinObjectFrame::HandleSysCommand(SC_CLOSE, 0));
+    // The dialog's skinned menu bar takes the keyboard menu (Escape, queued ahead, leaves it).
     TopCommands().clear();
+    PostMessageW(dialog, WM_KEYDOWN, VK_ESCAPE, 1);
     SendMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, 0);
     EXPECT_TRUE(TopCommands().empty());
     DestroyWindow(dialog);

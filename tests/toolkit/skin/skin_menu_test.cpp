@@ -3,11 +3,15 @@
 // right-to-left owners), and the popup window's measurement, scrolling and painting.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 
 #include "tests/toolkit/skin/skin_drawing_test_support.h"
 #include "tests/toolkit/skin/skin_menu_test_support.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/menu_sounds.h"
+#include "toolkit/skin/api_hook_legacy.h"
 #include "toolkit/skin/skin_menu_tracker.h"
 #include "toolkit/skin/skin_popup_menu.h"
 
@@ -690,16 +694,25 @@ TEST(SkinMenuTest, ScreenshotOfATrackedThemedPopup)
     SetMenuDefaultItem(menu.h, 1, FALSE);
     std::unique_ptr<Canvas> shot;
     RECT placed = {};
+    bool repainted = false;
     Record().onTick = [&](HWND hwnd) {
         std::vector<HWND> menus = FindMenuWindows();
         if (menus.size() != 2 || shot)
             return;
+        if (!repainted)
+        {
+            // A full repaint now, the copy from the screen one tick later: the display server
+            // shows what was painted only once it has caught up.
+            for (HWND m : menus)
+                RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+            GdiFlush();
+            repainted = true;
+            return;
+        }
         RECT a = {}, b = {};
         GetWindowRect(menus[0], &a);
         GetWindowRect(menus[1], &b);
         UnionRect(&placed, &a, &b);
-        for (HWND m : menus)
-            RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
         shot = CaptureScreen(placed);
         PostKey(hwnd, VK_ESCAPE);
         PostKey(hwnd, VK_ESCAPE);
@@ -708,7 +721,7 @@ TEST(SkinMenuTest, ScreenshotOfATrackedThemedPopup)
     PostKey(owner, VK_UP);
     PostKey(owner, VK_UP);
     PostKey(owner, VK_RIGHT);
-    StartTicks(owner, 50);
+    StartTicks(owner, 100);
     TrackPopupMenu(menu.h, TPM_RETURNCMD, 300, 250, 0, owner, nullptr);
     StopTicks(owner);
     Pump();
@@ -731,4 +744,99 @@ TEST(SkinMenuTest, WithoutTheMenuOptionTheSystemTracksThePopup)
     EXPECT_TRUE(Record().probedMenus.empty());
     EXPECT_FALSE(WatchdogFired());
     DestroyWindow(owner);
+}
+
+// --- menu sounds and the manager lock -------------------------------------------------------------
+
+TEST(SkinMenuTest, MenuSoundsStopBeforeAnUnloadLocksTheManager)
+{
+    // A sound still playing ends with threads of the system's sound library that start through
+    // the hooked CreateThread and read the manager: the sound thread must be gone before the
+    // unload holds the manager exclusively, or the unload waits for it forever.
+    std::unique_ptr<TestSkinManager> manager(TestSkinManager::Create());
+    MenuSoundPlayer* sounds = MenuSoundPlayerInstance();
+    const BOOL enabled = sounds->m_bEnabled, soundsEnabled = sounds->m_bSoundsEnabled;
+    sounds->m_bEnabled = TRUE;
+    sounds->m_bSoundsEnabled = TRUE;
+    sounds->Play(MenuSoundPlayer::SoundMenuPopup);
+    ASSERT_NE(nullptr, sounds->GetThreadHandle());
+    // A reader holds the manager while the unload starts on another thread.
+    std::atomic<bool> held(false), stoppedWhileHeld(false);
+    std::thread reader([&] {
+        ReadLockScope lock(manager.get());
+        held = true;
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < 2000 && !stoppedWhileHeld)
+        {
+            stoppedWhileHeld = sounds->GetThreadHandle() == nullptr;
+            Sleep(5);
+        }
+    });
+    while (!held)
+        Sleep(1);
+    std::thread unload([&] { manager->OpenSkinStyle(nullptr, nullptr); });
+    reader.join();
+    unload.join();
+    EXPECT_TRUE(stoppedWhileHeld);
+    EXPECT_EQ(nullptr, sounds->GetThreadHandle());
+    sounds->m_bEnabled = enabled;
+    sounds->m_bSoundsEnabled = soundsEnabled;
+}
+
+TEST(SkinMenuTest, ScreenshotOfAProductStylePopup)
+{
+    // setup.exe's QUELT style: its popups are themed (the popup background has a border size).
+    EnsureToolkitServices();
+    CQTKSkinManager::ApiHookFactory previous = CQTKSkinManager::s_pfnCreateApiHook;
+    CQTKSkinManager::s_pfnCreateApiHook = &CQTKSkinManagerLegacyApiHook::Create;
+    std::unique_ptr<CQTKSkinManager> manager(new CQTKSkinManager());
+    CQTKSkinManager::s_pfnCreateApiHook = previous;
+    manager->SetSkinOptions(QTK_SKIN_APPLY_DEFAULT);
+    ASSERT_TRUE(manager->OpenSkinStyle((ProgramsFolder() + L"\\setup.exe").c_str(), L"RunnerQUELT.ini"));
+    Record().Clear();
+    HWND owner = CreateMenuOwner();
+    HMENU submenu = MenuHolder().add(201, L"Inner item").add(202, L"Another").release();
+    MenuHolder menu;
+    menu.add(1, L"&Open\tCtrl+O").add(2, L"&Save\tCtrl+S").add(0, nullptr, MF_SEPARATOR);
+    menu.add(3, L"Show &grid", MF_STRING | MF_CHECKED).sub(submenu, L"&Recent").add(4, L"Disabled", MF_GRAYED);
+    std::unique_ptr<Canvas> shot;
+    bool themed = false, repainted = false;
+    Record().onTick = [&](HWND hwnd) {
+        std::vector<HWND> menus = FindMenuWindows();
+        if (menus.size() != 2 || shot)
+            return;
+        if (!repainted)
+        {
+            for (HWND m : menus)
+            {
+                RedrawWindow(m, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                if (CQTKSkinPopupMenu* popup = PopupOf(m))
+                    themed = popup->IsThemed();
+            }
+            GdiFlush();
+            repainted = true;
+            return;
+        }
+        RECT a = {}, b = {}, placed = {};
+        GetWindowRect(menus[0], &a);
+        GetWindowRect(menus[1], &b);
+        UnionRect(&placed, &a, &b);
+        shot = CaptureScreen(placed);
+        PostKey(hwnd, VK_ESCAPE);
+        PostKey(hwnd, VK_ESCAPE);
+    };
+    PostKey(owner, VK_UP);
+    PostKey(owner, VK_UP);
+    PostKey(owner, VK_RIGHT);
+    StartTicks(owner, 100);
+    TrackPopupMenu(menu.h, TPM_RETURNCMD, 300, 250, 0, owner, nullptr);
+    StopTicks(owner);
+    FlushQueue();
+    DestroyWindow(owner);
+    manager->RemoveAllSkinObjects(TRUE);
+    manager.reset();
+    Record().Clear();
+    EXPECT_TRUE(themed);
+    ASSERT_TRUE(shot != nullptr);
+    SaveArtefactPng(*shot, L"menus", L"quelt_popup");
 }

@@ -44,7 +44,9 @@ void Solid(const ScratchFolder& folder, const wchar_t* name, int w, int h, COLOR
     folder.Write(std::wstring(L"M\\") + name, BitmapFileBytes(w, h, [c](int, int) { return Argb(c); }, FALSE));
 }
 
-LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+} // namespace
+
+LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     MenuRecord& r = Record();
     switch (message)
@@ -96,6 +98,8 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
                 r.probedMenus.push_back(menu);
                 r.probedRects.push_back(rc);
             }
+            if (r.onProbe)
+                r.onProbe(hwnd);
             return 0;
         }
         if (wParam == kTickTimer)
@@ -117,6 +121,8 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     return DefWindowProcW(hwnd, message, wParam, lParam);
 }
 
+namespace
+{
 BOOL CALLBACK CollectMenuWindow(HWND hwnd, LPARAM out)
 {
     wchar_t name[64] = {};
@@ -173,6 +179,7 @@ void MenuRecord::Clear()
     probedRects.clear();
     clicks.clear();
     onTick = nullptr;
+    onProbe = nullptr;
 }
 
 std::vector<MenuNote> MenuRecord::Of(UINT message) const
@@ -204,7 +211,7 @@ HWND CreateMenuOwner(DWORD exStyle, DWORD style, HMENU menuBar)
     if (!atom)
     {
         WNDCLASSW wc = {};
-        wc.lpfnWndProc = &OwnerProc;
+        wc.lpfnWndProc = &MenuOwnerProc;
         wc.hInstance = GetModuleHandleW(nullptr);
         wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
         wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
@@ -234,7 +241,7 @@ void PostKey(HWND owner, UINT key)
 {
     // The menu drops a key message equal to the last one, time included: keys pressed one after
     // another never share their time.
-    Sleep(3);
+    Sleep(20);
     PostMessageW(owner, WM_KEYDOWN, key, 1);
 }
 

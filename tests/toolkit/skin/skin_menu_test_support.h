@@ -60,6 +60,7 @@ struct MenuRecord
     std::vector<RECT> probedRects;
     std::vector<POINT> clicks;            // WM_LBUTTONDOWN of the owner
     std::function<void(HWND owner)> onTick;   // run by each tick of the test timer
+    std::function<void(HWND owner)> onProbe;  // run by the probe after it looked for menus
     void Clear();
     // The notifications of one kind, in order.
     std::vector<MenuNote> Of(UINT message) const;
@@ -68,6 +69,8 @@ struct MenuRecord
 };
 MenuRecord& Record();
 
+// The owner windows' procedure (dialog procedures of the tests hand their messages to it).
+LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A visible top-level window at (100, 100) of 400 x 300 whose procedure records the menu
 // notifications; exStyle may add WS_EX_LAYOUTRTL.
 HWND CreateMenuOwner(DWORD exStyle = 0, DWORD style = WS_OVERLAPPEDWINDOW, HMENU menuBar = nullptr);

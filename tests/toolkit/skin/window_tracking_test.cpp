@@ -15,6 +15,7 @@
 #include "tests/toolkit/skin/skin_frame_test_support.h"
 #include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/registrations.h"
+#include "toolkit/skin/skin_object_app_frame.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object.h"
 #include "toolkit/skin/skin_object_frame.h"
@@ -137,7 +138,7 @@ TEST(WindowTrackingTest, TemplateDialogChildrenAreSubclassedAndPutBack)
     {
         int id;
         CRuntimeClass* kind;
-    } expected[] = {{10, RUNTIME_CLASS(CQTKSkinObjectFrame)},
+    } expected[] = {{10, RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},   // a class the table does not name
                     {11, RUNTIME_CLASS(CQTKSkinObjectEdit)},
                     {12, RUNTIME_CLASS(CQTKSkinObjectListBox)},
                     {13, RUNTIME_CLASS(CQTKSkinObjectButton)}};
@@ -199,9 +200,9 @@ TEST(WindowTrackingTest, FiltersAndWindowsFormsNames)
     } cases[] = {
         {L"WindowsForms10.EDIT.app.0.2bf8098_r6_ad1", RUNTIME_CLASS(CQTKSkinObjectEdit)},
         {L"WindowsForms10.SysTreeView32.app.0.1", RUNTIME_CLASS(CQTKSkinObjectTreeView)},
-        {L"WindowsForms10.Window.8.app.0.1", RUNTIME_CLASS(CQTKSkinObjectFrame)},
-        {L"WindowsForms10", RUNTIME_CLASS(CQTKSkinObjectFrame)},
-        {L"WindowsForms10.EDIT", RUNTIME_CLASS(CQTKSkinObjectFrame)},
+        {L"WindowsForms10.Window.8.app.0.1", RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},
+        {L"WindowsForms10", RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},
+        {L"WindowsForms10.EDIT", RUNTIME_CLASS(CQTKSkinObjectApplicationFrame)},
     };
     for (const Case& c : cases)
     {

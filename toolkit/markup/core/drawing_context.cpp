@@ -88,10 +88,28 @@ void CQTKMarkupDrawingContext::DrawTextLine(LPCWSTR text, int length, const RECT
     m_pDeviceContext->DrawString(text, length, rect);
 }
 
+namespace
+{
+// Corner radii beyond any screen change nothing that can be seen, but both back ends flatten the
+// corner curves in time that grows with the radius (seconds for a radius near the 32-bit limit).
+const double kMaxCornerRadius = 16384.0;
+const int kMaxFrameWidth = 16384;
+
+const double* CapRadii(const double* radii, double* capped)
+{
+    for (int i = 0; i < 8; ++i) {
+        const double r = radii[i];
+        capped[i] = r != r ? 0.0 : r > kMaxCornerRadius ? kMaxCornerRadius : r < -kMaxCornerRadius ? -kMaxCornerRadius : r;
+    }
+    return capped;
+}
+}  // namespace
+
 void CQTKMarkupDrawingContext::FillRectangle(const RECT& rect, const QTKMarkupPaint* brush, const double* radii)
 {
+    double capped[8];
     if (radii)
-        m_pDeviceContext->FillRoundedRectangle(rect, brush, radii);
+        m_pDeviceContext->FillRoundedRectangle(rect, brush, CapRadii(radii, capped));
     else
         m_pDeviceContext->FillRectangle(rect, brush);
 }
@@ -107,8 +125,14 @@ void CQTKMarkupDrawingContext::DrawBorderFrame(const RECT& rect, const QTKMarkup
 {
     if (!brush || !thickness)
         return;
-    if (radii)
-        m_pDeviceContext->DrawRoundedFrame(rect, brush, *thickness, radii);
+    double capped[8];
+    if (radii) {
+        // The rounded frame is one pen as wide as the left side: a pen wider than any screen
+        // draws what a screen-wide one draws, and GDI widens it in time that grows with its width.
+        QTKMarkupThickness pen = *thickness;
+        pen.left = pen.left > kMaxFrameWidth ? kMaxFrameWidth : pen.left;
+        m_pDeviceContext->DrawRoundedFrame(rect, brush, pen, CapRadii(radii, capped));
+    }
     else
         m_pDeviceContext->DrawFrame(rect, brush, *thickness);
 }

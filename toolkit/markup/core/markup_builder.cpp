@@ -255,6 +255,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
     m_strError.Empty();
     if (!document)
         return nullptr;
+    // Each build runs its own scripts from the start: the previous build's engine, code and
+    // pending timers go.
+    if (m_pContext)
+        m_pContext->ResetScripts(FALSE);
     CQTKMarkupAutoPtr root;
     try {
         NodeRef element;
@@ -266,6 +270,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
             ThrowMarkupBuilderException(L"Root element have to be 'CQTKMarkupUIElement' type");
         }
         ApplyImplicitStyles(root.Get());
+        if (m_pContext) {
+            m_pContext->AddNamedElements(this, root.Get());
+            m_pContext->RunScripts(this);
+        }
     } catch (CQTKMarkupBuilderException* e) {
         WCHAR message[512] = {};
         e->GetErrorMessage(message, 512);

@@ -5,8 +5,10 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_delegates.h"
+#include "toolkit/markup/core/markup_parser.h"
 
 IMPLEMENT_DYNAMIC(CQTKMarkupContextInternalDispatch, CQTKCmdTarget)
 
@@ -16,11 +18,13 @@ BEGIN_DISPATCH_MAP(CQTKMarkupContextInternalDispatch, CQTKCmdTarget)
     DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"CreateObject", 2, CreateObject)
     DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"CreateSolidBrush", 3, CreateSolidBrush)
     DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"CreateThickness", 4, CreateThickness)
+    DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"Parse", 5, Parse)
     DISP_PROPERTY_EX_ID(CQTKMarkupContextInternalDispatch, L"EnableGdiPlus", 7, GetEnableGdiPlus, SetEnableGdiPlus,
                         VT_BOOL)
     DISP_PROPERTY_EX_ID(CQTKMarkupContextInternalDispatch, L"DpiAware", 43, GetDpiAware, SetDpiAware, VT_BOOL)
     DISP_PROPERTY_GET_ID(CQTKMarkupContextInternalDispatch, L"ToolTipContext", 39, GetToolTipContext, VT_DISPATCH)
     DISP_PROPERTY_EX_ID(CQTKMarkupContextInternalDispatch, L"Icons", 40, GetIcons, SetIcons, VT_DISPATCH)
+    DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"ValidateXML", 8, ValidateXML)
     DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"FreezeUpdates", 41, FreezeUpdates)
     DISP_FUNCTION_ID(CQTKMarkupContextInternalDispatch, L"UnfreezeUpdates", 42, UnfreezeUpdates)
     DISP_PROPERTY_EX_ID(CQTKMarkupContextInternalDispatch, L"DefaultSmoothingMode", 44, GetDefaultSmoothingMode,
@@ -124,6 +128,47 @@ IDispatch* CQTKMarkupContextInternalDispatch::CreateThickness(long left, long to
     CQTKMarkupThickness* thickness = new CQTKMarkupThickness(static_cast<int>(left), static_cast<int>(top),
                                                              static_cast<int>(right), static_cast<int>(bottom));
     return thickness->GetIDispatch(FALSE);
+}
+
+IDispatch* CQTKMarkupContextInternalDispatch::Parse(LPCWSTR text)
+{
+    CQTKMarkupContext* context = Context();
+    context->ClearCaches();
+    if (!text)
+        return nullptr;
+    CQTKMarkupParser parser;
+    if (!parser.LoadText(text, text + ::wcslen(text)))
+        return nullptr;
+    CQTKMarkupObject* root = nullptr;
+    {
+        CQTKMarkupBuilder builder(context);
+        root = builder.Build(&parser);
+    }
+    // The tree's reference goes with the interface to the caller.
+    return root ? root->GetIDispatch(FALSE) : nullptr;
+}
+
+BSTR CQTKMarkupContextInternalDispatch::ValidateXML(LPCWSTR text)
+{
+    CQTKMarkupContext* context = Context();
+    context->ClearCaches();
+    CString result = L"Done.";
+    if (text) {
+        CQTKMarkupParser parser;
+        if (!parser.LoadText(text, text + ::wcslen(text))) {
+            result = parser.GetErrorText();
+        } else {
+            CQTKMarkupBuilder builder(context);
+            if (CQTKMarkupObject* root = builder.Build(&parser))
+                root->Release();
+            else
+                result = builder.GetErrorText();
+        }
+    }
+    BSTR answer = ::SysAllocString(static_cast<LPCWSTR>(result));
+    if (!answer)
+        AfxThrowMemoryException();
+    return answer;
 }
 
 void CQTKMarkupContextInternalDispatch::FreezeUpdates()

@@ -20,6 +20,12 @@ public:
     IDispatch* CreateObject(LPCWSTR tag);
     IDispatch* CreateSolidBrush(const VARIANT& color);
     IDispatch* CreateThickness(long left, long top, long right, long bottom);
+    // The root built from text with the tree's reference, or null; caches and hover state are
+    // cleared first, also for a null text.
+    IDispatch* Parse(LPCWSTR text);
+    // "Done." when text builds (the tree is released at once), else the reader's or the
+    // builder's error text; caches and hover state are cleared first.
+    BSTR ValidateXML(LPCWSTR text);
     void FreezeUpdates();
     void UnfreezeUpdates();
 

@@ -38,7 +38,25 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObject::RegisterTypeOnce,                   // 2
     &CQTKMarkupDependencyProperty::RegisterTypeOnce,       // 3
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
+    &RunClassRow<5>,                                       // 5 Border
+    &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<7>,                                       // 7 Button
+    &RunClassRow<8>,                                       // 8 ButtonBase
+    &RunClassRow<10>,                                      // 10 CheckBox
+    &RunClassRow<13>,                                      // 13 ContentControl
+    &RunClassRow<14>,                                      // 14 Control
+    &RunClassRow<20>,                                      // 20 Image
+    &RunClassRow<21>,                                      // 21 Page
+    &RunClassRow<22>,                                      // 22 WindowContainer
+    &RunClassRow<23>,                                      // 23 Panel
+    &RunClassRow<24>,                                      // 24 RadioButton
+    &RunClassRow<27>,                                      // 27 ScrollBar
+    &RunClassRow<28>,                                      // 28 ScrollBarGripper
+    &RunClassRow<29>,                                      // 29 ScrollViewer
+    &RunClassRow<31>,                                      // 31 TextBlock
+    &RunClassRow<32>,                                      // 32 ToggleButton
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
+    &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
     &RunClassRow<38>,                                      // 38 Line
     &RunClassRow<39>,                                      // 39 Path
@@ -49,6 +67,17 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<44>,                                      // 44 Polyline
     &RunClassRow<45>,                                      // 45 Rectangle
     &RunClassRow<46>,                                      // 46 Shape
+    &RunClassRow<47>,                                      // 47 Bold
+    &RunClassRow<48>,                                      // 48 Hyperlink
+    &RunClassRow<49>,                                      // 49 Inline
+    &RunClassRow<50>,                                      // 50 InlineCollection
+    &RunClassRow<51>,                                      // 51 InlineUIContainer
+    &RunClassRow<52>,                                      // 52 Italic
+    &RunClassRow<53>,                                      // 53 LineBreak
+    &RunClassRow<54>,                                      // 54 Run
+    &RunClassRow<55>,                                      // 55 Span
+    &RunClassRow<56>,                                      // 56 TextElement
+    &RunClassRow<57>,                                      // 57 Underline
     &RunClassRow<58>,                                      // 58 MatrixTransform
     &RunClassRow<59>,                                      // 59 RotateTransform
     &RunClassRow<60>,                                      // 60 ScaleTransform

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include "platform/exceptions.h"
 #include "toolkit/markup/core/dependency_property.h"
 #include "toolkit/markup/core/markup_object.h"
 
@@ -322,9 +323,18 @@ STDMETHODIMP CQTKMarkupObjectAttachedPropertyElementSO::XDispatchEx::InvokeEx(DI
         return DispatchOf(value)->Invoke(0, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_PROPERTYGET, &none, result,
                                          exception, nullptr);
     }
-    if (flags == DISPATCH_PROPERTYPUT)
+    if (flags != DISPATCH_PROPERTYPUT)
+        return DISP_E_MEMBERNOTFOUND;
+    // The change notifications run element code; the engine's frames are above us.
+    try {
         return pThis->PutValue(property, value, params, result, exception);
-    return DISP_E_MEMBERNOTFOUND;
+    }
+    catch (CException* e) {
+        e->Delete();
+    }
+    catch (...) {
+    }
+    return DISP_E_EXCEPTION;
 }
 
 HRESULT CQTKMarkupObjectAttachedPropertyElementSO::PutValue(CQTKMarkupDependencyProperty* property,

@@ -1,0 +1,354 @@
+// Scripts in markup under Wine's JScript: code queued by script elements and run in one engine
+// per context, the error texts of failed builds, the standard runtime (timers through a bounded
+// message pump, debug output through its seam, named objects), event handlers, the lockdown of
+// the engine and a rebuild started from inside a script call.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "markup_test_support.h"
+#include "platform/exceptions.h"
+#include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/routed_event.h"
+#include "toolkit/markup/core/markup_context.h"
+#include "toolkit/images/markup_seams.h"
+#include "toolkit/markup/core/script_engine.h"
+
+namespace
+{
+// The Tag of an element as text ("" when unset or not text).
+std::wstring TagOf(CQTKMarkupObject* element)
+{
+    IDispatch* dispatch = element ? element->GetIDispatch(FALSE) : nullptr;
+    if (!dispatch)
+        return L"";
+    LPOLESTR name = const_cast<LPOLESTR>(L"Tag");
+    DISPID id = 0;
+    if (FAILED(dispatch->GetIDsOfNames(IID_NULL, &name, 1, LOCALE_SYSTEM_DEFAULT, &id)))
+        return L"";
+    VARIANT result;
+    ::VariantInit(&result);
+    DISPPARAMS none = {nullptr, nullptr, 0, 0};
+    std::wstring text;
+    if (SUCCEEDED(dispatch->Invoke(id, IID_NULL, LOCALE_SYSTEM_DEFAULT, DISPATCH_PROPERTYGET, &none, &result, nullptr,
+                                   nullptr)) &&
+        SUCCEEDED(::VariantChangeType(&result, &result, 0, VT_BSTR)) && result.bstrVal)
+        text = result.bstrVal;
+    ::VariantClear(&result);
+    return text;
+}
+
+std::string Narrow(const std::wstring& text)
+{
+    return std::string(text.begin(), text.end());
+}
+
+template <class Condition>
+bool PumpUntil(Condition done, DWORD milliseconds)
+{
+    const DWORD start = ::GetTickCount();
+    while (!done()) {
+        if (::GetTickCount() - start > milliseconds)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        MSG msg;
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+    }
+    return true;
+}
+
+std::vector<std::wstring>& DebugLines()
+{
+    static std::vector<std::wstring> lines;
+    return lines;
+}
+
+void WINAPI RecordDebugOutput(LPCWSTR text)
+{
+    DebugLines().push_back(text);
+}
+
+std::wstring Box(LPCWSTR inner, LPCWSTR attributes = L"")
+{
+    return std::wstring(L"<TestBox xmlns:qtk=\"urn:qtk-script\" Name=\"box\" ") + attributes + L">" + inner + L"</TestBox>";
+}
+
+std::wstring FixtureFolder()
+{
+    WCHAR self[MAX_PATH] = {};
+    ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+    std::wstring folder = self;
+    folder.erase(folder.find_last_of(L"\\/") + 1);
+    return folder + L"fixtures\\";
+}
+
+class ScriptHosting : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        RegisterMarkupTestTypes();
+        m_pContext = NewMarkupTestContext();
+    }
+    void TearDown() override
+    {
+        if (m_pRoot)
+            m_pRoot->Release();
+        m_pContext->Cleanup();
+        m_pContext->Release();
+    }
+    // Builds text in the test's context; the root stays with the test.
+    CQTKMarkupObject* Build(const std::wstring& text)
+    {
+        if (m_pRoot)
+            m_pRoot->Release();
+        m_error.clear();
+        m_pRoot = BuildMarkupText(m_pContext, text.c_str(), &m_error);
+        return m_pRoot;
+    }
+
+    CQTKMarkupContext* m_pContext = nullptr;
+    CQTKMarkupObject* m_pRoot = nullptr;
+    std::wstring m_error;
+};
+}  // namespace
+
+TEST_F(ScriptHosting, ScriptsOfABuildRunInOneEngineInDocumentOrder)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var order = 'a';]]></qtk:Script>"
+                                 L"<qtk:Script Language=\"JScript\"><![CDATA[order += 'b'; box.Tag = order + "
+                                 L"(getObject('box') === box) + (getObject('nope') === null);]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_EQ(L"abtruetrue", TagOf(m_pRoot));
+    CQTKActiveScriptEngine* engine = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, engine);
+    EXPECT_TRUE(engine->IsOpen());
+}
+
+TEST_F(ScriptHosting, FailedBuildsSayWhy)
+{
+    struct Case
+    {
+        std::wstring inner;
+        std::wstring errorStart;
+        std::wstring errorPart;
+    };
+    const Case cases[] = {
+        {L"<qtk:Script>var a = 1;</qtk:Script><qtk:Script Language=\"VBScript\">x = 1</qtk:Script>",
+         L"'VBScript' script engine is not allowed to use when 'JScript' is already used.", L""},
+        // The second of three chunks does not parse; the third (also broken) is never parsed.
+        {L"<qtk:Script>var a = 1;</qtk:Script><qtk:Script>var = second;</qtk:Script>"
+         L"<qtk:Script>var = third;</qtk:Script>",
+         L"Script error [0x800A03EA]: ", L"'var = second;')"},
+        // An error in top-level code fails the build although the engine reports success.
+        {L"<qtk:Script>noSuchFunction();</qtk:Script>", L"Script error [0x800A", L""},
+        {L"<qtk:Script Source=\"fixtures\\bom.js\">box.Tag = 1;</qtk:Script>",
+         L"qtk:Script does not allow combining script source and content", L""},
+        {L"<qtk:Script Language=\"No.Such.Language\">var a;</qtk:Script>", L"", L""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(Narrow(c.inner));
+        EXPECT_EQ(nullptr, Build(Box(c.inner.c_str())));
+        EXPECT_EQ(0u, m_error.find(c.errorStart)) << Narrow(m_error);
+        EXPECT_NE(std::wstring::npos, m_error.find(c.errorPart)) << Narrow(m_error);
+        EXPECT_FALSE(m_error.empty());
+    }
+}
+
+TEST_F(ScriptHosting, PlainTextFollowsTheWhiteSpaceRuleAndSourcesAreDecoded)
+{
+    // Line breaks of plain text become spaces: the comment swallows the assignment after it.
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script>var a = 1; // note\n box.Tag = 'plain';</qtk:Script>")));
+    EXPECT_EQ(L"", TagOf(m_pRoot));
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var a = 1; // note\n box.Tag = 'cdata';]]></qtk:Script>")));
+    EXPECT_EQ(L"cdata", TagOf(m_pRoot));
+    // A resource and a file in UTF-8 with a byte-order mark.
+    for (const std::wstring& source : {std::wstring(L"res://BOMJS"), L"file://" + FixtureFolder() + L"bom.js"}) {
+        ASSERT_NE(nullptr, Build(Box((L"<qtk:Script Source=\"" + source + L"\"/>").c_str()))) << Narrow(m_error);
+        EXPECT_EQ(L"bom \u00e9", TagOf(m_pRoot)) << Narrow(source);
+    }
+    // A device path that names the same file is refused.
+    EXPECT_EQ(nullptr, Build(Box((L"<qtk:Script Source=\"\\\\?\\" + FixtureFolder() + L"bom.js\"/>").c_str())));
+    EXPECT_FALSE(m_error.empty());
+}
+
+TEST_F(ScriptHosting, TimersFireOnceAndDieWithTheirBuild)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var n = 0; clearTimeout(123456);"
+                                 L"setTimeout(function () { n++; box.Tag = 'fired ' + n; }, 0);]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_TRUE(PumpUntil([&] { return !TagOf(m_pRoot).empty(); }, 2000));
+    PumpUntil([] { return false; }, 100);
+    EXPECT_EQ(L"fired 1", TagOf(m_pRoot));
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+
+    // A second build of the context kills what the first one left pending.
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[setTimeout(function () { box.Tag = 'late'; }, 200);"
+                                 L"]]></qtk:Script>")));
+    CQTKMarkupObject* first = m_pRoot;
+    first->AddRef();
+    EXPECT_EQ(1, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    ASSERT_NE(nullptr, Build(Box(L"")));
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    PumpUntil([] { return false; }, 400);
+    EXPECT_EQ(L"", TagOf(first));
+    first->Release();
+}
+
+TEST_F(ScriptHosting, DebugLogWritesTextsAndLineBreaks)
+{
+    DebugLines().clear();
+    QTKScriptDebugOutput previous = SetScriptDebugOutput(&RecordDebugOutput);
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script>debugLog(5); debugLog(true); debugLog('x');</qtk:Script>")))
+        << Narrow(m_error);
+    SetScriptDebugOutput(previous);
+    EXPECT_EQ((std::vector<std::wstring>{L"5", L"\n", L"True", L"\n", L"x", L"\n"}), DebugLines());
+}
+
+TEST_F(ScriptHosting, ScriptsCannotCreateObjects)
+{
+    // The engine runs with the safety options: object creation by name is refused, and the
+    // script sees the failure.
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA[var r = '';"
+                        L"try { new ActiveXObject('Scripting.FileSystemObject'); r += 'made'; } catch (e) { r += 'refused'; }"
+                        L"try { GetObject('winmgmts:'); r += ' got'; } catch (e) { r += ' refused'; }"
+                        L"box.Tag = r;]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_EQ(L"refused refused", TagOf(m_pRoot));
+}
+
+TEST_F(ScriptHosting, HandlersRunOnEventsAndAFailingOneDoesNotStopTheNext)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var clicks = 0;"
+                                 L"var handlers = { onDown: function (sender, args) { clicks++; sender.Tag = 'down ' + clicks;"
+                                 L"  if (clicks == 1) throw new Error('first fails'); } };"
+                                 L"MarkupContext.SetHandler(handlers);]]></qtk:Script>",
+                                 L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKMarkupInputElement* element = MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot);
+    for (int i = 1; i <= 2; ++i) {
+        CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+        bool raised = false;
+        try {
+            CQTKMarkupInputElement::RaiseRoutedEvent(element, static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+        }
+        catch (CException* e) {
+            // The script's error reaches the event dispatch as the automation error.
+            e->Delete();
+            raised = true;
+        }
+        EXPECT_EQ(i == 1, raised);
+        EXPECT_EQ(L"down " + std::to_wstring(i), TagOf(m_pRoot));
+    }
+}
+
+namespace
+{
+// A box whose automation member builds markup text in its own context, as the context's Parse
+// does, while the script that called it is still running.
+class TestRebuilder : public TestBox
+{
+    DECLARE_MARKUP_CLASS(TestRebuilder)
+public:
+    ~TestRebuilder() override
+    {
+        if (m_pBuilt)
+            m_pBuilt->Release();
+    }
+    void Rebuild(LPCWSTR text)
+    {
+        if (m_pBuilt)
+            m_pBuilt->Release();
+        m_pBuilt = BuildMarkupText(GetMarkupContext(), text);
+    }
+    CQTKMarkupObject* m_pBuilt = nullptr;
+    DECLARE_DISPATCH_MAP()
+};
+
+IMPLEMENT_MARKUP_CLASS(TestRebuilder, TestBox, L"TestRebuilder")
+
+BEGIN_DISPATCH_MAP(TestRebuilder, TestBox)
+    DISP_FUNCTION_ID(TestRebuilder, L"Rebuild", 900, Rebuild)
+END_DISPATCH_MAP()
+}  // namespace
+
+TEST_F(ScriptHosting, ARebuildFromInsideAScriptClosesItsEngineAfterTheCallReturns)
+{
+    TestRebuilder::RegisterTypeOnce();
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { box.Tag = 'old timer'; }, 100);"
+                        L"var handlers = { onDown: function (sender, args) {"
+                        L"  rebuilder.Rebuild(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + typeof rebuilder; } };"
+                        L"MarkupContext.SetHandler(handlers);]]></qtk:Script>"
+                        L"<TestRebuilder Name='rebuilder'/>",
+                        L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    TestRebuilder* rebuilder = static_cast<TestRebuilder*>(static_cast<TestBox*>(m_pRoot)->m_children[0]);
+
+    CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+    CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot),
+                                             static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    // The calling script finished in its own engine; the new tree's script ran in a new one.
+    EXPECT_EQ(L"after object", TagOf(m_pRoot));
+    ASSERT_NE(nullptr, rebuilder->m_pBuilt);
+    EXPECT_EQ(L"new engine", TagOf(rebuilder->m_pBuilt));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    // The old engine closes from the message loop, and its timer never fires.
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 1000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(L"after object", TagOf(m_pRoot));
+    first->InternalRelease();
+}
+
+TEST_F(ScriptHosting, ScriptsReachAttachedPropertiesThroughClassTags)
+{
+    // "TestNode" is a class tag: on the box it gives the accessor of TestNode's properties.
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA[var before = box.TestNode.Level;"
+                                 L"box.TestNode.Level = 3;"
+                                 L"var unknown; try { unknown = box.NoSuchTag; } catch (e) { unknown = 'no member'; }"
+                                 L"box.Tag = before + ' ' + box.TestNode.Level + ' ' + unknown;"
+                                 L"]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_EQ(L"7 3 no member", TagOf(m_pRoot));
+    EXPECT_EQ(3, IntOf(m_pRoot->GetPropertyValue(TestNode::m_pLevelProperty)));
+    EXPECT_EQ(7, IntOf(TestNode::m_pLevelProperty->m_pMetadata->m_pDefaultValue));
+}
+
+TEST_F(ScriptHosting, AHandlerThatParsesMarkupRunsTheNewScriptsInANewEngine)
+{
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { box.Tag = 'old timer'; }, 100);"
+                        L"var handlers = { onDown: function (sender, args) {"
+                        L"  var root = MarkupContext.Parse(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + root.Tag; } };"
+                        L"MarkupContext.SetHandler(handlers);]]></qtk:Script>",
+                        L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+    CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot),
+                                             static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    EXPECT_TRUE(PumpUntil([&] { return first->GetRefCount() == 1; }, 1000));
+    PumpUntil([] { return false; }, 200);
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    first->InternalRelease();
+}

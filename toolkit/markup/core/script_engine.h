@@ -1,0 +1,113 @@
+// Script hosting: the wrapper of one Active Scripting engine per markup context, locked down
+// before it sees any code, and the standard runtime its scripts call as global functions
+// (setTimeout, clearTimeout, debugLog, getObject).
+#pragma once
+
+#include <windows.h>
+#include <activscp.h>
+#include <objsafe.h>
+
+#include <string>
+#include <unordered_map>
+
+#include "platform/cstring.h"
+#include "toolkit/base/cmd_target.h"
+
+class CQTKMarkupObject;
+
+// IActiveScriptParse's identifier (the import libraries define only the 32- and 64-bit names).
+extern const IID QTKIID_IActiveScriptParse;
+
+// The safety options every engine must accept before it is given a site or code: untrusted data
+// with the security manager (object creation refused), plus untrusted callers where the engine
+// supports that option.
+const DWORD QTK_SCRIPT_REQUIRED_SAFETY = INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_SECURITY_MANAGER;
+
+// Where debugLog writes (OutputDebugStringW); tests put a recorder here.
+typedef void (WINAPI* QTKScriptDebugOutput)(LPCWSTR text);
+QTKScriptDebugOutput SetScriptDebugOutput(QTKScriptDebugOutput output);
+
+class CQTKActiveScriptEngine : public CQTKCmdTarget
+{
+public:
+    // What the engine reported of the last script error (texts copied).
+    struct ScriptError
+    {
+        HRESULT code = S_OK;    // the exception's error code, else its status code
+        CString description;
+        CString lineText;
+        BOOL hasLineText = FALSE;
+        ULONG line = 0;
+        LONG position = 0;
+        DWORD context = 0;
+    };
+
+    CQTKActiveScriptEngine();
+    ~CQTKActiveScriptEngine() override;
+
+    // Makes the engine of language (an in-process server only), locks it down and gives it its
+    // site; any failure closes it again and is returned.
+    HRESULT Create(LPCWSTR language, IActiveScriptSite* outer);
+    // Closes the engine; while script code of this engine runs, the close waits until the
+    // outermost call into it has returned.
+    void Close();
+    HRESULT AddNamedItem(LPCWSTR name, CQTKMarkupObject* object, DWORD flags);
+    HRESULT ParseScriptText(LPCWSTR code);
+    HRESULT Run();
+    CQTKMarkupObject* FindNamedElement(LPCWSTR name) const;
+    const ScriptError* GetLastError() const { return m_pLastError; }
+    BOOL IsOpen() const { return m_pScript != nullptr && !m_bClosePending; }
+    int GetScriptDepth() const { return m_nScriptDepth; }
+
+    BEGIN_INTERFACE_PART(ActiveScriptSite, IActiveScriptSite)
+        STDMETHOD(GetLCID)(LCID* lcid) override;
+        STDMETHOD(GetItemInfo)(LPCOLESTR name, DWORD mask, IUnknown** unknown, ITypeInfo** info) override;
+        STDMETHOD(GetDocVersionString)(BSTR* version) override;
+        STDMETHOD(OnScriptTerminate)(const VARIANT* result, const EXCEPINFO* exception) override;
+        STDMETHOD(OnStateChange)(SCRIPTSTATE state) override;
+        STDMETHOD(OnScriptError)(IActiveScriptError* error) override;
+        STDMETHOD(OnEnterScript)() override;
+        STDMETHOD(OnLeaveScript)() override;
+    END_INTERFACE_PART(ActiveScriptSite)
+
+    DECLARE_INTERFACE_MAP()
+
+private:
+    void CloseNow();
+    static void CALLBACK DeferredCloseProc(HWND, UINT, UINT_PTR id, DWORD);
+
+    IActiveScriptSite* m_pOuterSite = nullptr;   // borrowed; a reference while script runs
+    IActiveScript* m_pScript = nullptr;
+    IActiveScriptParse* m_pParse = nullptr;
+    ScriptError* m_pLastError = nullptr;
+    std::unordered_map<std::wstring, CQTKMarkupObject*> m_elements;   // borrowed
+    int m_nScriptDepth = 0;
+    BOOL m_bClosePending = FALSE;
+    UINT_PTR m_nCloseTimer = 0;
+};
+
+class CQTKActiveScriptStdRuntime : public CQTKCmdTarget
+{
+public:
+    // site: the context's script site; a reference is held only when holdSite is set.
+    CQTKActiveScriptStdRuntime(IActiveScriptSite* site, BOOL holdSite);
+    ~CQTKActiveScriptStdRuntime() override;
+
+    long SetTimeout(IDispatch* function, long delay);
+    void ClearTimeout(long id);
+    void DebugLog(const VARIANT& value);
+    IDispatch* GetObjectByName(LPCWSTR name);
+    // Ends every pending timer of this runtime.
+    void KillTimers();
+    // The site is gone (its context reset its scripts): getObject answers null from now on.
+    void DetachSite();
+
+    // Timers of all runtimes that are still pending (for tests).
+    static int GetPendingTimerCount();
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    IActiveScriptSite* m_pSite;
+    BOOL m_bHoldsSite;
+};

@@ -1,0 +1,74 @@
+#include "toolkit/markup/elements/decorator.h"
+
+#include "toolkit/markup/core/markup_errors.h"
+#include "toolkit/markup/elements/element_automation.h"
+
+namespace
+{
+LPCWSTR ClassNameOf(CQTKMarkupObject* object)
+{
+    CQTKMarkupType* type = object ? object->GetType() : nullptr;
+    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+// CQTKMarkupDecorator
+
+IMPLEMENT_DYNAMIC(CQTKMarkupDecorator, CQTKMarkupFrameworkElement)
+
+CQTKMarkupDecorator::~CQTKMarkupDecorator()
+{
+    SetChild(nullptr);
+}
+
+void CQTKMarkupDecorator::SetChild(CQTKMarkupUIElement* element)
+{
+    CQTKMarkupUIElement* previous = m_pChild;
+    m_pChild = element;
+    if (element)
+        element->SetLogicalParent(this);
+    if (previous && previous != element) {
+        previous->SetLogicalParent(nullptr);
+        previous->Release();
+    }
+}
+
+void CQTKMarkupDecorator::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
+{
+    CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content);
+    if (!element)
+        ThrowMarkupBuilderException(FormatMarkupMessage2(
+            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
+            ClassNameOf(content), ClassNameOf(this)));
+    if (m_pChild)
+        ThrowMarkupBuilderException(
+            FormatMarkupMessage3(L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.",
+                                 ClassNameOf(this), ClassNameOf(content), ClassNameOf(this)));
+    element->AddRef();   // the decorator's; the builder keeps and later drops its own
+    SetChild(element);
+}
+
+SIZE CQTKMarkupDecorator::MeasureSingleChild(CQTKMarkupDrawingContext* dc, int availableWidth, int availableHeight)
+{
+    if (!m_pChild)
+        return SIZE{0, 0};
+    m_pChild->MeasureDesiredSize(dc, availableWidth, availableHeight);
+    return m_pChild->GetDesiredSize();
+}
+
+IDispatch* CQTKMarkupDecorator::GetChildProperty()
+{
+    return m_pChild ? m_pChild->GetIDispatch(TRUE) : nullptr;
+}
+
+void CQTKMarkupDecorator::SetChildProperty(IDispatch* element)
+{
+    if (!element) {
+        SetChild(nullptr);
+        return;
+    }
+    CQTKMarkupObject* child = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    SetChild(static_cast<CQTKMarkupUIElement*>(child));
+}
+

@@ -1,0 +1,15 @@
+// How the element classes read and write object-valued properties through automation.
+#pragma once
+
+#include <oaidl.h>
+
+#include "toolkit/markup/core/dependency_property.h"
+
+// The value's dispatch interface with a reference, or null when unset.
+IDispatch* GetMarkupObjectProperty(CQTKMarkupObject* owner, CQTKMarkupDependencyProperty* property);
+// Null clears the local value; a markup object of the property's value type is stored; one of
+// another type clears the local value; an interface that is no markup object raises E_INVALIDARG.
+void PutMarkupObjectProperty(CQTKMarkupObject* owner, CQTKMarkupDependencyProperty* property, IDispatch* value);
+// The markup object of type behind value with a reference added; E_INVALIDARG for null, for an
+// interface that is no markup object and for a markup object of another type.
+CQTKMarkupObject* MarkupObjectArgument(CQTKMarkupType* type, IDispatch* value);

@@ -1,0 +1,19 @@
+// The element classes take their rows of the markup class table when the program starts, so
+// that every program linking this library registers them in table order.
+#include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/elements/border.h"
+#include "toolkit/markup/elements/panel.h"
+#include "toolkit/markup/elements/viewbox.h"
+
+namespace
+{
+struct RowInstaller
+{
+    RowInstaller()
+    {
+        SetMarkupClassRow(5, &CQTKMarkupBorder::RegisterTypeOnce);
+        SetMarkupClassRow(6, &CQTKMarkupViewbox::RegisterTypeOnce);
+        SetMarkupClassRow(23, &CQTKMarkupPanel::RegisterTypeOnce);
+    }
+} g_rowInstaller;
+}  // namespace
