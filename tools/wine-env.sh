@@ -81,6 +81,10 @@ z7_make_template() {
       exit 1
     fi
     WINEPREFIX="$scratch" wine reg add 'HKCU\Software\Wine' /v Version /d win10 /f >>"$log" 2>&1 </dev/null
+    # A crashing test program must end at once with its backtrace in the log: with a display, the
+    # debugger Wine starts on a crash otherwise waits on its crash dialog until ctest's timeout.
+    WINEPREFIX="$scratch" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
+      >>"$log" 2>&1 </dev/null
     WINEPREFIX="$scratch" wineserver -w
     touch "$scratch/.z7-ready"
     mv "$scratch" "$Z7_TEMPLATE_PREFIX"
