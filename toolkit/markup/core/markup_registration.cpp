@@ -40,7 +40,12 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &CQTKMarkupObjectProperty::RegisterTypeOnce,           // 4
     &RunClassRow<5>,                                       // 5 Border
     &RunClassRow<6>,                                       // 6 Viewbox
+    &RunClassRow<9>,                                       // 9 Canvas
+    &RunClassRow<16>,                                      // 16 DockPanel
     &RunClassRow<23>,                                      // 23 Panel
+    &RunClassRow<30>,                                      // 30 StackPanel
+    &RunClassRow<33>,                                      // 33 UniformGrid
+    &RunClassRow<34>,                                      // 34 WrapPanel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse

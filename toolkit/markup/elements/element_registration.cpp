@@ -2,6 +2,7 @@
 // that every program linking this library registers them in table order.
 #include "toolkit/markup/core/markup_object.h"
 #include "toolkit/markup/elements/decorator.h"
+#include "toolkit/markup/elements/layout_panels.h"
 #include "toolkit/markup/elements/panel.h"
 
 namespace
@@ -12,7 +13,12 @@ struct RowInstaller
     {
         SetMarkupClassRow(5, &CQTKMarkupBorder::RegisterTypeOnce);
         SetMarkupClassRow(6, &CQTKMarkupViewbox::RegisterTypeOnce);
+        SetMarkupClassRow(9, &CQTKMarkupCanvas::RegisterTypeOnce);
+        SetMarkupClassRow(16, &CQTKMarkupDockPanel::RegisterTypeOnce);
         SetMarkupClassRow(23, &CQTKMarkupPanel::RegisterTypeOnce);
+        SetMarkupClassRow(30, &CQTKMarkupStackPanel::RegisterTypeOnce);
+        SetMarkupClassRow(33, &CQTKMarkupUniformGrid::RegisterTypeOnce);
+        SetMarkupClassRow(34, &CQTKMarkupWrapPanel::RegisterTypeOnce);
     }
 } g_rowInstaller;
 }  // namespace
