@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <unordered_map>
 
+#include <commctrl.h>
+
 #include "skin_style_colors.h"
 
 namespace screen_shots {
@@ -307,6 +309,30 @@ void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, 
         EXPECT_TRUE(similar(dominant(shot, border), colours.progressChunk, 2))
             << "default button border " << hex(dominant(shot, border)) << ", style " << hex(colours.progressChunk);
     }
+}
+
+int progressPosition(HWND progressBar)
+{
+    return static_cast<int>(SendMessageW(progressBar, PBM_GETPOS, 0, 0));
+}
+
+void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeShot, const KeyColours& colours)
+{
+    const int low = static_cast<int>(SendMessageW(progressBar, PBM_GETRANGE, TRUE, 0));
+    const int high = static_cast<int>(SendMessageW(progressBar, PBM_GETRANGE, FALSE, 0));
+    ASSERT_GT(high, low);
+    const RECT bar = controlRect(shot, progressBar);
+    const int inner = (bar.right - bar.left) - 4;
+    const int filled =
+        static_cast<int>(static_cast<long long>(inner) * (positionBeforeShot - low) / (high - low));
+    if (filled < 20)
+        return;
+    // Seven pixels wide, so that the gap between two chunks cannot hold the most of them.
+    const int x = bar.left + 2 + filled / 2;
+    const int y = (bar.top + bar.bottom) / 2;
+    const RECT probe = {x - 3, y - 1, x + 4, y + 2};
+    EXPECT_TRUE(similar(dominant(shot, probe), colours.progressChunk, 8))
+        << "progress chunk " << hex(dominant(shot, probe)) << ", style " << hex(colours.progressChunk);
 }
 
 void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label)

@@ -64,6 +64,11 @@ void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours,
 // border the state colour of a default button (the style's accent, which its progress chunks
 // share). Either button may be null.
 void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, const KeyColours& colours);
+// The progress bar's position, read before a shot (the shot shows at least that much filled).
+int progressPosition(HWND progressBar);
+// The progress bar's filled part, at the middle of what that position covers, has the style's
+// chunk colour (nothing is checked while less than 20 pixels are filled).
+void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeShot, const KeyColours& colours);
 // The window shows none of the style's key colours: the plain system look.
 void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label);
 

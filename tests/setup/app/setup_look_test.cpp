@@ -131,7 +131,8 @@ protected:
 TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
 {
     Started setup;
-    ASSERT_TRUE(start(program(), L"", {}, setup));
+    // Each runtime installer's stand-in takes a second, so the progress page stays long enough.
+    ASSERT_TRUE(start(program(), L"", {L"Z7_STANDIN_SLEEP=1000"}, setup));
 
     HWND language = waitForPage(setup.id, 1038, 60000);
     ASSERT_NE(language, nullptr);
@@ -208,8 +209,17 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
 
     HWND progress = waitForPage(setup.id, kProgressBar, 30000);
     ASSERT_NE(progress, nullptr);
+    // The runtime installers' stand-ins pause (see the start), so the bar rests a while at each
+    // step: once it has passed the first ones, the shot shows at least that much filled.
+    HWND bar = GetDlgItem(progress, kProgressBar);
+    const DWORD waitStart = GetTickCount();
+    while (progressPosition(bar) < 70 && GetTickCount() - waitStart < 30000)
+        Sleep(20);
+    const int position = progressPosition(bar);
+    EXPECT_GE(position, 70);
     shot = shoot(progress, kStyle, L"progress");
     expectStyledFrame(shot, progress, m_colours, "progress");
+    expectProgressChunk(shot, bar, position, m_colours);
 
     HWND complete = waitForPage(setup.id, 1040, 300000);
     ASSERT_NE(complete, nullptr);

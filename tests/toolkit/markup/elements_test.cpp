@@ -9,8 +9,9 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/markup_errors.h"
-#include "toolkit/markup/elements/decorator.h"
+#include "toolkit/markup/elements/border.h"
 #include "toolkit/markup/elements/panel.h"
+#include "toolkit/markup/elements/viewbox.h"
 
 namespace
 {

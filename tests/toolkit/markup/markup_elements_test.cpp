@@ -17,8 +17,9 @@
 #include "toolkit/markup/core/markup_context_automation.h"
 #include "toolkit/markup/core/markup_xml_document.h"
 #include "toolkit/markup/core/static_extension.h"
-#include "toolkit/markup/elements/decorator.h"
+#include "toolkit/markup/elements/border.h"
 #include "toolkit/markup/elements/panel.h"
+#include "toolkit/markup/elements/viewbox.h"
 
 namespace
 {

@@ -1,9 +1,10 @@
 // The element classes take their rows of the markup class table when the program starts, so
 // that every program linking this library registers them in table order.
 #include "toolkit/markup/core/markup_object.h"
-#include "toolkit/markup/elements/decorator.h"
+#include "toolkit/markup/elements/border.h"
 #include "toolkit/markup/elements/layout_panels.h"
 #include "toolkit/markup/elements/panel.h"
+#include "toolkit/markup/elements/viewbox.h"
 
 namespace
 {
