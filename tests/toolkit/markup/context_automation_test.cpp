@@ -373,3 +373,16 @@ TEST_F(AutomationFixture, IconsTakeOnlyAnImageManager)
     EXPECT_NE(manager, context->GetImageManager());
     manager->InternalRelease();
 }
+
+TEST(ContextAutomation, ObjectKeptBeyondItsContextRefusesCalls)
+{
+    CQTKMarkupContext* context = NewTestContext();
+    IDispatch* automation = context->GetAutomationObject();
+    automation->AddRef();   // a script engine keeping "MarkupContext"
+    context->Release();
+    DispatchCall call;
+    DispatchInvoke(call, automation, L"CreateThickness", DISPATCH_METHOD, {VarI4(1), VarI4(2), VarI4(3), VarI4(4)});
+    EXPECT_EQ(DISP_E_EXCEPTION, call.hr);
+    EXPECT_EQ(E_UNEXPECTED, call.info.scode);
+    automation->Release();
+}

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "dispatch_test_support.h"
 #include "markup_test_support.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/markup_seams.h"
@@ -110,8 +111,21 @@ TEST_F(MarkupBuilderTest, EachMarkupErrorEndsTheBuildWithItsMessage)
          L"</Style></TestBox.Style></TestBox>",
          L"Cannot convert string in attribute 'Background' to object of type 'CQTKMarkupBrush'"},
     };
-    for (const MessageCase& c : cases)
+    // The same texts as scripts and hosts read them: ValidateXML of the context's automation object.
+    CQTKMarkupContext* context = NewMarkupTestContext();
+    IDispatch* automation = context->GetAutomationObject();
+    ASSERT_NE(automation, nullptr);
+    for (const MessageCase& c : cases) {
         EXPECT_EQ(Narrow(MarkupBuildError(c.markup)), Narrow(c.message)) << Narrow(c.markup);
+        DispatchCall call;
+        VARIANT text = VarBstr(c.markup);
+        DispatchInvoke(call, automation, L"ValidateXML", DISPATCH_METHOD, {text});
+        ::VariantClear(&text);
+        EXPECT_EQ(call.hr, S_OK);
+        ASSERT_EQ(call.result.vt, VT_BSTR);
+        EXPECT_EQ(Narrow(call.result.bstrVal ? call.result.bstrVal : L""), Narrow(c.message)) << Narrow(c.markup);
+    }
+    ReleaseMarkupContext(context, TRUE);
 }
 
 TEST_F(MarkupBuilderTest, ReaderFailuresGiveTheReaderTextOrNothing)
@@ -455,6 +469,32 @@ TEST_F(MarkupBuilderTest, EventAttributesBindTheContextsDelegate)
     EXPECT_EQ(sender, root.Get());
     root.Assign(nullptr);
     context->Release();
+}
+
+// Values converted for a property are made by a temporary of the value type that belongs to the
+// context: whatever they copy of it must hold its own reference.
+TEST_F(MarkupBuilderTest, BuiltTreesGiveBackEveryContextReference)
+{
+    const wchar_t* texts[] = {
+        L"<Path Data='M 20 180 L 100 20 L 180 180 Z' Stretch='Fill' Margin='1'/>",
+        L"<Path Fill='{x:Static SystemColors.HighlightBrush}' Stroke='{StaticResource {x:Static SystemColors.WindowTextBrushKey}}'/>",
+        L"<Rectangle StrokeDashArray='2 1' RadiusX='3' Fill='{}#80FFA500'/>",
+        L"<TestBox Width='4in' Margin='1,2,3,4' Cursor='Hand' Tag='{x:Type TestBox}'/>",
+        L"<TestBox Tag='{StaticResource {x:Static SystemColors.WindowTextBrushKe}'/>",
+    };
+    for (const wchar_t* text : texts) {
+        CQTKMarkupContext* context = NewMarkupTestContext();
+        std::wstring error;
+        CQTKMarkupObject* root = BuildMarkupText(context, text, &error);
+        if (root) {
+            DibCanvas canvas(30, 30);
+            const RECT all = {0, 0, 30, 30};
+            RenderMarkupElement(static_cast<CQTKMarkupUIElement*>(root), canvas.dc(), &all);
+            root->Release();
+        }
+        EXPECT_EQ(context->GetRefCount(), 1) << Narrow(text) << " " << Narrow(error);
+        context->Release();
+    }
 }
 
 TEST_F(MarkupBuilderTest, EventAttributesNeedAContext)

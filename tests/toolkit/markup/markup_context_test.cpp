@@ -139,7 +139,7 @@ TEST(MarkupContext, FontRequestsShareByTheComparedFieldsOnly)
     base.lfWeight = FW_NORMAL;
     // The process-wide font cache keeps face names in lower case: the requests must still meet.
     ::wcscpy(base.lfFaceName, L"Arial");
-    CQTKMarkupCachedFont* first = context->GetCachedFont(base);
+    CQTKMarkupFont* first = context->GetCachedFont(base);
     struct Case
     {
         const char* what;
@@ -156,7 +156,7 @@ TEST(MarkupContext, FontRequestsShareByTheComparedFieldsOnly)
     for (const Case& c : cases) {
         LOGFONTW request = base;
         c.change(request);
-        CQTKMarkupCachedFont* font = context->GetCachedFont(request);
+        CQTKMarkupFont* font = context->GetCachedFont(request);
         EXPECT_EQ(c.shared, font == first) << c.what;
         EXPECT_EQ(c.shared ? 1 : 0, CQTKMarkupContext::LogFontsEqual(base, request)) << c.what;
         font->Release();

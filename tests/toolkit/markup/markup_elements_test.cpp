@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <olectl.h>
+#include <psapi.h>
 
 #include <deque>
 #include <fstream>
@@ -380,6 +381,36 @@ TEST(MarkupElements, BordersNestedAtTheReadersLimit)
     EXPECT_EQ(nullptr, BuildMarkupText(context, nested(QTKXmlMaxNestingDepth + 1).c_str(), &error));
     EXPECT_NE(std::wstring::npos, error.find(L"XML Error")) << Narrow(error);
     ReleaseMarkupContext(context, TRUE);
+}
+
+// Renders every huge size in a child process and exits 0 when the peak memory grew by less than
+// 64 MiB over all of them (nothing in proportion to the sizes).
+void RenderHugeSizesAndExit()
+{
+    PROCESS_MEMORY_COUNTERS before = {};
+    before.cb = sizeof(before);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &before, sizeof(before));
+    for (LPCWSTR property : {L"Margin", L"Padding", L"CornerRadius", L"BorderThickness", L"Width"}) {
+        for (LPCWSTR value : {L"2147483647", L"99999999999", L"2147483647in", L"1e308"}) {
+            std::wstring text = std::wstring(L"<Viewbox Stretch='Fill'><Border Background='Red' BorderBrush='Blue' ") +
+                                property + L"='" + value + L"'><Border Background='Green'/></Border></Viewbox>";
+            for (bool gdiPlus : {true, false}) {
+                DibCanvas canvas(40, 40, White);
+                RenderMarkupText(text.c_str(), canvas, gdiPlus);
+            }
+        }
+    }
+    PROCESS_MEMORY_COUNTERS after = {};
+    after.cb = sizeof(after);
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &after, sizeof(after));
+    const size_t growth = after.PeakPagefileUsage - before.PagefileUsage;
+    std::fprintf(stderr, "peak growth %u bytes\n", static_cast<unsigned>(growth));
+    ::_exit(growth < 64u * 1024 * 1024 ? 0 : 4);
+}
+
+TEST(MarkupElements, HugeSizesDrawWithoutMemoryInProportion)
+{
+    EXPECT_EXIT(RenderHugeSizesAndExit(), ::testing::ExitedWithCode(0), "peak growth");
 }
 
 TEST(MarkupElements, HugeSizesBuildOrFailWithAMessageAndDrawBoundedly)

@@ -96,21 +96,18 @@ QTKMarkupImageFactory SetMarkupImageFactory(QTKMarkupImageFactory factory)
 // ---------------------------------------------------------------------------------------------
 // Cached fonts
 
-LONG CQTKMarkupCachedFont::Release()
+namespace
 {
-    const LONG count = ::InterlockedDecrement(&m_nRef);
-    if (count == 0)
-        delete this;
-    return count;
+CQTKMarkupFontList* FontListOf(CQTKMarkupContext* context)
+{
+    return context ? context->GetFontList() : nullptr;
 }
 
-BOOL CQTKMarkupCachedFont::GetLogFont(LOGFONTW* lf)
+struct FontListInstaller
 {
-    if (!IsCreated())
-        return FALSE;
-    *lf = m_lfRequest;
-    return TRUE;
-}
+    FontListInstaller() { SetMarkupFontListLookup(&FontListOf); }
+} g_fontListInstaller;
+}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Life
@@ -385,28 +382,25 @@ int CQTKMarkupContext::LogFontsEqual(const LOGFONTW& a, const LOGFONTW& b)
                : 0;
 }
 
-CQTKMarkupCachedFont* CQTKMarkupContext::GetCachedFont(const LOGFONTW& lf)
+CQTKMarkupFont* CQTKMarkupContext::GetCachedFont(const LOGFONTW& lf)
 {
     if (!m_pFontCache)
-        m_pFontCache = new FontList();
-    for (CQTKMarkupCachedFont* font = m_pFontCache->first; font; font = font->m_pNext) {
+        m_pFontCache = new CQTKMarkupFontList{nullptr, nullptr};
+    for (CQTKMarkupFont* font = m_pFontCache->first; font; font = font->m_pNext) {
         LOGFONTW cached;
-        if (!font->GetLogFont(&cached))
+        if (!font->GetRequestedLogFont(&cached))
             continue;
         if (LogFontsEqual(cached, lf)) {
             font->AddRef();
             return font;
         }
     }
-    CQTKMarkupCachedFont* font = new CQTKMarkupCachedFont();
+    CQTKMarkupFont* font = new CQTKMarkupFont(this, lf);
     if (m_pFontCache->last)
         m_pFontCache->last->m_pNext = font;
     else
         m_pFontCache->first = font;
     m_pFontCache->last = font;
-    font->m_font.AcquireFromLogFont(lf);
-    font->m_lfRequest = lf;
-    font->m_pContext = this;
     font->AddRef();
     return font;
 }
@@ -414,7 +408,7 @@ CQTKMarkupCachedFont* CQTKMarkupContext::GetCachedFont(const LOGFONTW& lf)
 int CQTKMarkupContext::GetCachedFontCount() const
 {
     int count = 0;
-    for (CQTKMarkupCachedFont* font = m_pFontCache ? m_pFontCache->first : nullptr; font; font = font->m_pNext)
+    for (CQTKMarkupFont* font = m_pFontCache ? m_pFontCache->first : nullptr; font; font = font->m_pNext)
         ++count;
     return count;
 }
@@ -469,11 +463,13 @@ void CQTKMarkupContext::ClearCaches()
         ::ReleaseCapture();
     }
     if (m_pFontCache) {
-        CQTKMarkupCachedFont* font = m_pFontCache->first;
+        CQTKMarkupFont* font = m_pFontCache->first;
         m_pFontCache->first = m_pFontCache->last = nullptr;
         while (font) {
-            CQTKMarkupCachedFont* next = font->m_pNext;
+            CQTKMarkupFont* next = font->m_pNext;
             font->m_pNext = nullptr;
+            // Text elements may hold the font beyond the context's life: it leaves no list then.
+            font->m_pOwner = nullptr;
             font->Release();
             font = next;
         }

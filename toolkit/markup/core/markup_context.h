@@ -13,6 +13,7 @@
 
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/markup/core/input_element.h"
+#include "toolkit/markup/core/markup_font.h"
 
 class CQTKMarkupKeyboardNavigation;
 class CQTKMarkupBuilder;
@@ -26,31 +27,6 @@ class DpiScaler;
 // The repaint request a context sends its host before it invalidates: a host that answers
 // non-zero repaints the rectangle (lParam, may be null) itself.
 #define WM_QTK_MARKUP_REPAINT 0x2A5C
-
-// A markup font as the context caches it: one shared GDI font per distinct request key.
-class CQTKMarkupCachedFont
-{
-public:
-    CQTKMarkupCachedFont() = default;
-    CQTKMarkupCachedFont(const CQTKMarkupCachedFont&) = delete;
-    CQTKMarkupCachedFont& operator=(const CQTKMarkupCachedFont&) = delete;
-
-    LONG AddRef() { return ::InterlockedIncrement(&m_nRef); }
-    LONG Release();
-    HFONT GetHandle() const { return static_cast<HFONT>(m_font.GetHandleOrNull()); }
-    BOOL IsCreated() const { return m_font.GetHandleOrNull() != nullptr; }
-    // The font as it was requested (the shared GDI font's own description folds the face name).
-    BOOL GetLogFont(LOGFONTW* lf);
-
-    CQTKFont m_font;
-    LOGFONTW m_lfRequest = {};
-    CQTKMarkupContext* m_pContext = nullptr;   // plain back pointer
-    CQTKMarkupCachedFont* m_pNext = nullptr;
-
-private:
-    ~CQTKMarkupCachedFont() = default;
-    volatile LONG m_nRef = 1;
-};
 
 class CQTKMarkupDeviceDependentImage;
 class IQTKMarkupDeviceDependentImageSite;
@@ -172,7 +148,8 @@ public:
     POINT ScaleSize(POINT point);
 
     // Caches.
-    CQTKMarkupCachedFont* GetCachedFont(const LOGFONTW& lf);
+    // A font with one reference for the caller (the cache keeps its own).
+    CQTKMarkupFont* GetCachedFont(const LOGFONTW& lf);
     static int LogFontsEqual(const LOGFONTW& a, const LOGFONTW& b);
     // An image with one reference for the caller, or null when it cannot be loaded.
     CQTKMarkupDeviceDependentImage* LoadCachedImage(LPCWSTR source, int width, int height, CQTKMarkupDeviceContext* dc,
@@ -180,6 +157,8 @@ public:
     void ClearImageCache();
     void ClearCaches();
     int GetCachedFontCount() const;
+    // The font cache's list (null before the first font).
+    CQTKMarkupFontList* GetFontList() const { return m_pFontCache; }
 
     // The delegate registered under name, else a new automatic delegate for the name entered in
     // the table (no reference for the caller).
@@ -233,12 +212,7 @@ private:
     CQTKMarkupInputElement* m_pMouseOver = nullptr;   // borrowed
     CQTKMarkupInputElement* m_pCapture = nullptr;     // borrowed
     CQTKMarkupObject* m_pActiveRoot = nullptr;        // borrowed
-    struct FontList
-    {
-        CQTKMarkupCachedFont* first = nullptr;
-        CQTKMarkupCachedFont* last = nullptr;
-    };
-    FontList* m_pFontCache = nullptr;
+    CQTKMarkupFontList* m_pFontCache = nullptr;
     CQTKMarkupEventHandlerTable* m_pContextHandlers = nullptr;
     std::unordered_map<std::wstring, CQTKMarkupDelegate*> m_delegates;
     CQTKMarkupKeyboardNavigation* m_pKeyboardNavigation = nullptr;

@@ -20,7 +20,16 @@ QTKMarkupFontListOf SetMarkupFontListLookup(QTKMarkupFontListOf lookup)
 CQTKMarkupFont::CQTKMarkupFont(CQTKMarkupContext* owner, const LOGFONTW& lf)
 {
     m_pOwner = owner;
+    m_lfRequest = lf;
     m_font.AcquireFromLogFont(lf);
+}
+
+BOOL CQTKMarkupFont::GetRequestedLogFont(LOGFONTW* lf) const
+{
+    if (!m_font.GetHandleOrNull())
+        return FALSE;
+    *lf = m_lfRequest;
+    return TRUE;
 }
 
 CQTKMarkupFont::~CQTKMarkupFont()

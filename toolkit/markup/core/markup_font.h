@@ -26,10 +26,14 @@ public:
     CQTKFont& GetFont() { return m_font; }
     HFONT GetHandle() const { return m_font.GetHandleDirect(); }
     int QueryLogFont(LOGFONTW* lf) { return m_font.QueryLogFont(lf); }
+    // The description the font was made for: the process-wide cache folds the face name to lower
+    // case, so a context's cache compares the requests themselves. FALSE when no font was made.
+    BOOL GetRequestedLogFont(LOGFONTW* lf) const;
 
     CQTKFont m_font;
     CQTKMarkupFont* m_pNext = nullptr;      // the next font of the owner's list (not referenced)
     CQTKMarkupContext* m_pOwner = nullptr;  // not referenced
+    LOGFONTW m_lfRequest = {};
 };
 
 // The font list of a context; the context installs the function (until then no font has a list).

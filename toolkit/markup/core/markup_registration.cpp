@@ -41,9 +41,21 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<5>,                                       // 5 Border
     &RunClassRow<6>,                                       // 6 Viewbox
     &RunClassRow<9>,                                       // 9 Canvas
+    &RunClassRow<11>,                                      // 11 ColumnDefinition
+    &RunClassRow<12>,                                      // 12 ColumnDefinitionCollection
+    &RunClassRow<15>,                                      // 15 DefinitionBase
     &RunClassRow<16>,                                      // 16 DockPanel
+    &RunClassRow<17>,                                      // 17 DefinitionCollection
+    &RunClassRow<18>,                                      // 18 Grid
+    &RunClassRow<19>,                                      // 19 GridLength
+    &RunClassRow<20>,                                      // 20 Image
+    &RunClassRow<21>,                                      // 21 Page
+    &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
+    &RunClassRow<25>,                                      // 25 RowDefinition
+    &RunClassRow<26>,                                      // 26 RowDefinitionCollection
     &RunClassRow<30>,                                      // 30 StackPanel
+    &RunClassRow<31>,                                      // 31 TextBlock
     &RunClassRow<33>,                                      // 33 UniformGrid
     &RunClassRow<34>,                                      // 34 WrapPanel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
@@ -58,6 +70,17 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<44>,                                      // 44 Polyline
     &RunClassRow<45>,                                      // 45 Rectangle
     &RunClassRow<46>,                                      // 46 Shape
+    &RunClassRow<47>,                                      // 47 Bold
+    &RunClassRow<48>,                                      // 48 Hyperlink
+    &RunClassRow<49>,                                      // 49 Inline
+    &RunClassRow<50>,                                      // 50 InlineCollection
+    &RunClassRow<51>,                                      // 51 InlineUIContainer
+    &RunClassRow<52>,                                      // 52 Italic
+    &RunClassRow<53>,                                      // 53 LineBreak
+    &RunClassRow<54>,                                      // 54 Run
+    &RunClassRow<55>,                                      // 55 Span
+    &RunClassRow<56>,                                      // 56 TextElement
+    &RunClassRow<57>,                                      // 57 Underline
     &RunClassRow<58>,                                      // 58 MatrixTransform
     &RunClassRow<59>,                                      // 59 RotateTransform
     &RunClassRow<60>,                                      // 60 ScaleTransform

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/path_geometry_builder.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -77,7 +78,10 @@ void CQTKMarkupPathData::UpdateBounds()
 CQTKMarkupPathData* CQTKMarkupPathData::GetStretchedCopy(int width, int height) const
 {
     CQTKMarkupPathData* copy = new CQTKMarkupPathData(m_pPoints, m_pTypes, m_nCount);
+    // Every object that names a context holds a reference on it (given back at its final release).
     copy->m_pMarkupContext = m_pMarkupContext;
+    if (m_pMarkupContext)
+        m_pMarkupContext->AddRef();
     copy->m_nStrokePixelOffsetMode = m_nStrokePixelOffsetMode;
     // Extents in floats: the difference of two saturated bounds does not fit an int.
     const float left = static_cast<float>(m_rcBounds.left), top = static_cast<float>(m_rcBounds.top);
@@ -124,6 +128,8 @@ CQTKMarkupObject* CQTKMarkupPathData::ConvertFrom(CQTKMarkupBuilder* builder, CQ
     ParseMarkupPathData(&path, builder, chars, static_cast<int>(wcslen(chars)));
     CQTKMarkupPathData* data = path.CreatePathData();
     data->m_pMarkupContext = m_pMarkupContext;
+    if (m_pMarkupContext)
+        m_pMarkupContext->AddRef();
     return data;
 }
 
