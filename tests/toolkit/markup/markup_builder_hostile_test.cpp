@@ -200,6 +200,14 @@ TEST_F(MarkupHostileTest, RandomizedCorruptionBuildsOrExplains)
         L"</Style.Triggers></Style></TestBox.Style><![CDATA[ a < b ]]></TestBox>",
         L"<TestBox xml:space='preserve' Tag='{}{x}' Height='Auto'><TestBox Tag='{x:Type TestBox}'/>"
         L"<!-- c --><TestBox.Background><SolidColorBrush Color='#80FF0000'/></TestBox.Background></TestBox>",
+        // Shapes and transforms with numbers at and past the ends of their ranges.
+        L"<TestBox RenderTransformOrigin='99999999999,0.5'><TestBox.RenderTransform><ScaleTransform ScaleX='0' "
+        L"ScaleY='1e400'/></TestBox.RenderTransform><Path Data='M 0,0 L 99999999999999999999999999999999999999999,5 L 5,-2147483648 Z' "
+        L"Fill='Red' Stroke='Blue' StrokeThickness='99999999999' Stretch='Fill'/><Line X2='99999999999' "
+        L"Y1='-99999999999' Stroke='Blue' StrokeThickness='2147483647'/><Rectangle RadiusX='99999999999' Fill='Red' "
+        L"StrokeThickness='-5' Stroke='Blue'/><Polygon Points='0,0 99999999999999999999999999999999999999999,0 5,5' Fill='Red' StrokeDashArray='1e400 0'/>"
+        L"<Ellipse Width='99999999999' Height='7' Fill='Red'><Ellipse.RenderTransform><RotateTransform "
+        L"Angle='1e400'/></Ellipse.RenderTransform></Ellipse></TestBox>",
     };
     const wchar_t alphabet[] = L"<>/{}='\" .:&;#xX\n";
     std::mt19937 random(20261212u);
@@ -207,7 +215,7 @@ TEST_F(MarkupHostileTest, RandomizedCorruptionBuildsOrExplains)
     int built = 0;
     int failed = 0;
     for (int round = 0; round < 600; ++round) {
-        std::wstring text = corpus[round % 3];
+        std::wstring text = corpus[round % (sizeof(corpus) / sizeof(corpus[0]))];
         const int edits = 1 + static_cast<int>(random() % 4);
         for (int e = 0; e < edits && !text.empty(); ++e) {
             const size_t at = random() % text.size();

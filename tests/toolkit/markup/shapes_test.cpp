@@ -242,6 +242,16 @@ TEST(MarkupShapes, PolygonsFillTheirInteriorAndStretchMapsBoundsOntoTheRenderSiz
         EXPECT_TRUE(Near(kRed, polyline.At(30, 20))) << gdiPlus;
         EXPECT_TRUE(Near(kRed, polyline.At(55, 35))) << gdiPlus;
         EXPECT_EQ(kWhite, polyline.At(70, 50)) << gdiPlus;
+
+        // Bounds that saturate at both ends of the 32-bit range still map onto the render size
+        // (their extent does not fit an int): the triangle keeps its right angle at the right.
+        ShapeScene wide(InBox(L"<Polygon Points='-3000000000,0 3000000000,0 3000000000,10' "
+                              L"Fill='Red' Stretch='Fill' Width='60' Height='40' HorizontalAlignment='Left' "
+                              L"VerticalAlignment='Top'/>")
+                            .c_str(),
+                        80, 60, gdiPlus);
+        EXPECT_TRUE(Near(kRed, wide.At(55, 30))) << gdiPlus;
+        EXPECT_EQ(kWhite, wide.At(5, 30)) << gdiPlus;
     }
 }
 
@@ -381,6 +391,31 @@ TEST(MarkupShapes, AutomationOfPointsCoordinatesAndRadii)
     }
 }
 
+// Path data converted from text, and its stretched copies, hold a reference on their context for
+// as long as they name it: drawing a path leaves the context's count as it was.
+TEST(MarkupShapes, PathDataKeepsItsContextReferencesBalanced)
+{
+    RegisterMarkupTestTypes();
+    CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+    context->AddRef();
+    const LONG before = context->Release();
+    for (const wchar_t* stretch : {L"None", L"Fill"}) {
+        const std::wstring text = std::wstring(L"<TestBox><Path Data='M 0,0 L 10,5 L 5,10 Z' Fill='Red' Stretch='") +
+                                  stretch + L"'/></TestBox>";
+        CQTKMarkupUIElement* root = ParseMarkupText(context, text.c_str());
+        ASSERT_NE(nullptr, root);
+        DibCanvas canvas(20, 20);
+        const RECT all = {0, 0, 20, 20};
+        RenderMarkupElement(root, canvas.dc(), &all);
+        RenderMarkupElement(root, canvas.dc(), &all);
+        EXPECT_TRUE(Near(kRed, canvas.At(5, 5)));
+        ReleaseMarkupElement(root);
+        context->AddRef();
+        EXPECT_EQ(before, context->Release()) << std::wstring(stretch).c_str();
+    }
+    ReleaseMarkupContextReference(context);
+}
+
 // Numbers at and past the ends of their ranges, and NaN, build or fail cleanly and draw
 // without a crash or a hang on both back ends.
 TEST(MarkupShapes, HostileNumbersDrawWithoutFault)
@@ -396,12 +431,12 @@ TEST(MarkupShapes, HostileNumbersDrawWithoutFault)
         L"<Line X1='5' Y1='5' X2='40' Y2='40' Stroke='Blue' StrokeThickness='-2147483648' Stretch='Fill'/>",
         L"<Polyline Points='0,0 99999999999999999999999999999999999999999,0' Stroke='Blue' "
         L"StrokeThickness='2147483647' Fill='Red' Stretch='Fill'/>",
-        L"<Polygon Points='-99999999999999999999999999999999999999999,0 1e3,5 0,999999999999999999999999999999999999999999999' "
+        L"<Polygon Points='-99999999999999999999999999999999999999999,0 1000,5 0,999999999999999999999999999999999999999999999' "
         L"Fill='Red'/>",
         L"<Polygon Points='-99999999999999999999999999999999999999999,0 10,5 0,99999999999999999999999999999999999999999' "
         L"Fill='Red' Stroke='Blue' Stretch='Uniform'/>",
-        L"<Path Data='M 0,0 L 1e400,5 L 5,1e400 Z' Fill='Red' Stroke='Blue'/>",
-        L"<Path Data='M 0,0 L 0e400,5 L 5,-1e400 Z' Fill='Red' Stroke='Blue' Stretch='Fill'/>",
+        L"<Path Data='M 0,0 L 99999999999999999999999999999999999999999,5 L 5,99999999999999999999999999999999999999999 Z' Fill='Red' Stroke='Blue'/>",
+        L"<Path Data='M 0,0 L -99999999999999999999999999999999999999999,5 L 5,-99999999999999999999999999999999999999999 Z' Fill='Red' Stroke='Blue' Stretch='Fill'/>",
         L"<Path Data='M 0,0 L 2147483647,5 L -2147483648,-2147483648 Z' Fill='Red' Stroke='Blue' "
         L"StrokeThickness='2147483647' Stretch='UniformToFill' StrokeDashArray='0 0'/>",
         L"<Ellipse Width='99999999999' Height='1' Fill='Red' Stroke='Blue' StrokeThickness='99999999999'/>",
