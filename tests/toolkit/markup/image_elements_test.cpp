@@ -265,3 +265,35 @@ TEST(MarkupWindowContainer, RefusesAWindowOfAnotherProcess)
     EXPECT_TRUE(::EqualRect(&before, &after));
     EXPECT_EQ(visibleBefore, ::IsWindowVisible(foreign));
 }
+
+TEST(MarkupImageElement, ANewSourceThroughAutomationDropsThePictureAndLoadsTheNextOne)
+{
+    Tree tree(L"<TestBox><Image Name='i' Stretch='Fill'/></TestBox>");
+    ASSERT_NE(nullptr, tree.root);
+    CQTKMarkupImage* image = tree.Find<CQTKMarkupImage>(L"i");
+    ASSERT_NE(nullptr, image);
+    DibCanvas canvas(32, 16, RGB(255, 255, 255));
+    const RECT all = {0, 0, 32, 16};
+    RenderMarkupElement(tree.root, canvas.dc(), &all);
+    EXPECT_EQ(nullptr, image->GetImage());
+    EXPECT_EQ(RGB(255, 255, 255), canvas.At(4, 8));
+
+    IDispatch* dispatch = image->GetIDispatch(TRUE);
+    DispatchCall put;
+    VARIANT source = VarBstr((L"file://" + FixtureFolder() + L"strip.png").c_str());
+    DispatchInvoke(put, dispatch, L"Source", DISPATCH_PROPERTYPUT, {source});
+    ::VariantClear(&source);
+    EXPECT_EQ(S_OK, put.hr);
+    DispatchCall get;
+    DispatchInvoke(get, dispatch, L"Stretch", DISPATCH_PROPERTYGET);
+    EXPECT_EQ(1, get.result.lVal);
+    dispatch->Release();
+    RenderMarkupElement(tree.root, canvas.dc(), &all);
+    ASSERT_NE(nullptr, image->GetImage());
+    EXPECT_EQ(RGB(255, 0, 0), canvas.At(4, 8));
+    EXPECT_EQ(RGB(0, 0, 255), canvas.At(28, 8));
+
+    image->SetSourceProperty(L"");
+    EXPECT_EQ(nullptr, image->GetImage());   // dropped at once
+    EXPECT_EQ(0, MeasureMarkupElement(tree.root, 32, 16).cx);
+}

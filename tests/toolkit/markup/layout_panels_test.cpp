@@ -201,7 +201,7 @@ TEST(LayoutPanels, LaterChildIsDrawnOnTopAndReceivesTheMouse)
                 L"<Border Canvas.Left='30' Canvas.Top='30' Width='60' Height='60' Background='Blue'/></Canvas>",
                 100, 100);
     ASSERT_NE(nullptr, shown.root);
-    SaveMarkupCanvas(shown.canvas, L"canvas_overlap");
+    SaveMarkupCanvas(shown.canvas, L"canvas_overlap.png");
     EXPECT_EQ(Red, shown.canvas.At(10, 10));
     EXPECT_EQ(Blue, shown.canvas.At(45, 45));
     EXPECT_EQ(Blue, shown.canvas.At(85, 85));

@@ -169,36 +169,39 @@ TEST(MarkupTransforms, ARenderTransformTakesOneChild)
 
 TEST(MarkupTransforms, AutomationReachesTheTransformAndRepaintsWithIt)
 {
-    ShapeScene scene(Page(L"<RotateTransform Angle='0'/>").c_str(), 200, 200);
-    CQTKMarkupUIElement* element = scene.Find<CQTKMarkupUIElement>(L"t");
-    ASSERT_NE(nullptr, element);
-    EXPECT_TRUE(Near(kBlue, scene.At(60, 80)));
-    DispatchCall get;
-    DispatchInvoke(get, element->GetIDispatch(FALSE), 304, DISPATCH_PROPERTYGET);
-    ASSERT_EQ(S_OK, get.hr);
-    ASSERT_EQ(VT_DISPATCH, get.result.vt);
-    IDispatch* rotate = get.result.pdispVal;
-    struct Member
-    {
-        LPCWSTR name;
-        DISPID id;
-    } const members[] = {{L"Angle", 1}, {L"CenterX", 2}, {L"CenterY", 3}};
-    for (const Member& m : members)
-        EXPECT_EQ(m.id, DispatchIdOf(rotate, m.name));
-    DispatchCall put;
-    DispatchInvoke(put, rotate, L"Angle", DISPATCH_PROPERTYPUT, {VarR8(90)});
-    EXPECT_EQ(S_OK, put.hr);
-    DispatchCall angle;
-    DispatchInvoke(angle, rotate, L"Angle", DISPATCH_PROPERTYGET);
-    EXPECT_EQ(90.0, angle.result.dblVal);
-    scene.Render();
-    EXPECT_EQ(kWhite, scene.At(60, 80));
-    EXPECT_TRUE(Near(kBlue, scene.At(112, 62)));
-    // NaN through automation draws as 0 degrees.
-    DispatchCall nan;
-    DispatchInvoke(nan, rotate, L"Angle", DISPATCH_PROPERTYPUT, {VarR8(std::numeric_limits<double>::quiet_NaN())});
-    scene.Render();
-    EXPECT_TRUE(Near(kBlue, scene.At(60, 80)));
+    for (bool gdiPlus : {true, false}) {
+        ShapeScene scene(Page(L"<RotateTransform Angle='0'/>").c_str(), 200, 200, gdiPlus);
+        CQTKMarkupUIElement* element = scene.Find<CQTKMarkupUIElement>(L"t");
+        ASSERT_NE(nullptr, element);
+        EXPECT_TRUE(Near(kBlue, scene.At(60, 80)));
+        DispatchCall get;
+        DispatchInvoke(get, element->GetIDispatch(FALSE), 304, DISPATCH_PROPERTYGET);
+        ASSERT_EQ(S_OK, get.hr);
+        ASSERT_EQ(VT_DISPATCH, get.result.vt);
+        IDispatch* rotate = get.result.pdispVal;
+        struct Member
+        {
+            LPCWSTR name;
+            DISPID id;
+        } const members[] = {{L"Angle", 1}, {L"CenterX", 2}, {L"CenterY", 3}};
+        for (const Member& m : members)
+            EXPECT_EQ(m.id, DispatchIdOf(rotate, m.name));
+        DispatchCall put;
+        DispatchInvoke(put, rotate, L"Angle", DISPATCH_PROPERTYPUT, {VarR8(90)});
+        EXPECT_EQ(S_OK, put.hr);
+        DispatchCall angle;
+        DispatchInvoke(angle, rotate, L"Angle", DISPATCH_PROPERTYGET);
+        EXPECT_EQ(90.0, angle.result.dblVal);
+        scene.Render();
+        // GDI draws the element as it is, whatever the angle.
+        EXPECT_EQ(gdiPlus, scene.At(60, 80) == kWhite) << gdiPlus;
+        EXPECT_EQ(gdiPlus, Near(kBlue, scene.At(112, 62))) << gdiPlus;
+        // NaN through automation draws as 0 degrees.
+        DispatchCall nan;
+        DispatchInvoke(nan, rotate, L"Angle", DISPATCH_PROPERTYPUT, {VarR8(std::numeric_limits<double>::quiet_NaN())});
+        scene.Render();
+        EXPECT_TRUE(Near(kBlue, scene.At(60, 80))) << gdiPlus;
+    }
 }
 
 // Infinite, huge and zero factors, angles and offsets draw and hit-test without a crash or a hang
