@@ -16,6 +16,7 @@
 #include "toolkit/skin/skin_object_tab_toolbar.h"
 #include "toolkit/skin/skin_object_frame.h"
 #include "toolkit/skin/skin_object_button.h"
+#include "toolkit/skin/skin_object_combo.h"
 #include "toolkit/skin/skin_object_value.h"
 #include "toolkit/skin/skin_schema.h"
 
@@ -427,7 +428,7 @@ LRESULT CALLBACK SkinObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     return result;
 }
 
-// The default table: the control kinds that exist so far stand in for the ones still to come.
+// The default table: every standard control has its own kind.
 void CQTKSkinObjectClassMap::AddDefaultClasses()
 {
     struct Entry
@@ -435,14 +436,13 @@ void CQTKSkinObjectClassMap::AddDefaultClasses()
         const wchar_t* name;
         CRuntimeClass* kind;
     };
-    CRuntimeClass* frame = RUNTIME_CLASS(CQTKSkinObjectFrame);
     const Entry classes[] = {
         {L"Button", RUNTIME_CLASS(CQTKSkinObjectButton)},
-        {L"ComboBox", frame},
+        {L"ComboBox", RUNTIME_CLASS(CQTKSkinObjectComboBox)},
         {L"Edit", RUNTIME_CLASS(CQTKSkinObjectEdit)},
         {L"ListBox", RUNTIME_CLASS(CQTKSkinObjectListBox)},
-        {L"SysDateTimePick32", frame},
-        {L"SysMonthCal32", frame},
+        {L"SysDateTimePick32", RUNTIME_CLASS(CQTKSkinObjectDateTime)},
+        {L"SysMonthCal32", RUNTIME_CLASS(CQTKSkinObjectMonthCal)},
         {L"ScrollBar", RUNTIME_CLASS(CQTKSkinObjectScrollBar)},
         {L"SysListView32", RUNTIME_CLASS(CQTKSkinObjectListView)},
         {L"SysHeader32", RUNTIME_CLASS(CQTKSkinObjectHeader)},

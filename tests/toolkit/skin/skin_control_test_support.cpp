@@ -46,6 +46,8 @@ const StripPart kParts[] = {
     {"Scrollbar.LowerTrackVert", L"sblowerv.bmp", kScrollBar, 6, 1, 4, 4, false},
     {"Scrollbar.UpperTrackVert", L"sbupperv.bmp", kScrollBar, 7, 1, 4, 4, false},
     {"Scrollbar.SizeBox", L"sbsizebox.bmp", kScrollBar, 10, 1, 4, 4, false},
+    {"ComboBox", L"combo.bmp", kComboBox, 0, 4, 4, 4, false},
+    {"ComboBox.DropDownButton", L"combodrop.bmp", kComboBox, 1, 4, 4, 4, false},
 };
 
 const char kStyleHead[] =
@@ -96,17 +98,28 @@ SkinControlHost*& CurrentHost()
 const wchar_t kHostClass[] = L"SkinControlTestHost";
 
 // A solid brush whose handle has its top bit set, so it reads as a negative LRESULT: what a
-// control-colour answer can be in any process that has made and freed many GDI objects.
-HBRUSH CreateHighBrush(COLORREF color)
+// control-colour answer can be in any process that has made and freed many GDI objects. Found
+// once per colour (the search makes and frees brushes until the handle counter gets there) and
+// kept for the process.
+HBRUSH HighBrush(COLORREF color)
 {
-    for (int i = 0; i < 0x30000; ++i)
+    static std::map<COLORREF, HBRUSH> found;
+    auto it = found.find(color);
+    if (it != found.end())
+        return it->second;
+    HBRUSH brush = nullptr;
+    for (int i = 0; i < 0x20000 && !brush; ++i)
     {
-        HBRUSH brush = ::CreateSolidBrush(color);
-        if (reinterpret_cast<ULONG_PTR>(brush) & 0x80000000u)
-            return brush;
-        ::DeleteObject(brush);
+        HBRUSH candidate = ::CreateSolidBrush(color);
+        if (reinterpret_cast<ULONG_PTR>(candidate) & 0x80000000u)
+            brush = candidate;
+        else
+            ::DeleteObject(candidate);
     }
-    return ::CreateSolidBrush(color);
+    if (!brush)
+        brush = ::CreateSolidBrush(color);
+    found[color] = brush;
+    return brush;
 }
 } // namespace
 
@@ -156,9 +169,6 @@ SkinControlHost::~SkinControlHost()
 {
     m_wrapper.Detach();
     ::DestroyWindow(m_hwnd);
-    for (auto& b : m_brushes)
-        if (b.second != static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)))
-            ::DeleteObject(b.second);
     if (CurrentHost() == this)
         CurrentHost() = nullptr;
 }
@@ -172,17 +182,11 @@ HWND SkinControlHost::Create(LPCWSTR className, DWORD style, int x, int y, int c
 
 void SkinControlHost::Answer(UINT message, COLORREF color)
 {
-    auto it = m_brushes.find(message);
-    if (it != m_brushes.end() && it->second != static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)))
-        ::DeleteObject(it->second);
-    m_brushes[message] = CreateHighBrush(color);
+    m_brushes[message] = HighBrush(color);
 }
 
 void SkinControlHost::AnswerNullBrush(UINT message)
 {
-    auto it = m_brushes.find(message);
-    if (it != m_brushes.end() && it->second != static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH)))
-        ::DeleteObject(it->second);
     m_brushes[message] = static_cast<HBRUSH>(::GetStockObject(NULL_BRUSH));
 }
 

@@ -1,5 +1,6 @@
 #include "tests/toolkit/skin/skin_menu_test_support.h"
 
+#include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdio>
@@ -135,6 +136,97 @@ BOOL CALLBACK CollectMenuWindow(HWND hwnd, LPARAM out)
 }
 } // namespace
 
+MenuLoopGuard::MenuLoopGuard() : m_done(nullptr), m_testThread(nullptr), m_thread(nullptr), m_poked(0)
+{
+    if (const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info())
+        m_testName = std::string(test->test_suite_name()) + "." + test->name();
+    m_done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &m_testThread, 0, FALSE,
+                    DUPLICATE_SAME_ACCESS);
+    if (m_done && m_testThread)
+        m_thread = CreateThread(nullptr, 0, &MenuLoopGuard::Watch, this, 0, nullptr);
+}
+
+MenuLoopGuard::~MenuLoopGuard()
+{
+    if (m_thread)
+    {
+        SetEvent(m_done);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+    }
+    if (m_testThread)
+        CloseHandle(m_testThread);
+    if (m_done)
+        CloseHandle(m_done);
+}
+
+namespace
+{
+// The return addresses on a stopped thread's stack, as module and offset (addr2line takes the
+// address): enough to see what the thread waits in.
+void PrintStack(HANDLE thread)
+{
+    CONTEXT context = {};
+    context.ContextFlags = CONTEXT_CONTROL;
+    if (SuspendThread(thread) == (DWORD)-1)
+        return;
+    if (GetThreadContext(thread, &context))
+    {
+        fprintf(stderr, "[menu guard] test thread at %p, stack:\n", reinterpret_cast<void*>(context.Eip));
+        MEMORY_BASIC_INFORMATION stack = {};
+        VirtualQuery(reinterpret_cast<void*>(context.Esp), &stack, sizeof(stack));
+        const DWORD* p = reinterpret_cast<const DWORD*>(context.Esp);
+        const DWORD* end =
+            reinterpret_cast<const DWORD*>(static_cast<const char*>(stack.BaseAddress) + stack.RegionSize);
+        for (int shown = 0; p < end && shown < 48; ++p)
+        {
+            MEMORY_BASIC_INFORMATION code = {};
+            if (!VirtualQuery(reinterpret_cast<void*>(*p), &code, sizeof(code)) || code.Type != MEM_IMAGE ||
+                !(code.Protect & (PAGE_EXECUTE | PAGE_EXECUTE_READ | PAGE_EXECUTE_READWRITE)))
+                continue;
+            char module[MAX_PATH] = {};
+            GetModuleFileNameA(static_cast<HMODULE>(code.AllocationBase), module, MAX_PATH);
+            const char* name = strrchr(module, '\\');
+            fprintf(stderr, "[menu guard]   %08lx %s+0x%lx\n", (unsigned long)*p, name ? name + 1 : module,
+                    (unsigned long)(*p - reinterpret_cast<DWORD>(code.AllocationBase)));
+            ++shown;
+        }
+    }
+    ResumeThread(thread);
+}
+} // namespace
+
+DWORD WINAPI MenuLoopGuard::Watch(void* param)
+{
+    MenuLoopGuard* self = static_cast<MenuLoopGuard*>(param);
+    if (WaitForSingleObject(self->m_done, kGraceMs) != WAIT_TIMEOUT)
+        return 0;
+    const DWORD testThreadId = GetThreadId(self->m_testThread);
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    const HWND capture = GetGUIThreadInfo(testThreadId, &info) ? info.hwndCapture : nullptr;
+    fprintf(stderr, "[menu guard] %s still runs after %lu s (capture %p): ending its menu\n", self->m_testName.c_str(),
+            kGraceMs / 1000, static_cast<void*>(capture));
+    PrintStack(self->m_testThread);
+    fflush(stderr);
+    InterlockedExchange(&self->m_poked, 1);
+    // The default procedure answers WM_CANCELMODE by giving up the capture, which ends the loop;
+    // the thread message wakes a loop that waits for messages even without a capture window.
+    if (capture)
+        PostMessageW(capture, WM_CANCELMODE, 0, 0);
+    PostThreadMessageW(testThreadId, WM_NULL, 0, 0);
+    if (WaitForSingleObject(self->m_done, kLastGraceMs) != WAIT_TIMEOUT)
+        return 0;
+    fprintf(stderr, "[menu guard] %s: the test thread does not come back; ending the process\n",
+            self->m_testName.c_str());
+    PrintStack(self->m_testThread);
+    fflush(stderr);
+    fflush(stdout);
+    TerminateProcess(GetCurrentProcess(), 3);
+    return 0;
+}
+
 MenuStyle::MenuStyle(DWORD options, BOOL themed, UINT showDelay) : m_savedDelay(400)
 {
     m_folder.Write(L"menu.ini", StyleText(themed));
@@ -167,6 +259,7 @@ MenuStyle::~MenuStyle()
     m_manager.reset();
     SystemParametersInfoW(SPI_SETMENUSHOWDELAY, m_savedDelay, nullptr, 0);
     Record().Clear();
+    EXPECT_FALSE(m_guard.Poked()) << "a menu loop of the test had to be ended from outside";
 }
 
 void MenuRecord::Clear()

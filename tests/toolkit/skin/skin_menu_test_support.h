@@ -27,6 +27,30 @@ const COLORREF kGrayText = RGB(128, 128, 128), kFace = RGB(200, 201, 202), kWind
 const COLORREF kMenuBarHot = kHighlight;
 }
 
+// Ends a test's menu loop that its own watchdog timer could not end (the loop no longer takes
+// messages, or waits for something that never comes): after a long grace a thread of its own
+// takes the capture away by posting WM_CANCELMODE to the capturing window, and the test fails;
+// if the test thread still does not come back, it reports where that thread stands and ends
+// the process, so that a stuck menu costs a minute and a failure, not the whole run's timeout.
+class MenuLoopGuard
+{
+public:
+    MenuLoopGuard();
+    ~MenuLoopGuard();
+    MenuLoopGuard(const MenuLoopGuard&) = delete;
+    MenuLoopGuard& operator=(const MenuLoopGuard&) = delete;
+    static const DWORD kGraceMs = 60000, kLastGraceMs = 30000;
+    bool Poked() const { return m_poked != 0; }
+
+private:
+    static DWORD WINAPI Watch(void* param);
+    HANDLE m_done;
+    HANDLE m_testThread;
+    HANDLE m_thread;
+    volatile LONG m_poked;
+    std::string m_testName;
+};
+
 class MenuStyle
 {
 public:
@@ -36,6 +60,7 @@ public:
     CQTKSkinManager* manager() { return m_manager.get(); }
 
 private:
+    MenuLoopGuard m_guard;
     ScratchFolder m_folder;
     std::unique_ptr<CQTKSkinManager> m_manager;
     UINT m_savedDelay;

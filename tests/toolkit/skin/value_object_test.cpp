@@ -44,6 +44,13 @@ void SetLeftButton(bool down)
     SetKeyboardState(keys);
 }
 
+// Ends a modal tracking loop that would otherwise wait for input that never comes.
+void CALLBACK ReleaseCaptureTimer(HWND, UINT, UINT_PTR id, DWORD)
+{
+    KillTimer(nullptr, id);
+    ReleaseCapture();
+}
+
 template <class T>
 T* ObjectOf(SkinControlStyle& style, HWND hwnd)
 {
@@ -382,7 +389,9 @@ TEST(ScrollBarControlTest, TrackPositionDuringADragIsTheDraggedOne)
     post(WM_MOUSEMOVE, x + 60);
     post(WM_LBUTTONUP, x + 60);
     host.scrolls().clear();
+    const UINT_PTR guard = SetTimer(nullptr, 0, 3000, &ReleaseCaptureTimer);
     SendMessageW(bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, 8));
+    KillTimer(nullptr, guard);
     SetLeftButton(false);
     const auto& scrolls = host.scrolls();
     ASSERT_GE(scrolls.size(), 3u);
