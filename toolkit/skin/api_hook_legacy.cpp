@@ -360,8 +360,10 @@ CQTKSkinManagerLegacyApiHook::~CQTKSkinManagerLegacyApiHook()
         }
     }
     RemoveAllHooks(TRUE);
+    ::AcquireSRWLockExclusive(LifetimeLock());
     if (g_hook == this)
         g_hook = nullptr;
+    ::ReleaseSRWLockExclusive(LifetimeLock());
     m_mapModuleRefs.RemoveAll();
     m_arrExcluded.RemoveAll();
 }
@@ -374,6 +376,12 @@ CQTKSkinManagerApiHookBase* CQTKSkinManagerLegacyApiHook::Create(CQTKSkinManager
 CQTKSkinManagerLegacyApiHook* CQTKSkinManagerLegacyApiHook::Instance()
 {
     return g_hook;
+}
+
+SRWLOCK* CQTKSkinManagerLegacyApiHook::LifetimeLock()
+{
+    static SRWLOCK lock = SRWLOCK_INIT;
+    return &lock;
 }
 
 BOOL CQTKSkinManagerLegacyApiHook::IsInstalled()

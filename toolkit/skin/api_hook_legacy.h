@@ -115,6 +115,10 @@ public:
     static BOOL IsInstalling();
     // The live hook, null when none exists.
     static CQTKSkinManagerLegacyApiHook* Instance();
+    // Held shared by a thread that reaches the manager through Instance() as it starts, and
+    // exclusively while the hook goes away: the manager dies right after its hook, so a thread
+    // still starting must be done with it first.
+    static SRWLOCK* LifetimeLock();
     // The manager's factory for the real hook.
     static CQTKSkinManagerApiHookBase* Create(CQTKSkinManager* manager);
 

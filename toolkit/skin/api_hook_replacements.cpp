@@ -345,11 +345,16 @@ DWORD WINAPI SkinThreadStartProc(LPVOID parameter)
     LPTHREAD_START_ROUTINE start = record->start;
     LPVOID startParameter = record->parameter;
     FreeThreadRecord(record);
+    // The thread may start late, when the manager that let it be created is going away on
+    // another thread: the lifetime lock keeps the manager alive while the thread uses it, and
+    // a manager gone by then is not touched.
+    ::AcquireSRWLockShared(CQTKSkinManagerLegacyApiHook::LifetimeLock());
     if (CQTKSkinManager* manager = Manager())
     {
         ReadLockScope lock(manager);
         manager->EnsureThreadHook();
     }
+    ::ReleaseSRWLockShared(CQTKSkinManagerLegacyApiHook::LifetimeLock());
     return start(startParameter);
 }
 

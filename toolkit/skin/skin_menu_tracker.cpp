@@ -1124,6 +1124,11 @@ BOOL CQTKSkinMenuTracker::CollapseSubmenu(CQTKSkinPopupMenu* menu)
 
 // --- keys ----------------------------------------------------------------------------------------
 
+BOOL CQTKSkinMenuTracker::IsLentSystemBar(CQTKSkinPopupMenu* menu) const
+{
+    return menu == m_pTopMenu && menu->m_bMenuBar && menu->m_bSystemMenu && !m_pAlternateTop;
+}
+
 void CQTKSkinMenuTracker::HandleKey(CQTKSkinPopupMenu* menu, UINT key)
 {
     if (m_bButtonDown || !menu)
@@ -1148,7 +1153,10 @@ void CQTKSkinMenuTracker::HandleKey(CQTKSkinPopupMenu* menu, UINT key)
         EndMenu();
         return;
     case VK_ESCAPE:
-        if (!menu->m_bMenuBar && menu != m_pTopMenu && menu->m_pParent)
+        // Escape from a popup goes back to the menu bar, and the loop stays in menu mode. A frame
+        // without a menu bar lends an invisible bar to its system menu: there is nothing left to
+        // stay in, and a loop kept alive would hold the capture and every key with nothing shown.
+        if (!menu->m_bMenuBar && menu != m_pTopMenu && menu->m_pParent && !IsLentSystemBar(menu->m_pParent))
         {
             CQTKSkinPopupMenu* parent = menu->m_pParent;
             CloseSubmenu(parent);

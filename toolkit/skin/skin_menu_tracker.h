@@ -85,6 +85,8 @@ private:
     void HandleDoubleClick();
     void HandleTimer(CQTKSkinPopupMenu* menu, UINT_PTR id);
     BOOL HandleArrowKey(CQTKSkinPopupMenu* menu, UINT key);
+    // The top menu is the bar a frame without a menu bar lends its system menu (never shown).
+    BOOL IsLentSystemBar(CQTKSkinPopupMenu* menu) const;
 };
 
 // Runs a skinned popup menu for the owner window; the result of TrackPopupMenu.

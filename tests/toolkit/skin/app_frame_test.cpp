@@ -274,6 +274,44 @@ TEST(AppFrameTest, AltSpaceOnADialogWithoutMenuBarOpensTheSkinnedSystemMenu)
     DestroyWindow(dialog);
 }
 
+INT_PTR CALLBACK EndOnOkDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_INITDIALOG)
+    {
+        // Alt+Space, one Escape, then the command that ends the dialog; the watchdog takes the
+        // capture away from a menu loop that outlives them.
+        SetTimer(hwnd, kWatchdogTimer, 5000, nullptr);
+        PostMessageW(hwnd, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        PostKey(hwnd, VK_ESCAPE);
+        PostMessageW(hwnd, WM_COMMAND, IDOK, 0);
+        return TRUE;
+    }
+    if (message == WM_COMMAND && LOWORD(wParam) == IDOK)
+    {
+        EndDialog(hwnd, 7);
+        return TRUE;
+    }
+    return RecordingDialogProc(hwnd, message, wParam, lParam);
+}
+
+TEST(AppFrameTest, EscapeFromTheSystemMenuOfADialogWithoutMenuBarLeavesTheMenuLoop)
+{
+    // No bar is shown to stay in: after the popup closes, a menu loop left running would keep
+    // the capture and every key, and the dialog's own modal loop could never end.
+    MenuStyle style;
+    Record().Clear();
+    const DWORD started = GetTickCount();
+    EXPECT_EQ(7, RunTemplateDialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 150, 80, &EndOnOkDialogProc));
+    EXPECT_FALSE(WatchdogFired());
+    EXPECT_LT(GetTickCount() - started, 3000u);
+    // The system menu did open before the Escape.
+    ASSERT_EQ(1u, Record().Of(WM_INITMENUPOPUP).size());
+    EXPECT_EQ(1, HIWORD(Record().Of(WM_INITMENUPOPUP)[0].lParam));
+    EXPECT_EQ(1u, Record().Of(WM_EXITMENULOOP).size());
+    EXPECT_EQ(nullptr, GetCapture());
+    FlushQueue();
+}
+
 TEST(AppFrameTest, RightClickOnTheCaptionOffersTheSystemMenuWithItsDefaultItem)
 {
     MenuStyle style;

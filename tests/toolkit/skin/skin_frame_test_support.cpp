@@ -164,6 +164,11 @@ HWND CreateTemplateDialog(DWORD style, DWORD exStyle, short cx, short cy, const 
                                       proc ? proc : &PlainDialogProc, param);
 }
 
+INT_PTR RunTemplateDialog(DWORD style, short cx, short cy, DLGPROC proc, LPARAM param)
+{
+    TemplateBuilder builder(style, cx, cy, L"Skinned");
+    return DialogBoxIndirectParamW(GetModuleHandleW(nullptr), builder.get(), nullptr, proc, param);
+}
 
 std::unique_ptr<Canvas> PrintWindowToCanvas(HWND hwnd, DWORD flags)
 {

@@ -55,6 +55,8 @@ struct DialogItem
 
 HWND CreateTemplateDialog(DWORD style, DWORD exStyle, short cx, short cy, const std::vector<DialogItem>& items,
                           HWND parent = nullptr, DLGPROC proc = nullptr, LPARAM param = 0);
+// The same dialog run modally (DialogBoxIndirectParam): the value its procedure ended it with.
+INT_PTR RunTemplateDialog(DWORD style, short cx, short cy, DLGPROC proc, LPARAM param = 0);
 // Renders the window's non-client and client areas through WM_PRINT into a 32-bit canvas of its
 // window size.
 class Canvas;
