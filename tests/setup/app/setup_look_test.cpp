@@ -269,3 +269,35 @@ TEST_F(SetupLook, DisabledThemesLayerGivesPlainPagesAndTheInstallationStillSucce
     EXPECT_EQ(quiet.wait(300000), 0u);
     EXPECT_NE(GetFileAttributesW((std::wstring(kTarget) + L"\\Client\\Z7Client.exe").c_str()), INVALID_FILE_ATTRIBUTES);
 }
+
+// Alt+Space on a page opens the skinned system menu; one Escape closes it and gives the page
+// back: Next still leads on to the next page.
+TEST_F(SetupLook, EscapeFromThePagesSystemMenuLeavesTheWizardWorking)
+{
+    Started setup;
+    ASSERT_TRUE(start(program(), L"", {}, setup));
+    HWND language = waitForPage(setup.id, 1038, 60000);
+    ASSERT_NE(language, nullptr);
+    click(language, IDOK);
+    ASSERT_TRUE(waitGone(language, 10000));
+    HWND welcome = waitForPage(setup.id, 1036, 60000);
+    ASSERT_NE(welcome, nullptr);
+    PostMessageW(welcome, WM_SYSCOMMAND, SC_KEYMENU, ' ');
+    // The menu window shows before the Escape comes.
+    const DWORD started = GetTickCount();
+    HWND menu = nullptr;
+    while (!menu && GetTickCount() - started < 10000) {
+        menu = FindWindowW(L"QTKSkinManagerMenu", nullptr);
+        if (!menu || !IsWindowVisible(menu)) {
+            menu = nullptr;
+            Sleep(20);
+        }
+    }
+    ASSERT_NE(menu, nullptr);
+    PostMessageW(welcome, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_TRUE(waitGone(menu, 10000));
+    click(welcome, IDOK);
+    EXPECT_TRUE(waitGone(welcome, 10000));
+    EXPECT_NE(waitForPage(setup.id, 1043, 30000), nullptr);
+    setup.wait(0);
+}

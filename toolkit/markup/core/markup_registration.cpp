@@ -42,19 +42,32 @@ const QTKMarkupClassFunction kRegistrationTable[] = {
     &RunClassRow<6>,                                       // 6 Viewbox
     &RunClassRow<7>,                                       // 7 Button
     &RunClassRow<8>,                                       // 8 ButtonBase
+    &RunClassRow<9>,                                       // 9 Canvas
     &RunClassRow<10>,                                      // 10 CheckBox
+    &RunClassRow<11>,                                      // 11 ColumnDefinition
+    &RunClassRow<12>,                                      // 12 ColumnDefinitionCollection
     &RunClassRow<13>,                                      // 13 ContentControl
     &RunClassRow<14>,                                      // 14 Control
+    &RunClassRow<15>,                                      // 15 DefinitionBase
+    &RunClassRow<16>,                                      // 16 DockPanel
+    &RunClassRow<17>,                                      // 17 DefinitionCollection
+    &RunClassRow<18>,                                      // 18 Grid
+    &RunClassRow<19>,                                      // 19 GridLength
     &RunClassRow<20>,                                      // 20 Image
     &RunClassRow<21>,                                      // 21 Page
     &RunClassRow<22>,                                      // 22 WindowContainer
     &RunClassRow<23>,                                      // 23 Panel
     &RunClassRow<24>,                                      // 24 RadioButton
+    &RunClassRow<25>,                                      // 25 RowDefinition
+    &RunClassRow<26>,                                      // 26 RowDefinitionCollection
     &RunClassRow<27>,                                      // 27 ScrollBar
     &RunClassRow<28>,                                      // 28 ScrollBarGripper
     &RunClassRow<29>,                                      // 29 ScrollViewer
+    &RunClassRow<30>,                                      // 30 StackPanel
     &RunClassRow<31>,                                      // 31 TextBlock
     &RunClassRow<32>,                                      // 32 ToggleButton
+    &RunClassRow<33>,                                      // 33 UniformGrid
+    &RunClassRow<34>,                                      // 34 WrapPanel
     &CQTKMarkupExtension::RegisterTypeOnce,                // 35
     &CQTKMarkupQtkScript::RegisterTypeOnce,                // 36
     &RunClassRow<37>,                                      // 37 Ellipse
