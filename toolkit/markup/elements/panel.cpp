@@ -47,8 +47,11 @@ CQTKMarkupUIElementCollection::CQTKMarkupUIElementCollection()
 
 void CQTKMarkupUIElementCollection::OnChanged()
 {
-    if (CQTKMarkupUIElement* owner = MarkupTypeCast<CQTKMarkupUIElement>(GetLogicalParent()))
+    if (CQTKMarkupUIElement* owner = MarkupTypeCast<CQTKMarkupUIElement>(GetLogicalParent())) {
+        // Indexes now name other children: what the owner knew of where they lie is stale.
+        owner->InvalidateChildSpans();
         owner->InvalidateMeasure();
+    }
 }
 
 VARIANT CQTKMarkupUIElementCollection::Item(long index)
