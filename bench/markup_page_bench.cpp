@@ -4,7 +4,10 @@
 // are recorded once from the engine's own render through a wrapper over the back end. Not a test:
 // run it by hand under Wine (tools/bench.sh).
 // Targets: a repeated render (layout cached) at most 1.5x the replay; the first measure, arrange
-// and render together at most 3x the replay. Usage: bench_markup_page [rounds] [bitmap folder]
+// and render together at most 3x the replay. Also printed: the recorded calls by kind, the pixels in
+// which the replay's picture differs from the engine's (0 when the recording is whole), and the
+// first render's calls and phases, to show where its time goes.
+// Usage: bench_markup_page [rounds (default 9)] [folder that receives both pictures as .bmp]
 #include <windows.h>
 
 #include <algorithm>
@@ -21,7 +24,9 @@
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_context.h"
+#include "toolkit/markup/core/markup_parser.h"
 #include "toolkit/markup/core/path_data.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 
@@ -66,15 +71,15 @@ std::wstring Page()
             L"StrokeThickness='1' Margin='4'/>"
             L"<Line X1='0' Y1='0' X2='50' Y2='40' Stroke='Black' StrokeThickness='3' "
             L"StrokeDashArray='2 1' Margin='4'/>"
-            L"<Rectangle Width='50' Height='30' Fill='Orange' Margin='12,4' RenderTransformOrigin='0.5,0.5'>"
+            L"<Rectangle Width='50' Height='30' Fill='Orange' Margin='12,4,12,4' RenderTransformOrigin='0.5,0.5'>"
             L"<Rectangle.RenderTransform><RotateTransform Angle='30'/></Rectangle.RenderTransform></Rectangle>"
             L"<Ellipse Width='50' Height='30' Fill='Teal' Margin='4' RenderTransformOrigin='0.5,0.5'>"
             L"<Ellipse.RenderTransform><ScaleTransform ScaleX='1.2' ScaleY='0.8'/></Ellipse.RenderTransform></Ellipse>"
             L"<Border Width='90' Height='36' CornerRadius='6' Background='#D0D0FF' BorderBrush='Blue' "
-            L"BorderThickness='1' Margin='8,4'>"
+            L"BorderThickness='1' Margin='8,4,8,4'>"
             L"<Border.RenderTransform><SkewTransform AngleX='15'/></Border.RenderTransform>"
             L"<TextBlock Text='Skewed' Margin='6'/></Border>"
-            L"<TextBlock FontSize='22' Margin='8,4' RenderTransformOrigin='0.5,0.5'>"
+            L"<TextBlock FontSize='22' Margin='8,4,8,4' RenderTransformOrigin='0.5,0.5'>"
             L"<TextBlock.RenderTransform><RotateTransform Angle='-8'/></TextBlock.RenderTransform>"
             L"Rotated <Bold>title</Bold></TextBlock>"
             L"</StackPanel>";
@@ -144,7 +149,16 @@ struct Scene
         HFONT font = ::CreateFontW(-13, 0, 0, 0, FW_NORMAL, 0, 0, 0, DEFAULT_CHARSET, 0, 0, 0, 0, L"Arial");
         SetMarkupDefaultFont(context, font, COLORREF(-1));
         ::DeleteObject(font);
-        root = ParseMarkupText(context, Page().c_str());
+        // The builder directly rather than ParseMarkupText: a page that fails tells why.
+        const std::wstring page = Page();
+        CQTKMarkupParser parser;
+        parser.LoadText(page.c_str(), page.c_str() + page.size());
+        CQTKMarkupBuilder builder(context);
+        CQTKMarkupObject* built = builder.Build(&parser);
+        error = builder.GetErrorText().GetString();
+        root = MarkupTypeCast<CQTKMarkupUIElement>(built);
+        if (!root && built)
+            built->Release();
     }
     ~Scene()
     {
@@ -156,6 +170,7 @@ struct Scene
 
     CQTKMarkupContext* context = nullptr;
     CQTKMarkupUIElement* root = nullptr;
+    std::wstring error;
 };
 
 // A 32-bit top-down DIB section selected into a memory DC.
@@ -590,8 +605,8 @@ void RecordRender(CQTKMarkupUIElement* root, HDC target, Recording* recording)
 {
     const RECT all = {0, 0, kWidth, kHeight};
     CQTKMarkupDrawingContext dc(root->GetMarkupContext(), target, nullptr);
-    CQTKMarkupDeviceContext* real = dc.ExchangeDeviceContext(nullptr);
-    dc.ExchangeDeviceContext(new RecordingDeviceContext(real, recording));
+    // The wrapper owns the real back end from here on.
+    dc.ExchangeDeviceContext(new RecordingDeviceContext(dc.GetDeviceContext(), recording));
     root->MeasureDesiredSize(&dc, kWidth, kHeight);
     root->ArrangeInRect(all);
     root->RenderVisualTree(&dc);
@@ -602,6 +617,40 @@ void ReplayRender(CQTKMarkupContext* context, HDC target, const Recording& recor
 {
     CQTKMarkupDrawingContext dc(context, target, nullptr);
     recording.Replay(dc.GetDeviceContext());
+}
+
+// The three phases of a render entry point's first call on a fresh page, timed apart (ms).
+struct Phases
+{
+    double measure = 0, arrange = 0, render = 0;
+};
+
+Phases TimedFirstRender(CQTKMarkupUIElement* root, HDC target)
+{
+    Phases phases;
+    const RECT all = {0, 0, kWidth, kHeight};
+    CQTKMarkupDrawingContext dc(root->GetMarkupContext(), target, nullptr);
+    double t0 = Now();
+    root->MeasureDesiredSize(&dc, kWidth, kHeight);
+    double t1 = Now();
+    phases.measure = t1 - t0;
+    root->ArrangeInRect(all);
+    t0 = Now();
+    phases.arrange = t0 - t1;
+    root->RenderVisualTree(&dc);
+    phases.render = Now() - t0;
+    return phases;
+}
+
+std::string Counts(const Recording& recording, size_t* total)
+{
+    std::string calls;
+    *total = 0;
+    for (const auto& count : recording.counts) {
+        calls += (calls.empty() ? "" : ", ") + count.first + " " + std::to_string(count.second);
+        *total += static_cast<size_t>(count.second);
+    }
+    return calls;
 }
 
 void Render(CQTKMarkupUIElement* root, HDC target)
@@ -618,7 +667,7 @@ void RunBackEnd(bool gdiPlus, int rounds, const std::wstring& folder)
     // Record the calls of a repeated render (layout already cached) of one scene.
     Scene scene(gdiPlus);
     if (!scene.root) {
-        std::printf("%s: the page did not build\n", name);
+        std::printf("%s: the page did not build: %ls\n", name, scene.error.c_str());
         return;
     }
     Render(scene.root, engine.dc);
@@ -660,12 +709,25 @@ void RunBackEnd(bool gdiPlus, int rounds, const std::wstring& folder)
         replayed.push_back(replayTime / inner);
     }
 
-    std::string calls;
-    size_t total = 0;
-    for (const auto& count : recording.counts) {
-        calls += (calls.empty() ? "" : ", ") + count.first + " " + std::to_string(count.second);
-        total += static_cast<size_t>(count.second);
+    // Where the first render's time goes: its device-context calls, and its phases apart.
+    Recording firstCalls;
+    std::vector<double> measure, arrange, render;
+    {
+        Scene fresh(gdiPlus);
+        RecordRender(fresh.root, engine.dc, &firstCalls);
     }
+    for (int round = 0; round < rounds; ++round) {
+        Scene fresh(gdiPlus);
+        engine.Clear();
+        const Phases phases = TimedFirstRender(fresh.root, engine.dc);
+        measure.push_back(phases.measure);
+        arrange.push_back(phases.arrange);
+        render.push_back(phases.render);
+    }
+
+    size_t total = 0, firstTotal = 0;
+    const std::string calls = Counts(recording, &total);
+    const std::string firstList = Counts(firstCalls, &firstTotal);
     const double base = Median(replayed);
     std::printf("%s page %dx%d: %zu device-context calls (%s)%s; replay differs from the engine's render in %d "
                 "pixels\n",
@@ -674,6 +736,9 @@ void RunBackEnd(bool gdiPlus, int rounds, const std::wstring& folder)
     std::printf("%s medians over %d rounds: replay %.2f ms, repeated render %.2f ms, first measure+arrange+render "
                 "%.2f ms\n",
                 name, rounds, base, Median(repeated), Median(first));
+    std::printf("%s first render: %zu device-context calls (%s); phases measure %.2f ms, arrange %.2f ms, "
+                "render %.2f ms\n",
+                name, firstTotal, firstList.c_str(), Median(measure), Median(arrange), Median(render));
     std::printf("%s repeated render / replay = %.2f (target <= 1.5); first render / replay = %.2f (target <= 3)\n",
                 name, Median(repeated) / base, Median(first) / base);
 }

@@ -82,7 +82,8 @@ CQTKMarkupDeviceContext* CQTKMarkupDrawingContext::ExchangeDeviceContext(CQTKMar
 {
     CQTKMarkupDeviceContext* previous = m_pDeviceContext;
     m_pDeviceContext = deviceContext;
-    ReadClipBox();
+    if (m_pDeviceContext)
+        ReadClipBox();
     return previous;
 }
 
