@@ -38,9 +38,6 @@ int applyRemovalMessage(RemovalProgress& progress, UINT messageType, int field1,
 // The percentage of the count progress: 1 before any step, 100 past the count.
 int countProgressPercent(int stepsDone, int stepCount);
 
-// Drops every entry equal to one of the names (exact comparison); true when one was dropped.
-bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::wstring>& names);
-
 class UninstallProgram : public Z7Thread {
 public:
     UninstallProgram();
