@@ -257,6 +257,40 @@ TEST_F(DialogRun, DialogsShareOneSmallIconAcrossShowings)
     DeleteObject(info.hbmMask);
 }
 
+// OEM 43 draws the separator lines with its own brush, which lives exactly as long as the dialog.
+TEST_F(DialogRun, SeparatorBrushOfOem43LivesWithTheDialog)
+{
+    currentEdition.setEdition(43, 7);
+    std::atomic<HBRUSH> brush{nullptr};
+    std::atomic<DWORD> typeWhileShown{0};
+    std::atomic<COLORREF> colour{0};
+    std::thread driver([&] {
+        HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_DONE_MESSAGE, 20000);
+        if (!dialog)
+            return;
+        HDC dc = GetDC(dialog);
+        const HBRUSH answer = reinterpret_cast<HBRUSH>(SendMessageW(
+            dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_UNINSTALL_LINE_TOP))));
+        ReleaseDC(dialog, dc);
+        brush = answer;
+        typeWhileShown = GetObjectType(answer);
+        LOGBRUSH description{};
+        if (GetObjectW(answer, sizeof(description), &description) == sizeof(description))
+            colour = description.lbColor;
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    {
+        UninstallationCompleteDlg dialog(nullptr);
+        dialog.DoModal();
+    }
+    driver.join();
+    ASSERT_NE(nullptr, brush.load());
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BRUSH), typeWhileShown.load());
+    EXPECT_EQ(RGB(75, 141, 168), colour.load());
+    EXPECT_EQ(0u, GetObjectType(brush.load())); // deleted with the dialog
+}
+
 namespace {
 // Records every request to show the wait cursor: the removal of an empty product can be over
 // between two looks at the cursor state, so the test asks what was requested, not what it saw.
