@@ -387,12 +387,12 @@ IUnknown* CQTKMarkupInlineCollection::NewEnum()
 
 void CQTKMarkupInlineCollection::Add(IDispatch* item)
 {
-    AddItem(MarkupObjectArgument(CQTKMarkupInline::GetClassType(), item));
+    AddItem(MarkupChildArgument(this, CQTKMarkupInline::GetClassType(), item));
 }
 
 void CQTKMarkupInlineCollection::Insert(long index, IDispatch* item)
 {
-    InsertItem(static_cast<int>(index), MarkupObjectArgument(CQTKMarkupInline::GetClassType(), item));
+    InsertItem(static_cast<int>(index), MarkupChildArgument(this, CQTKMarkupInline::GetClassType(), item));
 }
 
 void CQTKMarkupInlineCollection::Clear()
@@ -882,6 +882,8 @@ void CQTKMarkupInlineUIContainer::SetChildProperty(IDispatch* value)
 {
     CQTKMarkupObject* object = value ? MarkupTypeCastFromDispatch(CQTKMarkupUIElement::GetClassType(), value, FALSE)
                                      : nullptr;
+    if (object && object != m_pChild && !CanAttachMarkupChild(this, object))
+        AfxThrowOleException(E_INVALIDARG);
     if (object)
         object->AddRef();
     SetChild(static_cast<CQTKMarkupUIElement*>(object));
