@@ -10,6 +10,7 @@
 #include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/controls.h"
 #include "toolkit/markup/elements/element_automation.h"
 #include "toolkit/markup/elements/enum_variant_array.h"
 
@@ -740,7 +741,11 @@ END_DISPATCH_MAP()
 void CQTKMarkupHyperlink::RegisterProperties()
 {
     CQTKMarkupType* self = GetClassType();
-    m_pClickEvent = CQTKMarkupRoutedEvent::RegisterRoutedEvent(L"Click", M::Inherits, self);
+    // The buttons' Click, with the hyperlink as one more owner: a Click handler hears the clicks
+    // of buttons and hyperlinks alike.
+    CQTKMarkupButtonBase::RegisterTypeOnce();
+    m_pClickEvent = static_cast<CQTKMarkupRoutedEvent*>(
+        CQTKMarkupDependencyProperty::RegisterOwnerType(CQTKMarkupButtonBase::m_pClickEvent, self));
 
     CQTKMarkupStyle::RegisterTypeOnce();
     CQTKMarkupSolidColorBrush::RegisterTypeOnce();
