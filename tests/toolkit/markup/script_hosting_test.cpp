@@ -398,3 +398,26 @@ TEST_F(ScriptHosting, ARelayedClickRunsTheScriptHandlerAndAThrowingOneLeavesTheM
     EXPECT_EQ(L"clicked 2", TagOf(button));
     EXPECT_EQ(L"", TagOf(m_pRoot));   // the Tag was the button's own
 }
+
+TEST_F(ScriptHosting, ATimerThatThrowsOrRebuildsLeavesTheLoopRunning)
+{
+    // The first timeout throws inside the timer procedure; the second rebuilds the context from
+    // the timer, which closes the engine whose function is still running.
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { throw new Error('timer fails'); }, 0);"
+                        L"setTimeout(function () {"
+                        L"  var root = MarkupContext.Parse(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + root.Tag; }, 50);]]></qtk:Script>")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    EXPECT_TRUE(PumpUntil([&] { return !TagOf(m_pRoot).empty(); }, 3000));
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 1000));
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    first->InternalRelease();
+}
