@@ -332,3 +332,21 @@ TEST(MarkupImageElement, ANewSourceThroughAutomationDropsThePictureAndLoadsTheNe
     EXPECT_EQ(nullptr, image->GetImage());   // dropped at once
     EXPECT_EQ(0, MeasureMarkupElement(tree.root, 32, 16).cx);
 }
+
+TEST(MarkupImageElement, TwoImagesOfOneSourceAndSizeHoldAPictureEach)
+{
+    // The cache keeps entries per element: equal source, size and back end still give two.
+    const std::wstring src = L"file://" + FixtureFolder() + L"strip.png";
+    Tree tree(L"<TestBox><Image Name='a' Stretch='Fill' Source='" + src + L"'/><Image Name='b' Stretch='Fill' Source='" +
+              src + L"'/></TestBox>");
+    ASSERT_NE(nullptr, tree.root);
+    DibCanvas canvas(64, 40, RGB(255, 255, 255));
+    const RECT all = {0, 0, 64, 40};
+    RenderMarkupElement(tree.root, canvas.dc(), &all);
+    CQTKMarkupImage* a = tree.Find<CQTKMarkupImage>(L"a");
+    CQTKMarkupImage* b = tree.Find<CQTKMarkupImage>(L"b");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->GetImage() && b->GetImage());
+    EXPECT_NE(a->GetImage(), b->GetImage());
+    EXPECT_EQ(RGB(0, 0, 255), canvas.At(44, 20));
+}

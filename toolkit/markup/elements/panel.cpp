@@ -67,13 +67,13 @@ VARIANT CQTKMarkupUIElementCollection::Item(long index)
 
 void CQTKMarkupUIElementCollection::Add(IDispatch* element)
 {
-    CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    CQTKMarkupObject* item = MarkupChildArgument(this, CQTKMarkupUIElement::GetClassType(), element);
     AddItem(item);
 }
 
 void CQTKMarkupUIElementCollection::Insert(long index, IDispatch* element)
 {
-    CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    CQTKMarkupObject* item = MarkupChildArgument(this, CQTKMarkupUIElement::GetClassType(), element);
     InsertItem(static_cast<int>(index), item);
 }
 
