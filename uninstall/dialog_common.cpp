@@ -55,9 +55,10 @@ HBRUSH uninstallControlColour(CDC* dc, CWnd* control, HBRUSH given, HBRUSH separ
     return given;
 }
 
-HBRUSH createSeparatorBrush()
+void createSeparatorBrush(CBrush& brush)
 {
-    return currentEdition.oemId == 43 ? ::CreateSolidBrush(RGB(75, 141, 168)) : nullptr;
+    if (currentEdition.oemId == 43)
+        brush.CreateSolidBrush(RGB(75, 141, 168));
 }
 
 const wchar_t* currentProductName()

@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <string>
 
+class CBrush;
 class CDC;
 class CFont;
 class CWnd;
@@ -22,8 +23,8 @@ void applyTitleFont(CWnd& dialog, int titleId, CFont& titleFont);
 HBRUSH uninstallControlColour(CDC* dc, CWnd* control, HBRUSH given, HBRUSH separatorBrush, int titleId,
                               int firstLineId, int secondLineId);
 
-// The separator brush of OEM 43, null for every other brand.
-HBRUSH createSeparatorBrush();
+// Makes the separator brush of OEM 43; every other brand leaves the brush empty.
+void createSeparatorBrush(CBrush& brush);
 
 // The product name of the current edition.
 const wchar_t* currentProductName();

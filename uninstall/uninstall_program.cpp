@@ -8,6 +8,7 @@
 #include "setup/product/edition.h"
 #include "setup/engine/processes.h"
 #include "setup/engine/registry_values.h"
+#include "setup/engine/system_policies.h"
 #include "uninstall/file_helpers.h"
 #include "uninstall/uninstall_options.h"
 #include "utility/gr1/os_version_info.h"
@@ -25,47 +26,6 @@ Z7String joinRoot(const Z7String& root, const wchar_t* name)
         path.append(L"\\");
     path.append(name);
     return path;
-}
-
-// Removes the names from the fault-tolerant heap's exclusion list; true when one was dropped
-// and the list was written back.
-bool removeFthExclusions(REGSAM view)
-{
-    OwnedKey key;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Microsoft\\FTH", 0, KEY_READ | KEY_WRITE | view, key.put()) !=
-        ERROR_SUCCESS)
-        return false;
-    DWORD type = 0, size = 0;
-    if (RegQueryValueExW(key.get(), L"ExclusionList", nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ)
-        return false;
-    std::vector<wchar_t> data(size / sizeof(wchar_t) + 2, L'\0');
-    DWORD readSize = size;
-    if (RegQueryValueExW(key.get(), L"ExclusionList", nullptr, &type, reinterpret_cast<BYTE*>(data.data()),
-                         &readSize) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ)
-        return false;
-    // The read value need not be terminated: the two extra units of the buffer stay zero.
-    std::vector<std::wstring> entries;
-    size_t units = std::min<size_t>(readSize / sizeof(wchar_t), data.size() - 2);
-    for (size_t at = 0; at < units;) {
-        std::wstring entry(&data[at]);
-        if (entry.empty())
-            break;
-        at += entry.size() + 1;
-        entries.push_back(entry);
-    }
-    std::vector<std::wstring> names(std::begin(kFthExcludedPrograms), std::end(kFthExcludedPrograms));
-    if (!removeEntries(entries, names))
-        return false;
-    std::wstring out;
-    for (const std::wstring& entry : entries) {
-        out += entry;
-        out += L'\0';
-    }
-    out += L'\0';
-    return RegSetValueExW(key.get(), L"ExclusionList", 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(out.data()),
-                          static_cast<DWORD>(out.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
 }
 
 } // namespace
@@ -123,17 +83,6 @@ int applyRemovalMessage(RemovalProgress& progress, UINT messageType, int field1,
     if (progress.phase == 2)
         return static_cast<int>(std::clamp<int64_t>(done * 59 / total + 41, 41, 99));
     return -1;
-}
-
-bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::wstring>& names)
-{
-    size_t before = entries.size();
-    entries.erase(std::remove_if(entries.begin(), entries.end(),
-                                 [&names](const std::wstring& entry) {
-                                     return std::find(names.begin(), names.end(), entry) != names.end();
-                                 }),
-                  entries.end());
-    return entries.size() != before;
 }
 
 UninstallProgram::UninstallProgram() : Z7Thread(Z7String(L"UninstallProgram")) {}
@@ -280,7 +229,8 @@ bool UninstallProgram::cleanRegistry()
     if (system64)
         deleteRegistryValue(L"SOFTWARE\\Microsoft\\Internet Explorer\\MAIN\\FeatureControl\\FEATURE_BROWSER_EMULATION",
                             L"z7client.exe", HKEY_LOCAL_MACHINE, kRegistryView64);
-    removeFthExclusions(system64 ? KEY_WOW64_64KEY : 0);
+    std::vector<gr1::tstring_> names(std::begin(kFthExcludedPrograms), std::end(kFthExcludedPrograms));
+    removeFthExclusions(names, system64 ? KEY_WOW64_64KEY : 0);
     bool user = SHDeleteKeyW(HKEY_CURRENT_USER, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;
     bool machine = SHDeleteKeyW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO") == ERROR_SUCCESS;
     return user && machine;

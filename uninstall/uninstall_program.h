@@ -20,6 +20,13 @@ public:
 
 // What the Windows Installer's progress messages have told so far; the phase counts the resets
 // that announced a positive total.
+//
+// This is not setup's InstallProgressModel on purpose: the removal shows percentages by rules of
+// its own. Its phases are counted from the resets (setup is told them by the worker), each phase
+// has a fixed range (1 to 40, then 41 to 99; a third phase shows nothing) instead of the rest of a
+// 500-step bar, the ticks are scaled by truncating division and clamped to the range where setup
+// rounds and walks a rollback back, a reset also forgets the ticks per action data, and every
+// report is passed on, an unchanged one included.
 struct RemovalProgress {
     void* owner = nullptr;
     int totalTicks = 0;
@@ -37,9 +44,6 @@ int applyRemovalMessage(RemovalProgress& progress, UINT messageType, int field1,
 
 // The percentage of the count progress: 1 before any step, 100 past the count.
 int countProgressPercent(int stepsDone, int stepCount);
-
-// Drops every entry equal to one of the names (exact comparison); true when one was dropped.
-bool removeEntries(std::vector<std::wstring>& entries, const std::vector<std::wstring>& names);
 
 class UninstallProgram : public Z7Thread {
 public:

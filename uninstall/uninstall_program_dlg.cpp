@@ -22,14 +22,12 @@ END_MESSAGE_MAP()
 
 UninstallProgramDlg::UninstallProgramDlg(CWnd* parent) : CDialog(IDD_UNINSTALL_PROGRESS, parent)
 {
-    separatorBrush_ = createSeparatorBrush();
+    createSeparatorBrush(separatorBrush_);
 }
 
 UninstallProgramDlg::~UninstallProgramDlg()
 {
     removal_.waitUntilFinished();
-    if (separatorBrush_)
-        ::DeleteObject(separatorBrush_);
 }
 
 BOOL UninstallProgramDlg::OnInitDialog()
@@ -43,7 +41,7 @@ BOOL UninstallProgramDlg::OnInitDialog()
     title_.SubclassDlgItem(IDC_UNINSTALL_TITLE, this);
     status_.SubclassDlgItem(IDC_UNINSTALL_STATUS, this);
 
-    if (separatorBrush_) {
+    if (separatorBrush_.GetSafeHandle()) {
         for (int id : {IDC_UNINSTALL_LINE_BOTTOM, IDC_UNINSTALL_LINE_TOP}) {
             HWND line = ::GetDlgItem(m_hWnd, id);
             LONG style = ::GetWindowLongW(line, GWL_STYLE);

@@ -44,7 +44,7 @@ private:
     CStatic title_;
     CStatic status_;
     CFont titleFont_;
-    HBRUSH separatorBrush_ = nullptr;
+    CBrush separatorBrush_;
     UninstallProgram removal_;
 };
 

@@ -15,13 +15,11 @@ END_MESSAGE_MAP()
 
 UninstallationCompleteDlg::UninstallationCompleteDlg(CWnd* parent) : CDialog(IDD_UNINSTALL_COMPLETE, parent)
 {
-    separatorBrush_ = createSeparatorBrush();
+    createSeparatorBrush(separatorBrush_);
 }
 
 UninstallationCompleteDlg::~UninstallationCompleteDlg()
 {
-    if (separatorBrush_)
-        ::DeleteObject(separatorBrush_);
 }
 
 BOOL UninstallationCompleteDlg::OnInitDialog()
@@ -35,7 +33,7 @@ BOOL UninstallationCompleteDlg::OnInitDialog()
     title_.SubclassDlgItem(IDC_UNINSTALL_TITLE, this);
     guide_.SubclassDlgItem(IDC_UNINSTALL_GUIDE, this);
 
-    if (separatorBrush_) {
+    if (separatorBrush_.GetSafeHandle()) {
         for (int id : {IDC_UNINSTALL_LINE_BOTTOM, IDC_UNINSTALL_LINE_TOP}) {
             HWND line = ::GetDlgItem(m_hWnd, id);
             ::SetWindowLongW(line, GWL_STYLE, ::GetWindowLongW(line, GWL_STYLE) & ~SS_GRAYRECT);

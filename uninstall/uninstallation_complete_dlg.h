@@ -25,7 +25,7 @@ private:
     CStatic title_;
     CStatic guide_;
     CFont titleFont_;
-    HBRUSH separatorBrush_ = nullptr;
+    CBrush separatorBrush_;
 };
 
 } // namespace Quelt

@@ -26,14 +26,10 @@ BaseInstallDlg::BaseInstallDlg(UINT templateId, CWnd* parent)
       m_productName(productNameOf(currentEdition.oemId, currentEdition.productType, currentEdition.variantFlags))
 {
     if (currentEdition.oemId == 43)
-        m_separatorBrush = CreateSolidBrush(RGB(75, 141, 168));
+        m_separatorBrush.CreateSolidBrush(RGB(75, 141, 168));
 }
 
-BaseInstallDlg::~BaseInstallDlg()
-{
-    if (m_separatorBrush)
-        DeleteObject(m_separatorBrush);
-}
+BaseInstallDlg::~BaseInstallDlg() = default;
 
 void BaseInstallDlg::buttonCaptions(int languageIndex, bool rightToLeft, const wchar_t* back, const wchar_t* next,
                                     std::wstring& backCaption, std::wstring& nextCaption)
@@ -79,7 +75,7 @@ BOOL BaseInstallDlg::OnInitDialog()
         m_logo.SetNaturalSize(false);
         m_logo.LoadLogo(IDB_SETUP_LOGO);
     }
-    if (m_separatorBrush) {
+    if (m_separatorBrush.GetSafeHandle()) {
         for (int id : {IDC_SETUP_LINE_BOTTOM, IDC_SETUP_LINE_TOP})
             if (HWND line = ::GetDlgItem(m_hWnd, id))
                 ::SetWindowLongW(line, GWL_STYLE, ::GetWindowLongW(line, GWL_STYLE) & ~SS_GRAYRECT);
@@ -188,7 +184,7 @@ HBRUSH BaseInstallDlg::OnCtlColor(CDC* dc, CWnd* window, UINT controlType)
         ::SetTextColor(hdc, RGB(200, 200, 200));
         return brush;
     }
-    if ((id == IDC_SETUP_LINE_BOTTOM || id == IDC_SETUP_LINE_TOP) && m_separatorBrush)
+    if ((id == IDC_SETUP_LINE_BOTTOM || id == IDC_SETUP_LINE_TOP) && m_separatorBrush.GetSafeHandle())
         return m_separatorBrush;
     return brush;
 }

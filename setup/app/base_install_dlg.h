@@ -52,7 +52,8 @@ protected:
     kiss::K2LogoStatic m_logo;
     CFont m_titleFont;
     gr1::tstring_ m_productName;
-    HBRUSH m_separatorBrush = nullptr;
+    // The separator lines' colour of OEM 43; no brush for the other brands.
+    CBrush m_separatorBrush;
 };
 
 } // namespace Quelt

@@ -22,6 +22,7 @@ class LanguageSelectorDlg : public CDialog {
 public:
     explicit LanguageSelectorDlg(CWnd* parent);
     int selectedLanguage = 0;
+    const WindowHelper& helper() const { return m_helper; }
 
 private:
     DialogLayoutScaler m_layoutScaler;

@@ -36,14 +36,11 @@ void fitButtonToText(HWND button)
         return;
     wchar_t text[512] = {};
     ::GetWindowTextW(button, text, 512);
-    HDC dc = ::GetDC(button);
-    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(button, WM_GETFONT, 0, 0));
-    HGDIOBJ old = font ? ::SelectObject(dc, font) : nullptr;
     RECT bounds = {0, 0, 0, 0};
-    ::DrawTextW(dc, text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
-    if (old)
-        ::SelectObject(dc, old);
-    ::ReleaseDC(button, dc);
+    {
+        const WindowDC dc(button, reinterpret_cast<HGDIOBJ>(::SendMessageW(button, WM_GETFONT, 0, 0)));
+        ::DrawTextW(dc.get(), text, -1, &bounds, DT_CALCRECT | DT_SINGLELINE);
+    }
     ::SetWindowPos(button, nullptr, 0, 0, bounds.right + 20, bounds.bottom + 2, SWP_NOMOVE | SWP_NOZORDER);
 }
 

@@ -217,24 +217,8 @@ BOOL AlertDlg::OnInitDialog()
 
     // The window's DC for measuring: its first font is put back and the DC released on every
     // path out of the layout.
-    struct MeasuringDC {
-        HWND window;
-        HDC dc;
-        HGDIOBJ oldFont;
-        MeasuringDC(HWND owner, HGDIOBJ font) : window(owner), dc(::GetDC(owner)), oldFont(::SelectObject(dc, font)) {}
-        ~MeasuringDC() { release(); }
-        void release()
-        {
-            if (!dc)
-                return;
-            ::SelectObject(dc, oldFont);
-            ::ReleaseDC(window, dc);
-            dc = nullptr;
-        }
-        MeasuringDC(const MeasuringDC&) = delete;
-        MeasuringDC& operator=(const MeasuringDC&) = delete;
-    } measuring(m_hWnd, m_buttonFont.GetSafeHandle());
-    const HDC dc = measuring.dc;
+    WindowDC measuring(m_hWnd, m_buttonFont.GetSafeHandle());
+    const HDC dc = measuring.get();
     const HFONT buttonFont = static_cast<HFONT>(m_buttonFont.GetSafeHandle());
     h.setDlgItemFont(kAlertFirstButton, buttonFont, true);
     h.setDlgItemFont(kAlertSecondButton, buttonFont, true);
@@ -443,9 +427,8 @@ BOOL AlertDlg::OnEraseBkgnd(CDC* pDC)
         const RECT check = m_helper.getDlgItemRect(kAlertCheckBox);
         const RECT client = m_helper.getClientRect();
         RECT line{10, check.top - 12, client.right - 10, check.top - 10};
-        HBRUSH brush = ::CreateSolidBrush(m_separatorColour);
+        const CBrush brush(m_separatorColour);
         ::FillRect(pDC->GetSafeHdc(), &line, brush);
-        ::DeleteObject(brush);
     }
     return erased;
 }

@@ -36,8 +36,6 @@ InstallMessageBox::~InstallMessageBox()
             CloseHandle(event);
         event = nullptr;
     }
-    if (m_font)
-        DeleteObject(m_font);
 }
 
 bool InstallMessageBox::show(CWnd* parent)
@@ -142,28 +140,26 @@ void InstallMessageBox::paint()
     HWND window = m_hWnd;
     if (!window || !::IsWindow(window))
         return;
-    HDC dc = ::GetWindowDC(window);
+    // The box's own font once it has one, else the system's GUI font.
+    HGDIOBJ font = m_font.GetSafeHandle() ? m_font.GetSafeHandle() : ::GetStockObject(DEFAULT_GUI_FONT);
+    const WindowDC windowDC(window, font, WindowDC::kWholeWindow);
+    const HDC dc = windowDC.get();
     if (!dc)
         return;
     RECT client{};
     ::GetClientRect(window, &client);
-    HBRUSH background = ::CreateSolidBrush(kBackground);
+    const CBrush background(kBackground);
     ::FillRect(dc, &client, background);
-    ::DeleteObject(background);
-    HBRUSH frame = ::CreateSolidBrush(kFrame);
+    const CBrush frame(kFrame);
     ::FrameRect(dc, &client, frame);
-    ::DeleteObject(frame);
 
     const Z7String text = paintedText();
-    HGDIOBJ oldFont = ::SelectObject(dc, m_font ? m_font : ::GetStockObject(DEFAULT_GUI_FONT));
     const COLORREF oldColour = ::SetTextColor(dc, RGB(255, 255, 255));
     const int oldMode = ::SetBkMode(dc, TRANSPARENT);
     ::DrawTextW(dc, text.c_str(), static_cast<int>(text.length()), &client,
                 DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_END_ELLIPSIS | RtlReading::instance().drawTextFlags());
-    ::SelectObject(dc, oldFont);
     ::SetTextColor(dc, oldColour);
     ::SetBkMode(dc, oldMode);
-    ::ReleaseDC(window, dc);
 }
 
 int InstallMessageBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
@@ -172,7 +168,7 @@ int InstallMessageBox::OnCreate(LPCREATESTRUCT lpCreateStruct)
         return -1;
     LOGFONTW logFont = defaultUiLogFont();
     setLogFontFace(logFont, uiFontNames().shellFace.c_str(), 9, kFontPointsAt96Dpi);
-    m_font = ::CreateFontIndirectW(&logFont);
+    m_font.CreateFontIndirect(&logFont);
     return 0;
 }
 
@@ -183,10 +179,7 @@ void InstallMessageBox::OnDestroy()
         waitUntilFinished();
     }
     CWnd::OnDestroy();
-    if (m_font) {
-        ::DeleteObject(m_font);
-        m_font = nullptr;
-    }
+    m_font.DeleteObject();
 }
 
 } // namespace Quelt

@@ -56,7 +56,8 @@ private:
     std::atomic<int32_t> m_lockWord{1};
     int32_t m_frame = 0;
     CWnd* m_parent = nullptr;
-    HFONT m_font = nullptr;
+    // Made at WM_CREATE, deleted at WM_DESTROY once the thread that paints with it has ended.
+    CFont m_font;
     Z7String m_message;
     bool m_shown = false;
     std::atomic<uint32_t> m_paints{0};

@@ -2,6 +2,7 @@
 
 #include <cwctype>
 
+#include "setup/kit/window_helper.h"
 #include "setup/product/ui_language.h"
 #include "utility/gr1/window_class.h"
 
@@ -228,9 +229,7 @@ DialogLayoutScaler::~DialogLayoutScaler()
 
 void DialogLayoutScaler::release()
 {
-    if (m_scaledFont)
-        DeleteObject(m_scaledFont);
-    m_scaledFont = nullptr;
+    m_scaledFont.DeleteObject();
     m_previousFont = nullptr;
     m_window = nullptr;
     m_instance = nullptr;
@@ -256,17 +255,14 @@ const BYTE* DialogLayoutScaler::lockTemplate(size_t& size) const
 SIZE DialogLayoutScaler::baseUnits(HWND window, HFONT font)
 {
     SIZE units{6, 13};
-    HDC dc = GetDC(window);
-    if (!dc)
+    const WindowDC dc(window, font);
+    if (!dc.get())
         return units;
-    HGDIOBJ old = SelectObject(dc, font);
     TEXTMETRICW metrics{};
-    GetTextMetricsW(dc, &metrics);
+    GetTextMetricsW(dc.get(), &metrics);
     static const char kAlphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ";
     SIZE extent{};
-    GetTextExtentPoint32A(dc, kAlphabet, 52, &extent);
-    SelectObject(dc, old);
-    ReleaseDC(window, dc);
+    GetTextExtentPoint32A(dc.get(), kAlphabet, 52, &extent);
     units.cx = (extent.cx / 26 + 1) / 2;
     units.cy = metrics.tmHeight;
     return units;
@@ -278,7 +274,7 @@ void DialogLayoutScaler::restore()
         return;
     // An earlier apply that found no template changed no font: there is nothing to give back, and
     // handing the dialog the recorded null font would drop it to the system font.
-    if (!m_scaledFont) {
+    if (!m_scaledFont.GetSafeHandle()) {
         m_previousFont = nullptr;
         m_window = nullptr;
         m_instance = nullptr;
@@ -305,9 +301,7 @@ void DialogLayoutScaler::restore()
             offset = item.nextOffset;
         }
     }
-    if (m_scaledFont)
-        DeleteObject(m_scaledFont);
-    m_scaledFont = nullptr;
+    m_scaledFont.DeleteObject();
     m_previousFont = nullptr;
     m_window = nullptr;
     m_instance = nullptr;
@@ -363,10 +357,10 @@ void DialogLayoutScaler::apply(HINSTANCE instance, HWND window, LPCWSTR template
     if (rtl.isOn())
         SetWindowLongW(window, GWL_EXSTYLE, GetWindowLongW(window, GWL_EXSTYLE) | WS_EX_RTLREADING);
 
-    m_scaledFont = CreateFontIndirectW(&logFont);
-    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(m_scaledFont), TRUE);
+    m_scaledFont.CreateFontIndirect(&logFont);
+    SendMessageW(window, WM_SETFONT, reinterpret_cast<WPARAM>(scaledFont()), TRUE);
 
-    const SIZE base = baseUnits(window, m_scaledFont);
+    const SIZE base = baseUnits(window, scaledFont());
     const int clientWidth = scaleUnit(header.cx, base.cx, 0.25);
     const int clientHeight = scaleUnit(header.cy, base.cy, 0.125);
     const DWORD style = static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE));
@@ -411,7 +405,7 @@ void DialogLayoutScaler::apply(HINSTANCE instance, HWND window, LPCWSTR template
         }
         const RECT place = scaleDialogUnits(item.x, item.y, item.cx, item.cy, base);
         MoveWindow(found, place.left, place.top, place.right - place.left, place.bottom - place.top, TRUE);
-        SendMessageW(found, WM_SETFONT, reinterpret_cast<WPARAM>(m_scaledFont), TRUE);
+        SendMessageW(found, WM_SETFONT, reinterpret_cast<WPARAM>(scaledFont()), TRUE);
         if (className == L"MSCTLS_UPDOWN32") {
             if (LRESULT buddy = SendMessageW(found, UDM_GETBUDDY, 0, 0))
                 SendMessageW(found, UDM_SETBUDDY, static_cast<WPARAM>(buddy), 0);

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/gdi.h"
+
 namespace Quelt {
 
 // The font part and size of a dialog template header (plain or extended form).
@@ -59,7 +61,7 @@ public:
     void apply(HINSTANCE instance, HWND window, LPCWSTR templateName, double dpi);
     void release();
 
-    HFONT scaledFont() const { return m_scaledFont; }
+    HFONT scaledFont() const { return static_cast<HFONT>(m_scaledFont.GetSafeHandle()); }
     HFONT previousFont() const { return m_previousFont; }
     HWND window() const { return m_window; }
 
@@ -73,7 +75,7 @@ private:
 
     HINSTANCE m_instance = nullptr;
     HWND m_window = nullptr;
-    HFONT m_scaledFont = nullptr;
+    CFont m_scaledFont;
     HFONT m_previousFont = nullptr;
     LPCWSTR m_templateName = nullptr;
     std::wstring m_templateNameText;   // keeps a string name alive

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "platform/system_library.h"
+#include "setup/kit/window_helper.h"
 #include "utility/gr1/os_version_info.h"
 
 namespace Quelt {
@@ -195,10 +196,9 @@ const DisplayDpi& displayDpi()
 {
     static const DisplayDpi dpi = [] {
         DisplayDpi d{96, 96};
-        if (HDC screen = GetDC(nullptr)) {
-            d.display = GetDeviceCaps(screen, LOGPIXELSY);
-            ReleaseDC(nullptr, screen);
-        }
+        const WindowDC screen(nullptr);
+        if (screen.get())
+            d.display = GetDeviceCaps(screen.get(), LOGPIXELSY);
         return d;
     }();
     return dpi;

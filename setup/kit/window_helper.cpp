@@ -371,24 +371,39 @@ bool screenRectToClient(HWND window, RECT& rect)
     return true;
 }
 
+WindowDC::WindowDC(HWND window, HGDIOBJ font, Area area)
+    : window_(window), dc_(area == kWholeWindow ? ::GetWindowDC(window) : ::GetDC(window))
+{
+    if (dc_ && font)
+        oldFont_ = ::SelectObject(dc_, font);
+}
+
+void WindowDC::release()
+{
+    if (!dc_)
+        return;
+    if (oldFont_)
+        ::SelectObject(dc_, oldFont_);
+    ::ReleaseDC(window_, dc_);
+    dc_ = nullptr;
+    oldFont_ = nullptr;
+}
+
 WindowSize measureWindowText(HWND window, DWORD style, const tstring_& text, UINT drawFlags, POINT padding)
 {
-    HDC dc = GetDC(window);
-    if (!dc)
+    const WindowDC dc(window, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
+    if (!dc.get())
         return {};
     RECT rect{};
     GetClientRect(window, &rect);
     rect.left = padding.x;
     rect.top = padding.y;
-    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(window, WM_GETFONT, 0, 0)));
     UINT flags = DT_CALCRECT | drawFlags;
     if (style & BS_MULTILINE)
         flags |= DT_WORDBREAK;
     if (GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_RTLREADING)
         flags |= DT_RTLREADING;
-    DrawTextW(dc, text.c_str(), static_cast<int>(text.length()), &rect, flags);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window, dc);
+    DrawTextW(dc.get(), text.c_str(), static_cast<int>(text.length()), &rect, flags);
     return {rect.right - rect.left, rect.bottom - rect.top};
 }
 

@@ -89,6 +89,28 @@ private:
     std::atomic<uint64_t> ticket_{0};
 };
 
+// A window's device context held for a short piece of measuring or drawing, with a font selected
+// into it: the font is put back and the context released on every path out of the scope. A null
+// window stands for the screen.
+class WindowDC {
+public:
+    enum Area { kClientArea, kWholeWindow };
+    explicit WindowDC(HWND window, HGDIOBJ font = nullptr, Area area = kClientArea);
+    ~WindowDC() { release(); }
+    WindowDC(const WindowDC&) = delete;
+    WindowDC& operator=(const WindowDC&) = delete;
+
+    // Null when the window had no context to give.
+    HDC get() const { return dc_; }
+    // Gives the context back now; the destructor then does nothing.
+    void release();
+
+private:
+    HWND window_;
+    HDC dc_;
+    HGDIOBJ oldFont_ = nullptr;
+};
+
 tstring_ getWindowText(HWND window);
 bool adjustWindowRectFor(HWND window, RECT& rect, bool hasMenu);
 bool setWindowZOrder(HWND window, HWND insertAfter, UINT flags);

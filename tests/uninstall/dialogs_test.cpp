@@ -257,6 +257,79 @@ TEST_F(DialogRun, DialogsShareOneSmallIconAcrossShowings)
     DeleteObject(info.hbmMask);
 }
 
+// The progress dialog, too: a clean-up program that waits for the test keeps each removal (and
+// with it the dialog) there until its icon has been read.
+TEST_F(DialogRun, ProgressDialogSharesOneSmallIconAcrossShowings)
+{
+    uninstallOptions().installRoot = Z7String(root_.c_str());
+    CreateDirectoryW((root_ + L"\\Install").c_str(), nullptr);
+    ASSERT_TRUE(CopyFileW(standinPath(L"standin_client.exe").c_str(), (root_ + L"\\Install\\Cleaner.exe").c_str(),
+                          FALSE));
+    std::vector<HICON> icons;
+    for (int run = 0; run < 2; ++run) {
+        std::atomic<HICON> icon{nullptr};
+        std::thread driver([&] {
+            HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_PROGRESS, 20000);
+            if (dialog)
+                icon = reinterpret_cast<HICON>(SendMessageW(dialog, WM_GETICON, ICON_SMALL, 0));
+            HANDLE stop = nullptr;
+            for (int i = 0; i < 500 && !(stop = OpenEventW(EVENT_MODIFY_STATE, FALSE, L"Z7StandinClientStop")); ++i)
+                Sleep(10);
+            if (stop) {
+                SetEvent(stop);
+                CloseHandle(stop);
+            }
+        });
+        {
+            UninstallProgramDlg dialog(nullptr);
+            EXPECT_EQ(dialog.DoModal(), IDOK);
+        }
+        driver.join();
+        icons.push_back(icon);
+    }
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_NE(nullptr, icons[0]);
+    EXPECT_EQ(icons[0], icons[1]);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info));
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
+}
+
+// OEM 43 draws the separator lines with its own brush, which lives exactly as long as the dialog.
+TEST_F(DialogRun, SeparatorBrushOfOem43LivesWithTheDialog)
+{
+    currentEdition.setEdition(43, 7);
+    std::atomic<HBRUSH> brush{nullptr};
+    std::atomic<DWORD> typeWhileShown{0};
+    std::atomic<COLORREF> colour{0};
+    std::thread driver([&] {
+        HWND dialog = waitForDialog(uiThread_, IDC_UNINSTALL_DONE_MESSAGE, 20000);
+        if (!dialog)
+            return;
+        HDC dc = GetDC(dialog);
+        const HBRUSH answer = reinterpret_cast<HBRUSH>(SendMessageW(
+            dialog, WM_CTLCOLORSTATIC, reinterpret_cast<WPARAM>(dc),
+            reinterpret_cast<LPARAM>(GetDlgItem(dialog, IDC_UNINSTALL_LINE_TOP))));
+        ReleaseDC(dialog, dc);
+        brush = answer;
+        typeWhileShown = GetObjectType(answer);
+        LOGBRUSH description{};
+        if (GetObjectW(answer, sizeof(description), &description) == sizeof(description))
+            colour = description.lbColor;
+        PostMessageW(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);
+    });
+    {
+        UninstallationCompleteDlg dialog(nullptr);
+        dialog.DoModal();
+    }
+    driver.join();
+    ASSERT_NE(nullptr, brush.load());
+    EXPECT_EQ(static_cast<DWORD>(OBJ_BRUSH), typeWhileShown.load());
+    EXPECT_EQ(RGB(75, 141, 168), colour.load());
+    EXPECT_EQ(0u, GetObjectType(brush.load())); // deleted with the dialog
+}
+
 namespace {
 // Records every request to show the wait cursor: the removal of an empty product can be over
 // between two looks at the cursor state, so the test asks what was requested, not what it saw.

@@ -75,15 +75,6 @@ TEST(CountProgress, Percentages)
         EXPECT_EQ(countProgressPercent(c.done, c.count), c.percent) << c.done << "/" << c.count;
 }
 
-TEST(ExclusionListEntries, DropsOnlyExactNames)
-{
-    std::vector<std::wstring> names = {L"Z7Client.exe", L"StreamingService.exe"};
-    std::vector<std::wstring> entries = {L"a.exe", L"Z7Client.exe", L"z7client.exe", L"StreamingService.exe"};
-    EXPECT_TRUE(removeEntries(entries, names));
-    EXPECT_EQ(entries, (std::vector<std::wstring>{L"a.exe", L"z7client.exe"}));
-    EXPECT_FALSE(removeEntries(entries, names));
-}
-
 namespace {
 
 struct Recorder : UninstallProgramListener {

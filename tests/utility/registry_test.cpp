@@ -212,6 +212,75 @@ TEST_F(RegistryTest, MergeIntoTheRegistry)
     EXPECT_TRUE(Quelt::mergeRegistryMultiString(HKEY_LOCAL_MACHINE, kTestKey, L"L", {tstring_(L"Q")}, KEY_WOW64_64KEY));
 }
 
+TEST(MultiStringRules, RemovalDropsOnlyExactNames)
+{
+    const std::vector<tstring_> names{tstring_(L"Z7Client.exe"), tstring_(L"StreamingService.exe")};
+    std::vector<tstring_> entries{tstring_(L"a.exe"), tstring_(L"Z7Client.exe"), tstring_(L"z7client.exe"),
+                                  tstring_(L"StreamingService.exe"), tstring_(L"Z7Client.exe")};
+    EXPECT_TRUE(gr1::remove_multi_string_entries(entries, names));
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].str(), L"a.exe");
+    EXPECT_EQ(entries[1].str(), L"z7client.exe"); // other letter case stays
+    EXPECT_FALSE(gr1::remove_multi_string_entries(entries, names));
+    EXPECT_EQ(entries.size(), 2u);
+}
+
+// The removal shares the merge's read and write: the same well-formed lists only, entries split
+// at every terminator, and nothing written unless a name was there.
+TEST_F(RegistryTest, RemoveFromTheRegistry)
+{
+    const std::vector<tstring_> names{tstring_(L"Z7Client.exe"), tstring_(L"StreamingService.exe")};
+    struct removal_case {
+        const wchar_t* name;
+        DWORD type;
+        std::wstring stored;  // the raw block as stored
+        bool removed;
+        std::wstring after;   // the raw block afterwards; empty: unchanged
+    } cases[] = {
+        {L"drops the names", REG_MULTI_SZ,
+         std::wstring(L"other.exe\0Z7Client.exe\0z7client.exe\0StreamingService.exe\0\0", 58), true,
+         std::wstring(L"other.exe\0z7client.exe\0\0", 24)},
+        {L"none of the names", REG_MULTI_SZ, std::wstring(L"a.exe\0b.exe\0\0", 13), false, L""},
+        // An empty entry inside the list does not end it: what follows is kept.
+        {L"empty entry inside", REG_MULTI_SZ, std::wstring(L"Z7Client.exe\0\0B.exe\0\0", 21), true,
+         std::wstring(L"B.exe\0\0", 7)},
+        {L"only the names", REG_MULTI_SZ, std::wstring(L"Z7Client.exe\0\0", 14), true, std::wstring(L"\0", 1)},
+        {L"no final terminators", REG_MULTI_SZ, std::wstring(L"Z7Client.exe\0B", 14), false, L""},
+        {L"not a list", REG_SZ, std::wstring(L"Z7Client.exe\0", 13), false, L""},
+    };
+    // The bytes exactly as stored (the fixture's reader may complete missing terminators).
+    auto stored_units = [](const wchar_t* name) {
+        std::wstring units;
+        HKEY key = nullptr;
+        if (RegOpenKeyExW(HKEY_CURRENT_USER, kTestKey, 0, KEY_READ, &key) != ERROR_SUCCESS)
+            return units;
+        std::vector<wchar_t> buffer(2048);
+        DWORD size = DWORD(buffer.size() * sizeof(wchar_t));
+        if (RegQueryValueExW(key, name, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &size) ==
+            ERROR_SUCCESS)
+            units.assign(buffer.data(), size / sizeof(wchar_t));
+        RegCloseKey(key);
+        return units;
+    };
+    for (const auto& c : cases) {
+        put_raw(L"List", c.type, c.stored.data(), DWORD(c.stored.size() * 2));
+        ASSERT_EQ(stored_units(L"List"), c.stored) << c.name;
+        EXPECT_EQ(Quelt::removeRegistryMultiStringEntries(HKEY_CURRENT_USER, kTestKey, L"List", names, 0), c.removed)
+            << c.name;
+        EXPECT_EQ(stored_units(L"List"), c.after.empty() ? c.stored : c.after) << c.name;
+    }
+
+    // Neither the value nor the key is made.
+    EXPECT_FALSE(Quelt::removeRegistryMultiStringEntries(HKEY_CURRENT_USER, kTestKey, L"Missing", names, 0));
+    EXPECT_TRUE(get_raw(L"Missing").empty());
+    EXPECT_FALSE(Quelt::removeRegistryMultiStringEntries(HKEY_CURRENT_USER, L"Software\\Z7UtilityTest\\Nope", L"List",
+                                                         names, 0));
+    HKEY key = nullptr;
+    EXPECT_NE(RegOpenKeyExW(HKEY_CURRENT_USER, L"Software\\Z7UtilityTest\\Nope", 0, KEY_READ, &key), ERROR_SUCCESS);
+    if (key)
+        RegCloseKey(key);
+}
+
 namespace {
 
 BOOL WINAPI answer_not_member(HANDLE, PSID, PBOOL member)

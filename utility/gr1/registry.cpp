@@ -1,5 +1,7 @@
 #include "utility/gr1/registry.h"
 
+#include <algorithm>
+#include <functional>
 #include <set>
 
 namespace Quelt {
@@ -52,6 +54,17 @@ std::vector<tstring_> merge_multi_string_entries(const std::vector<tstring_>& ex
             merged.push_back(e);
     }
     return merged;
+}
+
+bool remove_multi_string_entries(std::vector<tstring_>& entries, const std::vector<tstring_>& names)
+{
+    const size_t before = entries.size();
+    entries.erase(std::remove_if(entries.begin(), entries.end(),
+                                 [&names](const tstring_& entry) {
+                                     return std::find(names.begin(), names.end(), entry) != names.end();
+                                 }),
+                  entries.end());
+    return entries.size() != before;
 }
 
 std::wstring serialize_multi_string(const std::vector<tstring_>& entries)
@@ -149,6 +162,38 @@ bool setRegistryDword(HKEY root, const wchar_t* subkey, const wchar_t* value_nam
            ERROR_SUCCESS;
 }
 
+namespace {
+
+// The read-modify-write of a REG_MULTI_SZ value in an open key: the value must exist, have that
+// type and be well formed (an even number of bytes ending in two terminators); its entries go to
+// the edit, and what the edit leaves is written back when it answers true.
+bool editMultiStringValue(HKEY key, const wchar_t* value_name,
+                          const std::function<bool(std::vector<gr1::tstring_>&)>& edit)
+{
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(key, value_name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS || type != REG_MULTI_SZ)
+        return false;
+    std::vector<wchar_t> buffer(size / 2 + 1, L'\0');
+    DWORD read = size;
+    if (RegQueryValueExW(key, value_name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &read) !=
+            ERROR_SUCCESS ||
+        type != REG_MULTI_SZ)
+        return false;
+    const size_t units = read / 2;
+    if ((read & 1) != 0 || units < 2 || buffer[units - 1] != L'\0' || buffer[units - 2] != L'\0')
+        return false;
+    // The entries are split at the real terminators, so an entry may hold any other unit.
+    std::vector<gr1::tstring_> entries = gr1::split_multi_string(buffer.data(), units);
+    if (!edit(entries))
+        return false;
+    const std::wstring block = gr1::serialize_multi_string(entries);
+    return RegSetValueExW(key, value_name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(block.data()),
+                          DWORD(block.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+}
+
+} // namespace
+
 bool mergeRegistryMultiString(HKEY root, const wchar_t* subkey, const wchar_t* value_name,
                               const std::vector<gr1::tstring_>& entries, REGSAM view_flags)
 {
@@ -157,27 +202,21 @@ bool mergeRegistryMultiString(HKEY root, const wchar_t* subkey, const wchar_t* v
     registry_key key;
     if (key.create(root, subkey, gr1::registry_read_write | view_flags) != ERROR_SUCCESS)
         return false;
-    DWORD type = 0;
-    DWORD size = 0;
-    if (RegQueryValueExW(key.get(), value_name, nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
-        type != REG_MULTI_SZ)
+    return editMultiStringValue(key.get(), value_name, [&entries](std::vector<gr1::tstring_>& existing) {
+        existing = gr1::merge_multi_string_entries(existing, entries);
+        return true;
+    });
+}
+
+bool removeRegistryMultiStringEntries(HKEY root, const wchar_t* subkey, const wchar_t* value_name,
+                                      const std::vector<gr1::tstring_>& names, REGSAM view_flags)
+{
+    registry_key key;
+    if (key.open(root, subkey, gr1::registry_read_write | view_flags) != ERROR_SUCCESS)
         return false;
-    std::vector<wchar_t> buffer(size / 2 + 1, L'\0');
-    DWORD read = size;
-    if (RegQueryValueExW(key.get(), value_name, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &read) !=
-            ERROR_SUCCESS ||
-        type != REG_MULTI_SZ)
-        return false;
-    // A well-formed list is an even number of bytes ending in two terminators.
-    const size_t units = read / 2;
-    if ((read & 1) != 0 || units < 2 || buffer[units - 1] != L'\0' || buffer[units - 2] != L'\0')
-        return false;
-    // The entries are split at the real terminators, so an entry may hold any other unit.
-    const std::vector<gr1::tstring_> merged =
-        gr1::merge_multi_string_entries(gr1::split_multi_string(buffer.data(), units), entries);
-    const std::wstring block = gr1::serialize_multi_string(merged);
-    return RegSetValueExW(key.get(), value_name, 0, REG_MULTI_SZ, reinterpret_cast<const BYTE*>(block.data()),
-                          DWORD(block.size() * sizeof(wchar_t))) == ERROR_SUCCESS;
+    return editMultiStringValue(key.get(), value_name, [&names](std::vector<gr1::tstring_>& existing) {
+        return gr1::remove_multi_string_entries(existing, names);
+    });
 }
 
 bool isAdministratorsMember()

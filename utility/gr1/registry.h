@@ -20,6 +20,10 @@ bool setRegistryDword(HKEY root, const wchar_t* subkey, const wchar_t* value_nam
 // Appends the given entries that the existing REG_MULTI_SZ value lacks; never creates the value.
 bool mergeRegistryMultiString(HKEY root, const wchar_t* subkey, const wchar_t* value_name,
                               const std::vector<gr1::tstring_>& entries, REGSAM view_flags);
+// Drops every entry of the existing REG_MULTI_SZ value that equals one of the names (exact
+// comparison); writes the rest back only when one was dropped. Never creates the key or the value.
+bool removeRegistryMultiStringEntries(HKEY root, const wchar_t* subkey, const wchar_t* value_name,
+                                      const std::vector<gr1::tstring_>& names, REGSAM view_flags);
 bool isAdministratorsMember();
 
 namespace gr1 {
@@ -48,6 +52,9 @@ std::vector<tstring_> split_multi_string(const wchar_t* units, size_t count);
 // The merge rule on lists: given entries missing from the existing ones are appended in order.
 std::vector<tstring_> merge_multi_string_entries(const std::vector<tstring_>& existing,
                                                  const std::vector<tstring_>& given);
+// The removal rule on lists: drops every entry equal to one of the names (exact comparison);
+// true when one was dropped.
+bool remove_multi_string_entries(std::vector<tstring_>& entries, const std::vector<tstring_>& names);
 // Each entry followed by its terminator, then one more terminator.
 std::wstring serialize_multi_string(const std::vector<tstring_>& entries);
 

@@ -158,14 +158,28 @@ TEST(DialogLayoutScaler, LaysOutTheResourceDialogAt96Dpi)
 
     // A second application gives the controls the previous font back first: the font they had
     // before the first one, not the first scaled font (which is gone).
+    const HFONT first = scaler.scaledFont();
     scaler.apply(GetModuleHandleW(nullptr), dialog.window, MAKEINTRESOURCEW(IDD_SCALE_8PT), 96.0);
     EXPECT_EQ(original, scaler.previousFont());
     EXPECT_NE(nullptr, scaler.scaledFont());
+    EXPECT_EQ(0u, GetObjectType(first)); // deleted, not leaked
     EXPECT_EQ(scaler.scaledFont(),
               reinterpret_cast<HFONT>(SendDlgItemMessageW(dialog.window, IDC_SCALE_EDIT, WM_GETFONT, 0, 0)));
+    const HFONT second = scaler.scaledFont();
     scaler.release();
     EXPECT_EQ(nullptr, scaler.scaledFont());
     EXPECT_EQ(nullptr, scaler.window());
+    EXPECT_EQ(0u, GetObjectType(second));
+
+    // A scaler that goes away while applied deletes its font with it.
+    HFONT dropped = nullptr;
+    {
+        DialogLayoutScaler shortLived;
+        shortLived.apply(GetModuleHandleW(nullptr), dialog.window, MAKEINTRESOURCEW(IDD_SCALE_8PT), 96.0);
+        dropped = shortLived.scaledFont();
+        ASSERT_EQ(static_cast<DWORD>(OBJ_FONT), GetObjectType(dropped));
+    }
+    EXPECT_EQ(0u, GetObjectType(dropped));
 }
 
 TEST(DialogLayoutScaler, FontSizesAndDialogsWithoutAFont)

@@ -13,6 +13,8 @@
 #include "setup/kit/alert_box.h"
 #include "setup/app/eula_dlg.h"
 #include "setup/app/folder_dlg.h"
+#include "setup/app/language_dlg.h"
+#include "setup/product/edition.h"
 #include "setup/kit/ui_fonts.h"
 #include "setup/product/ui_language.h"
 #include "setup/app/setup_resources.h"
@@ -426,4 +428,70 @@ TEST(InstallFolderPage, BrowseOpensThePickerOnTheCurrentFolder)
     const std::wstring picked = current + L"\\inside";
     EXPECT_EQ(0, lstrcmpiW(picked.c_str(), shown.c_str())) << std::string(shown.begin(), shown.end());
     EXPECT_EQ(0, lstrcmpiW(picked.c_str(), page.folder.c_str()));
+}
+
+namespace {
+
+class ObservedLanguageSelector : public LanguageSelectorDlg {
+public:
+    ObservedLanguageSelector() : LanguageSelectorDlg(nullptr) {}
+    HWND helperWindowAtInit = nullptr;
+    uint64_t helperTicketAtInit = 0;
+
+protected:
+    BOOL OnInitDialog() override
+    {
+        // Only WM_CREATE comes before this: what is bound now was bound there.
+        helperWindowAtInit = helper().window();
+        helperTicketAtInit = helper().ticket();
+        return LanguageSelectorDlg::OnInitDialog();
+    }
+};
+
+} // namespace
+
+// The language selector binds its window helper to its window with a runner ticket at WM_CREATE
+// and unbinds it with the window; like the pages, it shows the program's one shared small icon
+// however often it is shown.
+TEST(LanguageSelectorPage, HelperBoundFromCreationAndOneSharedSmallIcon)
+{
+    // The selector applies the language it preselects: both are put back however the test ends.
+    struct Restore {
+        OemEdition edition = currentEdition;
+        int language = UiLanguage::index();
+        ~Restore()
+        {
+            currentEdition = edition;
+            UiStrings::selectLanguage(language);
+        }
+    } restore;
+    currentEdition.setEdition(22, 7); // offers three languages, none read right to left
+    std::vector<HICON> icons;
+    for (int run = 0; run < 2; ++run) {
+        ObservedLanguageSelector selector;
+        HWND shown = nullptr;
+        HICON icon = nullptr;
+        ModalScript script([&] {
+            shown = findDialogWithItem(IDC_SETUP_LANGUAGE_LIST);
+            if (!shown)
+                return false;
+            icon = reinterpret_cast<HICON>(SendMessageW(shown, WM_GETICON, ICON_SMALL, 0));
+            PostMessageW(shown, WM_COMMAND, IDCANCEL, 0);
+            return true;
+        });
+        EXPECT_EQ(IDCANCEL, selector.DoModal());
+        ASSERT_NE(nullptr, shown);
+        EXPECT_EQ(shown, selector.helperWindowAtInit);
+        EXPECT_NE(0u, selector.helperTicketAtInit);
+        EXPECT_EQ(nullptr, selector.helper().window());
+        EXPECT_EQ(0u, selector.helper().ticket());
+        icons.push_back(icon);
+    }
+    ASSERT_EQ(2u, icons.size());
+    EXPECT_NE(nullptr, icons[0]);
+    EXPECT_EQ(icons[0], icons[1]);
+    ICONINFO info{};
+    ASSERT_TRUE(GetIconInfo(icons[0], &info)); // still valid after the selector is gone
+    DeleteObject(info.hbmColor);
+    DeleteObject(info.hbmMask);
 }

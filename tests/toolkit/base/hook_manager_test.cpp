@@ -1,9 +1,12 @@
 #include "toolkit/base/hook_manager.h"
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/application.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -247,4 +250,43 @@ TEST_F(HookManagerTest, ThreadHooksDispatchAndRelease)
     const int calls = client.m_calls;
     ::SendMessageW(window.hwnd(), kProbe, 0, 0);
     EXPECT_EQ(calls, client.m_calls);
+}
+
+namespace
+{
+// Runs in the death test's own process: it ends the application's services, and with them the
+// manager, for good.
+void CallProceduresAfterTheManagerIsGone()
+{
+    EnsureToolkitServices();
+    TestWindow window;
+    ::SetWindowLongPtrW(window.hwnd(), GWLP_WNDPROC,
+                        reinterpret_cast<LONG_PTR>(&CQTKHookManager::HookManagerWindowProc));
+    HookManagerInstance();
+    StopApplicationServices();
+    bool gone = false;
+    try
+    {
+        HookManagerInstance();
+    }
+    catch (...)
+    {
+        gone = true;
+    }
+    const LRESULT answer = ::SendMessageW(window.hwnd(), kProbe, 0, 0);
+    CWPSTRUCT call = {0, 0, kProbe, window.hwnd()};
+    CQTKHookManager::HookManagerThreadHookProc(WH_CALLWNDPROC, HC_ACTION, 0, reinterpret_cast<LPARAM>(&call));
+    std::fprintf(stderr, gone && answer == 0 ? "PROCEDURES RETURNED\n" : "UNEXPECTED\n");
+    std::exit(0);
+}
+}  // namespace
+
+// Once the application's shutdown has destroyed the manager, reaching it raises the toolkit's
+// memory exception. A window that still has the manager's procedure (another subclasser kept the
+// link, so the manager could not take it out) and a thread hook still called by Windows reach it
+// inside their guard: the exception never leaves a procedure that Windows called, and the process
+// goes on.
+TEST(HookManagerShutdown, ProceduresCalledAfterTheManagerIsGoneReturnQuietly)
+{
+    EXPECT_EXIT(CallProceduresAfterTheManagerIsGone(), ::testing::ExitedWithCode(0), "PROCEDURES RETURNED");
 }

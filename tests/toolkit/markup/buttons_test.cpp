@@ -97,6 +97,7 @@ TEST(MarkupButton, ClicksOnlyWhenPressedAndReleasedOverIt)
             tree.Mouse(WM_MOUSEMOVE, p.x, p.y);
             const bool inside = p.x < 40 && p.y < 20;
             EXPECT_EQ(inside, button->IsPressed() != FALSE) << c.name;
+            EXPECT_TRUE(button->IsMouseOver()) << c.name;   // kept while the button is held
         }
         const POINT last = c.moves.back();
         tree.Mouse(WM_LBUTTONUP, last.x, last.y);
@@ -183,9 +184,9 @@ TEST(MarkupToggleButtons, AThreeStateCheckBoxCyclesAndRaisesItsEventsBeforeClick
 
 TEST(MarkupToggleButtons, RadioButtonsUncheckTheirGroupOnly)
 {
-    Tree tree(L"<TestBox><TestBox><RadioButton Name='r1' IsChecked='True'/><RadioButton Name='r2'/>"
-              L"<RadioButton Name='r3'/></TestBox><TestBox><RadioButton Name='o' IsChecked='True'/></TestBox>"
-              L"</TestBox>");
+    Tree tree(L"<TestBox><StackPanel><RadioButton Name='r1' IsChecked='True'/><RadioButton Name='r2'/>"
+              L"<RadioButton Name='r3'/></StackPanel><StackPanel><RadioButton Name='o' IsChecked='True'/>"
+              L"</StackPanel></TestBox>");
     ASSERT_NE(nullptr, tree.root);
     CQTKMarkupRadioButton* r1 = tree.Find<CQTKMarkupRadioButton>(L"r1");
     CQTKMarkupRadioButton* r2 = tree.Find<CQTKMarkupRadioButton>(L"r2");
@@ -324,26 +325,33 @@ bool ColumnMarked(const DibCanvas& canvas, int x, int top, int bottom)
 
 TEST(MarkupButtonDrawing, FocusCuesSitInsideTheButtonAndRightOfTheGlyph)
 {
-    Tree tree(L"<TestBox><CheckBox Name='c' Width='60' Height='21' HorizontalAlignment='Left' "
-              L"VerticalAlignment='Top'><Border/></CheckBox><CheckBox Name='n' Width='60' Height='21' "
-              L"HorizontalAlignment='Left' VerticalAlignment='Top' Margin='0,30,0,0'/></TestBox>");
-    ASSERT_NE(nullptr, tree.root);
-    CQTKMarkupCheckBox* c = tree.Find<CQTKMarkupCheckBox>(L"c");
-    CQTKMarkupCheckBox* n = tree.Find<CQTKMarkupCheckBox>(L"n");
-    ASSERT_TRUE(c && n);
-    c->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
-    n->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
-    DibCanvas canvas(100, 60, RGB(255, 255, 255));
-    tree.Render(canvas);
-    SaveMarkupCanvas(canvas, L"checkbox_focus.png");
-    // With content: a dotted frame from x 15 to the right edge over the whole height.
-    EXPECT_TRUE(ColumnMarked(canvas, 59, 0, 21));
-    EXPECT_TRUE(ColumnMarked(canvas, 15, 0, 21) || ColumnMarked(canvas, 16, 0, 21));
-    EXPECT_FALSE(ColumnMarked(canvas, 14, 0, 4));   // left of the frame, above the glyph
-    EXPECT_FALSE(ColumnMarked(canvas, 60, 0, 21));
-    // Without content: no cue at all beside the glyph.
-    EXPECT_FALSE(ColumnMarked(canvas, 59, 30, 51));
-    EXPECT_FALSE(ColumnMarked(canvas, 30, 30, 34));
+    for (bool classic : {false, true}) {
+        Tree tree(L"<TestBox><CheckBox Name='c' Width='60' Height='21' HorizontalAlignment='Left' "
+                  L"VerticalAlignment='Top'><Border/></CheckBox><CheckBox Name='n' Width='60' Height='21' "
+                  L"HorizontalAlignment='Left' VerticalAlignment='Top' Margin='0,30,0,0'/></TestBox>");
+        ASSERT_NE(nullptr, tree.root);
+        CQTKMarkupCheckBox* c = tree.Find<CQTKMarkupCheckBox>(L"c");
+        CQTKMarkupCheckBox* n = tree.Find<CQTKMarkupCheckBox>(L"n");
+        ASSERT_TRUE(c && n);
+        if (classic) {
+            UseClassicLook(c);
+            UseClassicLook(n);
+        }
+        c->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
+        n->SetPropertyValue(CQTKMarkupInputElement::m_pIsKeyboardFocusedProperty, new CQTKMarkupBool(TRUE));
+        DibCanvas canvas(100, 60, RGB(255, 255, 255));
+        tree.Render(canvas);
+        SaveMarkupCanvas(canvas, classic ? L"checkbox_focus_classic.png" : L"checkbox_focus.png");
+        EXPECT_EQ(classic, !c->GetThemeWrapper()->IsThemedAndOpen());
+        // With content: a dotted frame from x 15 to the right edge over the whole height.
+        EXPECT_TRUE(ColumnMarked(canvas, 59, 0, 21)) << classic;
+        EXPECT_TRUE(ColumnMarked(canvas, 15, 0, 21) || ColumnMarked(canvas, 16, 0, 21)) << classic;
+        EXPECT_FALSE(ColumnMarked(canvas, 14, 0, 4)) << classic;   // left of the frame, above the glyph
+        EXPECT_FALSE(ColumnMarked(canvas, 60, 0, 21)) << classic;
+        // Without content: no cue at all beside the glyph.
+        EXPECT_FALSE(ColumnMarked(canvas, 59, 30, 51)) << classic;
+        EXPECT_FALSE(ColumnMarked(canvas, 30, 30, 34)) << classic;
+    }
 }
 
 TEST(MarkupButtonDrawing, TheButtonsFocusCueIsThreePixelsInside)

@@ -67,6 +67,12 @@ void TestElement::OnRender(CQTKMarkupDrawingContext* dc)
         dc->FillSolidRect(RECT{0, 0, m_szRender.cx, m_szRender.cy}, m_fill);
 }
 
+void TestElement::OnNotRendered(CQTKMarkupDrawingContext* dc)
+{
+    ++m_notRenderedCount;
+    CQTKMarkupFrameworkElement::OnNotRendered(dc);
+}
+
 namespace
 {
 void Log(TestElement* e, LPCWSTR what, CQTKMarkupMouseEventArgs* a)

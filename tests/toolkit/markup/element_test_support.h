@@ -28,6 +28,10 @@ public:
     SIZE MeasureOverride(CQTKMarkupDrawingContext* dc, int width, int height) override;
     SIZE ArrangeOverride(int width, int height) override;
     void OnRender(CQTKMarkupDrawingContext* dc) override;
+    // Counts the calls, then passes them on as the base does.
+    void OnNotRendered(CQTKMarkupDrawingContext* dc) override;
+    // As an element that must hear when the render walk passes it by (set before the first layout).
+    void ActWhenNotRendered() { m_bActsWhenNotRendered = TRUE; }
 
     void OnMouseLeave(CQTKMarkupMouseEventArgs* a) override;
     void OnMouseEnter(CQTKMarkupMouseEventArgs* a) override;
@@ -46,6 +50,7 @@ public:
     int m_measureCount = 0;
     int m_arrangeCount = 0;
     int m_renderCount = 0;
+    int m_notRenderedCount = 0;
     SIZE m_lastMeasureInput = {0, 0};
     BOOL m_handleWheel = FALSE;
     std::function<void(TestElement*, CQTKMarkupMouseEventArgs*)> m_onEvent;

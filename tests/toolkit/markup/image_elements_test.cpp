@@ -14,6 +14,7 @@
 #include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/elements/border.h"
 #include "toolkit/markup/elements/image_elements.h"
+#include "toolkit/markup/elements/scroll_viewer.h"
 
 namespace
 {
@@ -233,6 +234,40 @@ TEST(MarkupWindowContainer, KeepsTheHostsChildWindowOverItsAreaAndHidesItWhenNot
     EXPECT_EQ(5, r.top);
 }
 
+TEST(MarkupWindowContainer, ScrolledOutOfALongListItsWindowHidesAndComesBackInPlace)
+{
+    // Row 20 of forty 20 px rows holds the window; the viewer shows 90 px of them.
+    HostWindows windows;
+    ASSERT_TRUE(windows.host && windows.child);
+    std::wstring text = L"<ScrollViewer><StackPanel>";
+    for (int i = 0; i < 40; ++i)
+        text += i == 20 ? L"<WindowContainer Name='wc' HorizontalAlignment='Left'/>" : L"<TestBox Height='20'/>";
+    text += L"</StackPanel></ScrollViewer>";
+    Tree tree(text, windows.host);
+    ASSERT_NE(nullptr, tree.root);
+    CQTKMarkupWindowContainer* container = tree.Find<CQTKMarkupWindowContainer>(L"wc");
+    CQTKMarkupScrollViewer* viewer = MarkupTypeCast<CQTKMarkupScrollViewer>(tree.root);
+    ASSERT_TRUE(container && viewer);
+    container->SetHwnd(windows.child);
+    struct Case
+    {
+        int offset;
+        bool visible;
+        int top;   // the window's top in the host when visible
+    } cases[] = {{390, true, 10}, {0, false, 0}, {330, true, 70}, {200, false, 0}, {400, true, 0}};
+    for (const Case& c : cases) {
+        viewer->SetScrollOffset(TRUE, c.offset);
+        Render(tree.root);
+        ASSERT_EQ(c.offset, viewer->GetScrollOffset(TRUE));
+        EXPECT_EQ(c.visible, ::IsWindowVisible(windows.child) != FALSE) << c.offset;
+        if (c.visible) {
+            const RECT r = windows.ChildInHost();
+            EXPECT_EQ(0, r.left) << c.offset;
+            EXPECT_EQ(c.top, r.top) << c.offset;
+        }
+    }
+}
+
 TEST(MarkupWindowContainer, RefusesAWindowOfAnotherProcess)
 {
     HostWindows windows;
@@ -296,4 +331,22 @@ TEST(MarkupImageElement, ANewSourceThroughAutomationDropsThePictureAndLoadsTheNe
     image->SetSourceProperty(L"");
     EXPECT_EQ(nullptr, image->GetImage());   // dropped at once
     EXPECT_EQ(0, MeasureMarkupElement(tree.root, 32, 16).cx);
+}
+
+TEST(MarkupImageElement, TwoImagesOfOneSourceAndSizeHoldAPictureEach)
+{
+    // The cache keeps entries per element: equal source, size and back end still give two.
+    const std::wstring src = L"file://" + FixtureFolder() + L"strip.png";
+    Tree tree(L"<TestBox><Image Name='a' Stretch='Fill' Source='" + src + L"'/><Image Name='b' Stretch='Fill' Source='" +
+              src + L"'/></TestBox>");
+    ASSERT_NE(nullptr, tree.root);
+    DibCanvas canvas(64, 40, RGB(255, 255, 255));
+    const RECT all = {0, 0, 64, 40};
+    RenderMarkupElement(tree.root, canvas.dc(), &all);
+    CQTKMarkupImage* a = tree.Find<CQTKMarkupImage>(L"a");
+    CQTKMarkupImage* b = tree.Find<CQTKMarkupImage>(L"b");
+    ASSERT_TRUE(a && b);
+    ASSERT_TRUE(a->GetImage() && b->GetImage());
+    EXPECT_NE(a->GetImage(), b->GetImage());
+    EXPECT_EQ(RGB(0, 0, 255), canvas.At(44, 20));
 }

@@ -519,6 +519,73 @@ TEST(MarkupRenderWalk, CullOpacityAndLayoutClipInPixels)
     context->Release();
 }
 
+TEST(MarkupRenderWalk, ALongColumnVisitsOnlyTheRowsInTheClipAndStillTellsTheActingOnes)
+{
+    CQTKMarkupContext* context = NewTestContext();
+    Dib dib(100, 60);
+    // Forty rows of 10 px, each in its own colour; row 30 must hear when it is passed by.
+    const int rows = 40;
+    TestElement* root = NewElement(context, L"root", 100, rows * 10);
+    std::vector<TestElement*> row;
+    for (int i = 0; i < rows; ++i) {
+        TestElement* r = NewElement(context, L"row");
+        r->m_fill = RGB(i * 6, 0, 255 - i * 6);
+        if (i == 30)
+            r->ActWhenNotRendered();
+        root->AddChild(r, RECT{0, i * 10, 100, i * 10 + 10});
+        row.push_back(r);
+    }
+    {
+        CQTKMarkupDrawingContext probe(context);
+        root->MeasureDesiredSize(&probe, 100, rows * 10);
+    }
+    auto render = [&](const RECT& place) {
+        for (TestElement* r : row)
+            r->m_renderCount = r->m_notRenderedCount = 0;
+        root->ArrangeInRect(place);
+        CQTKMarkupDrawingContext dc(context, dib.dc, nullptr);
+        dc.IntersectClipRect(RECT{0, 20, 100, 50});
+        root->RenderVisualTree(&dc);
+        ::GdiFlush();
+    };
+    struct Case
+    {
+        int top;             // where the column is placed
+        int firstShown;      // the rows the clip (20..50) shows
+        int rootArranges;    // ArrangeOverride calls of the column so far
+    } cases[] = {
+        {0, 2, 1},       // first arrange
+        {-280, 30, 1},   // moved: same size elsewhere, no new arrange
+        {-100, 12, 1},
+        {-280, 30, 1},
+    };
+    for (const Case& c : cases) {
+        render(RECT{0, c.top, 100, c.top + rows * 10});
+        EXPECT_EQ(c.rootArranges, root->m_arrangeCount) << c.top;
+        for (int i = 0; i < rows; ++i) {
+            const bool shown = i >= c.firstShown && i < c.firstShown + 3;
+            EXPECT_EQ(shown ? 1 : 0, row[i]->m_renderCount) << c.top << " row " << i;
+            // Rows outside the clip are passed over without a word, except the acting one.
+            EXPECT_EQ(!shown && i == 30 ? 1 : 0, row[i]->m_notRenderedCount) << c.top << " row " << i;
+        }
+        for (int y : {20, 35, 49}) {
+            const int i = c.firstShown + (y - 20) / 10;
+            EXPECT_EQ(static_cast<DWORD>((i * 6) << 16 | (255 - i * 6)), dib.At(50, y)) << c.top << " y " << y;
+        }
+        EXPECT_EQ(1, row[0]->m_arrangeCount);
+    }
+    // A new size arranges again, and the rows found afterwards follow the new layout.
+    root->m_slots[12] = RECT{0, 130, 100, 140};
+    root->m_slots[13] = RECT{0, 120, 100, 130};
+    render(RECT{0, -100, 100, rows * 10 - 90});
+    EXPECT_EQ(2, root->m_arrangeCount);
+    EXPECT_EQ(static_cast<DWORD>((13 * 6) << 16 | (255 - 13 * 6)), dib.At(50, 25));
+    EXPECT_EQ(static_cast<DWORD>((12 * 6) << 16 | (255 - 12 * 6)), dib.At(50, 35));
+    dib.SavePng(L"markup_render_walk_rows.png");
+    root->Release();
+    context->Release();
+}
+
 namespace
 {
 int g_liveImages = 0;

@@ -452,3 +452,32 @@ TEST_F(MarkupImages, AMarkupImageThatShowsItselfEnds)
     }
     ::DeleteFileW(path.c_str());
 }
+
+TEST_F(MarkupImages, TwoMarkupImagesThatShowEachOtherEnd)
+{
+    TestPicture::RegisterTypeOnce();
+    WCHAR folder[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, folder);
+    const std::wstring paths[2] = {std::wstring(folder) + L"markup_image_a.xaml",
+                                   std::wstring(folder) + L"markup_image_b.xaml"};
+    for (int i = 0; i < 2; ++i) {
+        const std::wstring text = L"<TestPicture Source=\"file://" + paths[1 - i] + L"\"/>";
+        HANDLE file = ::CreateFileW(paths[i].c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        const std::string bytes(text.begin(), text.end());
+        DWORD written = 0;
+        ::WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+        ::CloseHandle(file);
+    }
+    TestPicture::s_renders = 0;
+    CQTKMarkupDeviceDependentImage* image = Load(TRUE, L"file://" + paths[0], 20, 20);
+    ASSERT_NE(nullptr, image);
+    DibCanvas canvas(20, 20, White);
+    Draw(image, canvas, 20, 20);
+    // a shows b shows a ...: one render per level, as for a file that names itself.
+    EXPECT_EQ(QTK_MARKUP_IMAGE_MAX_NESTING, TestPicture::s_renders);
+    image->Release();
+    m_pContext->ClearImageCache();
+    for (const std::wstring& path : paths)
+        ::DeleteFileW(path.c_str());
+}

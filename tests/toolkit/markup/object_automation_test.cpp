@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "markup_test_support.h"
+#include "toolkit/images/markup_seams.h"
+#include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/object_automation.h"
+#include "toolkit/markup/elements/grid.h"
 
 // A node whose dispatch map declares a member named like a class tag.
 class AutoNode : public TestNode
@@ -294,4 +297,41 @@ TEST_F(ObjectAutomation, PutsChangeOwnValuesInPlaceAndNeverSharedOnes)
     for (CQTKMarkupObject* object : {static_cast<CQTKMarkupObject*>(parent), static_cast<CQTKMarkupObject*>(loose),
                                      static_cast<CQTKMarkupObject*>(other)})
         object->Release();
+}
+
+TEST_F(ObjectAutomation, TheGridTagOfAGridChildReadsAndMovesItsRow)
+{
+    RegisterMarkupTestTypes();
+    CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+    CQTKMarkupUIElement* root = ParseMarkupText(
+        context, L"<Grid><Grid.RowDefinitions><RowDefinition Height='10'/><RowDefinition Height='20'/>"
+                 L"<RowDefinition Height='30'/></Grid.RowDefinitions><Border Name='b' Grid.Row='1'/></Grid>");
+    ASSERT_NE(nullptr, root);
+    CQTKMarkupGrid* grid = MarkupTypeCast<CQTKMarkupGrid>(root);
+    CQTKMarkupFrameworkElement* cell = MarkupTypeCast<CQTKMarkupFrameworkElement>(root->FindByName(L"b"));
+    ASSERT_TRUE(grid && cell);
+    DibCanvas canvas(100, 100);
+    const RECT all = {0, 0, 100, 100};
+    RenderMarkupElement(root, canvas.dc(), &all);
+    EXPECT_EQ(10, cell->GetFinalRect().top);
+    EXPECT_EQ(30, cell->GetFinalRect().bottom);
+
+    IDispatchEx* ex = DispEx(cell);
+    ASSERT_NE(nullptr, ex);
+    EXPECT_GE(IdOf(ex, L"Grid"), 0x10000000);
+    ex->Release();
+    IDispatchEx* accessor = Accessor(cell, L"Grid");
+    ASSERT_NE(nullptr, accessor);
+    EXPECT_EQ(1, ReadThrough(accessor, L"Row"));
+    EXPECT_EQ(S_OK, WriteThrough(accessor, L"Row", 2));
+    EXPECT_EQ(2, ReadThrough(accessor, L"Row"));
+    // The grid heard of the change and laid its cells out again at once.
+    EXPECT_EQ(30, cell->GetFinalRect().top);
+    EXPECT_EQ(60, cell->GetFinalRect().bottom);
+    RenderMarkupElement(root, canvas.dc(), &all);
+    EXPECT_EQ(30, cell->GetFinalRect().top);
+    EXPECT_EQ(60, cell->GetFinalRect().bottom);
+    accessor->Release();
+    ReleaseMarkupElement(root);
+    ReleaseMarkupContextReference(context);
 }

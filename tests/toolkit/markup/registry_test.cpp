@@ -3,11 +3,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "markup_test_support.h"
 #include "toolkit/base/application.h"
+#include "toolkit/markup/core/brushes.h"
+#include "toolkit/markup/core/keyboard_navigation.h"
+#include "toolkit/markup/core/markup_builder.h"
+#include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_extension.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_style.h"
+#include "toolkit/markup/core/path_data.h"
+#include "toolkit/markup/core/points.h"
+#include "toolkit/markup/core/routed_event.h"
+#include "toolkit/markup/elements/border.h"
+#include "toolkit/markup/elements/buttons.h"
+#include "toolkit/markup/elements/controls.h"
+#include "toolkit/markup/elements/grid.h"
+#include "toolkit/markup/elements/image_elements.h"
+#include "toolkit/markup/elements/layout_panels.h"
+#include "toolkit/markup/elements/panel.h"
+#include "toolkit/markup/elements/scroll_viewer.h"
+#include "toolkit/markup/elements/shapes.h"
+#include "toolkit/markup/elements/text_block.h"
+#include "toolkit/markup/elements/text_elements.h"
+#include "toolkit/markup/elements/transforms.h"
+#include "toolkit/markup/elements/viewbox.h"
 
 namespace
 {
@@ -197,4 +221,247 @@ int RetirementScenario()
 TEST(MarkupRegistryDeathTest, RetiredClassesStayRetired)
 {
     EXPECT_EXIT(std::_Exit(RetirementScenario() == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "");
+}
+
+// ---------------------------------------------------------------------------------------------
+// The census of the registration table
+
+namespace
+{
+std::string Narrow(LPCWSTR text)
+{
+    return text ? std::string(text, text + ::wcslen(text)) : std::string("(null)");
+}
+
+// The index of each named property of owner, in the order given.
+std::vector<int> IndicesOf(CQTKMarkupType* owner, std::initializer_list<LPCWSTR> names)
+{
+    std::vector<int> indices;
+    for (LPCWSTR name : names) {
+        CQTKMarkupDependencyProperty* property = FindProperty(owner, name);
+        EXPECT_NE(nullptr, property) << Narrow(name);
+        if (!property)
+            return {};
+        EXPECT_TRUE(property->m_pOwnerType && property->m_pOwnerType->IsSameClass(owner)) << Narrow(name);
+        indices.push_back(property->m_nIndex);
+    }
+    return indices;
+}
+}  // namespace
+
+TEST(MarkupRegistry, EveryRowOfTheRegistrationTableWithItsTagBasePropertiesAndEvents)
+{
+    struct Row
+    {
+        QTKMarkupTypeGetter getter;
+        LPCWSTR className;
+        LPCWSTR tag;    // null: untagged; empty: registered with an empty tag
+        LPCWSTR base;   // null: no base type
+    };
+    const Row rows[] = {
+        {&CQTKMarkupType::GetClassType, L"CQTKMarkupType", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupObject::GetClassType, L"CQTKMarkupObject", nullptr, nullptr},
+        {&CQTKMarkupDependencyProperty::GetClassType, L"CQTKMarkupDependencyProperty", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupObjectProperty::GetClassType, L"CQTKMarkupObjectProperty", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupBorder::GetClassType, L"CQTKMarkupBorder", L"Border", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupViewbox::GetClassType, L"CQTKMarkupViewbox", L"Viewbox", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupButton::GetClassType, L"CQTKMarkupButton", L"Button", L"CQTKMarkupButtonBase"},
+        {&CQTKMarkupButtonBase::GetClassType, L"CQTKMarkupButtonBase", nullptr, L"CQTKMarkupContentControl"},
+        {&CQTKMarkupCanvas::GetClassType, L"CQTKMarkupCanvas", L"Canvas", L"CQTKMarkupPanel"},
+        {&CQTKMarkupCheckBox::GetClassType, L"CQTKMarkupCheckBox", L"CheckBox", L"CQTKMarkupToggleButton"},
+        {&CQTKMarkupColumnDefinition::GetClassType, L"CQTKMarkupColumnDefinition", L"ColumnDefinition", L"CQTKMarkupDefinitionBase"},
+        {&CQTKMarkupColumnDefinitionCollection::GetClassType, L"CQTKMarkupColumnDefinitionCollection", nullptr, L"CQTKMarkupDefinitionCollection"},
+        {&CQTKMarkupContentControl::GetClassType, L"CQTKMarkupContentControl", nullptr, L"CQTKMarkupControl"},
+        {&CQTKMarkupControl::GetClassType, L"CQTKMarkupControl", L"Control", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupDefinitionBase::GetClassType, L"CQTKMarkupDefinitionBase", L"DefinitionBase", L"CQTKMarkupFrameworkContentElement"},
+        {&CQTKMarkupDockPanel::GetClassType, L"CQTKMarkupDockPanel", L"DockPanel", L"CQTKMarkupPanel"},
+        {&CQTKMarkupDefinitionCollection::GetClassType, L"CQTKMarkupDefinitionCollection", nullptr, L"CQTKMarkupCollection"},
+        {&CQTKMarkupGrid::GetClassType, L"CQTKMarkupGrid", L"Grid", L"CQTKMarkupPanel"},
+        {&CQTKMarkupGridLength::GetClassType, L"CQTKMarkupGridLength", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupImage::GetClassType, L"CQTKMarkupImage", L"Image", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupPage::GetClassType, L"CQTKMarkupPage", L"Page", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupWindowContainer::GetClassType, L"CQTKMarkupWindowContainer", L"WindowContainer", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupPanel::GetClassType, L"CQTKMarkupPanel", L"Panel", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupRadioButton::GetClassType, L"CQTKMarkupRadioButton", L"RadioButton", L"CQTKMarkupToggleButton"},
+        {&CQTKMarkupRowDefinition::GetClassType, L"CQTKMarkupRowDefinition", L"RowDefinition", L"CQTKMarkupDefinitionBase"},
+        {&CQTKMarkupRowDefinitionCollection::GetClassType, L"CQTKMarkupRowDefinitionCollection", nullptr, L"CQTKMarkupDefinitionCollection"},
+        {&CQTKMarkupScrollBar::GetClassType, L"CQTKMarkupScrollBar", nullptr, L"CQTKMarkupControl"},
+        {&CQTKMarkupScrollBarGripper::GetClassType, L"CQTKMarkupScrollBarGripper", nullptr, L"CQTKMarkupUIElement"},
+        {&CQTKMarkupScrollViewer::GetClassType, L"CQTKMarkupScrollViewer", L"ScrollViewer", L"CQTKMarkupContentControl"},
+        {&CQTKMarkupStackPanel::GetClassType, L"CQTKMarkupStackPanel", L"StackPanel", L"CQTKMarkupPanel"},
+        {&CQTKMarkupTextBlock::GetClassType, L"CQTKMarkupTextBlock", L"TextBlock", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupToggleButton::GetClassType, L"CQTKMarkupToggleButton", nullptr, L"CQTKMarkupButtonBase"},
+        {&CQTKMarkupUniformGrid::GetClassType, L"CQTKMarkupUniformGrid", L"UniformGrid", L"CQTKMarkupPanel"},
+        {&CQTKMarkupWrapPanel::GetClassType, L"CQTKMarkupWrapPanel", L"WrapPanel", L"CQTKMarkupPanel"},
+        {&CQTKMarkupExtension::GetClassType, L"CQTKMarkupExtension", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupQtkScript::GetClassType, L"CQTKMarkupQtkScript", L"qtk:Script", L"CQTKMarkupExtension"},
+        {&CQTKMarkupEllipse::GetClassType, L"CQTKMarkupEllipse", L"Ellipse", L"CQTKMarkupShape"},
+        {&CQTKMarkupLine::GetClassType, L"CQTKMarkupLine", L"Line", L"CQTKMarkupShape"},
+        {&CQTKMarkupPath::GetClassType, L"CQTKMarkupPath", L"Path", L"CQTKMarkupShape"},
+        {&CQTKMarkupPathData::GetClassType, L"CQTKMarkupPathData", L"Data", L"CQTKMarkupObject"},
+        {&CQTKMarkupPathGeometry::GetClassType, L"CQTKMarkupPathGeometry", L"PathGeometry", L"CQTKMarkupObject"},
+        {&CQTKMarkupPathGeometryFigures::GetClassType, L"CQTKMarkupPathGeometryFigures", L"Figures", L"CQTKMarkupObject"},
+        {&CQTKMarkupPolygon::GetClassType, L"CQTKMarkupPolygon", L"Polygon", L"CQTKMarkupShape"},
+        {&CQTKMarkupPolyline::GetClassType, L"CQTKMarkupPolyline", L"Polyline", L"CQTKMarkupShape"},
+        {&CQTKMarkupRectangle::GetClassType, L"CQTKMarkupRectangle", L"Rectangle", L"CQTKMarkupShape"},
+        {&CQTKMarkupShape::GetClassType, L"CQTKMarkupShape", L"Shape", L"CQTKMarkupFrameworkElement"},
+        {&CQTKMarkupBold::GetClassType, L"CQTKMarkupBold", L"Bold", L"CQTKMarkupSpan"},
+        {&CQTKMarkupHyperlink::GetClassType, L"CQTKMarkupHyperlink", L"Hyperlink", L"CQTKMarkupSpan"},
+        {&CQTKMarkupInline::GetClassType, L"CQTKMarkupInline", nullptr, L"CQTKMarkupTextElement"},
+        {&CQTKMarkupInlineCollection::GetClassType, L"CQTKMarkupInlineCollection", nullptr, L"CQTKMarkupCollection"},
+        {&CQTKMarkupInlineUIContainer::GetClassType, L"CQTKMarkupInlineUIContainer", L"InlineUIContainer", L"CQTKMarkupInline"},
+        {&CQTKMarkupItalic::GetClassType, L"CQTKMarkupItalic", L"Italic", L"CQTKMarkupSpan"},
+        {&CQTKMarkupLineBreak::GetClassType, L"CQTKMarkupLineBreak", L"LineBreak", L"CQTKMarkupRun"},
+        {&CQTKMarkupRun::GetClassType, L"CQTKMarkupRun", L"Run", L"CQTKMarkupInline"},
+        {&CQTKMarkupSpan::GetClassType, L"CQTKMarkupSpan", L"Span", L"CQTKMarkupInline"},
+        {&CQTKMarkupTextElement::GetClassType, L"CQTKMarkupTextElement", L"TextElement", L"CQTKMarkupFrameworkContentElement"},
+        {&CQTKMarkupUnderline::GetClassType, L"CQTKMarkupUnderline", L"Underline", L"CQTKMarkupSpan"},
+        {&CQTKMarkupGdiPlusMatrixTransform::GetClassType, L"CQTKMarkupGdiPlusMatrixTransform", L"MatrixTransform", L"CQTKMarkupMatrixTransform"},
+        {&CQTKMarkupGdiPlusRotateTransform::GetClassType, L"CQTKMarkupGdiPlusRotateTransform", L"RotateTransform", L"CQTKMarkupRotateTransform"},
+        {&CQTKMarkupGdiPlusScaleTransform::GetClassType, L"CQTKMarkupGdiPlusScaleTransform", L"ScaleTransform", L"CQTKMarkupScaleTransform"},
+        {&CQTKMarkupGdiPlusSkewTransform::GetClassType, L"CQTKMarkupGdiPlusSkewTransform", L"SkewTransform", L"CQTKMarkupSkewTransform"},
+        {&CQTKMarkupGdiPlusTranslateTransform::GetClassType, L"CQTKMarkupGdiPlusTranslateTransform", L"TranslateTransform", L"CQTKMarkupTranslateTransform"},
+        {&CQTKMarkupRenderTransform::GetClassType, L"CQTKMarkupRenderTransform", L"RenderTransform", L"CQTKMarkupObject"},
+        {&CQTKMarkupTransform::GetClassType, L"CQTKMarkupTransform", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupRotateTransform::GetClassType, L"CQTKMarkupRotateTransform", nullptr, L"CQTKMarkupTransform"},
+        {&CQTKMarkupScaleTransform::GetClassType, L"CQTKMarkupScaleTransform", nullptr, L"CQTKMarkupTransform"},
+        {&CQTKMarkupSkewTransform::GetClassType, L"CQTKMarkupSkewTransform", nullptr, L"CQTKMarkupTransform"},
+        {&CQTKMarkupTranslateTransform::GetClassType, L"CQTKMarkupTranslateTransform", nullptr, L"CQTKMarkupTransform"},
+        {&CQTKMarkupGradientStop::GetClassType, L"CQTKMarkupGradientStop", L"GradientStop", L"CQTKMarkupObject"},
+        {&CQTKMarkupGradientStops::GetClassType, L"CQTKMarkupGradientStops", L"", L"CQTKMarkupCollection"},
+        {&CQTKMarkupGradientBrush::GetClassType, L"CQTKMarkupGradientBrush", L"GradientBrush", L"CQTKMarkupBrush"},
+        {&CQTKMarkupLinearGradientBrush::GetClassType, L"CQTKMarkupLinearGradientBrush", L"LinearGradientBrush", L"CQTKMarkupGradientBrush"},
+        {&CQTKMarkupSolidColorBrush::GetClassType, L"CQTKMarkupSolidColorBrush", L"SolidColorBrush", L"CQTKMarkupBrush"},
+        {&CQTKMarkupFrameworkContentElement::GetClassType, L"CQTKMarkupFrameworkContentElement", L"FrameworkContentElement", L"CQTKMarkupInputElement"},
+        {&CQTKMarkupFrameworkElement::GetClassType, L"CQTKMarkupFrameworkElement", L"FrameworkElement", L"CQTKMarkupUIElement"},
+        {&CQTKMarkupKeyboardNavigation::GetClassType, L"CQTKMarkupKeyboardNavigation", L"KeyboardNavigation", L"CQTKMarkupObject"},
+        {&CQTKMarkupCollection::GetClassType, L"CQTKMarkupCollection", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupDoubleCollection::GetClassType, L"CQTKMarkupDoubleCollection", L"DoubleCollection", L"CQTKMarkupObject"},
+        {&CQTKMarkupResourceDictionary::GetClassType, L"CQTKMarkupResourceDictionary", L"ResourceDictionary", L"CQTKMarkupObject"},
+        {&CQTKMarkupSetter::GetClassType, L"CQTKMarkupSetter", L"Setter", L"CQTKMarkupObject"},
+        {&CQTKMarkupSetterCollection::GetClassType, L"CQTKMarkupSetterCollection", nullptr, L"CQTKMarkupCollection"},
+        {&CQTKMarkupStyle::GetClassType, L"CQTKMarkupStyle", L"Style", L"CQTKMarkupObject"},
+        {&CQTKMarkupTrigger::GetClassType, L"CQTKMarkupTrigger", L"Trigger", L"CQTKMarkupObject"},
+        {&CQTKMarkupTriggerCollection::GetClassType, L"CQTKMarkupTriggerCollection", nullptr, L"CQTKMarkupCollection"},
+        {&CQTKMarkupBrush::GetClassType, L"CQTKMarkupBrush", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupBrushKey::GetClassType, L"CQTKMarkupBrushKey", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupUIElement::GetClassType, L"CQTKMarkupUIElement", nullptr, L"CQTKMarkupVisual"},
+        {&CQTKMarkupVisual::GetClassType, L"CQTKMarkupVisual", nullptr, L"CQTKMarkupInputElement"},
+        {&CQTKMarkupInputElement::GetClassType, L"CQTKMarkupInputElement", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupInt::GetClassType, L"CQTKMarkupInt", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupDouble::GetClassType, L"CQTKMarkupDouble", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupEnum::GetClassType, L"CQTKMarkupEnum", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupBool::GetClassType, L"CQTKMarkupBool", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupColor::GetClassType, L"CQTKMarkupColor", L"Color", L"CQTKMarkupObject"},
+        {&CQTKMarkupString::GetClassType, L"CQTKMarkupString", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupColorKey::GetClassType, L"CQTKMarkupColorKey", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupPoint::GetClassType, L"CQTKMarkupPoint", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupPointCollection::GetClassType, L"CQTKMarkupPointCollection", nullptr, L"CQTKMarkupObject"},
+        {&CQTKMarkupThickness::GetClassType, L"CQTKMarkupThickness", nullptr, L"CQTKMarkupObject"},
+    };
+    ASSERT_EQ(99u, sizeof(rows) / sizeof(rows[0]));
+    RegisterMarkupTypes();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(Narrow(row.className));
+        CQTKMarkupType* type = row.getter();
+        ASSERT_NE(nullptr, type);
+        EXPECT_TRUE(type->m_bRegistered);
+        EXPECT_STREQ(row.className, type->m_lpszClassName);
+        if (row.tag && *row.tag) {
+            EXPECT_STREQ(row.tag, type->m_lpszTag);
+            CQTKMarkupType* found = FindTypeByTag(row.tag);
+            EXPECT_TRUE(found && found->IsSameClass(type));
+        } else {
+            EXPECT_TRUE(!type->m_lpszTag || !*type->m_lpszTag);
+        }
+        CQTKMarkupType* base = type->GetBaseType();
+        if (!row.base) {
+            EXPECT_EQ(nullptr, base);
+        } else {
+            ASSERT_NE(nullptr, base);
+            EXPECT_STREQ(row.base, base->m_lpszClassName);
+        }
+    }
+    // Registered through its derived row.
+    EXPECT_TRUE(CQTKMarkupMatrixTransform::GetClassType()->m_bRegistered);
+
+    // Property indices follow registration order: within each class in the order its
+    // registration gives, and across classes in the order the table registers them.
+    const std::vector<std::vector<int>> classes = {
+        IndicesOf(CQTKMarkupUIElement::GetClassType(), {L"ClipToBounds", L"Visibility", L"Focusable", L"IsEnabled",
+                                                         L"RenderTransform", L"RenderTransformOrigin", L"Opacity"}),
+        IndicesOf(CQTKMarkupFrameworkElement::GetClassType(),
+                  {L"Margin", L"HorizontalAlignment", L"VerticalAlignment", L"Width", L"Height", L"MinWidth",
+                   L"MinHeight", L"MaxWidth", L"MaxHeight"}),
+        IndicesOf(CQTKMarkupBorder::GetClassType(),
+                  {L"Background", L"Padding", L"BorderThickness", L"BorderBrush", L"CornerRadius"}),
+        IndicesOf(CQTKMarkupToggleButton::GetClassType(), {L"IsChecked", L"IsThreeState"}),
+        IndicesOf(CQTKMarkupGrid::GetClassType(),
+                  {L"ColumnDefinitions", L"RowDefinitions", L"Column", L"Row", L"ColumnSpan", L"RowSpan"}),
+        IndicesOf(CQTKMarkupImage::GetClassType(), {L"Source", L"Stretch"}),
+        IndicesOf(CQTKMarkupTextBlock::GetClassType(),
+                  {L"TextWrapping", L"TextTrimming", L"TextAlignment", L"Padding", L"Text"}),
+    };
+    int last = -1;
+    for (size_t c = 0; c < classes.size(); ++c) {
+        ASSERT_FALSE(classes[c].empty()) << c;
+        for (size_t i = 0; i < classes[c].size(); ++i) {
+            EXPECT_LT(last, classes[c][i]) << "class " << c << " property " << i;
+            if (i > 0) {
+                EXPECT_EQ(classes[c][i - 1] + 1, classes[c][i]) << "class " << c << " property " << i;
+            }
+            last = classes[c][i];
+        }
+    }
+    // The style's four, in order; the text block's nine text properties are the text element's.
+    const std::vector<int> style =
+        IndicesOf(CQTKMarkupStyle::GetClassType(), {L"Resources", L"TargetType", L"BasedOn", L"Triggers"});
+    for (size_t i = 1; i < style.size(); ++i) {
+        EXPECT_EQ(style[i - 1] + 1, style[i]);
+    }
+    for (LPCWSTR name : {L"Background", L"Foreground", L"FontSize", L"FontWeight", L"FontFamily", L"FontStyle",
+                         L"TextDecorations", L"FontQuality", L"FontCharset"})
+        EXPECT_EQ(FindProperty(CQTKMarkupTextElement::GetClassType(), name),
+                  FindProperty(CQTKMarkupTextBlock::GetClassType(), name))
+            << Narrow(name);
+
+    // The twelve routed events: found by name on their owners, without a value index; the
+    // hyperlink's Click is the buttons' Click.
+    struct Event
+    {
+        CQTKMarkupRoutedEvent* event;
+        QTKMarkupTypeGetter owner;
+        LPCWSTR name;
+        bool bubbles;
+    };
+    typedef CQTKMarkupInputElement I;
+    const Event events[] = {
+        {I::m_pMouseLeaveEvent, &I::GetClassType, L"MouseLeave", false},
+        {I::m_pMouseEnterEvent, &I::GetClassType, L"MouseEnter", false},
+        {I::m_pMouseLeftButtonUpEvent, &I::GetClassType, L"MouseLeftButtonUp", false},
+        {I::m_pMouseLeftButtonDownEvent, &I::GetClassType, L"MouseLeftButtonDown", false},
+        {I::m_pMouseRightButtonUpEvent, &I::GetClassType, L"MouseRightButtonUp", false},
+        {I::m_pMouseRightButtonDownEvent, &I::GetClassType, L"MouseRightButtonDown", false},
+        {I::m_pMouseMoveEvent, &I::GetClassType, L"MouseMove", false},
+        {I::m_pLostMouseCaptureEvent, &I::GetClassType, L"LostMouseCapture", false},
+        {CQTKMarkupButtonBase::m_pClickEvent, &CQTKMarkupButtonBase::GetClassType, L"Click", true},
+        {CQTKMarkupToggleButton::m_pCheckedEvent, &CQTKMarkupToggleButton::GetClassType, L"Checked", true},
+        {CQTKMarkupToggleButton::m_pUncheckedEvent, &CQTKMarkupToggleButton::GetClassType, L"Unchecked", true},
+        {CQTKMarkupToggleButton::m_pIndeterminateEvent, &CQTKMarkupToggleButton::GetClassType, L"Indeterminate",
+         true},
+    };
+    for (const Event& e : events) {
+        SCOPED_TRACE(Narrow(e.name));
+        ASSERT_NE(nullptr, e.event);
+        EXPECT_TRUE(e.event->IsEvent());
+        EXPECT_EQ(-1, e.event->m_nIndex);
+        EXPECT_STREQ(e.name, e.event->m_lpszName);
+        EXPECT_TRUE(e.event->m_pOwnerType && e.event->m_pOwnerType->IsSameClass(e.owner()));
+        EXPECT_EQ(static_cast<CQTKMarkupDependencyProperty*>(e.event), FindProperty(e.owner(), e.name));
+        const bool bubbles = e.event->m_pMetadata && (e.event->m_pMetadata->m_dwFlags & 1);
+        EXPECT_EQ(e.bubbles, bubbles);
+    }
+    EXPECT_EQ(CQTKMarkupButtonBase::m_pClickEvent, CQTKMarkupHyperlink::m_pClickEvent);
+    EXPECT_EQ(static_cast<CQTKMarkupDependencyProperty*>(CQTKMarkupButtonBase::m_pClickEvent),
+              FindProperty(CQTKMarkupHyperlink::GetClassType(), L"Click"));
 }

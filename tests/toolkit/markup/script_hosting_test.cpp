@@ -352,3 +352,72 @@ TEST_F(ScriptHosting, AHandlerThatParsesMarkupRunsTheNewScriptsInANewEngine)
     EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
     first->InternalRelease();
 }
+
+TEST_F(ScriptHosting, TheGridTagMovesACellFromScript)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<Grid><Grid.RowDefinitions><RowDefinition Height='10'/><RowDefinition Height='20'/>"
+                                 L"<RowDefinition Height='30'/></Grid.RowDefinitions><Border Name='cell' Grid.Row='1'/>"
+                                 L"</Grid><qtk:Script><![CDATA[var before = cell.Grid.Row; cell.Grid.Row = 2;"
+                                 L"box.Tag = before + ' ' + cell.Grid.Row;]]></qtk:Script>")))
+        << Narrow(m_error);
+    EXPECT_EQ(L"1 2", TagOf(m_pRoot));
+    CQTKMarkupUIElement* root = MarkupTypeCast<CQTKMarkupUIElement>(m_pRoot);
+    CQTKMarkupUIElement* cell = MarkupTypeCast<CQTKMarkupUIElement>(m_pRoot->FindByName(L"cell"));
+    ASSERT_TRUE(root && cell);
+    DibCanvas canvas(100, 100);
+    const RECT all = {0, 0, 100, 100};
+    RenderMarkupElement(root, canvas.dc(), &all);
+    EXPECT_EQ(30, cell->GetFinalRect().top);
+    EXPECT_EQ(60, cell->GetFinalRect().bottom);
+}
+
+TEST_F(ScriptHosting, ARelayedClickRunsTheScriptHandlerAndAThrowingOneLeavesTheMessageUnhandled)
+{
+    ASSERT_NE(nullptr,
+              Build(Box(L"<Button Name='b' Width='40' Height='20' HorizontalAlignment='Left' VerticalAlignment='Top' "
+                        L"Click='onClick'/><qtk:Script><![CDATA[var clicks = 0;"
+                        L"MarkupContext.SetHandler({ onClick: function (sender, args) {"
+                        L"  clicks++; b.Tag = 'clicked ' + clicks; if (clicks == 1) throw new Error('first fails'); } });"
+                        L"]]></qtk:Script>")))
+        << Narrow(m_error);
+    CQTKMarkupUIElement* root = MarkupTypeCast<CQTKMarkupUIElement>(m_pRoot);
+    CQTKMarkupObject* button = m_pRoot->FindByName(L"b");
+    ASSERT_TRUE(root && button);
+    DibCanvas canvas(100, 60);
+    const RECT all = {0, 0, 100, 60};
+    RenderMarkupElement(root, canvas.dc(), &all);
+    auto click = [root]() {
+        LRESULT result = 0;
+        RelayMarkupMessage(root, WM_MOUSEMOVE, 0, MAKELPARAM(10, 10), &result);
+        RelayMarkupMessage(root, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(10, 10), &result);
+        return RelayMarkupMessage(root, WM_LBUTTONUP, 0, MAKELPARAM(10, 10), &result);
+    };
+    EXPECT_FALSE(click());   // the handler threw
+    EXPECT_EQ(L"clicked 1", TagOf(button));
+    EXPECT_TRUE(click());
+    EXPECT_EQ(L"clicked 2", TagOf(button));
+    EXPECT_EQ(L"", TagOf(m_pRoot));   // the Tag was the button's own
+}
+
+TEST_F(ScriptHosting, ATimerThatThrowsOrRebuildsLeavesTheLoopRunning)
+{
+    // The first timeout throws inside the timer procedure; the second rebuilds the context from
+    // the timer, which closes the engine whose function is still running.
+    ASSERT_NE(nullptr,
+              Build(Box(L"<qtk:Script><![CDATA["
+                        L"setTimeout(function () { throw new Error('timer fails'); }, 0);"
+                        L"setTimeout(function () {"
+                        L"  var root = MarkupContext.Parse(\"<TestBox xmlns:qtk='urn:qtk-script' Name='box2'>"
+                        L"<qtk:Script>box2.Tag = 'new engine';</qtk:Script></TestBox>\");"
+                        L"  box.Tag = 'after ' + root.Tag; }, 50);]]></qtk:Script>")))
+        << Narrow(m_error);
+    CQTKActiveScriptEngine* first = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    EXPECT_TRUE(PumpUntil([&] { return !TagOf(m_pRoot).empty(); }, 3000));
+    EXPECT_EQ(L"after new engine", TagOf(m_pRoot));
+    EXPECT_NE(first, m_pContext->GetScriptEngine());
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 1000));
+    EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
+    first->InternalRelease();
+}

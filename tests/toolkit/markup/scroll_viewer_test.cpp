@@ -3,6 +3,7 @@
 // the offset, and the bar's geometry and hit codes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "markup_test_support.h"
@@ -58,6 +59,18 @@ struct Scene
     CQTKMarkupUIElement* root = nullptr;
     CQTKMarkupScrollViewer* viewer = nullptr;
 };
+
+// The colours of a 2 x 2 block of pixels (a dithered track alternates between two colours).
+struct Block
+{
+    Block(const DibCanvas& canvas, int x, int y)
+        : pixels{canvas.At(x, y), canvas.At(x + 1, y), canvas.At(x, y + 1), canvas.At(x + 1, y + 1)}
+    {
+    }
+    bool operator==(const Block& o) const { return std::equal(pixels, pixels + 4, o.pixels); }
+    bool operator!=(const Block& o) const { return !(*this == o); }
+    COLORREF pixels[4];
+};
 }  // namespace
 
 TEST(MarkupScrollViewer, TallContentShowsAVerticalBarAndScrollsByWheelLineAndPage)
@@ -73,14 +86,14 @@ TEST(MarkupScrollViewer, TallContentShowsAVerticalBarAndScrollsByWheelLineAndPag
     EXPECT_EQ(100u, bar->GetScrollInfo().nPage);
     SaveMarkupCanvas(scene.canvas, L"scroll_viewer_top.png");
 
-    // At the top the red band covers rows 0..47; the bar's thumb sits just below the up arrow,
-    // face-coloured over the track's colour.
+    // At the top the red band covers rows 0..47; the bar's thumb sits just below the up arrow.
     EXPECT_EQ(kRed, scene.canvas.At(10, 10));
     EXPECT_EQ(kRed, scene.canvas.At(10, 40));
     EXPECT_EQ(kBlue, scene.canvas.At(10, 50));
     const int arrow = ::GetSystemMetrics(SM_CYVSCROLL);
-    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), scene.canvas.At(100 - barWidth / 2, arrow + 8));
-    EXPECT_EQ(::GetSysColor(COLOR_SCROLLBAR), scene.canvas.At(100 - barWidth / 2, 70));
+    const int barX = 100 - barWidth / 2;
+    const Block nearTop(scene.canvas, barX, arrow + 8);
+    const Block nearBottom(scene.canvas, barX, 100 - arrow - 8);
     EXPECT_EQ(kBlue, scene.canvas.At(100 - barWidth - 2, 70));   // content ends before the bar
 
     // One line down: 16 px.
@@ -111,9 +124,10 @@ TEST(MarkupScrollViewer, TallContentShowsAVerticalBarAndScrollsByWheelLineAndPag
     scene.Render();
     EXPECT_EQ(348, scene.viewer->GetScrollOffset(TRUE));
     SaveMarkupCanvas(scene.canvas, L"scroll_viewer_bottom.png");
-    // The thumb now sits just above the down arrow.
-    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), scene.canvas.At(100 - barWidth / 2, 100 - arrow - 8));
-    EXPECT_EQ(::GetSysColor(COLOR_SCROLLBAR), scene.canvas.At(100 - barWidth / 2, 30));
+    // The thumb now sits just above the down arrow: both places changed their look (thumb and
+    // track swapped), whichever visual style draws them.
+    EXPECT_NE(nearTop, Block(scene.canvas, barX, arrow + 8));
+    EXPECT_NE(nearBottom, Block(scene.canvas, barX, 100 - arrow - 8));
     scene.viewer->OnScroll(TRUE, SB_TOP, 0);
     scene.Render();
     EXPECT_EQ(0, scene.viewer->GetScrollOffset(TRUE));

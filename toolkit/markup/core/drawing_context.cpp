@@ -78,6 +78,15 @@ CQTKMarkupDrawingContext::~CQTKMarkupDrawingContext()
         ::DeleteDC(m_hTarget);
 }
 
+CQTKMarkupDeviceContext* CQTKMarkupDrawingContext::ExchangeDeviceContext(CQTKMarkupDeviceContext* deviceContext)
+{
+    CQTKMarkupDeviceContext* previous = m_pDeviceContext;
+    m_pDeviceContext = deviceContext;
+    if (m_pDeviceContext)
+        ReadClipBox();
+    return previous;
+}
+
 void CQTKMarkupDrawingContext::ReadClipBox()
 {
     m_pDeviceContext->GetClipBox(&m_rcClipBox);

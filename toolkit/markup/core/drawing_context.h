@@ -89,6 +89,10 @@ public:
     void ReleaseHdc(HDC dc);
     const RECT& GetClipBox() const { return m_rcClipBox; }
     CQTKMarkupDeviceContext* GetDeviceContext() const { return m_pDeviceContext; }
+    // Puts deviceContext (owned from now on) in the back end's place and hands the previous back
+    // end to the caller: a wrapper that watches or records the calls forwards to it. Exchange it
+    // before the first font change.
+    CQTKMarkupDeviceContext* ExchangeDeviceContext(CQTKMarkupDeviceContext* deviceContext);
     CQTKMarkupContext* GetMarkupContext() const { return m_pMarkupContext; }
     HDC GetTargetDC() const { return m_hTarget; }
 

@@ -74,6 +74,9 @@ public:
 
     void MeasureDesiredSize(CQTKMarkupDrawingContext* dc, int availableWidth, int availableHeight);
     void ArrangeInRect(const RECT& rect);
+    // Moves an arranged element whose rectangle kept its size without arranging it again (the
+    // offset alone depends on where the rectangle lies); FALSE when a new arrange is needed.
+    BOOL MoveArrangement(const RECT& rect);
     SIZE GetDesiredSize() const { return m_szDesired; }
     SIZE GetRenderSize() const { return m_szRender; }
     const RECT& GetFinalRect() const { return m_rcFinal; }

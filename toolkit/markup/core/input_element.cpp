@@ -1,5 +1,9 @@
 #include "toolkit/markup/core/input_element.h"
 
+#include <algorithm>
+#include <climits>
+#include <vector>
+
 #include "platform/dispatch_exception.h"
 #include "platform/ole_exception.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
@@ -391,10 +395,18 @@ CQTKMarkupVisual* MarkupVisualParent(CQTKMarkupObject* object)
     return nullptr;
 }
 
+namespace
+{
+// Fewer children are cheaper to visit than to index.
+const int kChildSpanThreshold = 16;
+}  // namespace
+
 CQTKMarkupVisual::~CQTKMarkupVisual()
 {
     delete m_pRenderMatrix;
     m_pRenderMatrix = nullptr;
+    delete m_pChildSpans;
+    m_pChildSpans = nullptr;
 }
 
 CQTKMarkupObject* CQTKMarkupVisual::GetLogicalChild(int index)
@@ -532,18 +544,106 @@ void CQTKMarkupVisual::SetRenderMatrix(CQTKMarkupTransformationMatrix* matrix)
 void CQTKMarkupVisual::UpdateBounds()
 {
     m_rcBounds = RECT{0, 0, m_szRender.cx, m_szRender.cy};
+    BOOL acting = m_bActsWhenNotRendered;
     const int count = GetVisualChildrenCount();
     for (int i = 0; i < count; ++i) {
         CQTKMarkupVisual* child = GetVisualChild(i);
         if (!child)
             continue;
-        child->UpdateBounds();
+        // Nothing below a child with current spans was arranged since its last update: its
+        // bounds stand as they are.
+        if (!child->m_bChildSpansValid)
+            child->UpdateBounds();
+        acting = acting || child->m_bSubtreeActsWhenNotRendered;
         RECT moved = child->m_rcBounds;
         ::OffsetRect(&moved, child->m_ptVisualOffset.x, child->m_ptVisualOffset.y);
         RECT united;
         ::UnionRect(&united, &m_rcBounds, &moved);
         m_rcBounds = united;
     }
+    m_bSubtreeActsWhenNotRendered = acting;
+    if (count >= kChildSpanThreshold) {
+        BuildChildSpans(count);
+    } else {
+        delete m_pChildSpans;
+        m_pChildSpans = nullptr;
+    }
+    m_bChildSpansValid = TRUE;
+}
+
+void CQTKMarkupVisual::BuildChildSpans(int count)
+{
+    if (!m_pChildSpans)
+        m_pChildSpans = new CChildSpans();
+    CChildSpans& spans = *m_pChildSpans;
+    const size_t n = static_cast<size_t>(count);
+    spans.count = count;
+    spans.reachX.assign(n, 0);
+    spans.reachY.assign(n, 0);
+    spans.startX.assign(n, 0);
+    spans.startY.assign(n, 0);
+    spans.acting.clear();
+    std::vector<RECT> placed(n, RECT{0, 0, 0, 0});
+    for (int i = 0; i < count; ++i) {
+        CQTKMarkupVisual* child = GetVisualChild(i);
+        if (!child)
+            continue;
+        if (child->m_bSubtreeActsWhenNotRendered)
+            spans.acting.push_back(i);
+        placed[static_cast<size_t>(i)] = child->m_rcBounds;
+        ::OffsetRect(&placed[static_cast<size_t>(i)], child->m_ptVisualOffset.x, child->m_ptVisualOffset.y);
+    }
+    int reachX = INT_MIN, reachY = INT_MIN;
+    for (size_t i = 0; i < n; ++i) {
+        const RECT& r = placed[i];
+        if (!::IsRectEmpty(&r)) {
+            reachX = r.right > reachX ? r.right : reachX;
+            reachY = r.bottom > reachY ? r.bottom : reachY;
+        }
+        spans.reachX[i] = reachX;
+        spans.reachY[i] = reachY;
+    }
+    int startX = INT_MAX, startY = INT_MAX;
+    for (size_t i = n; i-- > 0;) {
+        const RECT& r = placed[i];
+        if (!::IsRectEmpty(&r)) {
+            startX = r.left < startX ? r.left : startX;
+            startY = r.top < startY ? r.top : startY;
+        }
+        spans.startX[i] = startX;
+        spans.startY[i] = startY;
+    }
+}
+
+void CQTKMarkupVisual::FindChildrenInClip(const RECT& clip, int count, int* first, int* last) const
+{
+    *first = 0;
+    *last = count;
+    if (!m_bChildSpansValid || !m_pChildSpans || m_pChildSpans->count != count)
+        return;
+    const CChildSpans& spans = *m_pChildSpans;
+    // A child meets the clip only where its reach passes the clip's near edge and its start lies
+    // before the far edge; both sequences are monotonic, so each bound is one binary search.
+    const auto firstY = std::upper_bound(spans.reachY.begin(), spans.reachY.end(), static_cast<int>(clip.top));
+    const auto firstX = std::upper_bound(spans.reachX.begin(), spans.reachX.end(), static_cast<int>(clip.left));
+    const auto endY = std::lower_bound(spans.startY.begin(), spans.startY.end(), static_cast<int>(clip.bottom));
+    const auto endX = std::lower_bound(spans.startX.begin(), spans.startX.end(), static_cast<int>(clip.right));
+    const int a = static_cast<int>(firstY - spans.reachY.begin());
+    const int b = static_cast<int>(firstX - spans.reachX.begin());
+    const int c = static_cast<int>(endY - spans.startY.begin());
+    const int d = static_cast<int>(endX - spans.startX.begin());
+    *first = a > b ? a : b;
+    *last = c < d ? c : d;
+    if (*last < *first)
+        *last = *first;
+}
+
+void CQTKMarkupVisual::InvalidateChildSpans()
+{
+    // Once an element's spans are stale so are its ancestors' (a rebuild always covers a whole
+    // subtree), so the climb stops at the first stale one.
+    for (CQTKMarkupVisual* v = this; v && v->m_bChildSpansValid; v = MarkupVisualParent(v))
+        v->m_bChildSpansValid = FALSE;
 }
 
 RECT CQTKMarkupVisual::GetUpdateRect()

@@ -3,6 +3,8 @@
 // the rectangle to repaint).
 #pragma once
 
+#include <vector>
+
 #include "toolkit/markup/core/routed_event.h"
 
 class CQTKMarkupDrawingContext;
@@ -157,11 +159,48 @@ public:
     long GetActualWidth() { return m_szRender.cx; }
     long GetActualHeight() { return m_szRender.cy; }
 
+    // Tells the visual ancestors that this element's place or subtree changed, so that what they
+    // know of where their children lie is rebuilt by their next UpdateBounds.
+    void InvalidateChildSpans();
+    // TRUE while nothing in the subtree was arranged since the last UpdateBounds.
+    BOOL AreBoundsCurrent() const { return m_bChildSpansValid; }
+
     POINT m_ptVisualOffset = {};
     SIZE m_szRender = {};
     RECT m_rcBounds = {};
     RECT m_rcLastUpdate = {};
     CQTKMarkupTransformationMatrix* m_pRenderMatrix = {};
+
+protected:
+    // Set by classes whose OnNotRendered does more than pass the call on to the children: the
+    // render walk may then never pass over them silently.
+    BOOL m_bActsWhenNotRendered = FALSE;
+
+private:
+    // Prefix and suffix extremes of the children's bounds at their offsets, one pair per axis:
+    // the children before the first index whose reach passes the clip's near edge end before it,
+    // and those from the first index whose start reaches the clip's far edge begin after it.
+    // Children with empty bounds draw nothing and leave the extremes as they are.
+    struct CChildSpans
+    {
+        int count = 0;
+        std::vector<int> reachX, reachY;   // largest right / bottom of children 0..i
+        std::vector<int> startX, startY;   // smallest left / top of children i..count-1
+        std::vector<int> acting;           // children whose subtrees act when not rendered
+    };
+    void BuildChildSpans(int count);
+    // The children [first, last) that may meet the clip box; the others lie wholly outside it.
+    void FindChildrenInClip(const RECT& clip, int count, int* first, int* last) const;
+
+    // Where the children lie (their bounds at their offsets), kept by UpdateBounds for a visual
+    // with many children so that the render walk passes over those outside the clip box without
+    // visiting each; owned, none for a visual with few children.
+    CChildSpans* m_pChildSpans = nullptr;
+    // The spans and the flag below are as UpdateBounds last left them: nothing in the subtree
+    // was arranged since.
+    BOOL m_bChildSpansValid = FALSE;
+    // This element or a visual descendant acts when not rendered.
+    BOOL m_bSubtreeActsWhenNotRendered = FALSE;
 
     DECLARE_DISPATCH_MAP()
 };

@@ -102,3 +102,52 @@ void CQTKMarkupCollection::ReleaseItems()
         item->Release();
     }
 }
+
+// ---------------------------------------------------------------------------------------------
+// The depth rule of automation
+
+namespace
+{
+int LevelOf(CQTKMarkupObject* object)
+{
+    return object->HasType(CQTKMarkupCollection::GetClassType()) ? 0 : 1;
+}
+
+// The levels of the subtree under object, walked no deeper than room levels: a deeper subtree
+// answers room + 1. frames bounds the recursion also for chains of collections.
+int SubtreeLevels(CQTKMarkupObject* object, int room, int frames)
+{
+    const int own = LevelOf(object);
+    if (own > room || frames <= 0)
+        return room + 1;
+    int deepest = 0;
+    const int count = object->GetLogicalChildrenCount();
+    for (int i = 0; i < count && own + deepest <= room; ++i) {
+        CQTKMarkupObject* child = object->GetLogicalChild(i);
+        if (!child)
+            continue;
+        const int levels = SubtreeLevels(child, room - own, frames - 1);
+        if (levels > deepest)
+            deepest = levels;
+    }
+    return own + deepest;
+}
+}  // namespace
+
+BOOL CanAttachMarkupChild(CQTKMarkupObject* container, CQTKMarkupObject* item)
+{
+    if (!container || !item || item->GetLogicalParent())
+        return FALSE;
+    const int frames = 2 * QTKMarkupMaxTreeDepth + 2;
+    int levels = 0;
+    int steps = 0;
+    for (CQTKMarkupObject* o = container; o; o = o->GetLogicalParent()) {
+        if (o == item || ++steps > frames)
+            return FALSE;
+        levels += LevelOf(o);
+    }
+    if (levels >= QTKMarkupMaxTreeDepth)
+        return FALSE;
+    const int room = QTKMarkupMaxTreeDepth - levels;
+    return SubtreeLevels(item, room, frames) <= room;
+}

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/core/markup_xml_document.h"
 
 class CQTKMarkupCollection : public CQTKMarkupObject
 {
@@ -44,3 +45,16 @@ public:
 private:
     void ReleaseItems();
 };
+
+// The most levels a tree may reach through automation: the objects on a path from the root
+// down, collections not counted (they are parts of their owners). A built tree has no more than
+// the reader's nesting, and the recursive walks (layout, drawing, hit tests, inheritance,
+// destruction) are safe to that depth; automation must not make a tree deeper than the builder
+// could.
+const int QTKMarkupMaxTreeDepth = QTKXmlMaxNestingDepth;
+
+// Whether automation may attach item below container (an object, or a collection of it) without
+// breaking the tree: item must not be in a tree already (it is taken out of it first, so each
+// object has one parent and the parent chain shows its true depth), must not be container or one
+// of its ancestors, and the tree must stay within QTKMarkupMaxTreeDepth levels.
+BOOL CanAttachMarkupChild(CQTKMarkupObject* container, CQTKMarkupObject* item);

@@ -1,5 +1,6 @@
 #include "toolkit/markup/core/markup_style.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "toolkit/markup/core/input_element.h"
@@ -301,33 +302,38 @@ BOOL CQTKMarkupInputElement::CollectActiveTriggers(CQTKMarkupObject* styleObject
     CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(styleObject);
     if (!style)
         return FALSE;
+    // The style and its bases, nearest first. Automation can point a sealed style's BasedOn
+    // back into its own chain: the walk stops at the first style it has already seen.
+    std::vector<CQTKMarkupStyle*> chain;
+    for (CQTKMarkupStyle* s = style; s && std::find(chain.begin(), chain.end(), s) == chain.end();
+         s = s->GetBasedOn())
+        chain.push_back(s);
     BOOL activated = FALSE;
-    if (CQTKMarkupStyle* base = style->GetBasedOn()) {
-        if (base != style && CollectActiveTriggers(base, property, value))
+    // Base triggers come first.
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        CQTKMarkupTriggerCollection* triggers = (*it)->GetTriggers();
+        if (!triggers)
+            continue;
+        for (int i = triggers->GetCount(); i-- > 0;) {
+            CQTKMarkupTrigger* trigger = triggers->GetTrigger(i);
+            CQTKMarkupDependencyProperty* watched = trigger->GetProperty();
+            if (!watched)
+                continue;
+            CQTKMarkupObject* current = value;
+            if (!property)
+                current = GetPropertyValue(watched);
+            else if (watched != property)
+                continue;
+            CQTKMarkupObject* wanted = trigger->GetValue();
+            if (!wanted || !current || !wanted->IsEqual(current))
+                continue;
+            if (!m_pActiveTriggers)
+                m_pActiveTriggers = new CQTKMarkupActiveTriggerCollection();
+            trigger->AddRef();
+            if (!static_cast<CQTKMarkupCollection*>(m_pActiveTriggers)->AddItem(trigger))
+                trigger->Release();
             activated = TRUE;
-    }
-    CQTKMarkupTriggerCollection* triggers = style->GetTriggers();
-    if (!triggers)
-        return activated;
-    for (int i = triggers->GetCount(); i-- > 0;) {
-        CQTKMarkupTrigger* trigger = triggers->GetTrigger(i);
-        CQTKMarkupDependencyProperty* watched = trigger->GetProperty();
-        if (!watched)
-            continue;
-        CQTKMarkupObject* current = value;
-        if (!property)
-            current = GetPropertyValue(watched);
-        else if (watched != property)
-            continue;
-        CQTKMarkupObject* wanted = trigger->GetValue();
-        if (!wanted || !current || !wanted->IsEqual(current))
-            continue;
-        if (!m_pActiveTriggers)
-            m_pActiveTriggers = new CQTKMarkupActiveTriggerCollection();
-        trigger->AddRef();
-        if (!static_cast<CQTKMarkupCollection*>(m_pActiveTriggers)->AddItem(trigger))
-            trigger->Release();
-        activated = TRUE;
+        }
     }
     return activated;
 }

@@ -1,5 +1,7 @@
 #include "toolkit/markup/elements/controls.h"
 
+#include "platform/ole_exception.h"
+#include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/value_objects.h"
@@ -164,6 +166,14 @@ IDispatch* CQTKMarkupContentControl::GetContentProperty()
 
 void CQTKMarkupContentControl::SetContentProperty(IDispatch* value)
 {
+    // A new element must keep the tree sound (one parent, no loop, bounded depth); any other
+    // value keeps the meaning of a plain object put.
+    CQTKMarkupObject* element =
+        value ? MarkupTypeCastFromDispatch(CQTKMarkupUIElement::GetClassType(), value, FALSE) : nullptr;
+    CQTKMarkupProperties* store = GetProperties();
+    CQTKMarkupObject* local = store ? store->Get(m_pContentProperty) : nullptr;
+    if (element && element != local && !CanAttachMarkupChild(this, element))
+        AfxThrowOleException(E_INVALIDARG);
     PutMarkupObjectProperty(this, m_pContentProperty, value);
 }
 

@@ -1,6 +1,7 @@
 #include "toolkit/markup/elements/element_automation.h"
 
 #include "platform/ole_exception.h"
+#include "toolkit/markup/core/markup_collection.h"
 
 IDispatch* GetMarkupObjectProperty(CQTKMarkupObject* owner, CQTKMarkupDependencyProperty* property)
 {
@@ -25,5 +26,16 @@ CQTKMarkupObject* MarkupObjectArgument(CQTKMarkupType* type, IDispatch* value)
     if (!object)
         AfxThrowOleException(E_INVALIDARG);
     object->AddRef();
+    return object;
+}
+
+CQTKMarkupObject* MarkupChildArgument(CQTKMarkupObject* container, CQTKMarkupType* type, IDispatch* value,
+                                      CQTKMarkupObject* current)
+{
+    CQTKMarkupObject* object = MarkupObjectArgument(type, value);
+    if (object != current && !CanAttachMarkupChild(container, object)) {
+        object->Release();
+        AfxThrowOleException(E_INVALIDARG);
+    }
     return object;
 }

@@ -13,3 +13,8 @@ void PutMarkupObjectProperty(CQTKMarkupObject* owner, CQTKMarkupDependencyProper
 // The markup object of type behind value with a reference added; E_INVALIDARG for null, for an
 // interface that is no markup object and for a markup object of another type.
 CQTKMarkupObject* MarkupObjectArgument(CQTKMarkupType* type, IDispatch* value);
+// As MarkupObjectArgument, for an object that becomes a child of container. The object that is
+// there already (current) is given back as it is; any other that CanAttachMarkupChild refuses
+// (in a tree already, an ancestor of container, or too deep) raises E_INVALIDARG.
+CQTKMarkupObject* MarkupChildArgument(CQTKMarkupObject* container, CQTKMarkupType* type, IDispatch* value,
+                                      CQTKMarkupObject* current = nullptr);

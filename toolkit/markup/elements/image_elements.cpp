@@ -253,7 +253,11 @@ void CQTKMarkupPage::SetContentProperty(IDispatch* element)
         SetChild(nullptr);
         return;
     }
-    CQTKMarkupObject* child = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    CQTKMarkupObject* child = MarkupChildArgument(this, CQTKMarkupUIElement::GetClassType(), element, m_pChild);
+    if (child == m_pChild) {
+        child->Release();   // already the child: nothing changes
+        return;
+    }
     SetChild(static_cast<CQTKMarkupUIElement*>(child));
 }
 

@@ -85,7 +85,8 @@ class CQTKMarkupWindowContainer : public CQTKMarkupFrameworkElement
 {
     DECLARE_MARKUP_CLASS(CQTKMarkupWindowContainer)
 public:
-    CQTKMarkupWindowContainer() = default;
+    // Hides its window when the render walk passes it by: the walk must never skip it silently.
+    CQTKMarkupWindowContainer() { m_bActsWhenNotRendered = TRUE; }
 
     void OnRender(CQTKMarkupDrawingContext* dc) override;
     void OnNotRendered(CQTKMarkupDrawingContext* dc) override;

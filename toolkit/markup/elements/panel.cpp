@@ -47,8 +47,11 @@ CQTKMarkupUIElementCollection::CQTKMarkupUIElementCollection()
 
 void CQTKMarkupUIElementCollection::OnChanged()
 {
-    if (CQTKMarkupUIElement* owner = MarkupTypeCast<CQTKMarkupUIElement>(GetLogicalParent()))
+    if (CQTKMarkupUIElement* owner = MarkupTypeCast<CQTKMarkupUIElement>(GetLogicalParent())) {
+        // Indexes now name other children: what the owner knew of where they lie is stale.
+        owner->InvalidateChildSpans();
         owner->InvalidateMeasure();
+    }
 }
 
 VARIANT CQTKMarkupUIElementCollection::Item(long index)
@@ -64,13 +67,13 @@ VARIANT CQTKMarkupUIElementCollection::Item(long index)
 
 void CQTKMarkupUIElementCollection::Add(IDispatch* element)
 {
-    CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    CQTKMarkupObject* item = MarkupChildArgument(this, CQTKMarkupUIElement::GetClassType(), element);
     AddItem(item);
 }
 
 void CQTKMarkupUIElementCollection::Insert(long index, IDispatch* element)
 {
-    CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupUIElement::GetClassType(), element);
+    CQTKMarkupObject* item = MarkupChildArgument(this, CQTKMarkupUIElement::GetClassType(), element);
     InsertItem(static_cast<int>(index), item);
 }
 

@@ -4,6 +4,19 @@
 
 #include "toolkit/markup/elements/controls.h"
 
+// The calls of a scroll bar's tracking loop that tests steer: where the pointer is (the point of
+// the message just retrieved and the cursor now), whether keys are down, and the repeat timer.
+struct QTKScrollBarTrackingSeam
+{
+    DWORD(WINAPI* getMessagePos)();
+    BOOL(WINAPI* getCursorPos)(LPPOINT point);
+    SHORT(WINAPI* getKeyState)(int key);
+    UINT_PTR(WINAPI* setTimer)(HWND wnd, UINT_PTR id, UINT elapse, TIMERPROC proc);
+    BOOL(WINAPI* killTimer)(HWND wnd, UINT_PTR id);
+};
+// Puts seam in effect (null: the system's own calls) and answers the one in effect before.
+QTKScrollBarTrackingSeam SetScrollBarTrackingSeam(const QTKScrollBarTrackingSeam* seam);
+
 class CQTKMarkupScrollBar : public CQTKMarkupControl
 {
     DECLARE_MARKUP_CLASS(CQTKMarkupScrollBar)
@@ -36,11 +49,44 @@ public:
         BOOL bVertical;
     };
 
+    // Scroll commands of a held part.
+    enum TrackCommand
+    {
+        TrackNone = -1,
+        TrackLineUp = 0,
+        TrackLineDown = 1,
+        TrackPageUp = 2,
+        TrackPageDown = 3,
+        TrackDrag = 4
+    };
+
+    // The state of a held part.
+    struct CTracking
+    {
+        BOOL bPointerInside;
+        RECT rcTrack;
+        int nCommand;
+        UINT_PTR nTimer;
+        int nThumbOffset;     // thumb start minus the pointer at the press, along the bar
+        int pxThumbStart;     // where the dragged thumb is now
+        int nLastPos;         // the last position reported while dragging
+        int nNewPos;
+        HWND hWnd;
+        BOOL bDragging;
+        CGeometry* pGeometry;
+        BOOL bEnded;          // the release (or what stands for it) was handled
+    };
+
+    // The id of the auto-repeat timer on the host window.
+    static const UINT_PTR RepeatTimerId = 23345;
+
     CQTKMarkupScrollBar() = default;
+    ~CQTKMarkupScrollBar() override;
 
     void OnMouseLeave(CQTKMarkupMouseEventArgs* arguments) override;
     void OnMouseMove(CQTKMarkupMouseEventArgs* arguments) override;
     void OnMouseLeftButtonUp(CQTKMarkupMouseButtonEventArgs*) override {}
+    void OnMouseLeftButtonDown(CQTKMarkupMouseButtonEventArgs* arguments) override;
     void OnRender(CQTKMarkupDrawingContext* dc) override;
     SIZE MeasureOverride(CQTKMarkupDrawingContext* dc, int width, int height) override;
     SIZE ArrangeOverride(int width, int height) override;
@@ -48,6 +94,8 @@ public:
     void SetScrollInfo(const SCROLLINFO& info);
     const SCROLLINFO& GetScrollInfo() const { return m_scrollInfo; }
     const CGeometry& GetGeometry() const { return m_geometry; }
+    // The state of the held part, null while idle.
+    const CTracking* GetTracking() const { return m_pTracking; }
     // The part under a point in the bar's own coordinates.
     int HitTest(POINT point) const;
     // Fills geometry for a bar of the rectangle and the scroll info.
@@ -56,7 +104,19 @@ public:
     int m_nOrientation = 1;   // 1 vertical, 0 horizontal
 
 private:
+    void RunTracking(CQTKMarkupContext* context, HWND host, POINT point, BOOL shift);
+    BOOL BeginThumbDrag(CQTKMarkupContext* context, POINT point);
+    void TrackPart(UINT message, POINT point);
+    void TrackThumb(UINT message, POINT point);
+    void AutoRepeat();
+    void EndTracking();
+    void UpdatePartRect();
+    RECT Span(int from, int to) const;
+    POINT ScreenToBar(POINT screen);
+    void Notify(int command, int position);
+
     CGeometry m_geometry = {};
+    CTracking* m_pTracking = nullptr;
     SCROLLINFO m_scrollInfo = {};
 };
 

@@ -10,6 +10,7 @@
 #include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/controls.h"
 #include "toolkit/markup/elements/element_automation.h"
 #include "toolkit/markup/elements/enum_variant_array.h"
 
@@ -387,12 +388,12 @@ IUnknown* CQTKMarkupInlineCollection::NewEnum()
 
 void CQTKMarkupInlineCollection::Add(IDispatch* item)
 {
-    AddItem(MarkupObjectArgument(CQTKMarkupInline::GetClassType(), item));
+    AddItem(MarkupChildArgument(this, CQTKMarkupInline::GetClassType(), item));
 }
 
 void CQTKMarkupInlineCollection::Insert(long index, IDispatch* item)
 {
-    InsertItem(static_cast<int>(index), MarkupObjectArgument(CQTKMarkupInline::GetClassType(), item));
+    InsertItem(static_cast<int>(index), MarkupChildArgument(this, CQTKMarkupInline::GetClassType(), item));
 }
 
 void CQTKMarkupInlineCollection::Clear()
@@ -740,7 +741,11 @@ END_DISPATCH_MAP()
 void CQTKMarkupHyperlink::RegisterProperties()
 {
     CQTKMarkupType* self = GetClassType();
-    m_pClickEvent = CQTKMarkupRoutedEvent::RegisterRoutedEvent(L"Click", M::Inherits, self);
+    // The buttons' Click, with the hyperlink as one more owner: a Click handler hears the clicks
+    // of buttons and hyperlinks alike.
+    CQTKMarkupButtonBase::RegisterTypeOnce();
+    m_pClickEvent = static_cast<CQTKMarkupRoutedEvent*>(
+        CQTKMarkupDependencyProperty::RegisterOwnerType(CQTKMarkupButtonBase::m_pClickEvent, self));
 
     CQTKMarkupStyle::RegisterTypeOnce();
     CQTKMarkupSolidColorBrush::RegisterTypeOnce();
@@ -882,6 +887,8 @@ void CQTKMarkupInlineUIContainer::SetChildProperty(IDispatch* value)
 {
     CQTKMarkupObject* object = value ? MarkupTypeCastFromDispatch(CQTKMarkupUIElement::GetClassType(), value, FALSE)
                                      : nullptr;
+    if (object && object != m_pChild && !CanAttachMarkupChild(this, object))
+        AfxThrowOleException(E_INVALIDARG);
     if (object)
         object->AddRef();
     SetChild(static_cast<CQTKMarkupUIElement*>(object));
