@@ -389,8 +389,13 @@ TEST(MarkupScrollBarTracking, ATreeReleasedFromAHandlerInsideTheLoopIsFreedOnlyA
         ASSERT_TRUE(s.host && s.bar);
         const int x = s.BarX();
         const int grip = s.G().pxThumbStart + s.G().pxThumbLength / 2;
+        LONG withTree = 0;
         s.Run({
             [&] {
+                // The scene's context and the ones it owns: its tooltip window has a markup
+                // context of its own once a mouse move has been routed (the resting pointer).
+                withTree = CQTKMarkupContext::GetLiveContextCount();
+                EXPECT_LT(before, withTree);
                 // Pressed straight on the bar, not through the context's routing (which holds
                 // the tree for a message): only the bar keeps itself and its context alive.
                 s.Next();
@@ -412,7 +417,7 @@ TEST(MarkupScrollBarTracking, ATreeReleasedFromAHandlerInsideTheLoopIsFreedOnlyA
                 ReleaseMarkupElement(s.root);
                 ReleaseMarkupContextReference(s.context);
                 s.viewer = nullptr;
-                EXPECT_EQ(before + 1, CQTKMarkupContext::GetLiveContextCount());
+                EXPECT_EQ(withTree, CQTKMarkupContext::GetLiveContextCount());
                 s.Mouse(WM_MOUSEMOVE, x, grip + 30);
                 s.Mouse(WM_LBUTTONUP, x, grip + 30);
                 s.Next();
