@@ -9,10 +9,12 @@
 
 #include "markup_test_support.h"
 #include "platform/exceptions.h"
+#include "toolkit/base/application.h"
 #include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/routed_event.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/images/markup_seams.h"
+#include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/script_engine.h"
 
 namespace
@@ -156,6 +158,121 @@ TEST_F(ScriptHosting, FailedBuildsSayWhy)
         EXPECT_EQ(0u, m_error.find(c.errorStart)) << Narrow(m_error);
         EXPECT_NE(std::wstring::npos, m_error.find(c.errorPart)) << Narrow(m_error);
         EXPECT_FALSE(m_error.empty());
+    }
+}
+
+namespace
+{
+// A language name whose class has only a local server (a program that does not exist),
+// registered while the object lives: in the user's classes, or in the machine's where this
+// system's COM does not read the user's (Wine).
+class LocalOnlyScriptLanguage
+{
+public:
+    static constexpr LPCWSTR kName = L"QtkTest.LocalOnlyScript";
+    static constexpr LPCWSTR kClsid = L"{5B7E2C1A-9D3F-4E6B-8A21-0C4D7F9E3B65}";
+
+    LocalOnlyScriptLanguage()
+    {
+        for (HKEY root : {HKEY_CURRENT_USER, HKEY_LOCAL_MACHINE}) {
+            m_root = root;
+            CLSID clsid = {}, expected = {};
+            ::CLSIDFromString(kClsid, &expected);
+            if (Register() && SUCCEEDED(::CLSIDFromProgID(kName, &clsid)) && ::IsEqualCLSID(expected, clsid)) {
+                m_registered = true;
+                return;
+            }
+            Unregister();
+        }
+        m_root = nullptr;
+    }
+    ~LocalOnlyScriptLanguage()
+    {
+        if (m_root)
+            Unregister();
+    }
+    // The name resolves to the class (COM must be initialised).
+    bool IsRegistered() const { return m_registered; }
+
+private:
+    static constexpr LPCWSTR kClassesKey = L"Software\\Classes";
+
+    // Both registry views: a local server may be looked up in either.
+    bool Register() const
+    {
+        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+            if (!SetValue(view, std::wstring(kName) + L"\\CLSID", kClsid) ||
+                !SetValue(view, std::wstring(L"CLSID\\") + kClsid + L"\\LocalServer32",
+                          L"C:\\QtkTestNoSuchFolder\\NoSuchServer.exe"))
+                return false;
+        }
+        return true;
+    }
+    // Deletes the keys Register makes, deepest first, in each view.
+    void Unregister() const
+    {
+        const std::wstring clsidKey = std::wstring(L"CLSID\\") + kClsid;
+        const std::wstring keys[] = {std::wstring(kName) + L"\\CLSID", kName, clsidKey + L"\\LocalServer32", clsidKey};
+        for (REGSAM view : {KEY_WOW64_32KEY, KEY_WOW64_64KEY}) {
+            for (const std::wstring& key : keys)
+                ::RegDeleteKeyExW(m_root, (std::wstring(kClassesKey) + L"\\" + key).c_str(), view, 0);
+        }
+    }
+    bool SetValue(REGSAM view, const std::wstring& path, LPCWSTR value) const
+    {
+        HKEY key = nullptr;
+        const std::wstring full = std::wstring(kClassesKey) + L"\\" + path;
+        if (::RegCreateKeyExW(m_root, full.c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr, &key, nullptr) !=
+            ERROR_SUCCESS)
+            return false;
+        const LONG result = ::RegSetValueExW(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(value),
+                                             static_cast<DWORD>((::wcslen(value) + 1) * sizeof(WCHAR)));
+        ::RegCloseKey(key);
+        return result == ERROR_SUCCESS;
+    }
+
+    HKEY m_root = nullptr;
+    bool m_registered = false;
+};
+
+// Whether an in-process JScript engine can be made here.
+bool JScriptIsAvailable()
+{
+    CLSID clsid;
+    if (FAILED(::CLSIDFromProgID(L"JScript", &clsid)))
+        return false;
+    IUnknown* engine = nullptr;
+    const HRESULT hr =
+        ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, reinterpret_cast<void**>(&engine));
+    if (FAILED(hr) || !engine)
+        return false;
+    engine->Release();
+    return true;
+}
+}  // namespace
+
+TEST_F(ScriptHosting, ALanguageWithoutAnInProcessServerFailsTheBuildWithTheComErrorText)
+{
+    ComInitScope com(ComInitScope::ModeApplication);
+    LocalOnlyScriptLanguage language;
+    ASSERT_TRUE(language.IsRegistered());
+    // Engines come from in-process servers only: the local server is not tried (its program
+    // would fail with another code), and the build fails with the text of the creation's code,
+    // the second time as the first.
+    const std::wstring markup =
+        Box(L"<qtk:Script Language=\"QtkTest.LocalOnlyScript\"><![CDATA[box.Tag = 'ran';]]></qtk:Script>");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        SCOPED_TRACE(attempt);
+        EXPECT_EQ(nullptr, Build(markup));
+        EXPECT_EQ(std::wstring(MarkupErrorText(REGDB_E_CLASSNOTREG).GetString()), m_error);
+        EXPECT_EQ(nullptr, m_pContext->GetScriptEngine());
+    }
+    // The context still builds: markup without scripts, and JScript where this system has it.
+    ASSERT_NE(nullptr, Build(Box(L"", L"Tag='plain'"))) << Narrow(m_error);
+    EXPECT_EQ(L"plain", TagOf(m_pRoot));
+    if (JScriptIsAvailable()) {
+        ASSERT_NE(nullptr, Build(Box(L"<qtk:Script>box.Tag = 'jscript';</qtk:Script>"))) << Narrow(m_error);
+        EXPECT_EQ(L"jscript", TagOf(m_pRoot));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,8 @@
 #include "element_test_support.h"
 #include "markup_test_support.h"
 #include "toolkit/images/markup_seams.h"
+#include "toolkit/markup/core/device_context.h"
+#include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/value_objects.h"
 #include "toolkit/markup/elements/text_block.h"
@@ -29,6 +32,108 @@ std::string Narrow(const std::wstring& text)
         out.push_back(c < 128 ? static_cast<char>(c) : '?');
     return out;
 }
+
+// The text calls of a render, in order: the top of each call's rectangle and its characters.
+struct TextCall
+{
+    LONG top;
+    std::wstring text;
+};
+
+// Puts itself in the back end's place, forwards every call to it and notes the text calls.
+class TextCallRecorder : public CQTKMarkupDeviceContext
+{
+public:
+    TextCallRecorder(CQTKMarkupDeviceContext* inner, std::vector<TextCall>* calls)
+        : CQTKMarkupDeviceContext(inner->GetTargetDC(), inner->GetAttributeDC()), m_inner(inner), m_calls(calls)
+    {
+        SetOpacity(inner->GetOpacity());
+    }
+    ~TextCallRecorder() override { delete m_inner; }
+
+    void DrawString(LPCWSTR text, int length, const RECT& rect) override
+    {
+        m_calls->push_back(TextCall{rect.top, std::wstring(text, static_cast<size_t>(std::max(length, 0)))});
+        Inner()->DrawString(text, length, rect);
+    }
+    CQTKMarkupTransformationMatrix* GetTransform() override { return Inner()->GetTransform(); }
+    void SetTransform(const CQTKMarkupTransformationMatrix* m) override { Inner()->SetTransform(m); }
+    void OffsetOrigin(POINT offset) override { Inner()->OffsetOrigin(offset); }
+    int SetSmoothingMode(int mode, BOOL text) override { return Inner()->SetSmoothingMode(mode, text); }
+    CQTKMarkupDedicatedDC* CreateDedicatedDC(const RECT& r) override { return Inner()->CreateDedicatedDC(r); }
+    void DrawEllipse(const RECT& r, const QTKMarkupStroke* s, const QTKMarkupPaint* f) override
+    {
+        Inner()->DrawEllipse(r, s, f);
+    }
+    void DrawFrame(const RECT& r, const QTKMarkupPaint* b, const QTKMarkupThickness& t) override
+    {
+        Inner()->DrawFrame(r, b, t);
+    }
+    void FillRectangle(const RECT& r, const QTKMarkupPaint* b) override { Inner()->FillRectangle(r, b); }
+    void DrawLine(int x1, int y1, int x2, int y2, const QTKMarkupStroke* s) override
+    {
+        Inner()->DrawLine(x1, y1, x2, y2, s);
+    }
+    void DrawPolyline(const MARKUP_POINTF* p, int n, const QTKMarkupStroke* s) override
+    {
+        Inner()->DrawPolyline(p, n, s);
+    }
+    void DrawPolyline(const POINT* p, int n, const QTKMarkupStroke* s) override { Inner()->DrawPolyline(p, n, s); }
+    void DrawPolygon(const MARKUP_POINTF* p, int n, const QTKMarkupStroke* s, const QTKMarkupPaint* f) override
+    {
+        Inner()->DrawPolygon(p, n, s, f);
+    }
+    void DrawPolygon(const POINT* p, int n, const QTKMarkupStroke* s, const QTKMarkupPaint* f) override
+    {
+        Inner()->DrawPolygon(p, n, s, f);
+    }
+    void DrawPath(const CQTKMarkupPathData* p, const QTKMarkupStroke* s, const QTKMarkupPaint* f) override
+    {
+        Inner()->DrawPath(p, s, f);
+    }
+    CQTKMarkupDeviceDependentImage* CreateImage(IQTKMarkupDeviceDependentImageSite* o) override
+    {
+        return Inner()->CreateImage(o);
+    }
+    void DrawImage(const CQTKMarkupImageSource* i, const RECT& r) override { Inner()->DrawImage(i, r); }
+    void DrawIcon(CQTKImageManagerIcon* i, const RECT& r) override { Inner()->DrawIcon(i, r); }
+    void FillRoundedRectangle(const RECT& r, const QTKMarkupPaint* b, const double* radii) override
+    {
+        Inner()->FillRoundedRectangle(r, b, radii);
+    }
+    void DrawRoundedFrame(const RECT& r, const QTKMarkupPaint* b, const QTKMarkupThickness& t,
+                          const double* radii) override
+    {
+        Inner()->DrawRoundedFrame(r, b, t, radii);
+    }
+    void MeasureString(LPCWSTR t, int n, float* w, float* h) override { Inner()->MeasureString(t, n, w, h); }
+    SIZE GetTextExtent(SIZE* size, LPCWSTR t, int n) override { return Inner()->GetTextExtent(size, t, n); }
+    void SetTextBrush(const QTKMarkupPaint* b) override { Inner()->SetTextBrush(b); }
+    void SetFont(HFONT font) override { Inner()->SetFont(font); }
+    BOOL GetFontMetrics(HFONT font, int* a, int* d) override { return Inner()->GetFontMetrics(font, a, d); }
+    void IntersectClipRect(const RECT& r) override { Inner()->IntersectClipRect(r); }
+    void GetClipBox(RECT* r) override { Inner()->GetClipBox(r); }
+    HANDLE SaveClip() override { return Inner()->SaveClip(); }
+    void RestoreClip(HANDLE clip) override { Inner()->RestoreClip(clip); }
+    HDC GetDC() override { return Inner()->GetDC(); }
+    void ReleaseDC(HDC dc) override { Inner()->ReleaseDC(dc); }
+    void Flush() override { Inner()->Flush(); }
+    void DrawVectorIcon(CQTKImageManagerIcon* i, const RECT& r, const CQTKMarkupImageSource* s) override
+    {
+        Inner()->DrawVectorIcon(i, r, s);
+    }
+
+private:
+    // The element walk sets the opacity on this object (a plain member); the back end draws with it.
+    CQTKMarkupDeviceContext* Inner()
+    {
+        m_inner->SetOpacity(GetOpacity());
+        return m_inner;
+    }
+
+    CQTKMarkupDeviceContext* m_inner;
+    std::vector<TextCall>* m_calls;
+};
 
 // One tree parsed through the entry points, on the GDI+ or the GDI back end.
 class Scene
@@ -69,6 +174,18 @@ public:
     {
         const RECT all = {0, 0, canvas.width(), canvas.height()};
         RenderMarkupElement(m_root, canvas.dc(), &all);
+    }
+    // Renders as the entry point does, with the text calls noted on their way to the back end.
+    std::vector<TextCall> RenderNotingTextCalls(DibCanvas& canvas)
+    {
+        std::vector<TextCall> calls;
+        const RECT all = {0, 0, canvas.width(), canvas.height()};
+        CQTKMarkupDrawingContext dc(m_context, canvas.dc(), nullptr);
+        dc.ExchangeDeviceContext(new TextCallRecorder(dc.GetDeviceContext(), &calls));
+        m_root->MeasureDesiredSize(&dc, canvas.width(), canvas.height());
+        m_root->ArrangeInRect(all);
+        m_root->RenderVisualTree(&dc);
+        return calls;
     }
 
 private:
@@ -337,6 +454,68 @@ TEST_P(TextBlockTest, AlignmentOffsetsAndJustification)
     }
 }
 
+// ---------------------------------------------------------------------------------------------
+// Text calls
+
+// The text calls of a render by line: calls with one rectangle top joined by '+', lines by '|'.
+std::string CallsByLine(const std::vector<TextCall>& calls)
+{
+    std::map<LONG, std::string> lines;
+    for (const TextCall& call : calls) {
+        std::string& line = lines[call.top];
+        line += (line.empty() ? "" : "+") + Narrow(call.text);
+    }
+    std::string out;
+    for (const auto& line : lines)
+        out += (out.empty() ? "" : "|") + line.second;
+    return out;
+}
+
+// Without justification the words of one inline on a line are drawn by one text call; inlines
+// of the same look stay a call each. Justification spreads the words apart, so every word of
+// every line is a call of its own.
+TEST_P(TextBlockTest, AnInlineDrawsEachLineWithOneTextCallUnlessJustified)
+{
+    const bool gdiPlus = GetParam();
+    const std::wstring width = std::to_wstring(TextWidth(L"aa bb cc dd", gdiPlus) + 3);
+    const std::wstring wrapped = L"<TextBlock Name='t' TextWrapping='Wrap' Width='" + width +
+                                 L"' Text='aa bb cc dd ee ff gg hh ii jj kk' TextAlignment=";
+    struct Case
+    {
+        std::wstring markup;
+        bool wordByWord;        // the calls of a line are its words
+        const char* expected;   // else the calls by line (null: each line's text in one call)
+    } cases[] = {
+        {wrapped + L"'Left'/>", false, nullptr},
+        {wrapped + L"'Right'/>", false, nullptr},
+        {wrapped + L"'Justify'/>", true, nullptr},
+        {L"<TextBlock Name='t' TextWrapping='Wrap'><Run Text='aa bb'/><Run Text=' cc dd'/>"
+         L"<Span><Run Text=' ee'/></Span></TextBlock>",
+         false, "aa bb+ cc dd+ ee"},
+        {L"<TextBlock Name='t' TextWrapping='Wrap' TextAlignment='Justify'><Run Text='aa bb'/>"
+         L"<Run Text=' cc dd'/><Span><Run Text=' ee'/></Span></TextBlock>",
+         true, "aa+ bb+ cc+ dd+ ee"},
+    };
+    for (const Case& c : cases) {
+        Scene scene(c.markup, gdiPlus);
+        ASSERT_NE(scene.Text(), nullptr) << Narrow(c.markup);
+        DibCanvas canvas(300, 100, RGB(255, 255, 255));
+        const std::vector<TextCall> calls = scene.RenderNotingTextCalls(canvas);
+        std::string expected;
+        if (c.expected)
+            expected = c.expected;
+        else {
+            ASSERT_GE(scene.Text()->GetLineCount(), 2) << Narrow(c.markup);
+            ASSERT_TRUE(scene.Text()->GetFirstLine()->wrapped) << Narrow(c.markup);
+            expected = Joined(LineTexts(scene.Text()));
+            if (c.wordByWord)
+                for (size_t at = expected.find(' '); at != std::string::npos; at = expected.find(' ', at + 2))
+                    expected.insert(at, "+");
+        }
+        EXPECT_EQ(CallsByLine(calls), expected) << Narrow(c.markup);
+    }
+}
+
 TEST_P(TextBlockTest, ALargerRunSitsOnTheCommonBaseline)
 {
     const bool gdiPlus = GetParam();
@@ -420,6 +599,34 @@ TEST_P(TextBlockTest, MeasureGivesTheHeightOfTheWrappedLines)
     const SIZE wide = MeasureMarkupElement(scene.Root(), 5000, QTK_MARKUP_UNBOUNDED);
     EXPECT_EQ(scene.Text()->GetLineCount(), 1);
     EXPECT_EQ(wide.cy, lh);
+
+    // In a stack panel narrower than the text: across a vertical stack the text wraps to the
+    // panel's width; along a horizontal one it is offered unbounded width and keeps one line,
+    // wider than the panel.
+    const wchar_t kText[] = L"one two three four five six seven eight nine ten";
+    const int full = TextWidth(kText, gdiPlus);
+    ASSERT_GT(full, 100);
+    for (const bool horizontal : {false, true}) {
+        Scene stacked(std::wstring(L"<StackPanel Orientation='") + (horizontal ? L"Horizontal" : L"Vertical") +
+                          L"'><TextBlock Name='t' TextWrapping='Wrap' Text='" + kText + L"'/></StackPanel>",
+                      gdiPlus);
+        DibCanvas canvas(100, 200, RGB(255, 255, 255));
+        stacked.Render(canvas);
+        const CQTKMarkupTextBlock* text = stacked.Text();
+        ASSERT_NE(text, nullptr);
+        const char* what = horizontal ? "horizontal stack" : "vertical stack";
+        const RECT given = text->GetFinalRect();
+        if (horizontal) {
+            EXPECT_EQ(text->GetLineCount(), 1) << what;
+            EXPECT_EQ(text->GetDesiredSize().cy, lh) << what;
+            EXPECT_EQ(text->GetDesiredSize().cx, full) << what;
+            EXPECT_EQ(given.right - given.left, full) << what;
+        } else {
+            EXPECT_GT(text->GetLineCount(), 2) << what;
+            EXPECT_EQ(text->GetDesiredSize().cy, text->GetLineCount() * lh) << what;
+            EXPECT_EQ(given.right - given.left, 100) << what;
+        }
+    }
 }
 
 TEST(TextBlockContent, WhiteSpaceRulesAndContentErrors)

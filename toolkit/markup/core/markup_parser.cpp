@@ -125,6 +125,24 @@ BOOL CQTKMarkupParser::LoadText(LPCWSTR start, LPCWSTR end)
         m_errorReason = L"The input is too large.";
         return FALSE;
     }
+    // The characters are read where they stand, behind a byte-order mark of their own: the reader
+    // sees the bytes of a stream of the mark and the text without the text being copied twice
+    // (for a text of several MiB the copies into fresh memory cost more than the parse).
+    if (m_document) {
+        m_document->Release();
+        m_document = nullptr;
+    }
+    ClearError();
+    static const BYTE kMark[2] = {0xFF, 0xFE};
+    QTKXmlParseError error;
+    m_document = QTKParseXmlDocumentParts(kMark, sizeof(kMark), reinterpret_cast<const BYTE*>(p),
+                                          static_cast<UINT>(length * sizeof(wchar_t)), L"UTF-16", &error);
+    if (m_document)
+        return TRUE;
+    SetParseError(error);
+    if (m_retry || !NeedsPrefixRepair())
+        return FALSE;
+    // The repair works on a stream of the text, made only now.
     IStream* stream = nullptr;
     try {
         stream = MakeUtf16Stream(p, length, true);
@@ -135,9 +153,30 @@ BOOL CQTKMarkupParser::LoadText(LPCWSTR start, LPCWSTR end)
         SetErrorCode(E_OUTOFMEMORY);
         return FALSE;
     }
-    BOOL loaded = LoadStreamAs(stream, true);
+    IStream* repaired = AddPrefixDeclaration(stream);
     stream->Release();
+    if (!repaired)
+        return FALSE;
+    m_retry = TRUE;
+    BOOL loaded = LoadStreamAs(repaired, true);
+    m_retry = FALSE;
+    repaired->Release();
     return loaded;
+}
+
+void CQTKMarkupParser::SetParseError(const QTKXmlParseError& error)
+{
+    m_errorCode = error.code;
+    m_hasParseDetails = TRUE;
+    m_errorLine = error.line;
+    m_errorColumn = error.column;
+    m_errorReason = error.reason;
+    m_errorSource = error.sourceLine;
+}
+
+BOOL CQTKMarkupParser::NeedsPrefixRepair() const
+{
+    return m_errorCode == QTKXmlErrorUndeclaredPrefix && m_errorReason.str().find(L"'x'") != std::wstring::npos;
 }
 
 BOOL CQTKMarkupParser::LoadStream(IStream* stream)
@@ -175,12 +214,7 @@ BOOL CQTKMarkupParser::LoadStreamAs(IStream* stream, bool internalText)
                                              internalText ? L"UTF-16" : nullptr, &error);
             if (m_document)
                 return TRUE;
-            m_errorCode = error.code;
-            m_hasParseDetails = TRUE;
-            m_errorLine = error.line;
-            m_errorColumn = error.column;
-            m_errorReason = error.reason;
-            m_errorSource = error.sourceLine;
+            SetParseError(error);
         }
     }
     if (m_retry)
@@ -197,7 +231,7 @@ BOOL CQTKMarkupParser::LoadStreamAs(IStream* stream, bool internalText)
 
 IStream* CQTKMarkupParser::AddPrefixDeclaration(IStream* stream)
 {
-    if (m_errorCode != QTKXmlErrorUndeclaredPrefix || m_errorReason.str().find(L"'x'") == std::wstring::npos)
+    if (!NeedsPrefixRepair())
         return nullptr;
     try {
         LARGE_INTEGER zero = {};

@@ -44,6 +44,9 @@ private:
     BOOL LoadStreamAs(IStream* stream, bool internalText);
     // After an undeclared prefix x: the text again with the declaration in its root tag.
     IStream* AddPrefixDeclaration(IStream* stream);
+    // After an undeclared prefix x the text is loaded again with a declaration of it.
+    BOOL NeedsPrefixRepair() const;
+    void SetParseError(const QTKXmlParseError& error);
     void ClearError();
 
     ComInitScope m_comScope;

@@ -496,7 +496,14 @@ CString SourceLineOf(const BYTE* bytes, UINT byteLength, LPCWSTR encoding, int l
 IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, LPCWSTR encoding,
                                            QTKXmlParseError* error)
 {
+    return QTKParseXmlDocumentParts(nullptr, 0, bytes, byteLength, encoding, error);
+}
+
+IQTKMarkupXmlDocument* QTKParseXmlDocumentParts(const BYTE* head, UINT headLength, const BYTE* body,
+                                                UINT bodyLength, LPCWSTR encoding, QTKXmlParseError* error)
+{
     *error = QTKXmlParseError();
+    const size_t byteLength = static_cast<size_t>(headLength) + bodyLength;
     if (byteLength > QTKXmlMaxInputBytes) {
         error->code = QTKXmlErrorTooLarge;
         error->reason = L"The input is too large.";
@@ -527,7 +534,11 @@ IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, L
     XML_SetParamEntityParsing(state.parser, XML_PARAM_ENTITY_PARSING_NEVER);
     // No external entity reference handler: the reader never opens a file or the network.
 
-    XML_Status status = XML_Parse(state.parser, reinterpret_cast<const char*>(bytes), static_cast<int>(byteLength), 1);
+    XML_Status status = XML_STATUS_OK;
+    if (headLength > 0)
+        status = XML_Parse(state.parser, reinterpret_cast<const char*>(head), static_cast<int>(headLength), 0);
+    if (status == XML_STATUS_OK && state.code == S_OK)
+        status = XML_Parse(state.parser, reinterpret_cast<const char*>(body), static_cast<int>(bodyLength), 1);
     if (status == XML_STATUS_OK && state.code == S_OK && document->m_root) {
         XML_ParserFree(state.parser);
         return document;
@@ -546,8 +557,9 @@ IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, L
         state.column = XML_GetCurrentColumnNumber(state.parser);
     }
     // The reader counts columns from 0, and counts a byte-order mark as a character of line 1.
-    bool mark = (byteLength >= 2 && ((bytes[0] == 0xFF && bytes[1] == 0xFE) || (bytes[0] == 0xFE && bytes[1] == 0xFF))) ||
-                (byteLength >= 3 && bytes[0] == 0xEF && bytes[1] == 0xBB && bytes[2] == 0xBF);
+    auto byteAt = [&](size_t i) { return i < headLength ? head[i] : body[i - headLength]; };
+    bool mark = (byteLength >= 2 && ((byteAt(0) == 0xFF && byteAt(1) == 0xFE) || (byteAt(0) == 0xFE && byteAt(1) == 0xFF))) ||
+                (byteLength >= 3 && byteAt(0) == 0xEF && byteAt(1) == 0xBB && byteAt(2) == 0xBF);
     if (mark && state.line == 1 && state.column > 0)
         --state.column;
     error->line = static_cast<int>(state.line > 0x7FFFFFFF ? 0x7FFFFFFF : state.line);
@@ -555,7 +567,13 @@ IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, L
     XML_ParserFree(state.parser);
     document->Release();
     try {
-        error->sourceLine = SourceLineOf(bytes, byteLength, encoding, error->line);
+        if (headLength == 0) {
+            error->sourceLine = SourceLineOf(body, bodyLength, encoding, error->line);
+        } else {
+            std::vector<BYTE> joined(head, head + headLength);
+            joined.insert(joined.end(), body, body + bodyLength);
+            error->sourceLine = SourceLineOf(joined.data(), static_cast<UINT>(joined.size()), encoding, error->line);
+        }
     } catch (const std::bad_alloc&) {
         error->sourceLine = CString();
     }

@@ -88,3 +88,7 @@ struct QTKXmlParseError
 // entity or file is ever read.
 IQTKMarkupXmlDocument* QTKParseXmlDocument(const BYTE* bytes, UINT byteLength, LPCWSTR encoding,
                                            QTKXmlParseError* error);
+// The same for the bytes of head followed by those of body, read where they stand without being
+// joined: head is what a stream would carry before the text (a byte-order mark), body the text.
+IQTKMarkupXmlDocument* QTKParseXmlDocumentParts(const BYTE* head, UINT headLength, const BYTE* body,
+                                                UINT bodyLength, LPCWSTR encoding, QTKXmlParseError* error);
