@@ -270,6 +270,19 @@ TEST(MarkupButtonDrawing, ABackgroundGivesTheClassicFrameInDerivedColoursAndPres
     tree.Mouse(WM_LBUTTONUP, 10, 10);
 }
 
+namespace
+{
+// Whether any pixel of the column x between the rows top and bottom (exclusive) is not white.
+bool ColumnMarked(const DibCanvas& canvas, int x, int top, int bottom)
+{
+    for (int y = top; y < bottom; ++y) {
+        if (canvas.At(x, y) != RGB(255, 255, 255))
+            return true;
+    }
+    return false;
+}
+}  // namespace
+
 TEST(MarkupButtonDrawing, CheckBoxGlyphAndMeasuresOnThemedAndClassicPaths)
 {
     for (bool classic : {false, true}) {
@@ -277,16 +290,19 @@ TEST(MarkupButtonDrawing, CheckBoxGlyphAndMeasuresOnThemedAndClassicPaths)
                   L"VerticalAlignment='Top'/><CheckBox Name='k' IsChecked='True' Width='40' Height='21' "
                   L"HorizontalAlignment='Left' VerticalAlignment='Top' Margin='0,30,0,0'/>"
                   L"<RadioButton Name='r' HorizontalAlignment='Left' VerticalAlignment='Top' Margin='50,0,0,0'/>"
-                  L"</TestBox>");
+                  L"<RadioButton Name='q' IsChecked='True' HorizontalAlignment='Left' VerticalAlignment='Top' "
+                  L"Margin='50,30,0,0'/></TestBox>");
         ASSERT_NE(nullptr, tree.root);
         CQTKMarkupCheckBox* c = tree.Find<CQTKMarkupCheckBox>(L"c");
         CQTKMarkupCheckBox* k = tree.Find<CQTKMarkupCheckBox>(L"k");
         CQTKMarkupRadioButton* r = tree.Find<CQTKMarkupRadioButton>(L"r");
-        ASSERT_TRUE(c && k && r);
+        CQTKMarkupRadioButton* q = tree.Find<CQTKMarkupRadioButton>(L"q");
+        ASSERT_TRUE(c && k && r && q);
         if (classic) {
             UseClassicLook(c);
             UseClassicLook(k);
             UseClassicLook(r);
+            UseClassicLook(q);
         }
         DibCanvas canvas(100, 60, RGB(255, 255, 255));
         tree.Render(canvas);
@@ -302,6 +318,19 @@ TEST(MarkupButtonDrawing, CheckBoxGlyphAndMeasuresOnThemedAndClassicPaths)
         EXPECT_EQ(RGB(255, 255, 255), canvas.At(6, 18)) << classic;    // below it
         EXPECT_EQ(RGB(255, 255, 255), canvas.At(15, 10)) << classic;   // right of it
         EXPECT_NE(canvas.At(6, 10), canvas.At(6, 40)) << classic;      // checked differs inside the box
+        // A 13 pixel high radio button's glyph box is (0, 0, 13, 13): here (50, 0, 63, 13) and,
+        // checked, (50, 30, 63, 43). Its ring crosses the column two pixels in from the box's left.
+        RECT rg = MarkupGlyphRect(r);
+        EXPECT_EQ(0, rg.top);
+        EXPECT_EQ(13, rg.bottom);
+        EXPECT_EQ(13, rg.right);
+        EXPECT_TRUE(ColumnMarked(canvas, 52, 0, 13)) << classic;       // the glyph's ring
+        EXPECT_TRUE(ColumnMarked(canvas, 52, 30, 43)) << classic;
+        EXPECT_FALSE(ColumnMarked(canvas, 64, 0, 60)) << classic;      // right of them
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(56, 14)) << classic;   // below the unchecked one
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(56, 28)) << classic;   // above the checked one
+        EXPECT_EQ(RGB(255, 255, 255), canvas.At(56, 44)) << classic;   // below it
+        EXPECT_NE(canvas.At(56, 6), canvas.At(56, 36)) << classic;     // checked differs inside the box
         // Without content: a check box measures to its padding, a radio button to at least 13 high.
         EXPECT_EQ(66, r->GetDesiredSize().cx) << classic;   // with its margin of 50
         EXPECT_EQ(13, r->GetDesiredSize().cy) << classic;
@@ -309,19 +338,6 @@ TEST(MarkupButtonDrawing, CheckBoxGlyphAndMeasuresOnThemedAndClassicPaths)
         EXPECT_EQ(0, c->MeasureOverride(nullptr, 100, 100).cy);
     }
 }
-
-namespace
-{
-// Whether any pixel of the column x between the rows top and bottom (exclusive) is not white.
-bool ColumnMarked(const DibCanvas& canvas, int x, int top, int bottom)
-{
-    for (int y = top; y < bottom; ++y) {
-        if (canvas.At(x, y) != RGB(255, 255, 255))
-            return true;
-    }
-    return false;
-}
-}  // namespace
 
 TEST(MarkupButtonDrawing, FocusCuesSitInsideTheButtonAndRightOfTheGlyph)
 {

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "dispatch_test_support.h"
 #include "markup_test_support.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/markup/core/markup_context.h"
@@ -136,22 +137,41 @@ TEST(MarkupScrollViewer, TallContentShowsAVerticalBarAndScrollsByWheelLineAndPag
 
 TEST(MarkupScrollViewer, SetScrollOffsetClampsOnceArrangedAndKeepsEarlierValuesUntilThen)
 {
-    // Before the first arrange a value is kept as it is (only negatives become 0).
+    // Before the first arrange a value put through automation is kept as it is (only negatives
+    // become 0).
     RegisterMarkupTestTypes();
     CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
     CQTKMarkupUIElement* root = ParseMarkupText(
         context, L"<ScrollViewer><TestBox Height='300' Background='#0000FF'/></ScrollViewer>");
     CQTKMarkupScrollViewer* viewer = MarkupTypeCast<CQTKMarkupScrollViewer>(root);
     ASSERT_NE(nullptr, viewer);
-    viewer->SetVerticalOffsetProperty(5000);
-    EXPECT_EQ(5000, viewer->GetVerticalOffsetProperty());
-    viewer->SetVerticalOffsetProperty(-3);
-    EXPECT_EQ(0, viewer->GetVerticalOffsetProperty());
-    viewer->SetVerticalOffsetProperty(5000);
+    IDispatch* dispatch = viewer->GetIDispatch(FALSE);
+    ASSERT_NE(nullptr, dispatch);
+    const DISPID offset = DispatchIdOf(dispatch, L"VerticalOffset");
+    ASSERT_NE(DISPID_UNKNOWN, offset);
+    auto put = [&](long value) {
+        DispatchCall call;
+        DispatchInvoke(call, dispatch, offset, DISPATCH_PROPERTYPUT, {VarI4(value)});
+        EXPECT_EQ(S_OK, call.hr) << value;
+    };
+    auto get = [&]() {
+        DispatchCall call;
+        DispatchInvoke(call, dispatch, offset, DISPATCH_PROPERTYGET);
+        EXPECT_EQ(S_OK, call.hr);
+        EXPECT_EQ(VT_I4, call.result.vt);
+        return call.result.vt == VT_I4 ? call.result.lVal : -1L;
+    };
+    put(5000);
+    EXPECT_EQ(5000, get());
+    put(-3);
+    EXPECT_EQ(0, get());
+    put(5000);
+    EXPECT_EQ(5000, get());
     DibCanvas canvas(100, 100);
     const RECT all = {0, 0, 100, 100};
     RenderMarkupElement(root, canvas.dc(), &all);
-    EXPECT_EQ(200, viewer->GetScrollOffset(TRUE));   // the arrange pulled it back: 300 - 100
+    EXPECT_EQ(200, get());   // the arrange pulled it back: 300 - 100
+    EXPECT_EQ(200, viewer->GetScrollOffset(TRUE));
 
     // Arranged: clamped to maximum - (page - 1) at once; no horizontal bar clamps to 0.
     struct Case {
