@@ -263,7 +263,10 @@ TEST_F(RegistryTest, RemoveFromTheRegistry)
         return units;
     };
     for (const auto& c : cases) {
-        put_raw(L"List", c.type, c.stored.data(), DWORD(c.stored.size() * 2));
+        // The registry counts a terminator that directly follows string data as part of it: a
+        // unit that is not one follows the planted block, so that it is stored exactly.
+        const std::wstring planted = c.stored + L'X';
+        put_raw(L"List", c.type, planted.data(), DWORD(c.stored.size() * 2));
         ASSERT_EQ(stored_units(L"List"), c.stored) << c.name;
         EXPECT_EQ(Quelt::removeRegistryMultiStringEntries(HKEY_CURRENT_USER, kTestKey, L"List", names, 0), c.removed)
             << c.name;
