@@ -247,65 +247,69 @@ XmlNodeData* AppendChild(ParseState* state, int type)
     return node;
 }
 
-// Splits a name as written into prefix and local part; false for a malformed qualified name.
-bool SplitQualifiedName(const std::wstring& name, std::wstring* prefix)
+// Splits a name as written into prefix and local part: *prefixLength is the length of the prefix
+// (0 for none); false for a malformed qualified name. Works on the reader's characters in place:
+// every attribute passes here, and copies of names would cost an allocation each.
+bool SplitQualifiedName(const wchar_t* name, size_t* prefixLength)
 {
-    size_t colon = name.find(L':');
-    prefix->clear();
-    if (colon == std::wstring::npos)
+    *prefixLength = 0;
+    const wchar_t* colon = ::wcschr(name, L':');
+    if (!colon)
         return true;
-    if (colon == 0 || colon + 1 == name.size() || name.find(L':', colon + 1) != std::wstring::npos)
+    if (colon == name || colon[1] == L'\0' || ::wcschr(colon + 1, L':'))
         return false;
-    *prefix = name.substr(0, colon);
+    *prefixLength = static_cast<size_t>(colon - name);
     return true;
 }
 
-bool IsPrefixDeclared(const ParseState* state, const std::wstring& prefix)
+bool IsPrefixDeclared(const ParseState* state, const wchar_t* prefix, size_t length)
 {
-    if (prefix == L"xml")
+    if (length == 3 && ::wcsncmp(prefix, L"xml", 3) == 0)
         return true;
     for (size_t i = state->prefixes.size(); i-- > 0;)
-        if (state->prefixes[i] == prefix)
+        if (state->prefixes[i].compare(0, std::wstring::npos, prefix, length) == 0)
             return true;
     return false;
 }
 
+void StopUndeclared(ParseState* state, const wchar_t* prefix, size_t length)
+{
+    Stop(state, QTKXmlErrorUndeclaredPrefix,
+         CString(L"Reference to undeclared namespace prefix: '") + CString(prefix, static_cast<int>(length)) + L"'.");
+}
+
 // Namespace processing over names as written: declarations open a scope, every prefix used by
 // the element or its attributes must be declared in scope. Returns false after stopping.
-bool CheckNamespaces(ParseState* state, const std::wstring& tag, const XML_Char** atts)
+bool CheckNamespaces(ParseState* state, const XML_Char* tag, const XML_Char** atts)
 {
     for (const XML_Char** a = atts; a[0]; a += 2) {
-        std::wstring name = a[0];
-        if (name.compare(0, 6, L"xmlns:") == 0) {
-            std::wstring declared = name.substr(6);
-            if (declared.empty() || declared.find(L':') != std::wstring::npos || !a[1][0] ||
-                declared == L"xmlns") {
-                Stop(state, QTKXmlErrorBadQualifiedName,
-                     CString(L"Invalid namespace declaration '") + name.c_str() + L"'.");
+        const wchar_t* name = a[0];
+        if (::wcsncmp(name, L"xmlns:", 6) == 0) {
+            const wchar_t* declared = name + 6;
+            if (!declared[0] || ::wcschr(declared, L':') || !a[1][0] || ::wcscmp(declared, L"xmlns") == 0) {
+                Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid namespace declaration '") + name + L"'.");
                 return false;
             }
-            state->prefixes.push_back(declared);
+            state->prefixes.emplace_back(declared);
         }
     }
-    std::wstring prefix;
+    size_t prefix = 0;
     if (!SplitQualifiedName(tag, &prefix)) {
-        Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + tag.c_str() + L"'.");
+        Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + tag + L"'.");
         return false;
     }
-    if (!prefix.empty() && !IsPrefixDeclared(state, prefix)) {
-        Stop(state, QTKXmlErrorUndeclaredPrefix,
-             CString(L"Reference to undeclared namespace prefix: '") + prefix.c_str() + L"'.");
+    if (prefix && !IsPrefixDeclared(state, tag, prefix)) {
+        StopUndeclared(state, tag, prefix);
         return false;
     }
     for (const XML_Char** a = atts; a[0]; a += 2) {
-        std::wstring name = a[0];
+        const wchar_t* name = a[0];
         if (!SplitQualifiedName(name, &prefix)) {
-            Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + name.c_str() + L"'.");
+            Stop(state, QTKXmlErrorBadQualifiedName, CString(L"Invalid qualified name '") + name + L"'.");
             return false;
         }
-        if (!prefix.empty() && prefix != L"xmlns" && !IsPrefixDeclared(state, prefix)) {
-            Stop(state, QTKXmlErrorUndeclaredPrefix,
-                 CString(L"Reference to undeclared namespace prefix: '") + prefix.c_str() + L"'.");
+        if (prefix && !(prefix == 5 && ::wcsncmp(name, L"xmlns", 5) == 0) && !IsPrefixDeclared(state, name, prefix)) {
+            StopUndeclared(state, name, prefix);
             return false;
         }
     }
@@ -360,11 +364,10 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
             return;
         }
         state->scopeMarks.push_back(state->prefixes.size());
-        std::wstring tag = name;
-        if (!CheckNamespaces(state, tag, atts))
+        if (!CheckNamespaces(state, name, atts))
             return;
         XmlNodeData* node = AppendChild(state, QTKXmlNodeElement);
-        node->name.swap(tag);
+        node->name = name;
         size_t count = 0;
         while (atts[count * 2])
             ++count;
