@@ -500,6 +500,19 @@ TEST_F(ScriptHosting, ARelayedClickRunsTheScriptHandlerAndAThrowingOneLeavesTheM
     CQTKMarkupUIElement* root = MarkupTypeCast<CQTKMarkupUIElement>(m_pRoot);
     CQTKMarkupObject* button = m_pRoot->FindByName(L"b");
     ASSERT_TRUE(root && button);
+    // The context routes relayed messages only while it has a host window.
+    struct Host
+    {
+        CQTKMarkupContext* context;
+        HWND hwnd;
+        ~Host()
+        {
+            context->SetHostWindow(nullptr, nullptr);
+            ::DestroyWindow(hwnd);
+        }
+    } host = {m_pContext, ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr)};
+    ASSERT_NE(nullptr, host.hwnd);
+    m_pContext->SetHostWindow(host.hwnd, nullptr);
     DibCanvas canvas(100, 60);
     const RECT all = {0, 0, 100, 60};
     RenderMarkupElement(root, canvas.dc(), &all);
