@@ -6,6 +6,7 @@
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/value_objects.h"
 #include "toolkit/markup/elements/border.h"
+#include "toolkit/markup/elements/content_rules.h"
 #include "toolkit/markup/elements/element_automation.h"
 #include "toolkit/markup/elements/panel.h"
 #include "toolkit/markup/elements/text_block.h"
@@ -13,12 +14,6 @@
 
 namespace
 {
-LPCWSTR ClassNameOf(CQTKMarkupObject* object)
-{
-    CQTKMarkupType* type = object ? object->GetType() : nullptr;
-    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
-}
-
 BOOL BoolValue(CQTKMarkupObject* value)
 {
     CQTKMarkupBool* b = MarkupTypeCast<CQTKMarkupBool>(value);
@@ -132,9 +127,7 @@ CQTKMarkupUIElement* CQTKMarkupContentControl::GetContent()
 void CQTKMarkupContentControl::SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content)
 {
     if (GetContent())
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage3(L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.",
-                                 ClassNameOf(this), ClassNameOf(content), ClassNameOf(this)));
+        ThrowSecondMarkupChild(this, content);
     if (MarkupTypeCast<CQTKMarkupString>(content)) {
         // Text content is shown by a text block made through this control's context.
         CQTKMarkupContext* context = GetMarkupContext();
@@ -151,10 +144,7 @@ void CQTKMarkupContentControl::SetContentObject(CQTKMarkupBuilder* builder, CQTK
         SetPropertyValue(m_pContentProperty, text);
         return;
     }
-    if (!MarkupTypeCast<CQTKMarkupUIElement>(content))
-        ThrowMarkupBuilderException(FormatMarkupMessage2(
-            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
-            ClassNameOf(content), ClassNameOf(this)));
+    UIElementMarkupContent(this, content);
     content->AddRef();   // the control's; the builder keeps and later drops its own
     SetPropertyValue(m_pContentProperty, content);
 }

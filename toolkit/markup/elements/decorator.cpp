@@ -1,16 +1,7 @@
 #include "toolkit/markup/elements/decorator.h"
 
-#include "toolkit/markup/core/markup_errors.h"
+#include "toolkit/markup/elements/content_rules.h"
 #include "toolkit/markup/elements/element_automation.h"
-
-namespace
-{
-LPCWSTR ClassNameOf(CQTKMarkupObject* object)
-{
-    CQTKMarkupType* type = object ? object->GetType() : nullptr;
-    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
-}
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupDecorator
@@ -36,15 +27,9 @@ void CQTKMarkupDecorator::SetChild(CQTKMarkupUIElement* element)
 
 void CQTKMarkupDecorator::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
 {
-    CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content);
-    if (!element)
-        ThrowMarkupBuilderException(FormatMarkupMessage2(
-            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
-            ClassNameOf(content), ClassNameOf(this)));
+    CQTKMarkupUIElement* element = UIElementMarkupContent(this, content);
     if (m_pChild)
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage3(L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.",
-                                 ClassNameOf(this), ClassNameOf(content), ClassNameOf(this)));
+        ThrowSecondMarkupChild(this, content);
     element->AddRef();   // the decorator's; the builder keeps and later drops its own
     SetChild(element);
 }

@@ -6,18 +6,13 @@
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/content_rules.h"
 #include "toolkit/markup/elements/element_automation.h"
 
 namespace
 {
 // An extent above this reads as unbounded.
 const int kUnboundedThreshold = 32000;
-
-LPCWSTR ClassNameOf(CQTKMarkupObject* object)
-{
-    CQTKMarkupType* type = object ? object->GetType() : nullptr;
-    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
-}
 
 int Truncate(double value)
 {
@@ -214,15 +209,9 @@ void CQTKMarkupPage::SetChild(CQTKMarkupUIElement* element)
 
 void CQTKMarkupPage::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
 {
-    CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content);
-    if (!element)
-        ThrowMarkupBuilderException(FormatMarkupMessage2(
-            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
-            ClassNameOf(content), ClassNameOf(this)));
+    CQTKMarkupUIElement* element = UIElementMarkupContent(this, content);
     if (m_pChild)
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage3(L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.",
-                                 ClassNameOf(this), ClassNameOf(content), ClassNameOf(this)));
+        ThrowSecondMarkupChild(this, content);
     element->AddRef();   // the page's; the builder keeps and later drops its own
     SetChild(element);
 }

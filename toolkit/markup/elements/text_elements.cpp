@@ -10,6 +10,7 @@
 #include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/value_converters.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/content_rules.h"
 #include "toolkit/markup/elements/controls.h"
 #include "toolkit/markup/elements/element_automation.h"
 #include "toolkit/markup/elements/enum_variant_array.h"
@@ -17,12 +18,6 @@
 namespace
 {
 typedef CQTKMarkupPropertyMetadata M;
-
-LPCWSTR ClassNameOf(CQTKMarkupObject* object)
-{
-    CQTKMarkupType* type = object ? object->GetType() : nullptr;
-    return type && type->m_lpszClassName ? type->m_lpszClassName : L"";
-}
 
 inline LPCWSTR CharAt(QTKMarkupTextPosition position)
 {
@@ -354,7 +349,7 @@ void CQTKMarkupInlineCollection::SetContentObject(CQTKMarkupBuilder*, CQTKMarkup
     }
     ThrowMarkupBuilderException(FormatMarkupMessage2(
         L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupInline'",
-        ClassNameOf(content), ClassNameOf(this)));
+        MarkupClassNameOf(content), MarkupClassNameOf(this)));
 }
 
 void CQTKMarkupInlineCollection::OnItemAdded(CQTKMarkupObject* item, int index)
@@ -830,11 +825,7 @@ void CQTKMarkupInlineUIContainer::SetChild(CQTKMarkupUIElement* child)
 
 void CQTKMarkupInlineUIContainer::SetContentObject(CQTKMarkupBuilder*, CQTKMarkupObject* content)
 {
-    CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content);
-    if (!element)
-        ThrowMarkupBuilderException(FormatMarkupMessage2(
-            L"'%ls' object cannot be added to '%ls'. Object cannot be converted to type 'CQTKMarkupUIElement'",
-            ClassNameOf(content), ClassNameOf(this)));
+    CQTKMarkupUIElement* element = UIElementMarkupContent(this, content);
     element->AddRef();
     SetChild(element);
 }

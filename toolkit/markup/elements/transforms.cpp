@@ -5,6 +5,7 @@
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/points.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/content_rules.h"
 
 namespace
 {
@@ -426,12 +427,8 @@ void CQTKMarkupRenderTransform::SetContentObject(CQTKMarkupBuilder* builder, CQT
 {
     if (!content)
         return;
-    if (m_pActiveProperty) {
-        LPCWSTR self = GetType() ? GetType()->m_lpszClassName : L"";
-        LPCWSTR child = content->GetType() ? content->GetType()->m_lpszClassName : L"";
-        ThrowMarkupBuilderException(FormatMarkupMessage3(
-            L"'%ls' already has a child and cannot add '%ls'. '%ls' can accept only one child.", self, child, self));
-    }
+    if (m_pActiveProperty)
+        ThrowSecondMarkupChild(this, content);
     struct
     {
         CQTKMarkupType* type;
