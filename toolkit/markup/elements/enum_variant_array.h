@@ -102,3 +102,27 @@ private:
     int m_nPosition;
     volatile LONG m_nRef = 1;
 };
+
+class CCmdTarget;
+
+// The "_NewEnum" member of a collection's dispatch table: a get (or call) without arguments gives
+// a new enumerator over the collection.
+template <class TCollection>
+HRESULT NewEnumDispatchThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT*)
+{
+    if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
+        return DISP_E_MEMBERNOTFOUND;
+    if (params && params->cArgs != 0)
+        return DISP_E_BADPARAMCOUNT;
+    IUnknown* enumerator = static_cast<TCollection*>(target)->NewEnum();
+    if (!enumerator)
+        return E_OUTOFMEMORY;
+    if (!result) {
+        enumerator->Release();
+        return S_OK;
+    }
+    ::VariantInit(result);
+    result->vt = VT_UNKNOWN;
+    result->punkVal = enumerator;
+    return S_OK;
+}

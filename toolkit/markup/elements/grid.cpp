@@ -64,25 +64,6 @@ void OnCellChanged(CQTKMarkupObject* object, CQTKMarkupPropertyChangedEventArgs*
         grid->InvalidateMeasure();
 }
 
-HRESULT DefinitionsEnumThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT*)
-{
-    if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
-        return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cArgs != 0)
-        return DISP_E_BADPARAMCOUNT;
-    IUnknown* enumerator = static_cast<CQTKMarkupDefinitionCollection*>(target)->NewEnum();
-    if (!enumerator)
-        return E_OUTOFMEMORY;
-    if (!result) {
-        enumerator->Release();
-        return S_OK;
-    }
-    ::VariantInit(result);
-    result->vt = VT_UNKNOWN;
-    result->punkVal = enumerator;
-    return S_OK;
-}
-
 // The cell index inside the definitions: a negative or too large value takes the nearest one.
 int ClampIndex(int value, int count)
 {
@@ -285,7 +266,7 @@ IMPLEMENT_MARKUP_CLASS(CQTKMarkupRowDefinitionCollection, CQTKMarkupDefinitionCo
 BEGIN_DISPATCH_MAP(CQTKMarkupDefinitionCollection, CQTKMarkupCollection)
     DISP_PROPERTY_GET_ID(CQTKMarkupDefinitionCollection, L"Count", 1, GetCountProperty, VT_I4)
     DISP_FUNCTION_ID(CQTKMarkupDefinitionCollection, L"Item", DISPID_VALUE, Item)
-    {L"_NewEnum", DISPID_NEWENUM, &DefinitionsEnumThunk},
+    {L"_NewEnum", DISPID_NEWENUM, &NewEnumDispatchThunk<CQTKMarkupDefinitionCollection>},
     DISP_FUNCTION_ID(CQTKMarkupDefinitionCollection, L"Add", 2, Add)
     DISP_FUNCTION_ID(CQTKMarkupDefinitionCollection, L"Insert", 3, Insert)
     DISP_FUNCTION_ID(CQTKMarkupDefinitionCollection, L"Clear", 4, Clear)

@@ -5,35 +5,13 @@
 #include "toolkit/markup/elements/element_automation.h"
 #include "toolkit/markup/elements/enum_variant_array.h"
 
-namespace
-{
-HRESULT NewEnumThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT*)
-{
-    if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
-        return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cArgs != 0)
-        return DISP_E_BADPARAMCOUNT;
-    IUnknown* enumerator = static_cast<CQTKMarkupUIElementCollection*>(target)->NewEnum();
-    if (!enumerator)
-        return E_OUTOFMEMORY;
-    if (!result) {
-        enumerator->Release();
-        return S_OK;
-    }
-    ::VariantInit(result);
-    result->vt = VT_UNKNOWN;
-    result->punkVal = enumerator;
-    return S_OK;
-}
-}  // namespace
-
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupUIElementCollection
 
 BEGIN_DISPATCH_MAP(CQTKMarkupUIElementCollection, CQTKMarkupCollection)
     DISP_PROPERTY_GET_ID(CQTKMarkupUIElementCollection, L"Count", 1, GetCountProperty, VT_I4)
     DISP_FUNCTION_ID(CQTKMarkupUIElementCollection, L"Item", DISPID_VALUE, Item)
-    {L"_NewEnum", DISPID_NEWENUM, &NewEnumThunk},
+    {L"_NewEnum", DISPID_NEWENUM, &NewEnumDispatchThunk<CQTKMarkupUIElementCollection>},
     DISP_FUNCTION_ID(CQTKMarkupUIElementCollection, L"Add", 2, Add)
     DISP_FUNCTION_ID(CQTKMarkupUIElementCollection, L"Insert", 3, Insert)
     DISP_FUNCTION_ID(CQTKMarkupUIElementCollection, L"Clear", 4, Clear)

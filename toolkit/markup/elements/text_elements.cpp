@@ -39,24 +39,6 @@ CQTKMarkupUIElement* LaidOutHost(CQTKMarkupObject* object)
     return nullptr;
 }
 
-HRESULT NewEnumThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT* result, UINT*)
-{
-    if (!(flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)))
-        return DISP_E_MEMBERNOTFOUND;
-    if (params && params->cArgs != 0)
-        return DISP_E_BADPARAMCOUNT;
-    IUnknown* enumerator = static_cast<CQTKMarkupInlineCollection*>(target)->NewEnum();
-    if (!enumerator)
-        return E_OUTOFMEMORY;
-    if (!result) {
-        enumerator->Release();
-        return S_OK;
-    }
-    ::VariantInit(result);
-    result->vt = VT_UNKNOWN;
-    result->punkVal = enumerator;
-    return S_OK;
-}
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -301,7 +283,7 @@ CQTKMarkupInline* CQTKMarkupInline::GetNextInline()
 IMPLEMENT_MARKUP_CLASS(CQTKMarkupInlineCollection, CQTKMarkupCollection, nullptr)
 
 BEGIN_DISPATCH_MAP(CQTKMarkupInlineCollection, CQTKMarkupCollection)
-    {L"_NewEnum", DISPID_NEWENUM, &NewEnumThunk},
+    {L"_NewEnum", DISPID_NEWENUM, &NewEnumDispatchThunk<CQTKMarkupInlineCollection>},
     DISP_FUNCTION_ID(CQTKMarkupInlineCollection, L"Add", 2, Add)
     DISP_FUNCTION_ID(CQTKMarkupInlineCollection, L"Insert", 3, Insert)
     DISP_FUNCTION_ID(CQTKMarkupInlineCollection, L"Clear", 4, Clear)
