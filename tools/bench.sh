@@ -8,12 +8,15 @@ export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_check_32bit || exit 1
+z7_ensure_32bit || exit 1
 trap z7_stop EXIT
 z7_fresh_prefix
 z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
 z7_start_display
 z7_start_wineserver
+if emulator=$(z7_emulator); then
+  echo "[bench] 32-bit code runs under user-mode emulation here ($emulator): these figures are not native"
+fi
 wine "$BUILD_DIR/bench/bench_unpack.exe"
 wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-5}"
 wine "$BUILD_DIR/bench/bench_images.exe"

@@ -23,8 +23,8 @@ z7_no_32bit() { # $1: what was seen
 }
 
 # Says at once, in one line, when this machine cannot start 32-bit code, instead of letting the
-# first Wine start fail with no word of why. A registered binfmt emulator makes the loader appear to
-# start, so z7_check_32bit_windows later runs a real 32-bit Windows program as well.
+# first Wine start fail with no word of why. A registered binfmt emulator makes the loader start too
+# (slowly with an old one), so z7_check_32bit_windows later runs a real 32-bit Windows program as well.
 z7_check_32bit() {
   local out rc
   if [ ! -e "$Z7_WINE32_LOADER" ]; then
@@ -44,6 +44,21 @@ z7_check_32bit() {
          z7_no_32bit "$Z7_WINE32_LOADER --version ended with $rc: $(printf '%s' "$out" | tail -n1)"
        fi ;;
   esac
+  return 1
+}
+
+. "$(dirname "${BASH_SOURCE[0]}")/user-emulation.sh"
+
+# The 32-bit check of the test, benchmark and main commands: on a machine whose kernel runs no 32-bit
+# code, 32-bit programs go to the user-mode emulator instead (tools/user-emulation.sh). When that
+# cannot be set up either, the check's own line says why the tests cannot run.
+z7_ensure_32bit() {
+  local said
+  said=$(z7_check_32bit 2>&1) && return 0
+  case "$said" in
+    *"xec format error"*) z7_start_user_emulation && z7_check_32bit && return 0 ;;
+  esac
+  printf '%s\n' "$said" >&2
   return 1
 }
 

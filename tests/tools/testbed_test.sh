@@ -38,6 +38,20 @@ out=$(run_check "$scratch/no-such-loader"); rc=$?
 check "a missing loader is named: $out" \
   $([ $rc -ne 0 ] && case "$out" in *"loader"*"missing"*) echo 0;; *) echo 1;; esac || echo 1)
 
+# The fallback to user-mode emulation is asked for only by "Exec format error"; when it is off or
+# cannot be set up, the check's own line still names the cause.
+run_ensure() { # $1: loader; prints stderr, returns the status
+  (Z7_WINE32_LOADER=$1 Z7_WINE32_START_LIMIT=2 Z7_NO_EMULATION=1; . "$root/tools/wine-env.sh"; z7_ensure_32bit) 2>&1
+}
+out=$(run_ensure "$scratch/loader-noexec"); rc=$?
+check "without emulation a loader that cannot execute still fails: $out" \
+  $([ $rc -ne 0 ] && case "$out" in *"emulation is turned off"*"does not run 32-bit x86 code"*"Exec format error"*) echo 0;; *) echo 1;; esac || echo 1)
+out=$(run_ensure "$scratch/loader-hangs"); rc=$?
+check "a loader that does not answer is not handed to the emulator: $out" \
+  $([ $rc -ne 0 ] && case "$out" in *"user-mode emulation"*) echo 1;; *"did not answer"*) echo 0;; *) echo 1;; esac || echo 1)
+out=$(run_ensure "$scratch/loader-ok"); rc=$?
+check "a working loader passes silently through the fallback" $([ $rc -eq 0 ] && [ -z "$out" ] && echo 0 || echo 1)
+
 # --- display numbers: two runs at once get different displays ------------------------------------
 if command -v Xvfb >/dev/null; then
   d1=$(cd "$scratch" && (unset DISPLAY; . "$root/tools/wine-env.sh"; wineserver() { :; }; wine() { :; }

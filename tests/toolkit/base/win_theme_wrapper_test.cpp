@@ -135,6 +135,9 @@ TEST(WinThemeWrapper, ReloadModeLooksEverythingUpAgainWhenTheModuleChanges)
     g_fakeOpenCalls = 0;
     wrapper.OpenThemeData(nullptr, L"BUTTON");   // same module: the replacement stays
     EXPECT_EQ(1, g_fakeOpenCalls);
+    // The stand-in's handle goes back through the stand-in: the system's CloseThemeData must never
+    // see it after the reload below.
+    wrapper.CloseThemeData();
 
     // Pretend the table was filled from an earlier load of the library at another address.
     wrapper.SetTableEntry(CQTKWinThemeWrapper::ModuleEntry, reinterpret_cast<void*>(0x10000));

@@ -1,0 +1,98 @@
+# Sourced by tools/wine-env.sh: runs 32-bit x86 programs under user-mode emulation on a machine
+# whose kernel does not run them itself (no IA-32 emulation: every 32-bit program fails with "Exec
+# format error").
+#
+# The emulator is Debian's qemu-i386 from bookworm-backports (qemu 10, a static program): bookworm's
+# own qemu 7.2 ignores MAP_FIXED_NOREPLACE, so every Wine process there takes about 45 s to start,
+# and it dies on several threads. The package is fetched once, unpacked (not installed) into
+# $Z7_EMULATOR_ROOT/qemu-user-<version>, and registered with the kernel's binfmt_misc for 32-bit
+# x86 ELF programs under the name z7-i386. Registering needs root, like the rest of the set-up.
+# Z7_NO_EMULATION=1 turns the fallback off.
+Z7_EMULATOR_ROOT="${Z7_EMULATOR_ROOT:-/opt/z7deps}"
+Z7_BINFMT=/proc/sys/fs/binfmt_misc
+Z7_BINFMT_NAME=z7-i386
+
+# Prints what the emulator is when 32-bit programs run through the project's registration.
+z7_emulator() {
+  [ -r "$Z7_BINFMT/$Z7_BINFMT_NAME" ] || return 1
+  grep -qx enabled "$Z7_BINFMT/$Z7_BINFMT_NAME" 2>/dev/null || return 1
+  sed -n 's/^interpreter //p' "$Z7_BINFMT/$Z7_BINFMT_NAME"
+}
+
+# Fetches the emulator once; prints its path. Output of apt goes to $1 (a log file).
+z7_fetch_emulator() {
+  local log=$1 version dir scratch deb
+  mkdir -p "$Z7_EMULATOR_ROOT"
+  (
+    flock 7
+    local current
+    current=$(cat "$Z7_EMULATOR_ROOT/qemu-user.current" 2>/dev/null || true)
+    if [ -n "$current" ] && [ -x "$current" ]; then echo "$current"; exit 0; fi
+    if [ ! -f /etc/apt/sources.list.d/z7-bookworm-backports.sources ]; then
+      cat > /etc/apt/sources.list.d/z7-bookworm-backports.sources <<'SRC'
+Types: deb
+URIs: http://deb.debian.org/debian
+Suites: bookworm-backports
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+SRC
+    fi
+    # Backports have a lower priority than bookworm itself: nothing already installed changes.
+    DEBIAN_FRONTEND=noninteractive apt-get update -qq >>"$log" 2>&1 || exit 1
+    version=$(apt-cache madison qemu-user 2>>"$log" | awk -F'|' '/bookworm-backports/ {gsub(/ /, "", $2); print $2; exit}')
+    [ -n "$version" ] || { echo "no qemu-user in bookworm-backports" >>"$log"; exit 1; }
+    dir="$Z7_EMULATOR_ROOT/qemu-user-${version//[:~+]/_}"
+    scratch=$(mktemp -d)
+    chmod 755 "$scratch"
+    (cd "$scratch" && apt-get download -qq -o APT::Sandbox::User=root "qemu-user=$version") >>"$log" 2>&1 || exit 1
+    deb=$(ls "$scratch"/qemu-user_*.deb 2>/dev/null | head -n1)
+    [ -n "$deb" ] && dpkg-deb -x "$deb" "$scratch/x" >>"$log" 2>&1 || exit 1
+    # The package's programs are static: one file is all that is needed.
+    if ! "$scratch/x/usr/bin/qemu-i386" --version >>"$log" 2>&1; then
+      echo "the unpacked qemu-i386 does not run" >>"$log"; exit 1
+    fi
+    rm -rf "$dir.new" "$dir"
+    mkdir -p "$dir.new"
+    cp "$scratch/x/usr/bin/qemu-i386" "$dir.new/qemu-i386"
+    rm -rf "$scratch"
+    mv "$dir.new" "$dir"
+    echo "$dir/qemu-i386" > "$Z7_EMULATOR_ROOT/qemu-user.current"
+    echo "$dir/qemu-i386"
+  ) 7>"$Z7_EMULATOR_ROOT/.qemu-user.lock"
+}
+
+# Registers the emulator ($1) for 32-bit x86 ELF programs.
+z7_register_emulator() {
+  local qemu=$1
+  if [ ! -w "$Z7_BINFMT/register" ]; then
+    mount -t binfmt_misc binfmt_misc "$Z7_BINFMT" 2>/dev/null || return 1
+  fi
+  [ -e "$Z7_BINFMT/$Z7_BINFMT_NAME" ] && { echo -1 > "$Z7_BINFMT/$Z7_BINFMT_NAME" || return 1; }
+  # ELF, 32-bit, little-endian, executable or shared object, machine 3 (i386). F: the kernel opens
+  # the emulator now, so the registration holds wherever a program starts.
+  local magic='\x7fELF\x01\x01\x01\x00\x00\x00\x00\x00\x00\x00\x00\x00\x02\x00\x03\x00'
+  local mask='\xff\xff\xff\xff\xff\xfe\xfe\x00\xff\xff\xff\xff\xff\xff\xff\xff\xfe\xff\xff\xff'
+  printf '%s\n' ":$Z7_BINFMT_NAME:M::$magic:$mask:$qemu:OCF" > "$Z7_BINFMT/register" 2>/dev/null
+}
+
+# Sets up the emulation; on failure says why on stderr (one line) and returns 1.
+z7_start_user_emulation() {
+  local log qemu
+  if [ "${Z7_NO_EMULATION:-}" = 1 ]; then
+    echo "[testbed] user-mode emulation is turned off (Z7_NO_EMULATION=1)" >&2; return 1
+  fi
+  if [ "$(id -u)" != 0 ]; then
+    echo "[testbed] user-mode emulation needs root, to register the emulator with binfmt_misc" >&2; return 1
+  fi
+  log=$(mktemp)
+  if ! qemu=$(z7_fetch_emulator "$log") || [ -z "$qemu" ]; then
+    echo "[testbed] fetching qemu-user from Debian's bookworm-backports failed: $(tail -n1 "$log")" >&2
+    rm -f "$log"; return 1
+  fi
+  rm -f "$log"
+  if ! z7_register_emulator "$qemu"; then
+    echo "[testbed] registering $qemu with binfmt_misc failed" >&2; return 1
+  fi
+  echo "[testbed] this machine does not run 32-bit x86 code itself: 32-bit programs run under" \
+       "user-mode emulation ($("$qemu" --version | head -n1))" >&2
+}
