@@ -94,6 +94,15 @@ bool IsMarkupSpace(wchar_t c)
     return c < 128 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r');
 }
 
+// Empties a reused read buffer; one that held a large text gives its memory back.
+void ReleaseReadBuffer(CString& buffer)
+{
+    if (buffer.GetLength() > 4096)
+        buffer = CString();
+    else
+        buffer.Empty();
+}
+
 bool StartsWith(LPCWSTR text, LPCWSTR prefix)
 {
     return ::wcsncmp(text, prefix, ::wcslen(prefix)) == 0;
@@ -292,7 +301,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
 
 CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element)
 {
-    CString tag;
+    // The tag is read into the builder's buffer: it is used only before the children are built,
+    // which read their own tags into it.
+    CString& tag = m_tagBuffer;
     Check(element->GetTagName(&tag));
     if (!IsAcceptedPrefix(tag))
         return nullptr;
@@ -354,9 +365,10 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
 {
     int count = 0;
     Check(element->GetAttributeCount(&count));
+    // The name and the text of every attribute are read into the same two buffers.
+    CString name;
+    CString text;
     for (int i = 0; i < count; ++i) {
-        CString name;
-        CString text;
         Check(element->GetAttribute(i, &name, &text));
         if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
             continue;
@@ -373,7 +385,7 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         else
             value.Assign(CQTKMarkupString::CreateValue(raw, text.GetLength()));
         // The text is not needed any more: a value of several MiB is not kept twice.
-        text.Empty();
+        ReleaseReadBuffer(text);
         object->SetPropertyObject(this, property, value.Get());
         if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
             string->OnBuildComplete(this);
@@ -399,9 +411,9 @@ void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode
                 preserve = 0;
                 int attributes = 0;
                 Check(element->GetAttributeCount(&attributes));
+                CString name;
+                CString value;
                 for (int a = 0; a < attributes && !preserve; ++a) {
-                    CString name;
-                    CString value;
                     Check(element->GetAttribute(a, &name, &value));
                     preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
                 }

@@ -86,6 +86,7 @@ private:
     ComInitScope m_comScope;
     CString m_strError;
     std::vector<CQTKMarkupObject*> m_stack;
+    CString m_tagBuffer;   // the tag of the element being created
 };
 
 // The white-space rule of text content: runs of white space become one space, the ends are
