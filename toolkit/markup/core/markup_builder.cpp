@@ -245,6 +245,7 @@ CQTKMarkupBuilder::CQTKMarkupBuilder(CQTKMarkupContext* context)
 CQTKMarkupBuilder::~CQTKMarkupBuilder()
 {
     m_stack.clear();
+    ReleaseConverters();
 }
 
 CQTKMarkupObject* CQTKMarkupBuilder::Build(CQTKMarkupParser* parser)
@@ -268,6 +269,12 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
     // pending timers go.
     if (m_pContext)
         m_pContext->ResetScripts(FALSE);
+    // The converters of this build hold references on the context: they go with the build.
+    struct ConverterRelease
+    {
+        CQTKMarkupBuilder* builder;
+        ~ConverterRelease() { builder->ReleaseConverters(); }
+    } releaseConverters = {this};
     CQTKMarkupAutoPtr root;
     try {
         NodeRef element;
@@ -557,17 +564,57 @@ CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* 
             return converted;
     }
     if (CQTKMarkupType* valueType = property->m_pValueType) {
-        CQTKMarkupAutoPtr temporary(m_pContext ? m_pContext->CreateInstanceOf(valueType)
-                                               : valueType->CreateObject(nullptr));
-        if (temporary.Get()) {
-            temporary->SetConversionProperty(property);
-            if (CQTKMarkupObject* converted = temporary->ConvertFrom(this, value))
+        CQTKMarkupAutoPtr converter(TakeConverter(valueType));
+        if (converter.Get()) {
+            converter->SetConversionProperty(property);
+            if (CQTKMarkupObject* converted = converter->ConvertFrom(this, value)) {
+                ReturnConverter(valueType, converter.Detach());
                 return converted;
+            }
+            ReturnConverter(valueType, converter.Detach());
         }
     }
     ThrowMarkupBuilderException(FormatMarkupMessage2(L"Cannot convert string in attribute '%ls' to object of type '%ls'",
                                                      property->m_lpszName ? property->m_lpszName : L"",
                                                      ClassNameOf(property->m_pValueType)));
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::TakeConverter(CQTKMarkupType* valueType)
+{
+    for (Converter& kept : m_converters) {
+        if (kept.object && kept.type == valueType) {
+            CQTKMarkupObject* converter = kept.object;
+            kept.object = nullptr;
+            return converter;
+        }
+    }
+    return m_pContext ? m_pContext->CreateInstanceOf(valueType) : valueType->CreateObject(nullptr);
+}
+
+void CQTKMarkupBuilder::ReturnConverter(CQTKMarkupType* valueType, CQTKMarkupObject* converter)
+{
+    converter->SetConversionProperty(nullptr);
+    for (Converter& kept : m_converters) {
+        if (kept.type == valueType && !kept.object) {
+            kept.object = converter;
+            return;
+        }
+    }
+    try {
+        m_converters.push_back(Converter{valueType, converter});
+    } catch (const std::bad_alloc&) {
+        converter->Release();
+    }
+}
+
+void CQTKMarkupBuilder::ReleaseConverters()
+{
+    std::vector<Converter> converters;
+    converters.swap(m_converters);
+    for (const Converter& kept : converters) {
+        if (kept.object)
+            kept.object->Release();
+    }
 }
 
 CQTKMarkupDependencyProperty* CQTKMarkupBuilder::FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name)

@@ -81,12 +81,24 @@ private:
     // text: what follows the opening '{'. A new reference, or a builder exception.
     CQTKMarkupObject* ParseMarkupExtension(const CString& text, int depth);
     CQTKMarkupObject* ResolveResourceReference(const CString& keyText, int depth);
+    // Value-type objects whose ConvertFrom turns attribute text into values: one per value type
+    // is made and used for every conversion of a build instead of one per attribute. A converter
+    // is taken out while it converts, so a conversion that converts again gets another one.
+    CQTKMarkupObject* TakeConverter(CQTKMarkupType* valueType);
+    void ReturnConverter(CQTKMarkupType* valueType, CQTKMarkupObject* converter);
+    void ReleaseConverters();
 
     CQTKMarkupContext* m_pContext;
     ComInitScope m_comScope;
     CString m_strError;
     std::vector<CQTKMarkupObject*> m_stack;
     CString m_tagBuffer;   // the tag of the element being created
+    struct Converter
+    {
+        CQTKMarkupType* type;
+        CQTKMarkupObject* object;   // one reference; null while taken out
+    };
+    std::vector<Converter> m_converters;
 };
 
 // The white-space rule of text content: runs of white space become one space, the ends are
