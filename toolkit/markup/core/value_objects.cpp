@@ -3,7 +3,9 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwchar>
+#include <new>
 
 #include "toolkit/base/text_decoding.h"
 #include "toolkit/markup/core/markup_context_services.h"
@@ -211,14 +213,31 @@ CQTKMarkupString::CQTKMarkupString(LPCWSTR text, int length)
 
 CQTKMarkupString::~CQTKMarkupString()
 {
-    std::free(m_lpszText);
+    if (m_lpszText != InlineText())
+        std::free(m_lpszText);
 }
 
 CQTKMarkupString* CQTKMarkupString::CreateValue(LPCWSTR text, int length)
 {
-    if (!text || length == 0 || !text[0])
-        return new CQTKMarkupString(L"", 0);
-    return new CQTKMarkupString(text, length);
+    if (!text || length == 0 || !text[0]) {
+        text = L"";
+        length = 0;
+    } else if (length < 0) {
+        length = static_cast<int>(::wcslen(text));
+    }
+    // The characters live in the object's own block, right behind it: one allocation a string.
+    const size_t characters = static_cast<size_t>(length) + 1;
+    if (characters > (static_cast<size_t>(-1) - sizeof(CQTKMarkupString)) / sizeof(WCHAR))
+        AfxThrowMemoryException();
+    // Zero-filled as every markup object starts; the characters are written over at once.
+    void* block = ::operator new(sizeof(CQTKMarkupString) + characters * sizeof(WCHAR));
+    std::memset(block, 0, sizeof(CQTKMarkupString));
+    CQTKMarkupString* string = ::new (block) CQTKMarkupString();
+    string->m_lpszText = string->InlineText();
+    std::wmemcpy(string->m_lpszText, text, static_cast<size_t>(length));
+    string->m_lpszText[length] = 0;
+    string->m_nLength = length;
+    return string;
 }
 
 void CQTKMarkupString::ComputeHashes()

@@ -144,6 +144,8 @@ public:
 
 private:
     void ComputeHashes();
+    // Where CreateValue puts the characters: the end of the object's block.
+    LPWSTR InlineText() { return reinterpret_cast<LPWSTR>(this + 1); }
 };
 
 // Colour text: '#' with 6 or 8 hexadecimal digits, or a colour name.
