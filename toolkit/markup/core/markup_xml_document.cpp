@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <cwchar>
 #include <new>
 
 #include "toolkit/base/text_decoding.h"
@@ -43,24 +44,24 @@ public:
             return E_POINTER;
         if (type != QTKXmlNodeElement)
             return E_NOTIMPL;
-        *tag = name.c_str();
+        *tag = name;
         return S_OK;
     }
     HRESULT GetAttributeCount(int* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = static_cast<int>(attributes.size());
+        *count = static_cast<int>(attributeCount);
         return S_OK;
     }
     HRESULT GetAttribute(int index, CString* attributeName, CString* value) override
     {
         if (!attributeName || !value)
             return E_POINTER;
-        if (index < 0 || static_cast<size_t>(index) >= attributes.size())
+        if (index < 0 || static_cast<size_t>(index) >= attributeCount)
             return E_INVALIDARG;
-        *attributeName = attributes[static_cast<size_t>(index)].first.c_str();
-        *value = attributes[static_cast<size_t>(index)].second.c_str();
+        *attributeName = attributes[index * 2];
+        *value = attributes[index * 2 + 1];
         return S_OK;
     }
     HRESULT GetChildCount(int* count) override
@@ -117,8 +118,10 @@ public:
 
     XmlDocument* m_document;
     int type;
-    std::wstring name;
-    std::vector<std::pair<std::wstring, std::wstring>> attributes;
+    // Element: the name and the attributes (name, value, name, ...), in the document's text store.
+    const wchar_t* name = L"";
+    const wchar_t** attributes = nullptr;
+    size_t attributeCount = 0;
     std::wstring data;
     XmlNodeData* parent = nullptr;
     size_t indexInParent = 0;
@@ -178,10 +181,39 @@ public:
         return node;
     }
 
+    // Memory that lives as long as the document, aligned for pointers; bad_alloc when there is none.
+    void* Allocate(size_t bytes)
+    {
+        bytes = (bytes + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+        if (bytes > kTextBlockBytes / 4) {
+            // Large pieces (a value of several MiB) get a block of their own.
+            std::unique_ptr<BYTE, BlockFree> block(static_cast<BYTE*>(::operator new(bytes)));
+            m_textBlocks.push_back(std::move(block));
+            return m_textBlocks.back().get();
+        }
+        if (!m_textFree || static_cast<size_t>(m_textEnd - m_textFree) < bytes) {
+            std::unique_ptr<BYTE, BlockFree> block(static_cast<BYTE*>(::operator new(kTextBlockBytes)));
+            m_textBlocks.push_back(std::move(block));
+            m_textFree = m_textBlocks.back().get();
+            m_textEnd = m_textFree + kTextBlockBytes;
+        }
+        void* piece = m_textFree;
+        m_textFree += bytes;
+        return piece;
+    }
+    const wchar_t* CopyText(const wchar_t* text)
+    {
+        const size_t length = ::wcslen(text);
+        wchar_t* copy = static_cast<wchar_t*>(Allocate((length + 1) * sizeof(wchar_t)));
+        std::wmemcpy(copy, text, length + 1);
+        return copy;
+    }
+
     XmlNodeData* m_root = nullptr;
 
 private:
     static const size_t kBlockNodes = 256;
+    static const size_t kTextBlockBytes = 64 * 1024;
     struct BlockFree
     {
         void operator()(BYTE* block) const { ::operator delete(block); }
@@ -198,6 +230,10 @@ private:
     LONG m_refs = 1;
     std::vector<std::unique_ptr<BYTE, BlockFree>> m_blocks;
     size_t m_used = 0;
+    // The names and attribute texts of the elements, one after another.
+    std::vector<std::unique_ptr<BYTE, BlockFree>> m_textBlocks;
+    BYTE* m_textFree = nullptr;
+    BYTE* m_textEnd = nullptr;
 };
 
 // A reference to any node is one on the document.
@@ -370,13 +406,17 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
         if (!CheckNamespaces(state, name, atts))
             return;
         XmlNodeData* node = AppendChild(state, QTKXmlNodeElement);
-        node->name = name;
+        XmlDocument* document = state->document;
+        node->name = document->CopyText(name);
         size_t count = 0;
         while (atts[count * 2])
             ++count;
-        node->attributes.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            node->attributes.emplace_back(atts[i * 2], atts[i * 2 + 1]);
+        if (count > 0) {
+            node->attributes = static_cast<const wchar_t**>(document->Allocate(count * 2 * sizeof(const wchar_t*)));
+            for (size_t i = 0; i < count * 2; ++i)
+                node->attributes[i] = document->CopyText(atts[i]);
+            node->attributeCount = count;
+        }
         if (!state->current)
             state->document->m_root = node;
         state->current = node;
