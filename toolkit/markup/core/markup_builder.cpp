@@ -388,7 +388,7 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         if (raw[0] == L'{' && raw[1] == L'}')
             value.Assign(CQTKMarkupString::CreateValue(raw + 2));
         else if (raw[0] == L'{')
-            value.Assign(ParseMarkupExtension(text.Mid(1), 0));
+            value.Assign(ParseMarkupExtension(raw + 1, 0));
         else
             value.Assign(CQTKMarkupString::CreateValue(raw, text.GetLength()));
         // The text is not needed any more: a value of several MiB is not kept twice.
@@ -488,15 +488,16 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
     string->OnBuildComplete(this);
 }
 
-CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, int depth)
+CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(LPCWSTR text, int depth)
 {
     if (depth >= QTKMarkupMaxExtensionNesting)
         ThrowMarkupBuilderException(FormatMarkupMessage1(
             L"Markup extensions cannot be nested more than %i levels deep", QTKMarkupMaxExtensionNesting));
-    const int length = text.GetLength();
+    const size_t length = ::wcslen(text);
     if (length == 0 || text[length - 1] != L'}')
         ThrowMarkupBuilderException(L"Markup extension expressions must end with '}'");
-    const CString body = text.Left(length - 1);
+    // The one copy an expression needs: the key texts below are its ends, ending where it does.
+    const CString body(text, static_cast<int>(length - 1));
     LPCWSTR raw = body.GetString();
     if (StartsWith(raw, L"x:Static ")) {
         LPCWSTR path = raw + 9;
@@ -505,9 +506,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, i
         ThrowMarkupBuilderException(FormatMarkupMessage1(L"Cannot find the static extension '%ls'", path));
     }
     if (StartsWith(raw, L"StaticResource "))
-        return ResolveResourceReference(body.Mid(15), depth);
+        return ResolveResourceReference(raw + 15, depth);
     if (StartsWith(raw, L"DynamicResource "))
-        return ResolveResourceReference(body.Mid(16), depth);
+        return ResolveResourceReference(raw + 16, depth);
     if (StartsWith(raw, L"x:Type ")) {
         LPCWSTR tag = raw + 7;
         if (CQTKMarkupType* type = FindTypeByTag(tag)) {
@@ -519,16 +520,16 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, i
     ThrowMarkupBuilderException(FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", raw));
 }
 
-CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(const CString& keyText, int depth)
+CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(LPCWSTR keyText, int depth)
 {
-    LPCWSTR raw = keyText.GetString();
+    LPCWSTR raw = keyText;
     while (*raw == L' ' || *raw == L'\n' || *raw == L'\r')
         ++raw;
     CQTKMarkupAutoPtr key;
     if (raw[0] == L'{' && raw[1] == L'}')
         key.Assign(CQTKMarkupString::CreateValue(raw + 2));
     else if (raw[0] == L'{')
-        key.Assign(ParseMarkupExtension(CString(raw + 1), depth + 1));
+        key.Assign(ParseMarkupExtension(raw + 1, depth + 1));
     else
         key.Assign(CQTKMarkupString::CreateValue(raw));
 

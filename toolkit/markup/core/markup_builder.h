@@ -79,8 +79,8 @@ private:
     void LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
     void LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule);
     // text: what follows the opening '{'. A new reference, or a builder exception.
-    CQTKMarkupObject* ParseMarkupExtension(const CString& text, int depth);
-    CQTKMarkupObject* ResolveResourceReference(const CString& keyText, int depth);
+    CQTKMarkupObject* ParseMarkupExtension(LPCWSTR text, int depth);
+    CQTKMarkupObject* ResolveResourceReference(LPCWSTR keyText, int depth);
     // Value-type objects whose ConvertFrom turns attribute text into values: one per value type
     // is made and used for every conversion of a build instead of one per attribute. A converter
     // is taken out while it converts, so a conversion that converts again gets another one.
