@@ -246,6 +246,8 @@ CQTKMarkupBuilder::~CQTKMarkupBuilder()
 {
     m_stack.clear();
     ReleaseConverters();
+    if (m_pAttributeString)
+        m_pAttributeString->Release();
 }
 
 CQTKMarkupObject* CQTKMarkupBuilder::Build(CQTKMarkupParser* parser)
@@ -390,13 +392,32 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         else if (raw[0] == L'{')
             value.Assign(ParseMarkupExtension(raw + 1, 0));
         else
-            value.Assign(CQTKMarkupString::CreateValue(raw, text.GetLength()));
+            value.Assign(AttributeString(raw, text.GetLength()));
         // The text is not needed any more: a value of several MiB is not kept twice.
         ReleaseReadBuffer(text);
         object->SetPropertyObject(this, property, value.Get());
         if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
             string->OnBuildComplete(this);
     }
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::AttributeString(LPCWSTR text, int length)
+{
+    // Most attribute texts only pass through a conversion: the string of a short one is reused
+    // for the next when nothing kept it. A string something kept is never changed.
+    const int room = 64;
+    if (length <= 0 || length > room)
+        return CQTKMarkupString::CreateValue(text, length);
+    if (m_pAttributeString && m_pAttributeString->ReplaceText(text, length)) {
+        m_pAttributeString->AddRef();
+        return m_pAttributeString;
+    }
+    CQTKMarkupString* string = CQTKMarkupString::CreateValue(text, length, room);
+    if (m_pAttributeString)
+        m_pAttributeString->Release();
+    string->AddRef();
+    m_pAttributeString = string;
+    return string;
 }
 
 void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)

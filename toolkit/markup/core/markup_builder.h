@@ -12,6 +12,7 @@
 #include "toolkit/markup/core/markup_xml_document.h"
 
 class CQTKMarkupParser;
+class CQTKMarkupString;
 
 // Markup extensions whose key is itself an extension ({StaticResource {StaticResource ...}}) are
 // followed this many levels deep; deeper nesting fails the build instead of recursing on.
@@ -87,6 +88,8 @@ private:
     CQTKMarkupObject* TakeConverter(CQTKMarkupType* valueType);
     void ReturnConverter(CQTKMarkupType* valueType, CQTKMarkupObject* converter);
     void ReleaseConverters();
+    // A string value of an attribute's text (a new reference).
+    CQTKMarkupObject* AttributeString(LPCWSTR text, int length);
 
     CQTKMarkupContext* m_pContext;
     ComInitScope m_comScope;
@@ -99,6 +102,7 @@ private:
         CQTKMarkupObject* object;   // one reference; null while taken out
     };
     std::vector<Converter> m_converters;
+    CQTKMarkupString* m_pAttributeString = nullptr;   // one reference; reused while nothing else holds it
 };
 
 // The white-space rule of text content: runs of white space become one space, the ends are
