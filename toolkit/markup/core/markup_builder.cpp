@@ -405,7 +405,7 @@ CQTKMarkupObject* CQTKMarkupBuilder::AttributeString(LPCWSTR text, int length)
 {
     // Most attribute texts only pass through a conversion: the string of a short one is reused
     // for the next when nothing kept it. A string something kept is never changed.
-    const int room = 64;
+    const int room = 24;
     if (length <= 0 || length > room)
         return CQTKMarkupString::CreateValue(text, length);
     if (m_pAttributeString && m_pAttributeString->ReplaceText(text, length)) {
