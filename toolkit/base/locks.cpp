@@ -292,6 +292,11 @@ BOOL ThreadLocalStore::FreeKey(DWORD key)
     return TRUE;
 }
 
+BOOL ThreadLocalStore::IsDestroyed()
+{
+    return g_threadLocalStoreGone != 0;
+}
+
 size_t ThreadLocalStore::GetMapCount()
 {
     if (g_threadLocalStoreGone)

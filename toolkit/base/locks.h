@@ -175,6 +175,8 @@ public:
 
     // Number of per-thread maps alive (for diagnostics and tests).
     size_t GetMapCount();
+    // TRUE once the process-wide store has been destroyed at exit (it then holds nothing).
+    static BOOL IsDestroyed();
 
 private:
     DWORD m_tlsIndex;

@@ -297,6 +297,48 @@ TEST_F(MarkupBuilderTest, PrefixesAttributesAndPropertyElements)
     EXPECT_EQ(inner->GetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty), TestBox::GetClassType());
 }
 
+// Attribute texts that only pass through a conversion share one string; the strings that become
+// values (Name, Tag) must keep their own texts whatever attributes follow them.
+TEST_F(MarkupBuilderTest, KeptAttributeStringsKeepTheirTexts)
+{
+    CQTKMarkupAutoPtr root(BuildMarkupText(
+        nullptr,
+        L"<TestBox Width='7' Tag='first' Height='8' x:Name='second' Margin='1'>"
+        L"<TestBox Tag='third' Width='9'/><TestBox Width='10' x:Name='fourth' Height='11'/></TestBox>"));
+    ASSERT_NE(root.Get(), nullptr);
+    TestBox* outer = AsBox(root.Get());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->m_children.size(), 2u);
+    struct Case
+    {
+        CQTKMarkupObject* element;
+        LPCWSTR tag;
+        LPCWSTR name;
+        int width;
+    } cases[] = {
+        {outer, L"first", L"second", 7},
+        {outer->m_children[0], L"third", nullptr, 9},
+        {outer->m_children[1], nullptr, L"fourth", 10},
+    };
+    for (const Case& c : cases) {
+        CQTKMarkupString* tag =
+            MarkupTypeCast<CQTKMarkupString>(c.element->GetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty));
+        if (c.tag) {
+            ASSERT_NE(tag, nullptr);
+            EXPECT_STREQ(tag->GetText(), c.tag);
+        } else {
+            EXPECT_EQ(tag, nullptr);
+        }
+        if (c.name)
+            EXPECT_STREQ(c.element->GetName(), c.name);
+        else
+            EXPECT_EQ(c.element->GetName(), nullptr);
+        EXPECT_EQ(IntOf(c.element->GetPropertyValue(CQTKMarkupFrameworkElement::m_pWidthProperty)), c.width);
+    }
+    EXPECT_EQ(IntOf(outer->GetPropertyValue(CQTKMarkupFrameworkElement::m_pHeightProperty)), 8);
+    EXPECT_EQ(IntOf(outer->m_children[1]->GetPropertyValue(CQTKMarkupFrameworkElement::m_pHeightProperty)), 11);
+}
+
 TEST_F(MarkupBuilderTest, AttachedPropertyElementsNeedTheOwnerAsParent)
 {
     // Owner.Property of an attached property is valid inside an element tagged Owner.

@@ -217,34 +217,77 @@ CQTKMarkupProperties::CQTKMarkupProperties(CQTKMarkupObject* owner, int count)
 {
     m_pOwner = owner;
     m_nCount = count > 0 ? count : 0;
-    m_pSlots = m_nCount ? new CQTKMarkupObject*[static_cast<size_t>(m_nCount)]() : nullptr;
 }
 
 CQTKMarkupProperties::~CQTKMarkupProperties()
 {
-    for (int i = 0; i < m_nCount; ++i) {
-        if (CQTKMarkupObject* value = m_pSlots[i]) {
-            m_pSlots[i] = nullptr;
+    // By index, each slot emptied before its value goes, as a value's release may look here.
+    for (size_t i = 0; i < m_slots.size(); ++i) {
+        if (CQTKMarkupObject* value = m_slots[i].value) {
+            m_slots[i].value = nullptr;
             if (m_pOwner && value->GetLogicalParent() == m_pOwner)
                 value->SetLogicalParent(nullptr);
             value->Release();
         }
     }
-    delete[] m_pSlots;
+}
+
+const CQTKMarkupProperties::Slot* CQTKMarkupProperties::Find(int index) const
+{
+    size_t low = 0;
+    size_t high = m_slots.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (m_slots[middle].index < index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return low < m_slots.size() && m_slots[low].index == index ? &m_slots[low] : nullptr;
+}
+
+CQTKMarkupObject*& CQTKMarkupProperties::SlotOf(int index)
+{
+    size_t low = 0;
+    size_t high = m_slots.size();
+    while (low < high) {
+        const size_t middle = (low + high) / 2;
+        if (m_slots[middle].index < index)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == m_slots.size() || m_slots[low].index != index) {
+        if (m_slots.empty())
+            m_slots.reserve(4);
+        m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(low), Slot{index, nullptr});
+    }
+    return m_slots[low].value;
 }
 
 CQTKMarkupObject* CQTKMarkupProperties::Get(const CQTKMarkupDependencyProperty* property) const
 {
-    return HasSlot(property) ? m_pSlots[property->m_nIndex] : nullptr;
+    if (!HasSlot(property))
+        return nullptr;
+    const Slot* slot = Find(property->m_nIndex);
+    return slot ? slot->value : nullptr;
 }
 
 BOOL CQTKMarkupProperties::Set(const CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
 {
     if (!HasSlot(property))
         return FALSE;
-    CQTKMarkupObject*& slot = m_pSlots[property->m_nIndex];
-    CQTKMarkupObject* previous = slot;
-    slot = value;
+    CQTKMarkupObject* previous = nullptr;
+    if (value) {
+        CQTKMarkupObject*& slot = SlotOf(property->m_nIndex);
+        previous = slot;
+        slot = value;
+    } else if (const Slot* found = Find(property->m_nIndex)) {
+        // Clearing never makes a slot; the one found keeps its place, empty.
+        CQTKMarkupObject*& slot = const_cast<Slot*>(found)->value;
+        previous = slot;
+        slot = nullptr;
+    }
     if (value && m_pOwner)
         value->SetLogicalParent(m_pOwner);
     if (previous) {
@@ -259,13 +302,16 @@ void CQTKMarkupProperties::CopyFrom(const CQTKMarkupProperties* other)
 {
     if (!other)
         return;
-    const int count = other->m_nCount < m_nCount ? other->m_nCount : m_nCount;
-    for (int i = 0; i < count; ++i) {
-        if (CQTKMarkupObject* value = other->m_pSlots[i]) {
+    // Index order, as other's slots come.
+    for (const Slot& source : other->m_slots) {
+        if (source.index >= m_nCount)
+            break;
+        if (CQTKMarkupObject* value = source.value) {
             value->AddRef();
-            if (m_pSlots[i])
-                m_pSlots[i]->Release();
-            m_pSlots[i] = value;
+            CQTKMarkupObject*& slot = SlotOf(source.index);
+            if (slot)
+                slot->Release();
+            slot = value;
         }
     }
 }

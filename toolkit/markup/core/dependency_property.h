@@ -4,6 +4,7 @@
 #pragma once
 
 #include <unordered_map>
+#include <vector>
 
 #include "toolkit/markup/core/markup_object.h"
 
@@ -136,7 +137,9 @@ private:
 // null once it is gone.
 CQTKMarkupPropertyFromNameMap* GetMarkupPropertyNameMap();
 
-// The value store of one object: one slot per property registered before it was made.
+// The value store of one object: one slot per property registered before it was made. Only the
+// slots that were ever set take memory (kept in the order of the properties' indices): an object
+// sets a handful of the hundreds of properties there are.
 class CQTKMarkupProperties : public CQTKMarkupObject
 {
     DECLARE_MARKUP_TYPE_OF_BASE(CQTKMarkupObject)
@@ -158,5 +161,15 @@ public:
 
     CQTKMarkupObject* m_pOwner;
     int m_nCount;
-    CQTKMarkupObject** m_pSlots;
+
+private:
+    struct Slot
+    {
+        int index;
+        CQTKMarkupObject* value;
+    };
+    // The slot of index, made (empty) when missing.
+    CQTKMarkupObject*& SlotOf(int index);
+    const Slot* Find(int index) const;
+    std::vector<Slot> m_slots;   // by index, ascending
 };

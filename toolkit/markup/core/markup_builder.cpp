@@ -94,6 +94,15 @@ bool IsMarkupSpace(wchar_t c)
     return c < 128 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r');
 }
 
+// Empties a reused read buffer; one that held a large text gives its memory back.
+void ReleaseReadBuffer(CString& buffer)
+{
+    if (buffer.GetLength() > 4096)
+        buffer = CString();
+    else
+        buffer.Empty();
+}
+
 bool StartsWith(LPCWSTR text, LPCWSTR prefix)
 {
     return ::wcsncmp(text, prefix, ::wcslen(prefix)) == 0;
@@ -236,6 +245,9 @@ CQTKMarkupBuilder::CQTKMarkupBuilder(CQTKMarkupContext* context)
 CQTKMarkupBuilder::~CQTKMarkupBuilder()
 {
     m_stack.clear();
+    ReleaseConverters();
+    if (m_pAttributeString)
+        m_pAttributeString->Release();
 }
 
 CQTKMarkupObject* CQTKMarkupBuilder::Build(CQTKMarkupParser* parser)
@@ -259,6 +271,12 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
     // pending timers go.
     if (m_pContext)
         m_pContext->ResetScripts(FALSE);
+    // The converters of this build hold references on the context: they go with the build.
+    struct ConverterRelease
+    {
+        CQTKMarkupBuilder* builder;
+        ~ConverterRelease() { builder->ReleaseConverters(); }
+    } releaseConverters = {this};
     CQTKMarkupAutoPtr root;
     try {
         NodeRef element;
@@ -292,7 +310,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
 
 CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element)
 {
-    CString tag;
+    // The tag is read into the builder's buffer: it is used only before the children are built,
+    // which read their own tags into it.
+    CString& tag = m_tagBuffer;
     Check(element->GetTagName(&tag));
     if (!IsAcceptedPrefix(tag))
         return nullptr;
@@ -354,9 +374,10 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
 {
     int count = 0;
     Check(element->GetAttributeCount(&count));
+    // The name and the text of every attribute are read into the same two buffers.
+    CString name;
+    CString text;
     for (int i = 0; i < count; ++i) {
-        CString name;
-        CString text;
         Check(element->GetAttribute(i, &name, &text));
         if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
             continue;
@@ -369,15 +390,34 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         if (raw[0] == L'{' && raw[1] == L'}')
             value.Assign(CQTKMarkupString::CreateValue(raw + 2));
         else if (raw[0] == L'{')
-            value.Assign(ParseMarkupExtension(text.Mid(1), 0));
+            value.Assign(ParseMarkupExtension(raw + 1, 0));
         else
-            value.Assign(CQTKMarkupString::CreateValue(raw, text.GetLength()));
+            value.Assign(AttributeString(raw, text.GetLength()));
         // The text is not needed any more: a value of several MiB is not kept twice.
-        text.Empty();
+        ReleaseReadBuffer(text);
         object->SetPropertyObject(this, property, value.Get());
         if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
             string->OnBuildComplete(this);
     }
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::AttributeString(LPCWSTR text, int length)
+{
+    // Most attribute texts only pass through a conversion: the string of a short one is reused
+    // for the next when nothing kept it. A string something kept is never changed.
+    const int room = 24;
+    if (length <= 0 || length > room)
+        return CQTKMarkupString::CreateValue(text, length);
+    if (m_pAttributeString && m_pAttributeString->ReplaceText(text, length)) {
+        m_pAttributeString->AddRef();
+        return m_pAttributeString;
+    }
+    CQTKMarkupString* string = CQTKMarkupString::CreateValue(text, length, room);
+    if (m_pAttributeString)
+        m_pAttributeString->Release();
+    string->AddRef();
+    m_pAttributeString = string;
+    return string;
 }
 
 void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)
@@ -399,9 +439,9 @@ void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode
                 preserve = 0;
                 int attributes = 0;
                 Check(element->GetAttributeCount(&attributes));
+                CString name;
+                CString value;
                 for (int a = 0; a < attributes && !preserve; ++a) {
-                    CString name;
-                    CString value;
                     Check(element->GetAttribute(a, &name, &value));
                     preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
                 }
@@ -469,15 +509,16 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
     string->OnBuildComplete(this);
 }
 
-CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, int depth)
+CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(LPCWSTR text, int depth)
 {
     if (depth >= QTKMarkupMaxExtensionNesting)
         ThrowMarkupBuilderException(FormatMarkupMessage1(
             L"Markup extensions cannot be nested more than %i levels deep", QTKMarkupMaxExtensionNesting));
-    const int length = text.GetLength();
+    const size_t length = ::wcslen(text);
     if (length == 0 || text[length - 1] != L'}')
         ThrowMarkupBuilderException(L"Markup extension expressions must end with '}'");
-    const CString body = text.Left(length - 1);
+    // The one copy an expression needs: the key texts below are its ends, ending where it does.
+    const CString body(text, static_cast<int>(length - 1));
     LPCWSTR raw = body.GetString();
     if (StartsWith(raw, L"x:Static ")) {
         LPCWSTR path = raw + 9;
@@ -486,9 +527,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, i
         ThrowMarkupBuilderException(FormatMarkupMessage1(L"Cannot find the static extension '%ls'", path));
     }
     if (StartsWith(raw, L"StaticResource "))
-        return ResolveResourceReference(body.Mid(15), depth);
+        return ResolveResourceReference(raw + 15, depth);
     if (StartsWith(raw, L"DynamicResource "))
-        return ResolveResourceReference(body.Mid(16), depth);
+        return ResolveResourceReference(raw + 16, depth);
     if (StartsWith(raw, L"x:Type ")) {
         LPCWSTR tag = raw + 7;
         if (CQTKMarkupType* type = FindTypeByTag(tag)) {
@@ -500,16 +541,16 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(const CString& text, i
     ThrowMarkupBuilderException(FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", raw));
 }
 
-CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(const CString& keyText, int depth)
+CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(LPCWSTR keyText, int depth)
 {
-    LPCWSTR raw = keyText.GetString();
+    LPCWSTR raw = keyText;
     while (*raw == L' ' || *raw == L'\n' || *raw == L'\r')
         ++raw;
     CQTKMarkupAutoPtr key;
     if (raw[0] == L'{' && raw[1] == L'}')
         key.Assign(CQTKMarkupString::CreateValue(raw + 2));
     else if (raw[0] == L'{')
-        key.Assign(ParseMarkupExtension(CString(raw + 1), depth + 1));
+        key.Assign(ParseMarkupExtension(raw + 1, depth + 1));
     else
         key.Assign(CQTKMarkupString::CreateValue(raw));
 
@@ -545,17 +586,57 @@ CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* 
             return converted;
     }
     if (CQTKMarkupType* valueType = property->m_pValueType) {
-        CQTKMarkupAutoPtr temporary(m_pContext ? m_pContext->CreateInstanceOf(valueType)
-                                               : valueType->CreateObject(nullptr));
-        if (temporary.Get()) {
-            temporary->SetConversionProperty(property);
-            if (CQTKMarkupObject* converted = temporary->ConvertFrom(this, value))
+        CQTKMarkupAutoPtr converter(TakeConverter(valueType));
+        if (converter.Get()) {
+            converter->SetConversionProperty(property);
+            if (CQTKMarkupObject* converted = converter->ConvertFrom(this, value)) {
+                ReturnConverter(valueType, converter.Detach());
                 return converted;
+            }
+            ReturnConverter(valueType, converter.Detach());
         }
     }
     ThrowMarkupBuilderException(FormatMarkupMessage2(L"Cannot convert string in attribute '%ls' to object of type '%ls'",
                                                      property->m_lpszName ? property->m_lpszName : L"",
                                                      ClassNameOf(property->m_pValueType)));
+}
+
+CQTKMarkupObject* CQTKMarkupBuilder::TakeConverter(CQTKMarkupType* valueType)
+{
+    for (Converter& kept : m_converters) {
+        if (kept.object && kept.type == valueType) {
+            CQTKMarkupObject* converter = kept.object;
+            kept.object = nullptr;
+            return converter;
+        }
+    }
+    return m_pContext ? m_pContext->CreateInstanceOf(valueType) : valueType->CreateObject(nullptr);
+}
+
+void CQTKMarkupBuilder::ReturnConverter(CQTKMarkupType* valueType, CQTKMarkupObject* converter)
+{
+    converter->SetConversionProperty(nullptr);
+    for (Converter& kept : m_converters) {
+        if (kept.type == valueType && !kept.object) {
+            kept.object = converter;
+            return;
+        }
+    }
+    try {
+        m_converters.push_back(Converter{valueType, converter});
+    } catch (const std::bad_alloc&) {
+        converter->Release();
+    }
+}
+
+void CQTKMarkupBuilder::ReleaseConverters()
+{
+    std::vector<Converter> converters;
+    converters.swap(m_converters);
+    for (const Converter& kept : converters) {
+        if (kept.object)
+            kept.object->Release();
+    }
 }
 
 CQTKMarkupDependencyProperty* CQTKMarkupBuilder::FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name)

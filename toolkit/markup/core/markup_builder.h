@@ -12,6 +12,7 @@
 #include "toolkit/markup/core/markup_xml_document.h"
 
 class CQTKMarkupParser;
+class CQTKMarkupString;
 
 // Markup extensions whose key is itself an extension ({StaticResource {StaticResource ...}}) are
 // followed this many levels deep; deeper nesting fails the build instead of recursing on.
@@ -79,13 +80,29 @@ private:
     void LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
     void LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule);
     // text: what follows the opening '{'. A new reference, or a builder exception.
-    CQTKMarkupObject* ParseMarkupExtension(const CString& text, int depth);
-    CQTKMarkupObject* ResolveResourceReference(const CString& keyText, int depth);
+    CQTKMarkupObject* ParseMarkupExtension(LPCWSTR text, int depth);
+    CQTKMarkupObject* ResolveResourceReference(LPCWSTR keyText, int depth);
+    // Value-type objects whose ConvertFrom turns attribute text into values: one per value type
+    // is made and used for every conversion of a build instead of one per attribute. A converter
+    // is taken out while it converts, so a conversion that converts again gets another one.
+    CQTKMarkupObject* TakeConverter(CQTKMarkupType* valueType);
+    void ReturnConverter(CQTKMarkupType* valueType, CQTKMarkupObject* converter);
+    void ReleaseConverters();
+    // A string value of an attribute's text (a new reference).
+    CQTKMarkupObject* AttributeString(LPCWSTR text, int length);
 
     CQTKMarkupContext* m_pContext;
     ComInitScope m_comScope;
     CString m_strError;
     std::vector<CQTKMarkupObject*> m_stack;
+    CString m_tagBuffer;   // the tag of the element being created
+    struct Converter
+    {
+        CQTKMarkupType* type;
+        CQTKMarkupObject* object;   // one reference; null while taken out
+    };
+    std::vector<Converter> m_converters;
+    CQTKMarkupString* m_pAttributeString = nullptr;   // one reference; reused while nothing else holds it
 };
 
 // The white-space rule of text content: runs of white space become one space, the ends are

@@ -27,6 +27,44 @@ CQTKMarkupType* HolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)(
     }
     return static_cast<CQTKMarkupType*>(statics.holder->Get());
 }
+
+// The calling thread's type objects of the classes asked for last, in front of the holders
+// (whose lookup takes a lock and searches a map): type tests ask for types many times for every
+// element built. A slot counts while its generation is the current one; retiring a class, which
+// destroys that class's type objects in every thread, starts a new generation.
+struct TypeCacheSlot
+{
+    const CQTKMarkupClassStatics* statics;
+    CQTKMarkupType* type;
+    LONG generation;
+};
+const UINT32 kTypeCacheBits = 8;
+thread_local TypeCacheSlot t_typeCache[1u << kTypeCacheBits];
+volatile LONG g_typeCacheGeneration = 1;
+
+TypeCacheSlot& TypeCacheSlotOf(const CQTKMarkupClassStatics& statics)
+{
+    const UINT32 address = static_cast<UINT32>(reinterpret_cast<UINT_PTR>(&statics) >> 2);
+    return t_typeCache[(address * 2654435761u) >> (32 - kTypeCacheBits)];
+}
+
+CQTKMarkupType* CachedHolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
+{
+    // Once the thread-local store is gone at exit the holders hand out nothing; so does the cache.
+    if (ThreadLocalStore::IsDestroyed())
+        return HolderGet(statics, typeFactory);
+    TypeCacheSlot& slot = TypeCacheSlotOf(statics);
+    const LONG generation = g_typeCacheGeneration;
+    if (slot.statics == &statics && slot.generation == generation)
+        return slot.type;
+    CQTKMarkupType* type = HolderGet(statics, typeFactory);
+    if (type) {
+        slot.statics = &statics;
+        slot.type = type;
+        slot.generation = generation;
+    }
+    return type;
+}
 }  // namespace
 
 CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
@@ -34,7 +72,7 @@ CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void* (*type
     if (statics.retired)
         return nullptr;
     if (statics.started)
-        return HolderGet(statics, typeFactory);
+        return CachedHolderGet(statics, typeFactory);
     // The flag is set first: the registration may ask for this class's type again (to name it as
     // the owner of its properties) without coming back here.
     statics.started = TRUE;
@@ -61,6 +99,7 @@ void QTKMarkupRegisterTypeOnce(CQTKMarkupClassStatics& statics, QTKMarkupTypeGet
 void QTKMarkupRetireClass(CQTKMarkupClassStatics& statics)
 {
     statics.retired = TRUE;
+    ::InterlockedIncrement(&g_typeCacheGeneration);
     if (statics.holder) {
         CQTKPerThreadObject* holder = statics.holder;
         statics.holder = nullptr;

@@ -2,6 +2,7 @@
 
 #include <expat.h>
 
+#include <cwchar>
 #include <new>
 
 #include "toolkit/base/text_decoding.h"
@@ -10,21 +11,12 @@ namespace
 {
 class XmlDocument;
 
-struct XmlNodeData
-{
-    int type = QTKXmlNodeOther;
-    std::wstring name;
-    std::vector<std::pair<std::wstring, std::wstring>> attributes;
-    std::wstring data;
-    XmlNodeData* parent = nullptr;
-    size_t indexInParent = 0;
-    std::vector<XmlNodeData*> children;
-};
-
-class XmlNode : public IQTKMarkupXmlNode
+// A node of the document. Nodes are the interface objects themselves: a reference to one counts
+// on the document, so handing a node out allocates nothing.
+class XmlNodeData : public IQTKMarkupXmlNode
 {
 public:
-    XmlNode(XmlDocument* document, XmlNodeData* data) : m_document(document), m_data(data) {}
+    explicit XmlNodeData(XmlDocument* document, int nodeType) : m_document(document), type(nodeType) {}
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** out) override
     {
         if (!out)
@@ -39,80 +31,110 @@ public:
     }
     ULONG STDMETHODCALLTYPE AddRef() override;
     ULONG STDMETHODCALLTYPE Release() override;
-    HRESULT GetNodeType(int* type) override
+    HRESULT GetNodeType(int* nodeType) override
     {
-        if (!type)
+        if (!nodeType)
             return E_POINTER;
-        *type = m_data->type;
+        *nodeType = type;
         return S_OK;
     }
-    HRESULT GetTagName(CString* name) override
+    HRESULT GetTagName(CString* tag) override
     {
-        if (!name)
+        if (!tag)
             return E_POINTER;
-        if (m_data->type != QTKXmlNodeElement)
+        if (type != QTKXmlNodeElement)
             return E_NOTIMPL;
-        *name = m_data->name.c_str();
+        *tag = name;
         return S_OK;
     }
     HRESULT GetAttributeCount(int* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = static_cast<int>(m_data->attributes.size());
+        *count = static_cast<int>(attributeCount);
         return S_OK;
     }
-    HRESULT GetAttribute(int index, CString* name, CString* value) override
+    HRESULT GetAttribute(int index, CString* attributeName, CString* value) override
     {
-        if (!name || !value)
+        if (!attributeName || !value)
             return E_POINTER;
-        if (index < 0 || static_cast<size_t>(index) >= m_data->attributes.size())
+        if (index < 0 || static_cast<size_t>(index) >= attributeCount)
             return E_INVALIDARG;
-        *name = m_data->attributes[static_cast<size_t>(index)].first.c_str();
-        *value = m_data->attributes[static_cast<size_t>(index)].second.c_str();
+        *attributeName = attributes[index * 2];
+        *value = attributes[index * 2 + 1];
         return S_OK;
     }
     HRESULT GetChildCount(int* count) override
     {
         if (!count)
             return E_POINTER;
-        *count = static_cast<int>(m_data->children.size());
+        *count = static_cast<int>(children.size());
         return S_OK;
     }
-    HRESULT GetChild(int index, IQTKMarkupXmlNode** child) override;
-    HRESULT GetData(CString* data) override
+    HRESULT GetChild(int index, IQTKMarkupXmlNode** child) override
     {
-        if (!data)
+        if (!child)
             return E_POINTER;
-        if (m_data->type != QTKXmlNodeText && m_data->type != QTKXmlNodeCData)
-            return E_NOTIMPL;
-        *data = m_data->data.c_str();
+        *child = nullptr;
+        if (index < 0 || static_cast<size_t>(index) >= children.size())
+            return E_INVALIDARG;
+        *child = children[static_cast<size_t>(index)];
+        (*child)->AddRef();
         return S_OK;
     }
-    HRESULT GetParent(IQTKMarkupXmlNode** parent) override;
+    HRESULT GetData(CString* text) override
+    {
+        if (!text)
+            return E_POINTER;
+        if (type != QTKXmlNodeText && type != QTKXmlNodeCData)
+            return E_NOTIMPL;
+        *text = data.c_str();
+        return S_OK;
+    }
+    HRESULT GetParent(IQTKMarkupXmlNode** result) override
+    {
+        if (!result)
+            return E_POINTER;
+        *result = parent;
+        if (!parent)
+            return S_FALSE;
+        parent->AddRef();
+        return S_OK;
+    }
     HRESULT HasPreviousSibling(BOOL* exists) override
     {
         if (!exists)
             return E_POINTER;
-        *exists = m_data->parent && m_data->indexInParent > 0;
+        *exists = parent && indexInParent > 0;
         return S_OK;
     }
     HRESULT HasNextSibling(BOOL* exists) override
     {
         if (!exists)
             return E_POINTER;
-        *exists = m_data->parent && m_data->indexInParent + 1 < m_data->parent->children.size();
+        *exists = parent && indexInParent + 1 < parent->children.size();
         return S_OK;
     }
 
-private:
-    LONG m_refs = 1;
     XmlDocument* m_document;
-    XmlNodeData* m_data;
+    int type;
+    // Element: the name and the attributes (name, value, name, ...), in the document's text store.
+    const wchar_t* name = L"";
+    const wchar_t** attributes = nullptr;
+    size_t attributeCount = 0;
+    std::wstring data;
+    XmlNodeData* parent = nullptr;
+    size_t indexInParent = 0;
+    std::vector<XmlNodeData*> children;
+
+protected:
+    // Nodes die with their document only.
+    ~XmlNodeData() override {}
+    friend class XmlDocument;
 };
 
-// Owns every node flat (no recursion to free a deep tree); a node's interface object is made on
-// demand and counts on the document.
+// Owns every node flat (no recursion to free a deep tree), in blocks rather than one allocation
+// per node.
 class XmlDocument : public IQTKMarkupXmlDocument
 {
 public:
@@ -140,72 +162,89 @@ public:
     {
         if (!root)
             return E_POINTER;
-        *root = nullptr;
+        *root = m_root;
         if (!m_root)
             return S_FALSE;
-        *root = Wrap(m_root);
-        return *root ? S_OK : E_OUTOFMEMORY;
+        m_root->AddRef();
+        return S_OK;
     }
 
-    IQTKMarkupXmlNode* Wrap(XmlNodeData* data)
-    {
-        XmlNode* node = new (std::nothrow) XmlNode(this, data);
-        if (node)
-            AddRef();
-        return node;
-    }
     XmlNodeData* NewNode(int type)
     {
-        m_nodes.emplace_back(new XmlNodeData());
-        m_nodes.back()->type = type;
-        return m_nodes.back().get();
+        if (m_used == kBlockNodes || m_blocks.empty()) {
+            std::unique_ptr<BYTE, BlockFree> block(static_cast<BYTE*>(::operator new(sizeof(XmlNodeData) * kBlockNodes)));
+            m_blocks.push_back(std::move(block));
+            m_used = 0;
+        }
+        XmlNodeData* node = new (m_blocks.back().get() + sizeof(XmlNodeData) * m_used) XmlNodeData(this, type);
+        ++m_used;
+        return node;
+    }
+
+    // Memory that lives as long as the document, aligned for pointers; bad_alloc when there is none.
+    void* Allocate(size_t bytes)
+    {
+        bytes = (bytes + sizeof(void*) - 1) & ~(sizeof(void*) - 1);
+        if (bytes > kTextBlockBytes / 4) {
+            // Large pieces (a value of several MiB) get a block of their own.
+            std::unique_ptr<BYTE, BlockFree> block(static_cast<BYTE*>(::operator new(bytes)));
+            m_textBlocks.push_back(std::move(block));
+            return m_textBlocks.back().get();
+        }
+        if (!m_textFree || static_cast<size_t>(m_textEnd - m_textFree) < bytes) {
+            std::unique_ptr<BYTE, BlockFree> block(static_cast<BYTE*>(::operator new(kTextBlockBytes)));
+            m_textBlocks.push_back(std::move(block));
+            m_textFree = m_textBlocks.back().get();
+            m_textEnd = m_textFree + kTextBlockBytes;
+        }
+        void* piece = m_textFree;
+        m_textFree += bytes;
+        return piece;
+    }
+    const wchar_t* CopyText(const wchar_t* text)
+    {
+        const size_t length = ::wcslen(text);
+        wchar_t* copy = static_cast<wchar_t*>(Allocate((length + 1) * sizeof(wchar_t)));
+        std::wmemcpy(copy, text, length + 1);
+        return copy;
     }
 
     XmlNodeData* m_root = nullptr;
 
 private:
-    ~XmlDocument() {}
+    static const size_t kBlockNodes = 256;
+    static const size_t kTextBlockBytes = 64 * 1024;
+    struct BlockFree
+    {
+        void operator()(BYTE* block) const { ::operator delete(block); }
+    };
+    ~XmlDocument()
+    {
+        for (size_t b = 0; b < m_blocks.size(); ++b) {
+            const size_t count = b + 1 == m_blocks.size() ? m_used : kBlockNodes;
+            XmlNodeData* nodes = reinterpret_cast<XmlNodeData*>(m_blocks[b].get());
+            for (size_t i = 0; i < count; ++i)
+                nodes[i].~XmlNodeData();
+        }
+    }
     LONG m_refs = 1;
-    std::vector<std::unique_ptr<XmlNodeData>> m_nodes;
+    std::vector<std::unique_ptr<BYTE, BlockFree>> m_blocks;
+    size_t m_used = 0;
+    // The names and attribute texts of the elements, one after another.
+    std::vector<std::unique_ptr<BYTE, BlockFree>> m_textBlocks;
+    BYTE* m_textFree = nullptr;
+    BYTE* m_textEnd = nullptr;
 };
 
-ULONG STDMETHODCALLTYPE XmlNode::AddRef()
+// A reference to any node is one on the document.
+ULONG STDMETHODCALLTYPE XmlNodeData::AddRef()
 {
-    return static_cast<ULONG>(InterlockedIncrement(&m_refs));
+    return m_document->AddRef();
 }
 
-// Each wrapper holds one reference on the document for as long as it lives.
-ULONG STDMETHODCALLTYPE XmlNode::Release()
+ULONG STDMETHODCALLTYPE XmlNodeData::Release()
 {
-    LONG refs = InterlockedDecrement(&m_refs);
-    if (refs == 0) {
-        XmlDocument* document = m_document;
-        delete this;
-        document->Release();
-    }
-    return static_cast<ULONG>(refs);
-}
-
-HRESULT XmlNode::GetChild(int index, IQTKMarkupXmlNode** child)
-{
-    if (!child)
-        return E_POINTER;
-    *child = nullptr;
-    if (index < 0 || static_cast<size_t>(index) >= m_data->children.size())
-        return E_INVALIDARG;
-    *child = m_document->Wrap(m_data->children[static_cast<size_t>(index)]);
-    return *child ? S_OK : E_OUTOFMEMORY;
-}
-
-HRESULT XmlNode::GetParent(IQTKMarkupXmlNode** parent)
-{
-    if (!parent)
-        return E_POINTER;
-    *parent = nullptr;
-    if (!m_data->parent)
-        return S_FALSE;
-    *parent = m_document->Wrap(m_data->parent);
-    return *parent ? S_OK : E_OUTOFMEMORY;
+    return m_document->Release();
 }
 
 // The state of one parse: the document being built, the open elements and the namespace scopes.
@@ -367,13 +406,17 @@ void XMLCALL OnStartElement(void* userData, const XML_Char* name, const XML_Char
         if (!CheckNamespaces(state, name, atts))
             return;
         XmlNodeData* node = AppendChild(state, QTKXmlNodeElement);
-        node->name = name;
+        XmlDocument* document = state->document;
+        node->name = document->CopyText(name);
         size_t count = 0;
         while (atts[count * 2])
             ++count;
-        node->attributes.reserve(count);
-        for (size_t i = 0; i < count; ++i)
-            node->attributes.emplace_back(atts[i * 2], atts[i * 2 + 1]);
+        if (count > 0) {
+            node->attributes = static_cast<const wchar_t**>(document->Allocate(count * 2 * sizeof(const wchar_t*)));
+            for (size_t i = 0; i < count * 2; ++i)
+                node->attributes[i] = document->CopyText(atts[i]);
+            node->attributeCount = count;
+        }
         if (!state->current)
             state->document->m_root = node;
         state->current = node;

@@ -127,6 +127,11 @@ public:
     ~CQTKMarkupString() override;
     // A new string; null, empty or zero-length text gives an empty (not null) text.
     static CQTKMarkupString* CreateValue(LPCWSTR text, int length = -1);
+    // The same with room for capacity characters, so that ReplaceText can reuse the string.
+    static CQTKMarkupString* CreateValue(LPCWSTR text, int length, int capacity);
+    // Gives a string made by CreateValue that nobody else holds (one reference) the text of
+    // length units when they fit in its room; FALSE (nothing changed) otherwise.
+    BOOL ReplaceText(LPCWSTR text, int length);
 
     int GetHashCode() override;
     BOOL IsEqual(CQTKMarkupObject* other) override;
@@ -144,6 +149,9 @@ public:
 
 private:
     void ComputeHashes();
+    // Where CreateValue puts the characters: the end of the object's block.
+    LPWSTR InlineText() { return reinterpret_cast<LPWSTR>(this + 1); }
+    int m_nCapacity = {};   // the characters the block behind the object has room for
 };
 
 // Colour text: '#' with 6 or 8 hexadecimal digits, or a colour name.
