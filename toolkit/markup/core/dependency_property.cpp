@@ -232,7 +232,7 @@ CQTKMarkupProperties::~CQTKMarkupProperties()
     }
 }
 
-const CQTKMarkupProperties::Slot* CQTKMarkupProperties::Find(int index) const
+size_t CQTKMarkupProperties::LowerBound(int index) const
 {
     size_t low = 0;
     size_t high = m_slots.size();
@@ -243,20 +243,18 @@ const CQTKMarkupProperties::Slot* CQTKMarkupProperties::Find(int index) const
         else
             high = middle;
     }
+    return low;
+}
+
+const CQTKMarkupProperties::Slot* CQTKMarkupProperties::Find(int index) const
+{
+    const size_t low = LowerBound(index);
     return low < m_slots.size() && m_slots[low].index == index ? &m_slots[low] : nullptr;
 }
 
 CQTKMarkupObject*& CQTKMarkupProperties::SlotOf(int index)
 {
-    size_t low = 0;
-    size_t high = m_slots.size();
-    while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (m_slots[middle].index < index)
-            low = middle + 1;
-        else
-            high = middle;
-    }
+    const size_t low = LowerBound(index);
     if (low == m_slots.size() || m_slots[low].index != index) {
         if (m_slots.empty())
             m_slots.reserve(4);

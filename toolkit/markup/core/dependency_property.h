@@ -171,5 +171,6 @@ private:
     // The slot of index, made (empty) when missing.
     CQTKMarkupObject*& SlotOf(int index);
     const Slot* Find(int index) const;
+    size_t LowerBound(int index) const;   // the first slot whose index is not below index
     std::vector<Slot> m_slots;   // by index, ascending
 };
