@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 #include "toolkit/markup/core/brush_paint.h"
 #include "toolkit/markup/core/device_context.h"
 
@@ -109,4 +111,31 @@ private:
     CQTKMarkupContext* m_pMarkupContext = nullptr;
     BOOL m_bTextSmoothing = FALSE;
     QTKMarkupDrawingSettings m_settings;
+};
+
+// A Win32 DC over a rectangle of a drawing context, finished and freed when the holder goes. Draw
+// into it at rectangles passed through Moved.
+struct CQTKMarkupDedicatedDCScope
+{
+    CQTKMarkupDedicatedDCScope(CQTKMarkupDrawingContext* dc, const RECT& rect)
+        : dedicated(dc && dc->GetDeviceContext() ? dc->GetDeviceContext()->CreateDedicatedDC(rect) : nullptr)
+    {
+    }
+    ~CQTKMarkupDedicatedDCScope()
+    {
+        if (dedicated)
+            dedicated->End();
+    }
+    CQTKMarkupDedicatedDCScope(const CQTKMarkupDedicatedDCScope&) = delete;
+    CQTKMarkupDedicatedDCScope& operator=(const CQTKMarkupDedicatedDCScope&) = delete;
+    HDC Get() const { return dedicated ? dedicated->GetDC() : nullptr; }
+    RECT Moved(RECT rect) const
+    {
+        if (dedicated) {
+            const POINT offset = dedicated->GetOffset();
+            ::OffsetRect(&rect, offset.x, offset.y);
+        }
+        return rect;
+    }
+    std::unique_ptr<CQTKMarkupDedicatedDC> dedicated;
 };

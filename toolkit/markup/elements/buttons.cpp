@@ -87,29 +87,7 @@ void Fill(CQTKMarkupDrawingContext* dc, LONG l, LONG t, LONG r, LONG b, COLORREF
     dc->FillRectangle(RECT{l, t, r, b}, brush.brush);
 }
 
-// A dedicated DC over rect, ended and deleted with this holder.
-struct DedicatedDC
-{
-    DedicatedDC(CQTKMarkupDrawingContext* dc, const RECT& rect)
-        : dedicated(dc && dc->GetDeviceContext() ? dc->GetDeviceContext()->CreateDedicatedDC(rect) : nullptr)
-    {
-    }
-    ~DedicatedDC()
-    {
-        if (dedicated)
-            dedicated->End();
-    }
-    HDC Get() const { return dedicated ? dedicated->GetDC() : nullptr; }
-    RECT Moved(RECT rect) const
-    {
-        if (dedicated) {
-            const POINT offset = dedicated->GetOffset();
-            ::OffsetRect(&rect, offset.x, offset.y);
-        }
-        return rect;
-    }
-    std::unique_ptr<CQTKMarkupDedicatedDC> dedicated;
-};
+using DedicatedDC = CQTKMarkupDedicatedDCScope;
 
 void CopyBackgroundUnder(CQTKMarkupDrawingContext* dc, const DedicatedDC& target, const RECT& rect)
 {

@@ -53,29 +53,7 @@ QTKScrollBarTrackingSeam& TrackingSeam()
     return seam;
 }
 
-// A Win32 DC over a rectangle of the drawing context, finished and freed when it goes.
-struct DedicatedDC
-{
-    DedicatedDC(CQTKMarkupDrawingContext* dc, const RECT& rect)
-        : dedicated(dc && dc->GetDeviceContext() ? dc->GetDeviceContext()->CreateDedicatedDC(rect) : nullptr)
-    {
-    }
-    ~DedicatedDC()
-    {
-        if (dedicated)
-            dedicated->End();
-    }
-    HDC Get() const { return dedicated ? dedicated->GetDC() : nullptr; }
-    RECT Moved(RECT rect) const
-    {
-        if (dedicated) {
-            const POINT offset = dedicated->GetOffset();
-            ::OffsetRect(&rect, offset.x, offset.y);
-        }
-        return rect;
-    }
-    std::unique_ptr<CQTKMarkupDedicatedDC> dedicated;
-};
+using DedicatedDC = CQTKMarkupDedicatedDCScope;
 
 // The bar and its context stay alive while a part is held: a handler or timer that the nested
 // loop dispatches may release the tree, and the code after the loop still uses both.
