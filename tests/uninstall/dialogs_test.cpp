@@ -9,6 +9,7 @@
 
 #include "setup/product/edition.h"
 #include "setup/product/ui_language.h"
+#include "tests/common/shared_icon.h"
 #include "tests/uninstall/testbed.h"
 #include "uninstall/stop_service_dlg.h"
 #include "uninstall/uninstall_app.h"
@@ -248,13 +249,7 @@ TEST_F(DialogRun, DialogsShareOneSmallIconAcrossShowings)
         driver.join();
         icons.push_back(icon);
     }
-    ASSERT_EQ(2u, icons.size());
-    EXPECT_NE(nullptr, icons[0]);
-    EXPECT_EQ(icons[0], icons[1]);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(icons[0], &info));
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    expectOneSharedIcon(icons);
 }
 
 // The progress dialog, too: a clean-up program that waits for the test keeps each removal (and
@@ -287,13 +282,7 @@ TEST_F(DialogRun, ProgressDialogSharesOneSmallIconAcrossShowings)
         driver.join();
         icons.push_back(icon);
     }
-    ASSERT_EQ(2u, icons.size());
-    EXPECT_NE(nullptr, icons[0]);
-    EXPECT_EQ(icons[0], icons[1]);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(icons[0], &info));
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    expectOneSharedIcon(icons);
 }
 
 // OEM 43 draws the separator lines with its own brush, which lives exactly as long as the dialog.

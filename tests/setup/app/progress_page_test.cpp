@@ -20,6 +20,7 @@
 #include "setup/app/setup_resources.h"
 #include "setup/app/install_service_dlg.h"
 #include "test_support.h"
+#include "tests/common/shared_icon.h"
 
 using namespace Quelt;
 using setup_app_test::ModalScript;
@@ -238,13 +239,7 @@ TEST(InstallProgressPage, PagesShareOneSmallIconAcrossShowings)
         CloseHandle(seen);
         icons.push_back(icon);
     }
-    ASSERT_EQ(2u, icons.size());
-    EXPECT_NE(nullptr, icons[0]);
-    EXPECT_EQ(icons[0], icons[1]);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(icons[0], &info)); // still valid after the pages are gone
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    expectOneSharedIcon(icons);
 }
 
 namespace {
@@ -487,11 +482,5 @@ TEST(LanguageSelectorPage, HelperBoundFromCreationAndOneSharedSmallIcon)
         EXPECT_EQ(0u, selector.helper().ticket());
         icons.push_back(icon);
     }
-    ASSERT_EQ(2u, icons.size());
-    EXPECT_NE(nullptr, icons[0]);
-    EXPECT_EQ(icons[0], icons[1]);
-    ICONINFO info{};
-    ASSERT_TRUE(GetIconInfo(icons[0], &info)); // still valid after the selector is gone
-    DeleteObject(info.hbmColor);
-    DeleteObject(info.hbmMask);
+    expectOneSharedIcon(icons);
 }
