@@ -437,7 +437,7 @@ void CQTKSkinObjectFrame::DrawNonClientArea(CDC* pDC)
         pDC->FillSolidRect(&corner, schema->GetFaceColor());
         if (IsSizeGripVisible())
             if (CQTKSkinManagerClass* scrollBar = m_pSkinManager->GetSkinClass(this, L"SCROLLBAR"))
-                scrollBar->DrawThemeBackground(pDC->GetSafeHdc(), 10, 1, &corner);
+                scrollBar->DrawThemeBackground(pDC->GetSafeHdc(), QTK_SBP_SIZEBOX, 1, &corner);
     }
 }
 
@@ -482,9 +482,9 @@ void CQTKSkinObjectFrame::FitWindowToSkinFrame(BOOL applyRegion)
     const DWORD exStyle = (DWORD)::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
     if ((GetApplyOptions() & QTK_SKIN_APPLY_FRAME) && !(style & WS_CHILD))
     {
-        // The hooked AdjustWindowRectEx is what the window's own code gets asked for the skinned
-        // frame; it leaves windows with a menu and maximised windows to the system, so those keep
-        // their size here as well.
+        // The skinned frame is the hooked AdjustWindowRectEx's answer, the one the window's own
+        // code gets; it leaves windows with a menu and maximised windows to the system, so those
+        // keep their size here as well.
         const BOOL menu = ::GetMenu(m_hWnd) != nullptr;
         RECT system = {0, 0, 100, 100};
         RECT skinned = system;
