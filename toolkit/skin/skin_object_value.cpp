@@ -17,6 +17,7 @@
 namespace
 {
 const DWORD kSizeBoxStyles = 0x8 | 0x10;   // SBS_SIZEBOX, SBS_SIZEGRIP
+const int kScrollSizeBoxPart = 10, kSizeBoxRightAlign = 1;
 const int kSpinUp = 1, kSpinDown = 2, kSpinUpHorz = 3, kSpinDownHorz = 4;
 const int kTrackPart = 1, kTrackVertPart = 2, kThumbPart = 3, kThumbBottomPart = 4, kThumbTopPart = 5,
           kThumbVertPart = 6, kThumbLeftPart = 7, kThumbRightPart = 8, kTicsPart = 9, kTicsVertPart = 10;
@@ -118,15 +119,9 @@ void CQTKSkinObjectScrollBar::PaintScrollBarControl(CDC* pDC)
     if (IsSizeBox())
     {
         FillParentBackground(&buffer, client, WM_CTLCOLORSTATIC);
-        if (!(StyleOf(m_hWnd) & SBS_SIZEGRIP))
-            return;
-        // The grip goes through the schema's scroll-bar painting like every other bar, which
-        // draws a size-box record as the SIZEBOX part and nothing else.
-        m_bar.rc = client;
-        m_bar.barType = SB_CTL;
-        m_bar.visible = TRUE;
-        m_bar.sizeBox = TRUE;
-        DrawScrollBar(&buffer, m_bar);
+        // A grip control is the right-aligned size box; a size box alone shows the parent.
+        if (StyleOf(m_hWnd) & SBS_SIZEGRIP)
+            QTKSkinDrawPart(this, buffer.GetSafeHdc(), kScrollSizeBoxPart, kSizeBoxRightAlign, client);
         return;
     }
     PrepareRecord();

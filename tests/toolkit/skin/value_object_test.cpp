@@ -452,21 +452,23 @@ TEST(ScrollBarControlTest, TrackPositionDuringADragIsTheDraggedOne)
     EXPECT_EQ(nullptr, object->m_pScrollTracking);
 }
 
-TEST(ScrollBarControlTest, SizeGripIsTheSizeBoxPartAloneAndASizeBoxOnlyTheParentsBackground)
+TEST(ScrollBarControlTest, SizeGripIsTheRightAlignedSizeBoxAndASizeBoxOnlyTheParentsBackground)
 {
     SkinControlStyle style;
     SkinControlHost host;
     host.Answer(WM_CTLCOLORSTATIC, kHostStatic);
-    const COLORREF sizeBox = StateColor(kScrollBar, 10, 1);   // the part's own image: state 0
+    // The grip control draws the right-aligned state (its own section in the fixture); a size-box
+    // record of the schema's bar painting draws state 0.
+    const COLORREF sizeBox = StateColor(kScrollBar, 10, 1);
     struct Case
     {
         const char* what;
         DWORD style;
         COLORREF inside;
     } cases[] = {
-        {"size grip", SBS_SIZEGRIP, sizeBox},
+        {"size grip", SBS_SIZEGRIP, kSizeBoxRightAlign},
         {"size box", SBS_SIZEBOX, kHostStatic},
-        {"size grip of a size box", SBS_SIZEBOX | SBS_SIZEGRIP, sizeBox},
+        {"size grip of a size box", SBS_SIZEBOX | SBS_SIZEGRIP, kSizeBoxRightAlign},
     };
     for (const Case& c : cases)
     {
