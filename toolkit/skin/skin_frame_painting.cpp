@@ -319,7 +319,6 @@ void CQTKSkinManagerSchema::DrawThemeFrame(CDC* pDC, CQTKSkinObjectFrame* frame)
     }
     RECT b = frame->m_rcBorders;
     const BOOL tool = (exStyle & WS_EX_TOOLWINDOW) != 0;
-    const int captionHeight = b.top;
     if (exStyle & WS_EX_CLIENTEDGE)
     {
         const int two = DpiScaleHorizontal(2);
@@ -330,6 +329,8 @@ void CQTKSkinManagerSchema::DrawThemeFrame(CDC* pDC, CQTKSkinObjectFrame* frame)
         b.right -= two;
         b.bottom -= two;
     }
+    // The caption ends where the sunken edge begins.
+    const int captionHeight = b.top;
     CQTKSkinManagerClass* cls = m_pManager ? m_pManager->GetSkinClass(frame, L"WINDOW") : nullptr;
     const int state = frame->m_bActive ? 1 : 2;
     HDC dc = SafeHdc(pDC);
@@ -703,6 +704,14 @@ void CQTKSkinManagerSchema::DrawThemeScrollBar(CDC* pDC, CQTKSkinObjectFrame* fr
     if (::IsRectEmpty(&bar->rc))
         return;
     HDC dc = pDC->GetSafeHdc();
+    if (bar->sizeBox)
+    {
+        // The owner has filled a size box from its parent's background already; the bar's own
+        // background would cover that around a grip image with transparent pixels.
+        if (CQTKSkinManagerClass* cls = m_pManager ? m_pManager->GetSkinClass(frame, L"SCROLLBAR") : nullptr)
+            cls->DrawThemeBackground(dc, QTK_SBP_SIZEBOX, 0, &bar->rc);
+        return;
+    }
     ::FillRect(dc, &bar->rc, frame->GetCtlColorBrush(pDC));
     BOOL enabled = (long long)bar->nMax - bar->nMin + 1 > (long long)bar->nPage;
     if (bar->barType == SB_CTL && (::GetWindowLongW(frame->m_hWnd, GWL_STYLE) & WS_DISABLED))

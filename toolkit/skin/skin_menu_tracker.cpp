@@ -60,6 +60,16 @@ BOOL IsMdiSystemButton(UINT id)
     return id == SC_MINIMIZE || id == SC_CLOSE || id == SC_RESTORE;
 }
 
+// Separators, and the MDI system buttons of a plain menu bar, are never selected by keys.
+BOOL IsSelectable(CQTKSkinPopupMenu* menu, int index)
+{
+    MENUITEMINFOW info;
+    menu->m_arrItems[(size_t)index]->GetInfo(MIIM_FTYPE | MIIM_ID, &info);
+    if (info.fType & MFT_SEPARATOR)
+        return FALSE;
+    return !(menu->m_bMenuBar && !menu->m_bSystemMenu && IsMdiSystemButton(info.wID));
+}
+
 void PlayMenuSound(int sound)
 {
     if (MenuSoundPlayer* player = MenuSoundPlayerInstance())
@@ -888,7 +898,6 @@ int CQTKSkinMenuTracker::FindNextItem(CQTKSkinPopupMenu* menu, int start, BOOL f
     if (i < 0 || i >= count)
         i = forward ? -1 : count;
     const int origin = i;
-    const BOOL plainBar = menu->m_bMenuBar && !menu->m_bSystemMenu;
     for (int n = 0; n <= count; ++n)
     {
         i += forward ? 1 : -1;
@@ -900,13 +909,8 @@ int CQTKSkinMenuTracker::FindNextItem(CQTKSkinPopupMenu* menu, int start, BOOL f
         }
         if (i == origin)
             return -1;
-        MENUITEMINFOW info;
-        menu->m_arrItems[(size_t)i]->GetInfo(MIIM_FTYPE | MIIM_ID, &info);
-        if (info.fType & MFT_SEPARATOR)
-            continue;
-        if (plainBar && IsMdiSystemButton(info.wID))
-            continue;
-        return i;
+        if (IsSelectable(menu, i))
+            return i;
     }
     return -1;
 }
@@ -917,7 +921,10 @@ int CQTKSkinMenuTracker::FindItemByMnemonic(CQTKSkinPopupMenu* menu, UINT charac
         return -1;
     const wchar_t upper = (wchar_t)(UINT_PTR)::CharUpperW((LPWSTR)(UINT_PTR)(wchar_t)character);
     const int count = menu->GetItemCount();
-    const int first = FindNextItem(menu, start, TRUE, FALSE);
+    int first = FindNextItem(menu, start, TRUE, FALSE);
+    // The only selectable item is the selected one: the search wraps round to it.
+    if (first < 0 && start >= 0 && start < count && IsSelectable(menu, start))
+        first = start;
     const int last = start < 0 ? FindNextItem(menu, -1, FALSE, FALSE) : start;
     int fallback = -1;
     int i = first;
@@ -1251,6 +1258,13 @@ void CQTKSkinMenuTracker::HandleChar(CQTKSkinPopupMenu* menu, UINT character)
             if (!SwitchTopMenu())
                 return;
             menu = m_pTopMenu;
+            // Alt, then Space: the system-menu bar has no mnemonic of its own, Space opens it.
+            if (IsSystemBar(menu))
+            {
+                SelectItem(menu, 0);
+                HandleKey(menu, VK_RETURN);
+                return;
+            }
             index = FindItemByMnemonic(menu, character, menu->m_nSelected);
             if (index < 0)
                 return;

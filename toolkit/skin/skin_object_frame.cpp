@@ -9,6 +9,7 @@
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/per_thread_object.h"
 #include "toolkit/base/skin_support.h"
+#include "toolkit/skin/api_hook_replacements.h"
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_image.h"
@@ -436,7 +437,7 @@ void CQTKSkinObjectFrame::DrawNonClientArea(CDC* pDC)
         pDC->FillSolidRect(&corner, schema->GetFaceColor());
         if (IsSizeGripVisible())
             if (CQTKSkinManagerClass* scrollBar = m_pSkinManager->GetSkinClass(this, L"SCROLLBAR"))
-                scrollBar->DrawThemeBackground(pDC->GetSafeHdc(), 10, 1, &corner);
+                scrollBar->DrawThemeBackground(pDC->GetSafeHdc(), QTK_SBP_SIZEBOX, 1, &corner);
     }
 }
 
@@ -479,26 +480,23 @@ void CQTKSkinObjectFrame::FitWindowToSkinFrame(BOOL applyRegion)
         return;
     const DWORD style = (DWORD)::GetWindowLongW(m_hWnd, GWL_STYLE);
     const DWORD exStyle = (DWORD)::GetWindowLongW(m_hWnd, GWL_EXSTYLE);
-    CQTKSkinManagerSchema* schema = GetSchema();
-    if ((GetApplyOptions() & QTK_SKIN_APPLY_FRAME) && !(style & WS_CHILD) && schema)
+    if ((GetApplyOptions() & QTK_SKIN_APPLY_FRAME) && !(style & WS_CHILD))
     {
+        // The skinned frame is the hooked AdjustWindowRectEx's answer, the one the window's own
+        // code gets; it leaves windows with a menu and maximised windows to the system, so those
+        // keep their size here as well.
         const BOOL menu = ::GetMenu(m_hWnd) != nullptr;
         RECT system = {0, 0, 100, 100};
+        RECT skinned = system;
         CQTKSkinManagerApiHookBase* hook = m_pSkinManager->GetApiHook();
-        if (hook)
-            hook->CallRealAdjustWindowRectEx(&system, style, menu, exStyle);
-        else
-            ::AdjustWindowRectEx(&system, style, menu, exStyle);
-        // The skinned frame: the schema's borders around the client area.
-        const RECT b = schema->CalcFrameBorders(style, exStyle, this);
-        RECT skinned = {-b.left, -b.top, 100 + b.right, 100 + b.bottom};
-        if (menu)
-            skinned.top -= ::GetSystemMetrics(SM_CYMENU);
+        const BOOL systemAnswered = hook ? hook->CallRealAdjustWindowRectEx(&system, style, menu, exStyle)
+                                         : ::AdjustWindowRectEx(&system, style, menu, exStyle);
+        const BOOL skinnedAnswered = HookedAdjustWindowRectEx(&skinned, style, menu, exStyle);
         RECT window = {};
         ::GetWindowRect(m_hWnd, &window);
         const int dw = (skinned.right - skinned.left) - (system.right - system.left);
         const int dh = (skinned.bottom - skinned.top) - (system.bottom - system.top);
-        if (dw != 0 || dh != 0)
+        if (systemAnswered && skinnedAnswered && (dw != 0 || dh != 0))
             ::SetWindowPos(m_hWnd, nullptr, 0, 0, window.right - window.left + dw, window.bottom - window.top + dh,
                            SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | (applyRegion ? SWP_NOREDRAW : 0));
     }

@@ -17,7 +17,7 @@
 namespace
 {
 const DWORD kSizeBoxStyles = 0x8 | 0x10;   // SBS_SIZEBOX, SBS_SIZEGRIP
-const int kScrollSizeBoxPart = 10;
+const int kScrollSizeBoxPart = 10, kSizeBoxRightAlign = 1;
 const int kSpinUp = 1, kSpinDown = 2, kSpinUpHorz = 3, kSpinDownHorz = 4;
 const int kTrackPart = 1, kTrackVertPart = 2, kThumbPart = 3, kThumbBottomPart = 4, kThumbTopPart = 5,
           kThumbVertPart = 6, kThumbLeftPart = 7, kThumbRightPart = 8, kTicsPart = 9, kTicsVertPart = 10;
@@ -25,6 +25,8 @@ const int kBarPart = 1, kBarVertPart = 2, kChunkPart = 3, kChunkVertPart = 4;
 const int kPropColor = 204;
 const int kPropProgressChunkSize = 2411, kPropProgressSpaceSize = 2412;
 const int kPropContentMargins = 3602;
+// Longest chunk or gap a style may ask for, in unscaled pixels.
+const int kMaxProgressLength = 0x4000;
 
 POINT MousePoint(LPARAM lParam)
 {
@@ -104,6 +106,7 @@ void CQTKSkinObjectScrollBar::PrepareRecord()
     m_bar.vertical = (StyleOf(m_hWnd) & SBS_VERT) != 0;
     m_bar.barType = SB_CTL;
     m_bar.visible = TRUE;
+    m_bar.sizeBox = FALSE;
     if (!(m_pScrollTracking && m_pScrollTracking->bDragging))
         CalcScrollBarGeometry(m_bar);
 }
@@ -116,8 +119,9 @@ void CQTKSkinObjectScrollBar::PaintScrollBarControl(CDC* pDC)
     if (IsSizeBox())
     {
         FillParentBackground(&buffer, client, WM_CTLCOLORSTATIC);
+        // A grip control is the right-aligned size box; a size box alone shows the parent.
         if (StyleOf(m_hWnd) & SBS_SIZEGRIP)
-            QTKSkinDrawPart(this, buffer.GetSafeHdc(), kScrollSizeBoxPart, 1 /* right-aligned */, client);
+            QTKSkinDrawPart(this, buffer.GetSafeHdc(), kScrollSizeBoxPart, kSizeBoxRightAlign, client);
         return;
     }
     PrepareRecord();
@@ -760,8 +764,12 @@ BOOL CQTKSkinObjectProgress::GetChunkMetrics(int extent, BOOL marquee, int& chun
     CQTKSkinManagerClass* cls = GetSkinClass();
     DpiScaler* scaler = DpiScalerInstance();
     const int defaultChunk = scaler->UnscaleHorizontal(extent * 2 / 3);
-    chunk = QTKSkinScaleX(cls ? cls->GetThemeInt(0, 0, kPropProgressChunkSize, defaultChunk) : defaultChunk);
-    space = QTKSkinScaleX(cls ? cls->GetThemeInt(0, 0, kPropProgressSpaceSize, 2) : 2);
+    // A style may say anything here: negative or huge lengths are held to what a bar can show, so
+    // that the chunk step (chunk + space) is never 0 or negative and sums of steps cannot overflow.
+    const int styleChunk = cls ? cls->GetThemeInt(0, 0, kPropProgressChunkSize, defaultChunk) : defaultChunk;
+    const int styleSpace = cls ? cls->GetThemeInt(0, 0, kPropProgressSpaceSize, 2) : 2;
+    chunk = QTKSkinScaleX(std::min(std::max(styleChunk, 0), kMaxProgressLength));
+    space = QTKSkinScaleX(std::min(std::max(styleSpace, 0), kMaxProgressLength));
     if (chunk == 0 && !marquee)
         chunk = QTKSkinScaleX(1);
     return chunk == scaler->UnscaleHorizontal(1) && space == 0;

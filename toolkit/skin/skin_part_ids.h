@@ -49,3 +49,9 @@ enum
     QTK_WP_RESTOREBUTTON = 21,
     QTK_WP_HELPBUTTON = 23,
 };
+
+// SCROLLBAR class parts.
+enum
+{
+    QTK_SBP_SIZEBOX = 10,
+};

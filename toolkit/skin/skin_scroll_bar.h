@@ -28,6 +28,7 @@ struct QTK_SKIN_SCROLLBAR
     BOOL vertical;
     int barType;                 // SB_HORZ, SB_VERT or SB_CTL
     BOOL visible;
+    BOOL sizeBox;                // a size box or size grip control: drawn as the SIZEBOX part alone
 };
 
 // Lays the record out over rect; arrowSize is the arrow length along the axis, minThumb the

@@ -274,6 +274,77 @@ TEST(AppFrameTest, AltSpaceOnADialogWithoutMenuBarOpensTheSkinnedSystemMenu)
     DestroyWindow(dialog);
 }
 
+TEST(AppFrameTest, AltThenSpaceOnAFrameWithAMenuBarOpensTheSkinnedSystemMenu)
+{
+    MenuStyle style;
+    HWND owner = CreateBarOwner(600);
+    CQTKSkinObjectApplicationFrame* frame = AppFrameOf(style.manager(), owner);
+    ASSERT_NE(nullptr, frame);
+    HMENU system = GetSystemMenu(owner, FALSE);
+    ASSERT_NE(nullptr, system);
+    HMENU shown = nullptr;
+    BOOL systemFlag = FALSE;
+    Record().onProbe = [&](HWND) {
+        std::vector<HWND> menus = FindMenuWindows();
+        if (menus.size() == 1)
+            if (CQTKSkinPopupMenu* popup = PopupOf(menus[0]))
+            {
+                shown = popup->m_hMenu;
+                systemFlag = popup->m_bSystemMenu;
+            }
+    };
+    // Alt alone selects File in the bar; the Space that follows reaches the running menu.
+    PostMessageW(owner, WM_CHAR, L' ', 1);
+    PostProbeAndKeys(owner, {VK_ESCAPE, VK_ESCAPE});
+    SetTimer(owner, kWatchdogTimer, 5000, nullptr);
+    SendMessageW(owner, WM_SYSCOMMAND, SC_KEYMENU, 0);
+    KillTimer(owner, kWatchdogTimer);
+    FlushQueue();
+    EXPECT_FALSE(WatchdogFired());
+    EXPECT_EQ(system, shown);
+    EXPECT_TRUE(systemFlag);
+    EXPECT_TRUE(Record().Of(WM_COMMAND).empty());
+    // The menu bar is the top again afterwards.
+    EXPECT_FALSE(frame->m_pMenuBar->m_bSystemMenu);
+    EXPECT_EQ(GetMenu(owner), frame->m_pMenuBar->m_hMenu);
+    DestroyWindow(owner);
+}
+
+TEST(AppFrameTest, FittingToTheSkinnedFrameLeavesMenusAndMaximisedWindowsAlone)
+{
+    MenuStyle style;
+    // The system's client area of a 400 x 300 overlapped window.
+    RECT system = {0, 0, 100, 100};
+    ASSERT_TRUE(style.manager()->GetApiHook()->CallRealAdjustWindowRectEx(&system, WS_OVERLAPPEDWINDOW, FALSE, 0));
+    const SIZE systemClient = {400 - (system.right - system.left - 100), 300 - (system.bottom - system.top - 100)};
+
+    // Without a menu the window grows or shrinks so that the client area keeps the system's size.
+    HWND plain = CreateMenuOwner();
+    RECT window = {}, client = {};
+    GetWindowRect(plain, &window);
+    GetClientRect(plain, &client);
+    ASSERT_NE(400, window.right - window.left) << "the skinned frame differs from the system's";
+    EXPECT_EQ(systemClient.cx, client.right);
+    EXPECT_EQ(systemClient.cy, client.bottom);
+    // Maximised, it is left as it is.
+    CQTKSkinObjectFrame* frame = AppFrameOf(style.manager(), plain);
+    ASSERT_NE(nullptr, frame);
+    SetWindowLongW(plain, GWL_STYLE, GetWindowLongW(plain, GWL_STYLE) | WS_MAXIMIZE);
+    frame->FitWindowToSkinFrame(FALSE);
+    RECT after = {};
+    GetWindowRect(plain, &after);
+    EXPECT_EQ(window.right - window.left, after.right - after.left);
+    EXPECT_EQ(window.bottom - window.top, after.bottom - after.top);
+    DestroyWindow(plain);
+
+    // With a menu the system's frame stands: the window keeps the size it was created with.
+    HWND withMenu = CreateMenuOwner(0, WS_OVERLAPPEDWINDOW, MakeMenuBar());
+    GetWindowRect(withMenu, &window);
+    EXPECT_EQ(400, window.right - window.left);
+    EXPECT_EQ(300, window.bottom - window.top);
+    DestroyWindow(withMenu);
+}
+
 INT_PTR CALLBACK EndOnOkDialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_INITDIALOG)

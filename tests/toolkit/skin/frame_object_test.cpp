@@ -76,6 +76,7 @@ TEST(FrameObjectTest, PrintShowsTheStyleFrameAtItsPositions)
     EXPECT_EQ(window.bottom - window.top - b.top - b.bottom, client.bottom);
 
     RepaintFrame(dialog);   // the caption buttons are made at the first non-client paint
+    SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
     auto canvas = PrintWindowToCanvas(dialog);
     canvas->save(L"frame_dialog.bmp");
     const int W = canvas->width(), H = canvas->height();
@@ -87,7 +88,7 @@ TEST(FrameObjectTest, PrintShowsTheStyleFrameAtItsPositions)
     // One close button, in the style's colour, right-aligned in the caption.
     ASSERT_EQ(1u, frame->m_arrButtons.size());
     const RECT close = frame->m_arrButtons[0]->m_rc;
-    EXPECT_EQ(kClose, canvas->at(Centre(close).x, Centre(close).y));
+    EXPECT_EQ(CaptionButtonColor(kClose, 1), canvas->at(Centre(close).x, Centre(close).y));
     EXPECT_LT(close.right, W - b.right + 1);
     EXPECT_GT(close.left, W / 2);
     // The client area is erased in the style's face colour (the dialog's WM_CTLCOLORDLG answer).
@@ -150,6 +151,12 @@ TEST(FrameObjectTest, ClientEdgeMakesTheFrameThinnerWithASunkenEdgeInside)
     const int right = canvas->width() - edgedFrame->m_rcBorders.right;
     EXPECT_EQ(metrics->m_clrEdgeHighLight, canvas->at(right + 1, H / 2));
     EXPECT_EQ(kRight, canvas->at(right + 2, H / 2));
+    // The caption is two pixels lower as well: its last two rows are the top of the sunken edge
+    // (in the middle, clear of the title and the buttons).
+    const int top = edgedFrame->m_rcBorders.top, x = canvas->width() / 2;
+    EXPECT_EQ(kCaption, canvas->at(x, top - 3));
+    EXPECT_EQ(metrics->m_clrEdgeShadow, canvas->at(x, top - 2));
+    EXPECT_EQ(metrics->m_clrEdgeDkShadow, canvas->at(x, top - 1));
     DestroyWindow(plain);
     DestroyWindow(edged);
 }
@@ -206,9 +213,13 @@ TEST(FrameObjectTest, CaptionButtonTable)
     frame->OnMenuChanged();
     RepaintFrame(dialog);
     EXPECT_FALSE(frame->m_arrButtons[0]->m_bEnabled);
+    SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
     auto canvas = PrintWindowToCanvas(dialog);
     canvas->save(L"frame_help_button.bmp");
-    EXPECT_EQ(kHelp, canvas->at(Centre(frame->m_arrButtons[1]->m_rc).x, Centre(frame->m_arrButtons[1]->m_rc).y));
+    EXPECT_EQ(CaptionButtonColor(kHelp, 1),
+              canvas->at(Centre(frame->m_arrButtons[1]->m_rc).x, Centre(frame->m_arrButtons[1]->m_rc).y));
+    EXPECT_EQ(CaptionButtonColor(kClose, 4),   // the grayed close button shows its disabled state
+              canvas->at(Centre(frame->m_arrButtons[0]->m_rc).x, Centre(frame->m_arrButtons[0]->m_rc).y));
     DestroyWindow(dialog);
 
     // A minimised window shows the restore button with the minimize hit code.
@@ -219,6 +230,51 @@ TEST(FrameObjectTest, CaptionButtonTable)
     ASSERT_EQ(3u, frame->m_arrButtons.size());
     EXPECT_EQ(HTMINBUTTON, frame->m_arrButtons[2]->m_nHit);
     EXPECT_EQ((UINT)SC_RESTORE, frame->m_arrButtons[2]->m_nCommand);
+    DestroyWindow(dialog);
+}
+
+TEST(FrameObjectTest, CaptionButtonStatesFollowHotPressedEnabledAndActive)
+{
+    FrameStyle style;
+    // Close, maximize (disabled: no maximize box) and minimize.
+    HWND dialog = CreateTemplateDialog(kDialog | WS_MINIMIZEBOX, 0, 150, 80, {});
+    CQTKSkinObjectFrame* frame = FrameOf(style.manager(), dialog);
+    ASSERT_NE(nullptr, frame);
+    RepaintFrame(dialog);
+    ASSERT_EQ(3u, frame->m_arrButtons.size());
+    const COLORREF bases[3] = {kClose, kMax, kMin};
+    const int none = -1;
+    struct Case
+    {
+        const char* what;
+        BOOL active;
+        int hot, pressed;   // button indexes
+        int states[3];
+    } cases[] = {
+        {"normal", TRUE, none, none, {1, 4, 1}},
+        {"close hot", TRUE, 0, none, {2, 4, 1}},
+        {"close pushed", TRUE, 0, 0, {3, 4, 1}},
+        {"close hot while minimize is held", TRUE, 0, 2, {1, 4, 1}},
+        {"minimize pushed", TRUE, 2, 2, {1, 4, 3}},
+        {"disabled maximize stays disabled when hot", TRUE, 1, none, {1, 4, 1}},
+        {"inactive", FALSE, none, none, {5, 8, 5}},
+        {"inactive, minimize hot", FALSE, 2, none, {5, 8, 6}},
+        {"inactive, close pushed", FALSE, 0, 0, {7, 8, 5}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        frame->m_bActive = c.active;
+        frame->m_pHotButton = c.hot == none ? nullptr : frame->m_arrButtons[(size_t)c.hot];
+        frame->m_pPressedButton = c.pressed == none ? nullptr : frame->m_arrButtons[(size_t)c.pressed];
+        auto canvas = PrintWindowToCanvas(dialog, PRF_NONCLIENT);
+        for (int i = 0; i < 3; ++i)
+        {
+            const POINT p = Centre(frame->m_arrButtons[(size_t)i]->m_rc);
+            EXPECT_EQ(CaptionButtonColor(bases[i], c.states[i]), canvas->at(p.x, p.y)) << i;
+        }
+    }
+    frame->m_pHotButton = frame->m_pPressedButton = nullptr;
     DestroyWindow(dialog);
 }
 
@@ -547,11 +603,13 @@ TEST(FrameObjectTest, HotCaptionButtonStartsTheTrackingTimerAndLeavingClearsIt)
     RepaintFrame(dialog);
     ASSERT_EQ(1u, frame->m_arrButtons.size());
     const POINT close = FrameToScreen(dialog, Centre(frame->m_arrButtons[0]->m_rc));
+    SendMessageW(dialog, WM_NCACTIVATE, TRUE, 0);
     EXPECT_TRUE(frame->HandleNcMouseMove(close.x, close.y));
     EXPECT_EQ(frame->m_arrButtons[0], frame->m_pHotButton);
-    // The hot button is drawn in its hot state (the style has one image for every state).
+    // The hot button is drawn in its hot state.
     auto canvas = PrintWindowToCanvas(dialog, PRF_NONCLIENT);
-    EXPECT_EQ(kClose, canvas->at(Centre(frame->m_arrButtons[0]->m_rc).x, Centre(frame->m_arrButtons[0]->m_rc).y));
+    EXPECT_EQ(CaptionButtonColor(kClose, 2),
+              canvas->at(Centre(frame->m_arrButtons[0]->m_rc).x, Centre(frame->m_arrButtons[0]->m_rc).y));
     // The timer runs while the button is hot; the cursor outside the window ends it.
     SetCursorPos(close.x + 500, close.y + 500);
     const DWORD start = GetTickCount();

@@ -55,7 +55,7 @@ const char kStyle[] =
     "ImageFile4 = T\\g16.bmp\r\n"
     "ImageFile5 = T\\g20.bmp\r\n"
     "[ToolBar.SplitButton]\r\n"
-    "ImageFile = T\\white.bmp\r\n"
+    "ImageFile = T\\wide.bmp\r\n"
     "ImageCount = 2\r\n"
     "SizingType = Stretch\r\n"
     "UniformSizing = True\r\n"
@@ -79,6 +79,7 @@ struct Style
         }, FALSE));
         folder.Write(L"T\\small.bmp", BitmapFileBytes(4, 4, [](int, int) { return Argb(kRed); }, FALSE));
         folder.Write(L"T\\white.bmp", BitmapFileBytes(32, 16, [](int, int) { return Argb(kWhite); }, FALSE));
+        folder.Write(L"T\\wide.bmp", BitmapFileBytes(32, 8, [](int, int) { return Argb(kWhite); }, FALSE));
         folder.Write(L"T\\edge.bmp", BitmapFileBytes(6, 6, [](int x, int y) {
             return Argb(x < 2 || x >= 4 || y < 2 || y >= 4 ? kBlue : kGreen);
         }, FALSE));
@@ -178,16 +179,28 @@ TEST(PartDrawingTest, PartSizeAndText)
     Style style;
     CQTKSkinManagerClass* toolbar = style.Class(L"TOOLBAR");
     ASSERT_NE(nullptr, toolbar);
-    // 32 x 16 in two horizontal frames of 16 x 16; with uniform sizing the drawn width follows the
-    // height: MulDiv (20, 16, 16) = 20.
+    // 32 x 8 in two horizontal frames of 16 x 8; with uniform sizing the drawn width follows the
+    // height in the frame's proportions: MulDiv (20, 16, 8) = 40, whatever the rectangle's width.
+    struct
+    {
+        RECT rect;
+        int type;
+        SIZE size;
+    } sizes[] = {
+        {{0, 0, 40, 20}, 2, {40, 20}},
+        {{0, 0, 60, 20}, 2, {40, 20}},
+        {{0, 0, 10, 4}, 2, {8, 4}},
+        {{0, 0, 60, 20}, 1, {16, 8}},
+    };
+    for (const auto& c : sizes)
+    {
+        SIZE size = {};
+        EXPECT_TRUE(toolbar->GetThemePartSize(3, 1, &c.rect, c.type, &size));
+        EXPECT_EQ(c.size.cx, size.cx) << c.rect.right << " x " << c.rect.bottom << ", type " << c.type;
+        EXPECT_EQ(c.size.cy, size.cy) << c.rect.right << " x " << c.rect.bottom << ", type " << c.type;
+    }
     const RECT rect = {0, 0, 40, 20};
     SIZE size = {};
-    EXPECT_TRUE(toolbar->GetThemePartSize(3, 1, &rect, 2, &size));
-    EXPECT_EQ(20, size.cx);
-    EXPECT_EQ(20, size.cy);
-    EXPECT_TRUE(toolbar->GetThemePartSize(3, 1, &rect, 1, &size));
-    EXPECT_EQ(16, size.cx);
-    EXPECT_EQ(16, size.cy);
     CQTKSkinManagerClass* button = style.Class(L"BUTTON");
     EXPECT_FALSE(button->GetThemePartSize(1, 1, &rect, 1, &size));   // BgType None
     EXPECT_FALSE(button->GetThemePartSize(8, 1, &rect, 1, &size));   // no image

@@ -125,13 +125,14 @@ TEST(ScrollBarTest, EditBarIsHitTestedAndPaintedFromTheStyle)
     auto canvas = PrintWindowToCanvas(page.edit, PRF_NONCLIENT);
     canvas->save(L"scroll_bar_edit.bmp");
     const int x = (bar.rc.left + bar.rc.right) / 2;
-    EXPECT_EQ(kArrow, canvas->at(x, bar.rc.top + 2));
-    EXPECT_EQ(kArrow, canvas->at(x, bar.rc.bottom - 2));
-    // The thumb at the top of the track, with its gripper when taller than 13 pixels.
+    EXPECT_EQ(ScrollPartColor(kArrow, 1), canvas->at(x, bar.rc.top + 2));
+    EXPECT_EQ(ScrollPartColor(kArrow, 5), canvas->at(x, bar.rc.bottom - 2));
+    // The thumb at the top of the track, with its gripper: the smallest thumb (16 pixels) is
+    // taller than 13.
     EXPECT_EQ(kThumb, canvas->at(bar.rc.left + 1, bar.thumbStart + 1));
     EXPECT_EQ(kTrackAfter, canvas->at(x, bar.thumbEnd + 2));
-    if (bar.thumbSize > 13)
-        EXPECT_EQ(kGripper, canvas->at(x, (bar.thumbStart + bar.thumbEnd) / 2));
+    ASSERT_GT(bar.thumbSize, 13);
+    EXPECT_EQ(kGripper, canvas->at(x, (bar.thumbStart + bar.thumbEnd) / 2));
     // Scrolled to the middle: the track before the thumb shows too.
     SendMessageW(page.edit, EM_LINESCROLL, 0, 100);
     page.frame->UpdateScrollBars();
@@ -307,5 +308,175 @@ TEST(ScrollBarTest, GripperOnlyOnThumbsTallerThanThirteenPixels)
         else
             EXPECT_EQ(kGripper, centre);
         EXPECT_EQ(kThumb, canvas.at(0, 41)) << size;
+    }
+}
+
+TEST(ScrollBarTest, PartStatesOfVerticalAndHorizontalBars)
+{
+    FrameStyle style;
+    LicencePage page(style);
+    ASSERT_NE(nullptr, page.frame);
+    CQTKSkinManagerSchema* schema = style.manager()->GetSchema();
+    struct Axis
+    {
+        const char* what;
+        BOOL vertical;
+        int firstArrow, secondArrow, hoveredFirst, hoveredSecond;   // arrow states
+        COLORREF before, thumb, after, gripper;
+    } axes[] = {
+        {"vertical", TRUE, 1, 5, 17, 18, kTrackBefore, kThumb, kTrackAfter, kGripper},
+        {"horizontal", FALSE, 9, 13, 19, 20, kTrackBeforeHorz, kThumbHorz, kTrackAfterHorz, kGripperHorz},
+    };
+    // Arrow states as offsets from the axis's normal state (1 hot, 2 pressed, 3 disabled), or
+    // kHovered for the arrow of a hovered bar; the other parts' states 1 to 4.
+    const int kHovered = 100;
+    enum Tracking
+    {
+        kNone,
+        kThisInPart,
+        kThisOutside,
+        kOtherBar
+    };
+    struct Case
+    {
+        const char* what;
+        int hotPart;
+        Tracking tracking;
+        bool enabled;
+        int first, second, before, thumb, after;
+    } cases[] = {
+        {"idle", 0, kNone, true, 0, 0, 1, 1, 1},
+        {"first arrow hot", QTK_SBHT_FIRSTARROW, kNone, true, 1, kHovered, 1, 1, 1},
+        {"thumb hot", QTK_SBHT_THUMB, kNone, true, kHovered, kHovered, 1, 2, 1},
+        {"page after hot", QTK_SBHT_PAGEAFTER, kNone, true, kHovered, kHovered, 1, 1, 2},
+        {"page before hot", QTK_SBHT_PAGEBEFORE, kNone, true, kHovered, kHovered, 2, 1, 1},
+        {"second arrow pressed", QTK_SBHT_SECONDARROW, kThisInPart, true, kHovered, 2, 1, 1, 1},
+        {"thumb pressed", QTK_SBHT_THUMB, kThisInPart, true, kHovered, kHovered, 1, 3, 1},
+        {"pressed part left by the mouse", QTK_SBHT_SECONDARROW, kThisOutside, true, kHovered, kHovered, 1, 1, 1},
+        {"another bar tracked", QTK_SBHT_FIRSTARROW, kOtherBar, true, 0, 0, 1, 1, 1},
+        {"disabled", QTK_SBHT_FIRSTARROW, kNone, false, 3, 3, 0, 0, 4},
+    };
+    for (const Axis& a : axes)
+        for (const Case& c : cases)
+        {
+            SCOPED_TRACE(std::string(a.what) + ": " + c.what);
+            QTK_SKIN_SCROLLBAR bar = {}, other = {};
+            bar.vertical = a.vertical;
+            bar.visible = TRUE;
+            bar.barType = a.vertical ? SB_VERT : SB_HORZ;
+            // 200 pixels long, 17 across; page 10 of 100 at position 40: track on both sides.
+            SCROLLINFO info = {sizeof(info), SIF_ALL, 0, 99, c.enabled ? 10u : 100u, 40, 0};
+            const RECT rect = a.vertical ? RECT{0, 0, 17, 200} : RECT{0, 0, 200, 17};
+            QTKLayoutScrollBar(rect, bar, info, 17, 16);
+            bar.hotPart = c.hotPart;
+            QTK_SCROLLBAR_TRACKING tracking = {};
+            tracking.pBar = c.tracking == kOtherBar ? &other : &bar;
+            tracking.bInPart = c.tracking == kThisInPart;
+            page.frame->m_pScrollTracking = c.tracking == kNone ? nullptr : &tracking;
+            Canvas canvas(rect.right, rect.bottom, RGB(1, 1, 1));
+            CDC dc;
+            dc.Attach(canvas.dc());
+            schema->DrawThemeScrollBar(&dc, page.frame, &bar);
+            dc.Detach();
+            page.frame->m_pScrollTracking = nullptr;
+            // (along the axis, across it) -> canvas pixel
+            auto at = [&](int along, int across) {
+                return a.vertical ? canvas.at(across, along) : canvas.at(along, across);
+            };
+            auto arrow = [&](int normal, int hovered, int expected) {
+                return ScrollPartColor(kArrow, expected == kHovered ? hovered : normal + expected);
+            };
+            EXPECT_EQ(arrow(a.firstArrow, a.hoveredFirst, c.first), at(bar.start + 2, 8));
+            EXPECT_EQ(arrow(a.secondArrow, a.hoveredSecond, c.second), at(bar.end - 2, 8));
+            if (!c.enabled)
+            {
+                // No thumb: the track after it spans the space between the arrows.
+                EXPECT_EQ(ScrollPartColor(a.after, c.after), at(bar.firstArrowEnd + 1, 8));
+                EXPECT_EQ(ScrollPartColor(a.after, c.after), at((bar.firstArrowEnd + bar.secondArrowStart) / 2, 8));
+                continue;
+            }
+            ASSERT_GT(bar.thumbStart, bar.firstArrowEnd + 2);
+            EXPECT_EQ(ScrollPartColor(a.before, c.before), at((bar.firstArrowEnd + bar.thumbStart) / 2, 8));
+            EXPECT_EQ(ScrollPartColor(a.thumb, c.thumb), at(bar.thumbStart + 1, 1));
+            EXPECT_EQ(ScrollPartColor(a.gripper, c.thumb), at((bar.thumbStart + bar.thumbEnd) / 2, 8));
+            EXPECT_EQ(ScrollPartColor(a.after, c.after), at((bar.thumbEnd + bar.secondArrowStart) / 2, 8));
+        }
+}
+
+TEST(ScrollBarTest, LeftScrollBarStyleAndTheHorizontalBarOfAnEdit)
+{
+    FrameStyle style;
+    struct Case
+    {
+        const char* what;
+        DWORD exStyle;
+        bool left;
+    } cases[] = {
+        {"right by default", 0, false},
+        {"left scroll bar", WS_EX_LEFTSCROLLBAR, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HWND dialog = CreateTemplateDialog(WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME, 0, 220, 160, {});
+        HWND edit = CreateWindowExW(c.exStyle, L"EDIT", L"",
+                                    WS_CHILD | WS_VISIBLE | WS_BORDER | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                                        ES_AUTOHSCROLL,
+                                    5, 5, 250, 180, dialog, nullptr, GetModuleHandleW(nullptr), nullptr);
+        std::wstring text;
+        for (int i = 0; i < 100; ++i)
+            text += L"Line " + std::to_wstring(i) + L" of a text much wider than the edit it is shown in\r\n";
+        SetWindowTextW(edit, text.c_str());
+        CQTKSkinObjectFrame* frame = FrameOf(style.manager(), edit);
+        ASSERT_NE(nullptr, frame);
+        SetWindowPos(edit, nullptr, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_FRAMECHANGED);
+        frame->UpdateScrollBars();
+        const QTK_SKIN_SCROLLBAR& h = frame->m_scrollBars[0];
+        const QTK_SKIN_SCROLLBAR& v = frame->m_scrollBars[1];
+        ASSERT_TRUE(h.visible && v.visible);
+        RECT window = {}, client = {};
+        GetWindowRect(edit, &window);
+        GetClientRect(edit, &client);
+        POINT origin = {0, 0};
+        ClientToScreen(edit, &origin);
+        const int clientLeft = origin.x - window.left, clientTop = origin.y - window.top;
+        // The client area gives way on the bar's side.
+        if (c.left)
+        {
+            EXPECT_EQ(clientLeft, v.rc.right);
+            EXPECT_EQ(clientLeft - 17, v.rc.left);
+        }
+        else
+        {
+            EXPECT_EQ(clientLeft + client.right, v.rc.left);
+            EXPECT_EQ(clientLeft + client.right + 17, v.rc.right);
+        }
+        EXPECT_EQ(clientTop, v.rc.top);
+        EXPECT_EQ(clientTop + client.bottom, v.rc.bottom);
+        // The horizontal bar lies below the client area, as wide as it.
+        EXPECT_EQ(clientLeft, h.rc.left);
+        EXPECT_EQ(clientLeft + client.right, h.rc.right);
+        EXPECT_EQ(clientTop + client.bottom, h.rc.top);
+        EXPECT_EQ(clientTop + client.bottom + 17, h.rc.bottom);
+        EXPECT_FALSE(h.vertical);
+        EXPECT_GT(h.nMax, 0);
+        // Hit tests and paint.
+        auto hit = [&](const RECT& r) {
+            const POINT p = {window.left + (r.left + r.right) / 2, window.top + (r.top + r.bottom) / 2};
+            return SendMessageW(edit, WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+        };
+        EXPECT_EQ(HTVSCROLL, hit(v.rc));
+        EXPECT_EQ(HTHSCROLL, hit(h.rc));
+        auto canvas = PrintWindowToCanvas(edit, PRF_NONCLIENT);
+        EXPECT_EQ(ScrollPartColor(kArrow, 1), canvas->at((v.rc.left + v.rc.right) / 2, v.rc.top + 2));
+        EXPECT_EQ(ScrollPartColor(kArrow, 9), canvas->at(h.rc.left + 2, (h.rc.top + h.rc.bottom) / 2));
+        EXPECT_EQ(ScrollPartColor(kArrow, 13), canvas->at(h.rc.right - 2, (h.rc.top + h.rc.bottom) / 2));
+        EXPECT_EQ(kThumbHorz, canvas->at(h.thumbStart + 1, h.rc.top + 1));
+        // The corner between the bars, on the vertical bar's side, in the face colour.
+        const RECT corner = c.left ? RECT{v.rc.left, v.rc.bottom, h.rc.left, h.rc.bottom}
+                                   : RECT{h.rc.right, v.rc.bottom, v.rc.right, h.rc.bottom};
+        ASSERT_FALSE(IsRectEmpty(&corner));
+        EXPECT_EQ(kFace, canvas->at((corner.left + corner.right) / 2, (corner.top + corner.bottom) / 2));
+        DestroyWindow(dialog);
     }
 }

@@ -64,8 +64,7 @@ const char kStyleHead[] =
     "BorderColor = 21 22 23\r\n"
     "FillColor = 250 251 252\r\n"
     "[Progress]\r\n"
-    "ProgressChunkSize = 6\r\n"
-    "ProgressSpaceSize = 2\r\n"
+    "%PROGRESS%"
     "[Progress.Bar]\r\n"
     "ContentMargins = 2, 2, 2, 2\r\n"
     "[Progress.BarVert]\r\n"
@@ -75,9 +74,13 @@ const char kStyleHead[] =
     "[TrackBar.TicsVert]\r\n"
     "Color = 33 44 56\r\n";
 
-std::string StyleText()
+const char kProgressSizes[] = "ProgressChunkSize = 6\r\nProgressSpaceSize = 2\r\n";
+
+std::string StyleText(const char* progressSizes)
 {
     std::string text = kStyleHead;
+    const size_t mark = text.find("%PROGRESS%");
+    text.replace(mark, 10, progressSizes ? progressSizes : kProgressSizes);
     for (const StripPart& p : kParts)
     {
         text += std::string("[") + p.section + "]\r\n";
@@ -86,6 +89,7 @@ std::string StyleText()
         if (p.trueSize)
             text += "SizingType = TrueSize\r\n";
     }
+    text += "[Scrollbar.SizeBox(RightAlign)]\r\nImageFile = C\\sbsizeboxright.bmp\r\n";
     return text;
 }
 
@@ -123,9 +127,11 @@ HBRUSH HighBrush(COLORREF color)
 }
 } // namespace
 
-SkinControlStyle::SkinControlStyle(DWORD options)
+SkinControlStyle::SkinControlStyle(DWORD options, const char* progressSizes)
 {
-    m_folder.Write(L"controls.ini", StyleText());
+    m_folder.Write(L"controls.ini", StyleText(progressSizes));
+    m_folder.Write(L"C\\sbsizeboxright.bmp",
+                   BitmapFileBytes(4, 4, [](int, int) { return Argb(kSizeBoxRightAlign); }, FALSE));
     for (const StripPart& p : kParts)
     {
         const int w = p.width, styleClass = p.styleClass, part = p.part;

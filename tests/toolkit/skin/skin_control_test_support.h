@@ -42,12 +42,16 @@ const COLORREF kTics = RGB(33, 44, 55), kTicsVert = RGB(33, 44, 56);
 // The host's control-colour brushes.
 const COLORREF kHostButton = RGB(90, 30, 30), kHostEdit = RGB(30, 90, 30), kHostStatic = RGB(30, 30, 90);
 const COLORREF kHostListBox = RGB(60, 60, 30);
+// The size box's right-aligned state has an image of its own, so a drawing in state 1 differs
+// from one in state 0 (the part's own image).
+const COLORREF kSizeBoxRightAlign = RGB(99, 88, 77);
 } // namespace skin_controls
 
 class SkinControlStyle
 {
 public:
-    explicit SkinControlStyle(DWORD options = QTK_SKIN_APPLY_DEFAULT);
+    // progressSizes, when given, replaces the lines of the [Progress] section (chunk and space).
+    explicit SkinControlStyle(DWORD options = QTK_SKIN_APPLY_DEFAULT, const char* progressSizes = nullptr);
     ~SkinControlStyle();
     CQTKSkinManager* manager() { return m_manager.get(); }
 

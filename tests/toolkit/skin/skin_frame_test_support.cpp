@@ -48,36 +48,51 @@ const char kFrameStyle[] =
     "ImageFile = F\\smallbottom.bmp\r\n"
     "[Window.CloseButton]\r\n"
     "ImageFile = F\\close.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Window.SmallCloseButton]\r\n"
     "ImageFile = F\\smallclose.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Window.MaxButton]\r\n"
     "ImageFile = F\\max.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Window.MinButton]\r\n"
     "ImageFile = F\\min.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Window.RestoreButton]\r\n"
     "ImageFile = F\\restore.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Window.HelpButton]\r\n"
     "ImageFile = F\\help.bmp\r\n"
+    "ImageCount = 8\r\n"
     "[Scrollbar.ArrowBtn]\r\n"
     "ImageFile = F\\arrow.bmp\r\n"
+    "ImageCount = 20\r\n"
     "[Scrollbar.ThumbBtnVert]\r\n"
     "ImageFile = F\\thumb.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.ThumbBtnHorz]\r\n"
-    "ImageFile = F\\thumb.bmp\r\n"
+    "ImageFile = F\\thumbh.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.GripperVert]\r\n"
     "ImageFile = F\\gripper.bmp\r\n"
+    "ImageCount = 4\r\n"
     "SizingType = TrueSize\r\n"
     "[Scrollbar.GripperHorz]\r\n"
-    "ImageFile = F\\gripper.bmp\r\n"
+    "ImageFile = F\\gripperh.bmp\r\n"
+    "ImageCount = 4\r\n"
     "SizingType = TrueSize\r\n"
     "[Scrollbar.LowerTrackVert]\r\n"
     "ImageFile = F\\before.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.UpperTrackVert]\r\n"
     "ImageFile = F\\after.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.LowerTrackHorz]\r\n"
-    "ImageFile = F\\before.bmp\r\n"
+    "ImageFile = F\\beforeh.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.UpperTrackHorz]\r\n"
-    "ImageFile = F\\after.bmp\r\n"
+    "ImageFile = F\\afterh.bmp\r\n"
+    "ImageCount = 4\r\n"
     "[Scrollbar.SizeBox]\r\n"
     "ImageFile = F\\sizebox.bmp\r\n"
     "[Tab.Body]\r\n"
@@ -86,6 +101,15 @@ const char kFrameStyle[] =
 void Solid(const ScratchFolder& folder, const wchar_t* name, int w, int h, COLORREF c)
 {
     folder.Write(std::wstring(L"F\\") + name, BitmapFileBytes(w, h, [c](int, int) { return Argb(c); }, FALSE));
+}
+
+// count frames of w x h side by side, frame n (state n + 1) in the colour color(n + 1).
+void States(const ScratchFolder& folder, const wchar_t* name, int w, int h, int count,
+            COLORREF (*color)(COLORREF, int), COLORREF base)
+{
+    folder.Write(std::wstring(L"F\\") + name, BitmapFileBytes(w * count, h, [=](int x, int) {
+        return Argb(color(base, x / w + 1));
+    }, FALSE));
 }
 
 bool InCorner(int x, int y, int w)
@@ -117,17 +141,22 @@ FrameStyle::FrameStyle(DWORD options)
     Solid(m_folder, L"smallleft.bmp", 4, 8, kSmallLeft);
     Solid(m_folder, L"smallright.bmp", 4, 8, kSmallRight);
     Solid(m_folder, L"smallbottom.bmp", 8, 4, kSmallBottom);
-    Solid(m_folder, L"close.bmp", 16, 16, kClose);
-    Solid(m_folder, L"smallclose.bmp", 16, 16, kSmallClose);
-    Solid(m_folder, L"max.bmp", 16, 16, kMax);
-    Solid(m_folder, L"min.bmp", 16, 16, kMin);
-    Solid(m_folder, L"restore.bmp", 16, 16, kRestore);
-    Solid(m_folder, L"help.bmp", 16, 16, kHelp);
-    Solid(m_folder, L"arrow.bmp", 17, 17, kArrow);
-    Solid(m_folder, L"thumb.bmp", 17, 8, kThumb);
-    Solid(m_folder, L"gripper.bmp", 6, 6, kGripper);
-    Solid(m_folder, L"before.bmp", 17, 4, kTrackBefore);
-    Solid(m_folder, L"after.bmp", 17, 4, kTrackAfter);
+    const int buttons = kCaptionButtonStates, parts = kScrollPartStates;
+    States(m_folder, L"close.bmp", 16, 16, buttons, &CaptionButtonColor, kClose);
+    States(m_folder, L"smallclose.bmp", 16, 16, buttons, &CaptionButtonColor, kSmallClose);
+    States(m_folder, L"max.bmp", 16, 16, buttons, &CaptionButtonColor, kMax);
+    States(m_folder, L"min.bmp", 16, 16, buttons, &CaptionButtonColor, kMin);
+    States(m_folder, L"restore.bmp", 16, 16, buttons, &CaptionButtonColor, kRestore);
+    States(m_folder, L"help.bmp", 16, 16, buttons, &CaptionButtonColor, kHelp);
+    States(m_folder, L"arrow.bmp", 17, 17, kArrowStates, &ScrollPartColor, kArrow);
+    States(m_folder, L"thumb.bmp", 17, 8, parts, &ScrollPartColor, kThumb);
+    States(m_folder, L"gripper.bmp", 6, 6, parts, &ScrollPartColor, kGripper);
+    States(m_folder, L"before.bmp", 17, 4, parts, &ScrollPartColor, kTrackBefore);
+    States(m_folder, L"after.bmp", 17, 4, parts, &ScrollPartColor, kTrackAfter);
+    States(m_folder, L"thumbh.bmp", 8, 17, parts, &ScrollPartColor, kThumbHorz);
+    States(m_folder, L"gripperh.bmp", 6, 6, parts, &ScrollPartColor, kGripperHorz);
+    States(m_folder, L"beforeh.bmp", 4, 17, parts, &ScrollPartColor, kTrackBeforeHorz);
+    States(m_folder, L"afterh.bmp", 4, 17, parts, &ScrollPartColor, kTrackAfterHorz);
     Solid(m_folder, L"sizebox.bmp", 17, 17, kSizeBox);
     m_folder.Write(L"F\\tabbody.bmp", BitmapFileBytes(4, 4, [](int x, int y) {
         return Argb(((x / 2) + (y / 2)) % 2 ? kTabB : kTabA);

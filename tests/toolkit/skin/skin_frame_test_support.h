@@ -25,8 +25,23 @@ const COLORREF kFace = RGB(200, 201, 202), kWindow = RGB(250, 251, 252), kWindow
 const COLORREF kButtonText = RGB(4, 5, 6);
 const COLORREF kArrow = RGB(10, 20, 200), kThumb = RGB(10, 200, 20), kGripper = RGB(200, 10, 20);
 const COLORREF kTrackBefore = RGB(90, 90, 90), kTrackAfter = RGB(120, 120, 120), kSizeBox = RGB(60, 60, 0);
+const COLORREF kThumbHorz = RGB(11, 200, 21), kGripperHorz = RGB(201, 10, 21);
+const COLORREF kTrackBeforeHorz = RGB(91, 90, 91), kTrackAfterHorz = RGB(121, 120, 121);
 const COLORREF kTabA = RGB(30, 60, 90), kTabB = RGB(90, 60, 30);
 const int kCornerKey = 3;   // transparent top corners of the captions, in pixels
+
+// Caption buttons (8 states: normal, hot, pushed, disabled, then the same inactive) and scroll-bar
+// parts (arrows 20 states, the others 4) are strips of state frames, each frame in a colour of its
+// own: state 1 in the part's colour above, every further state shifted from it.
+const int kCaptionButtonStates = 8, kArrowStates = 20, kScrollPartStates = 4;
+inline COLORREF CaptionButtonColor(COLORREF base, int state)
+{
+    return RGB(GetRValue(base), GetGValue(base), (GetBValue(base) + 24 * (state - 1)) % 256);
+}
+inline COLORREF ScrollPartColor(COLORREF base, int state)
+{
+    return RGB(GetRValue(base), (GetGValue(base) + 10 * (state - 1)) % 256, GetBValue(base));
+}
 }
 
 class FrameStyle

@@ -244,6 +244,19 @@ TEST(SkinMenuTest, MnemonicsAndMenuCharAnswers)
         Pump();
         EXPECT_FALSE(WatchdogFired());
     }
+    // A menu of one item: its mnemonic activates it, also when that item is already selected
+    // (the search from the selection wraps round to it).
+    MenuHolder single;
+    single.add(7, L"&Only");
+    for (const std::vector<UINT>& keys : {std::vector<UINT>{kChar | 'o'}, std::vector<UINT>{VK_DOWN, kChar | 'o'}})
+    {
+        Record().Clear();
+        Record().menuCharAnswer = 0;
+        EXPECT_EQ(7, Track(owner, single.h, TPM_RETURNCMD, keys)) << keys.size();
+        Pump();
+        EXPECT_TRUE(Record().Of(WM_MENUCHAR).empty()) << keys.size();
+        EXPECT_FALSE(WatchdogFired());
+    }
     // WM_MENUCHAR carries the character and MF_POPUP, and the menu.
     Record().Clear();
     Record().menuCharAnswer = MAKELRESULT(0, MNC_CLOSE);

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/skin/api_hook_test_support.h"
 #include "tests/toolkit/skin/skin_test_support.h"
 #include "toolkit/skin/skin_class.h"
 #include "toolkit/skin/skin_metrics.h"
@@ -153,11 +154,25 @@ TEST(SkinMetricsTest, ClassGettersCacheAbsentPropertiesAndGiveDefaults)
     EXPECT_EQ(RGB(1, 2, 3), window->GetThemeColor(5, 0, 3803, 0));   // Globals TextColor
 }
 
-TEST(SkinMetricsTest, MetricObjectsAreRecognisedExceptWhileReplaced)
+namespace
 {
-    Loaded style(L"SkinFixture.ini");
-    CQTKSkinManagerMetrics* metrics = style.metrics;
-    HBRUSH colorBrush = metrics->GetBrush(COLOR_WINDOW);
+// Turns every colour the style leaves to the defaults into another one.
+class InvertingFilter : public CQTKSkinManagerColorFilter
+{
+public:
+    void ApplyColorFilter(COLORREF& color) override { color = (~color) & 0xFFFFFF; }
+};
+} // namespace
+
+TEST(SkinMetricsTest, MetricObjectsAreRecognisedExceptWhileTheMetricsReplaceThem)
+{
+    // With the real hook, the metrics' own deletes go through the hooked DeleteObject as well.
+    HookedManager manager(15);
+    ASSERT_TRUE(manager->IsLoaded());
+    CQTKSkinManagerMetrics* metrics = manager->GetSkinMetrics();
+    ASSERT_NE(nullptr, metrics);
+    // A colour the fixture style does not set.
+    HBRUSH colorBrush = metrics->GetBrush(COLOR_3DDKSHADOW);
     EXPECT_TRUE(metrics->IsMetricObject(colorBrush));
     EXPECT_TRUE(metrics->IsMetricObject(metrics->m_brushFace.GetHandleOrNull()));
     EXPECT_TRUE(metrics->IsMetricObject(metrics->m_fntCaption.GetHandleOrNull()));
@@ -165,9 +180,16 @@ TEST(SkinMetricsTest, MetricObjectsAreRecognisedExceptWhileReplaced)
     EXPECT_FALSE(metrics->IsMetricObject(foreign));
     ::DeleteObject(foreign);
     EXPECT_FALSE(metrics->IsMetricObject(::GetStockObject(BLACK_PEN)));
-    metrics->m_bChangingGdiObjects = TRUE;
-    EXPECT_FALSE(metrics->IsMetricObject(colorBrush));
-    metrics->m_bChangingGdiObjects = FALSE;
+    // Anyone else's delete is refused.
+    EXPECT_FALSE(CallDeleteObject(colorBrush));
+    EXPECT_EQ((DWORD)OBJ_BRUSH, ::GetObjectType(colorBrush));
+    // A refresh that changes the colour replaces the brush: the old one is really deleted.
+    manager->m_arrColorFilters.Add(new InvertingFilter());
+    manager->SetSkinOptions(15);
+    HBRUSH replaced = metrics->GetBrush(COLOR_3DDKSHADOW);
+    ASSERT_NE(colorBrush, replaced);
+    EXPECT_EQ(0u, ::GetObjectType(colorBrush)) << "the metrics' own delete was refused: the old brush leaks";
+    EXPECT_TRUE(metrics->IsMetricObject(replaced));
 }
 
 TEST(SkinMetricsTest, SystemColoursWithoutASchema)

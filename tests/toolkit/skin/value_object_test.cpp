@@ -9,6 +9,7 @@
 
 #include "tests/toolkit/skin/skin_control_test_support.h"
 #include "toolkit/skin/skin_object_value.h"
+#include "toolkit/skin/skin_schema.h"
 
 using namespace skin_controls;
 
@@ -134,6 +135,50 @@ TEST(ProgressObjectTest, MarqueeRunsOnItsOwnTimerAndStopsWithIntervalZero)
     EXPECT_EQ(bar, canvas->at(23, 10));
     EXPECT_EQ(chunk, canvas->at(16 + 4 * 8 + 1, 10));   // the fifth chunk
     EXPECT_EQ(bar, canvas->at(16 + 5 * 8 + 1, 10));     // and no sixth
+}
+
+TEST(ProgressObjectTest, AnyChunkAndSpaceTheStyleGivesPaintsWithoutFault)
+{
+    // 104 x 20 at half: the content is [2, 102) and 50 pixels are filled, from x = 2.
+    struct Case
+    {
+        const char* sizes;
+        int lastChunkPixel;   // the chunks cover [2, lastChunkPixel]; the rest is the bar
+    } cases[] = {
+        {"ProgressChunkSize = 2\r\nProgressSpaceSize = -2\r\n", 51},             // no gap: 25 chunks of 2
+        {"ProgressChunkSize = 0\r\nProgressSpaceSize = 0\r\n", 51},              // 1-pixel chunks, no gap
+        {"ProgressChunkSize = -7\r\nProgressSpaceSize = -1\r\n", 51},            // as 0 and 0
+        {"ProgressChunkSize = 5\r\nProgressSpaceSize = -5\r\n", 51},             // 10 chunks of 5
+        {"ProgressChunkSize = 2147483647\r\nProgressSpaceSize = 2147483647\r\n", 102},   // one chunk, cut
+        {"ProgressChunkSize = -2147483648\r\nProgressSpaceSize = 3\r\n", 50},    // 1-pixel chunks, 3 apart
+    };
+    InitCommonControls();
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.sizes);
+        SkinControlStyle style(QTK_SKIN_APPLY_DEFAULT, c.sizes);
+        SkinControlHost host;
+        const COLORREF chunk = StateColor(kProgress, kChunk, 1), bar = StateColor(kProgress, kBar, 1);
+        HWND progress = host.Create(PROGRESS_CLASSW, 0, 10, 10, 104, 20);
+        ASSERT_NE(nullptr, ObjectOf<CQTKSkinObjectProgress>(style, progress));
+        SendMessageW(progress, PBM_SETRANGE32, 0, 100);
+        SendMessageW(progress, PBM_SETPOS, 50, 0);
+        auto canvas = PrintControlClient(progress);
+        EXPECT_EQ(bar, canvas->at(1, 10));
+        EXPECT_EQ(chunk, canvas->at(2, 10));
+        EXPECT_EQ(chunk, canvas->at(c.lastChunkPixel, 10));
+        if (c.lastChunkPixel < 102)
+        {
+            EXPECT_EQ(bar, canvas->at(c.lastChunkPixel + 1, 10));
+        }
+        // The marquee steps by a chunk and its space, never backwards.
+        HWND marquee = host.Create(PROGRESS_CLASSW, PBS_MARQUEE, 10, 40, 104, 20);
+        auto* object = ObjectOf<CQTKSkinObjectProgress>(style, marquee);
+        ASSERT_NE(nullptr, object);
+        SendMessageW(marquee, PBM_STEPIT, 0, 0);
+        EXPECT_GE(object->m_nMarqueeOffset, 0);
+        PrintControlClient(marquee);
+    }
 }
 
 TEST(ProgressObjectTest, StaticEdgeGoesWhileAStyleIsLoaded)
@@ -405,4 +450,55 @@ TEST(ScrollBarControlTest, TrackPositionDuringADragIsTheDraggedOne)
     EXPECT_TRUE(moved);
     EXPECT_EQ(SB_ENDSCROLL, scrolls.back().code);
     EXPECT_EQ(nullptr, object->m_pScrollTracking);
+}
+
+TEST(ScrollBarControlTest, SizeGripIsTheRightAlignedSizeBoxAndASizeBoxOnlyTheParentsBackground)
+{
+    SkinControlStyle style;
+    SkinControlHost host;
+    host.Answer(WM_CTLCOLORSTATIC, kHostStatic);
+    // The grip control draws the right-aligned state (its own section in the fixture); a size-box
+    // record of the schema's bar painting draws state 0.
+    const COLORREF sizeBox = StateColor(kScrollBar, 10, 1);
+    struct Case
+    {
+        const char* what;
+        DWORD style;
+        COLORREF inside;
+    } cases[] = {
+        {"size grip", SBS_SIZEGRIP, kSizeBoxRightAlign},
+        {"size box", SBS_SIZEBOX, kHostStatic},
+        {"size grip of a size box", SBS_SIZEBOX | SBS_SIZEGRIP, kSizeBoxRightAlign},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        HWND grip = host.Create(L"ScrollBar", c.style, 10, 10, 40, 40);
+        auto* object = ObjectOf<CQTKSkinObjectScrollBar>(style, grip);
+        ASSERT_NE(nullptr, object);
+        auto canvas = PrintControlClient(grip);
+        for (POINT p : {POINT{1, 1}, POINT{20, 20}, POINT{38, 38}})
+            EXPECT_EQ(c.inside, canvas->at(p.x, p.y)) << p.x << "," << p.y;
+        DestroyWindow(grip);
+    }
+
+    // The schema draws a size-box record as the SIZEBOX part in state 0 and nothing else: no
+    // arrows, track or thumb, and no bar background, whatever its scroll values say.
+    HWND grip = host.Create(L"ScrollBar", SBS_SIZEGRIP, 10, 10, 40, 40);
+    auto* object = ObjectOf<CQTKSkinObjectScrollBar>(style, grip);
+    ASSERT_NE(nullptr, object);
+    QTK_SKIN_SCROLLBAR record = {};
+    SCROLLINFO info = {sizeof(info), SIF_ALL, 0, 99, 10, 40, 0};
+    QTKLayoutScrollBar(RECT{0, 0, 40, 40}, record, info, 10, 16);
+    record.vertical = TRUE;
+    record.barType = SB_CTL;
+    record.visible = TRUE;
+    record.sizeBox = TRUE;
+    Canvas canvas(40, 40, kSentinel);
+    CDC dc;
+    dc.Attach(canvas.dc());
+    style.manager()->GetSchema()->DrawThemeScrollBar(&dc, object, &record);
+    dc.Detach();
+    for (int y : {2, record.thumbStart + 1, 37})
+        EXPECT_EQ(sizeBox, canvas.at(20, y)) << y;
 }
