@@ -378,3 +378,41 @@ TEST(ToolTipTest, EllipsisStripping)
         EXPECT_EQ(CString(c.out), text);
     }
 }
+
+// The context keeps its own copy of the last tool's text; dropping the tip window (a style change)
+// or the context itself gives that copy back to the heap instead of only forgetting it. The text
+// is long enough for the heap to give it pages of its own, which it returns to the system when
+// the block is freed: a leaked copy is still committed memory.
+TEST(ToolTipTest, DroppingTheTipGivesBackTheLastToolsText)
+{
+    EnsureToolkitServices();
+    const std::wstring longText(400000, L'x');
+    auto committed = [](const void* p) {
+        MEMORY_BASIC_INFORMATION info = {};
+        return ::VirtualQuery(p, &info, sizeof(info)) == sizeof(info) && info.State == MEM_COMMIT;
+    };
+    for (bool destroyContext : {false, true})
+    {
+        Host* host = new Host;
+        host->context.tools[0].text = longText.c_str();
+        host->MoveTo(20, 20);
+        LPWSTR copy = host->context.m_lastTool.lpszText;
+        ASSERT_NE(nullptr, copy);
+        ASSERT_NE(longText.c_str(), copy) << "a copy of its own";
+        ASSERT_EQ(longText.size(), wcslen(copy));
+        ASSERT_TRUE(committed(copy));
+        if (destroyContext)
+        {
+            delete host;
+            host = nullptr;
+        }
+        else
+        {
+            host->context.SetStyle(4);
+            EXPECT_EQ(nullptr, host->context.GetToolTipWindow());
+            EXPECT_EQ(nullptr, host->context.m_lastTool.lpszText);
+        }
+        EXPECT_FALSE(committed(copy)) << (destroyContext ? "context destroyed" : "style changed");
+        delete host;
+    }
+}
