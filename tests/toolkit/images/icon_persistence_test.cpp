@@ -325,7 +325,8 @@ TEST(IconPersistenceTest, VectorBlobs)
         return out;
     };
     const char markup[] = "<Border/>";
-    const char svg[] = "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+    const char svg[] =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
     struct Case
     {
         DWORD schema, kind;

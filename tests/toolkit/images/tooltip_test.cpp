@@ -453,8 +453,10 @@ TEST(ToolTipTest, TitleAndImageLayoutTable)
         POINT imageAt;
     } cases[] = {
         {"text only", false, 0, {tw + hInset, th + vInset}, {}},
-        {"small image: a column of 3 + its width", false, 16, {tw + 3 + 16 + hInset, std::max(th, 16) + vInset}, {4, 5}},
-        {"large image: a column of 5 + its width", false, 32, {tw + 5 + 32 + hInset, std::max(th, 32) + vInset}, {4, 5}},
+        {"small image: a column of 3 + its width", false, 16,
+         {tw + 3 + 16 + hInset, std::max(th, 16) + vInset}, {4, 5}},
+        {"large image: a column of 5 + its width", false, 32,
+         {tw + 5 + 32 + hInset, std::max(th, 32) + vInset}, {4, 5}},
         {"title: 4 wider, 20 taller than its text", true, 0,
          {std::max(titleW + 4, tw + 25) + hInset, th + titleH + 20 + vInset}, {}},
         {"title and small image: the image widens the title line", true, 16,
@@ -471,9 +473,8 @@ TEST(ToolTipTest, TitleAndImageLayoutTable)
         if (c.image)
         {
             CQTKImageManagerImageHandle h;
-            h.AttachBitmap(
-                MakeDib32(c.image, c.image, std::vector<uint32_t>(static_cast<size_t>(c.image) * c.image, Bgra(0, 0, 200, 255))),
-                FALSE);
+            const std::vector<uint32_t> red(static_cast<size_t>(c.image) * c.image, Bgra(0, 0, 200, 255));
+            h.AttachBitmap(MakeDib32(c.image, c.image, red), FALSE);
             icon.SetNormalImage(h);
             tip.m_pImage = &icon;
         }
@@ -488,7 +489,8 @@ TEST(ToolTipTest, TitleAndImageLayoutTable)
         EXPECT_EQ(c.size.cy, size.cy) << c.name;
         if (c.image)
         {
-            ::SetWindowPos(tip.GetSafeHwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(tip.GetSafeHwnd(), nullptr, 0, 0, size.cx, size.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
             tip.m_current = tool;
             DibCanvas canvas(size.cx, size.cy, RGB(0, 255, 0));
             ::SendMessageW(tip.GetSafeHwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
