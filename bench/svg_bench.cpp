@@ -5,6 +5,7 @@
 //     (matching fill mode, one solid colour per shape) into a 32-bit DIB section of the same
 //     size, and a plain fill of the same area; the ratios to both;
 //   - the per-span pixel loop serial, through QTKParallelFor over all cores, and with two workers;
+//   - parsing a gradient of 10,000 to 350,000 stops;
 //   - drawing again at an unchanged size (CQTKSvgImage::Draw) against AlphaBlend of an identical
 //     32-bit DIB through a freshly created memory DC: the cache makes that the whole work, so the
 //     ratio must be at most 1.2.
@@ -235,11 +236,31 @@ void RedrawTarget(const std::string& text)
     printf("redraw at an unchanged size, 48 px: Draw %.2f us, AlphaBlend baseline %.2f us, ratio %.3f (target <= 1.2)\n",
            best[0] * 1e6 / draws, best[1] * 1e6 / draws, best[0] / best[1]);
 }
+
+// Parsing one gradient of many stops, written out of order with ties (the stops of a crafted
+// icon under the input cap): the time grows with the stop count, not with its square.
+void GradientStopParsing()
+{
+    for (int count : {10000, 100000, 350000})
+    {
+        std::string text = "<svg width='10' height='10'><linearGradient id='g'>";
+        for (int i = 0; i < count; ++i)
+            text += "<stop offset='" + std::to_string((i * 7919) % 101) + "%' stop-color='#123456'/>";
+        text += "</linearGradient><rect width='10' height='10' fill='url(#g)'/></svg>";
+        const auto t0 = Clock::now();
+        SvgDocument* doc = Parse(text);
+        const double t = Seconds(t0, Clock::now());
+        printf("gradient of %6d stops (%.1f MB): parsed in %8.1f ms\n", count, text.size() / 1e6, t * 1e3);
+        fflush(stdout);
+        SvgDeleteDocument(doc);
+    }
+}
 } // namespace
 
 int main(int argc, char** argv)
 {
     StartApplicationServices(0);
+    GradientStopParsing();
     const std::string list = argc > 1 ? argv[1] : DefaultList();
     const int rounds = argc > 2 ? atoi(argv[2]) : 3;
     std::vector<std::string> texts = LoadCorpus(list);

@@ -1,5 +1,7 @@
 #include <windows.h>
 
+#include <algorithm>
+
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/image_pool.h"
 
@@ -142,10 +144,13 @@ void CQTKImageManagerImageHandle::Draw(CDC* pDC, int x, int y, int cx, int cy, B
 void CQTKImageManager::DrawIconComposited(CDC* pDC, int x, int y, int cx, int cy, HICON icon)
 {
     HDC target = pDC ? pDC->GetSafeHdc() : nullptr;
-    if (!target || !icon)
+    if (!target || !icon || cx == 0 || cy == 0)
         return;
-    // A negative width is a mirrored draw whose origin pixel is the rightmost column.
-    RECT rc = cx < 0 ? RECT{x + cx + 1, y, x + 1, y + cy} : RECT{x, y, x + cx, y + cy};
+    // A negative width is a mirrored draw whose origin pixel is the rightmost column; a negative
+    // height likewise mirrors top to bottom around the origin row. The work bitmap always has
+    // the positive extent, so every pixel loop below stays inside it.
+    const RECT rc = {cx < 0 ? x + cx + 1 : x, cy < 0 ? y + cy + 1 : y, cx < 0 ? x + 1 : x + cx,
+                     cy < 0 ? y + 1 : y + cy};
     const int width = rc.right - rc.left, height = rc.bottom - rc.top;
     BYTE* bits = nullptr;
     HBITMAP dib = Create32BitDIBSection(target, width, height, &bits);
@@ -160,13 +165,21 @@ void CQTKImageManager::DrawIconComposited(CDC* pDC, int x, int y, int cx, int cy
     {
         HGDIOBJ old = ::SelectObject(memory, dib);
         DWORD* px = reinterpret_cast<DWORD*>(bits);
-        const size_t count = static_cast<size_t>(width) * height;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
         for (size_t i = 0; i < count; ++i)
             px[i] = 0x00FF00FF;
-        ::DrawIconEx(memory, cx <= 0 ? -cx - 1 : 0, 0, icon, cx, cy, 0, nullptr, DI_NORMAL);
+        // The icon is drawn upright and its rows are flipped afterwards, so a negative height
+        // does not depend on how DrawIconEx treats one.
+        ::DrawIconEx(memory, cx < 0 ? width - 1 : 0, 0, icon, cx, height, 0, nullptr, DI_NORMAL);
         ::GdiFlush();
         for (size_t i = 0; i < count; ++i)
             px[i] = (px[i] & 0x00FFFFFF) == 0x00FF00FF ? 0 : (px[i] | 0xFF000000u);
+        if (cy < 0)
+        {
+            for (int top = 0, bottom = height - 1; top < bottom; ++top, --bottom)
+                std::swap_ranges(px + static_cast<size_t>(top) * width, px + static_cast<size_t>(top + 1) * width,
+                                 px + static_cast<size_t>(bottom) * width);
+        }
         RECT source = {0, 0, width, height};
         AlphaBlend(target, rc, memory, source);
         ::SelectObject(memory, old);

@@ -285,8 +285,15 @@ void CQTKImageManagerResource::Draw(CDC* pDC, QTK_IMAGERESOURCE_INFO* slot, int 
 void CQTKImageManagerResource::DrawThroughAlphaDib(CDC* pDC, QTK_IMAGERESOURCE_INFO* slot, int x, int y, int cx,
                                                    int cy)
 {
+    if (cx == 0 || cy == 0)
+        return;
+    // A negative extent mirrors along its axis around the origin pixel, as StretchBlt does on the
+    // path without alpha; the work bitmap has the positive extent and the mirroring is left to
+    // the two StretchBlt passes into it.
+    const int width = cx < 0 ? -cx : cx, height = cy < 0 ? -cy : cy;
+    const int originX = cx < 0 ? width - 1 : 0, originY = cy < 0 ? height - 1 : 0;
     BYTE* bits = nullptr;
-    HBITMAP dib = CQTKImageManager::Create32BitDIBSection(pDC->GetSafeHdc(), cx, cy, &bits);
+    HBITMAP dib = CQTKImageManager::Create32BitDIBSection(pDC->GetSafeHdc(), width, height, &bits);
     if (!dib || !bits)
     {
         if (dib)
@@ -299,19 +306,21 @@ void CQTKImageManagerResource::DrawThroughAlphaDib(CDC* pDC, QTK_IMAGERESOURCE_I
         ::SetTextColor(dc.GetSafeHdc(), RGB(0, 0, 0));
         ::SetStretchBltMode(dc.GetSafeHdc(), COLORONCOLOR);
         m_dc.SelectBitmap(m_hbmMask);
-        ::StretchBlt(dc.GetSafeHdc(), 0, 0, cx, cy, m_dc.GetSafeHdc(), slot->rc.left, 0, m_nWidth, m_nHeight, SRCCOPY);
+        ::StretchBlt(dc.GetSafeHdc(), originX, originY, cx, cy, m_dc.GetSafeHdc(), slot->rc.left, 0, m_nWidth,
+                     m_nHeight, SRCCOPY);
         ::GdiFlush();
         DWORD* px = reinterpret_cast<DWORD*>(bits);
-        const size_t count = static_cast<size_t>(cx) * cy;
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height);
         for (size_t i = 0; i < count; ++i)
             px[i] = px[i] ? 0 : 0xFF000000u;
         m_dc.SelectBitmap(m_hbmColor);
-        ::StretchBlt(dc.GetSafeHdc(), 0, 0, cx, cy, m_dc.GetSafeHdc(), slot->rc.left, 0, m_nWidth, m_nHeight,
-                     SRCINVERT);
+        ::StretchBlt(dc.GetSafeHdc(), originX, originY, cx, cy, m_dc.GetSafeHdc(), slot->rc.left, 0, m_nWidth,
+                     m_nHeight, SRCINVERT);
         m_dc.SelectBitmap(nullptr);
         ::GdiFlush();
-        RECT dest = {x, y, x + cx, y + cy};
-        RECT src = {0, 0, cx, cy};
+        RECT dest = {cx < 0 ? x + cx + 1 : x, cy < 0 ? y + cy + 1 : y, cx < 0 ? x + 1 : x + cx,
+                     cy < 0 ? y + 1 : y + cy};
+        RECT src = {0, 0, width, height};
         CQTKImageManager::AlphaBlend(pDC->GetSafeHdc(), dest, dc.GetSafeHdc(), src);
     }
     ::DeleteObject(dib);

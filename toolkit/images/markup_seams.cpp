@@ -1,6 +1,5 @@
 #include "toolkit/images/markup_seams.h"
 
-
 CQTKMarkupContext* CreateMarkupContext(HWND, BOOL)
 {
     return nullptr;
@@ -15,9 +14,21 @@ CQTKMarkupUIElement* ParseMarkupText(CQTKMarkupContext*, LPCWSTR)
     return nullptr;
 }
 
-CQTKMarkupUIElement* ParseMarkupStream(CQTKMarkupContext*, IStream*)
+namespace
 {
-    return nullptr;
+QTKMarkupStreamParserStandIn g_streamParser = nullptr;
+} // namespace
+
+QTKMarkupStreamParserStandIn QTKSetMarkupStreamParserStandIn(QTKMarkupStreamParserStandIn parser)
+{
+    const QTKMarkupStreamParserStandIn previous = g_streamParser;
+    g_streamParser = parser;
+    return previous;
+}
+
+CQTKMarkupUIElement* ParseMarkupStream(CQTKMarkupContext* context, IStream* stream)
+{
+    return g_streamParser ? g_streamParser(context, stream) : nullptr;
 }
 
 SIZE MeasureMarkupElement(CQTKMarkupUIElement*, int, int)

@@ -27,5 +27,11 @@ void ReleaseMarkupElement(CQTKMarkupUIElement*& element);
 void ReleaseMarkupContextReference(CQTKMarkupContext*& context);
 void ReleaseMarkupContext(CQTKMarkupContext*& context, BOOL cleanUp);
 
+// Only in programs without the markup engine: a test may answer ParseMarkupStream itself, to see
+// which texts the image code hands to the engine (null restores "does not parse"). Returns the
+// answerer before.
+using QTKMarkupStreamParserStandIn = CQTKMarkupUIElement* (*)(CQTKMarkupContext*, IStream*);
+QTKMarkupStreamParserStandIn QTKSetMarkupStreamParserStandIn(QTKMarkupStreamParserStandIn parser);
+
 // The GDI+ entry table (InitGdiPlusEntryTable, GdiPlusEntryTableInstance).
 #include "toolkit/images/gdiplus_entry_table.h"

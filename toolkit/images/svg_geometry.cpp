@@ -3,6 +3,8 @@
 
 #include "toolkit/images/svg_parser_state.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1214,31 +1216,142 @@ void SvgParseGradientStop(SvgParser* p, const char** attributes)
     SvgGradientDefinition* grad = p->gradients;
     if (!grad)
         return;
-    SvgGradientStop* grown = static_cast<SvgGradientStop*>(
-        realloc(grad->stops, sizeof(SvgGradientStop) * (static_cast<size_t>(grad->stopCount) + 1)));
-    if (!grown)
+    // Stops are kept in document order here and put in offset order once, when the gradients
+    // are resolved: inserting each one in place costs time quadratic in the stop count.
+    if (grad->stopCount == grad->stopCapacity)
     {
-        free(grad->stops);
-        grad->stops = nullptr;
-        grad->stopCount = 0;
+        const size_t capacity = grad->stopCapacity ? static_cast<size_t>(grad->stopCapacity) * 2 : 4;
+        SvgGradientStop* grown = capacity > static_cast<size_t>(INT_MAX)
+                                     ? nullptr
+                                     : static_cast<SvgGradientStop*>(realloc(grad->stops, sizeof(SvgGradientStop) * capacity));
+        if (!grown)
+        {
+            free(grad->stops);
+            grad->stops = nullptr;
+            grad->stopCount = 0;
+            grad->stopCapacity = 0;
+            return;
+        }
+        grad->stops = grown;
+        grad->stopCapacity = static_cast<int>(capacity);
+    }
+    SvgGradientStop& stop = grad->stops[grad->stopCount++];
+    stop.color = (st->stopColor & 0xFFFFFFu) | (static_cast<uint32_t>(st->stopOpacity * 255.0f) << 24);
+    stop.offset = st->stopOffset;
+}
+
+namespace
+{
+// The order of one stop inserted before the first stop of larger offset, one after the other:
+// only used when the work space for the sort cannot be had.
+void InsertStopsInOrder(SvgGradientStop* stops, int count)
+{
+    for (int n = 1; n < count; ++n)
+    {
+        const SvgGradientStop stop = stops[n];
+        int at = n;
+        for (int i = 0; i < n; ++i)
+            if (stops[i].offset > stop.offset)
+            {
+                at = i;
+                break;
+            }
+        memmove(&stops[at + 1], &stops[at], sizeof(SvgGradientStop) * static_cast<size_t>(n - at));
+        stops[at] = stop;
+    }
+}
+
+bool OffsetBelow(const SvgGradientStop& a, const SvgGradientStop& b)
+{
+    return a.offset < b.offset;
+}
+} // namespace
+
+void SvgOrderGradientStops(SvgGradientStop* stops, int count)
+{
+    if (!stops || count < 2)
+        return;
+    int unordered = 0;
+    for (int i = 0; i < count; ++i)
+        if (std::isnan(stops[i].offset))
+            ++unordered;
+    if (unordered == 0)
+    {
+        std::stable_sort(stops, stops + count, OffsetBelow);
         return;
     }
-    grad->stops = grown;
-    int at = grad->stopCount;
-    for (int i = 0; i < grad->stopCount; ++i)
-        if (grad->stops[i].offset > st->stopOffset)
+    // An offset that is not a number (an infinite length times a zero font size, say) compares
+    // false with everything, so "before the first larger offset" never picks it and puts it at
+    // the end when it arrives. Later stops pass in front of it exactly when some stop before it
+    // is larger, that is when they lie below the largest offset seen before it (or equal it and
+    // came first). Its place in the sorted numbers is therefore known from that largest offset
+    // and how many stops before it had that offset.
+    struct Unordered
+    {
+        size_t cut;
+        SvgGradientStop stop;
+    };
+    const int numbered = count - unordered;
+    SvgGradientStop* numbers = static_cast<SvgGradientStop*>(malloc(sizeof(SvgGradientStop) * static_cast<size_t>(numbered) + 1));
+    Unordered* others = static_cast<Unordered*>(malloc(sizeof(Unordered) * static_cast<size_t>(unordered)));
+    if (!numbers || !others)
+    {
+        free(numbers);
+        free(others);
+        InsertStopsInOrder(stops, count);
+        return;
+    }
+    int n = 0, u = 0;
+    for (int i = 0; i < count; ++i)
+        if (!std::isnan(stops[i].offset))
+            numbers[n++] = stops[i];
+    std::stable_sort(numbers, numbers + numbered, OffsetBelow);
+    bool seen = false;
+    float largest = 0.0f;
+    size_t largestSeen = 0;
+    for (int i = 0; i < count; ++i)
+    {
+        const float offset = stops[i].offset;
+        if (std::isnan(offset))
         {
-            at = i;
-            break;
+            size_t cut = 0;
+            if (seen)
+            {
+                const SvgGradientStop key = {0, largest};
+                cut = static_cast<size_t>(std::lower_bound(numbers, numbers + numbered, key, OffsetBelow) - numbers) +
+                      largestSeen;
+            }
+            others[u++] = {cut, stops[i]};
         }
-    memmove(&grad->stops[at + 1], &grad->stops[at], sizeof(SvgGradientStop) * static_cast<size_t>(grad->stopCount - at));
-    grad->stops[at].color = (st->stopColor & 0xFFFFFFu) | (static_cast<uint32_t>(st->stopOpacity * 255.0f) << 24);
-    grad->stops[at].offset = st->stopOffset;
-    ++grad->stopCount;
+        else if (!seen || offset > largest)
+        {
+            seen = true;
+            largest = offset;
+            largestSeen = 1;
+        }
+        else if (offset == largest)
+        {
+            ++largestSeen;
+        }
+    }
+    // The cuts never decrease in document order, so one merge places every stop.
+    size_t from = 0, to = 0;
+    for (int k = 0; k < unordered; ++k)
+    {
+        for (; from < others[k].cut; ++from)
+            stops[to++] = numbers[from];
+        stops[to++] = others[k].stop;
+    }
+    for (; from < static_cast<size_t>(numbered); ++from)
+        stops[to++] = numbers[from];
+    free(numbers);
+    free(others);
 }
 
 void SvgResolveGradients(SvgParser* p)
 {
+    for (SvgGradientDefinition* definition = p->gradients; definition; definition = definition->next)
+        SvgOrderGradientStops(definition->stops, definition->stopCount);
     for (SvgShape* shape = p->document->shapes; shape; shape = shape->next)
     {
         SvgPaint* paints[2] = {&shape->fill, &shape->stroke};

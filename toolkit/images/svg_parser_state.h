@@ -52,7 +52,8 @@ struct SvgGradientDefinition
     char units;  // 1 object bounding box, 0 user space
     float transform[6];
     int stopCount;
-    SvgGradientStop* stops;
+    int stopCapacity;
+    SvgGradientStop* stops;  // document order until the gradients are resolved, then offset order
     SvgGradientDefinition* next;
 };
 
@@ -98,6 +99,8 @@ void SvgParseSvgElement(SvgParser* p, const char** attributes);
 void SvgParseGradient(SvgParser* p, const char** attributes, char kind);
 void SvgParseGradientStop(SvgParser* p, const char** attributes);
 void SvgResolveGradients(SvgParser* p);
+// Orders stops collected in document order by ascending offset, equal offsets in document order.
+void SvgOrderGradientStops(SvgGradientStop* stops, int count);
 void SvgFitToViewBox(SvgParser* p, const char* units);
 void SvgFreePathList(SvgPath* path);
 void SvgFreeGradientDefinitions(SvgGradientDefinition* definition);

@@ -99,8 +99,7 @@ CQTKToolTipContext::CQTKToolTipContext()
 CQTKToolTipContext::~CQTKToolTipContext()
 {
     DestroyToolTip();
-    if (OwnsText(m_lastTool))
-        free(m_lastTool.lpszText);
+    ForgetLastTool();
     m_fntNormal.ReleaseShared();
     m_fntBold.ReleaseShared();
 }
@@ -113,6 +112,14 @@ void CQTKToolTipContext::DestroyToolTip()
         m_pToolTip->DestroyWindow();
     delete m_pToolTip;
     m_pToolTip = nullptr;
+    ForgetLastTool();
+}
+
+void CQTKToolTipContext::ForgetLastTool()
+{
+    // The last tool owns a copy of its text; the record is cleared with it.
+    if (OwnsText(m_lastTool))
+        free(m_lastTool.lpszText);
     memset(&m_lastTool, 0, sizeof(m_lastTool));
 }
 
@@ -292,9 +299,7 @@ void CQTKToolTipContext::FilterToolTipMessage(CWnd* wnd, MSG* msg, BOOL forced)
         {
             delete m_pToolTip;
             m_pToolTip = nullptr;
-            if (OwnsText(m_lastTool))
-                free(m_lastTool.lpszText);
-            memset(&m_lastTool, 0, sizeof(m_lastTool));
+            ForgetLastTool();
         }
     }
     if (!m_pToolTip)

@@ -165,6 +165,7 @@ public:
 
 private:
     void DestroyToolTip();
+    void ForgetLastTool();
 };
 
 // Removes a trailing "..." from a text that has something before it.

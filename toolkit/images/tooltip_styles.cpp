@@ -1,6 +1,5 @@
 #include "toolkit/images/tooltip_styles.h"
 
-#include <mshtml.h>
 #include <richedit.h>
 
 #include <cstdio>
@@ -356,159 +355,142 @@ HRESULT CQTKToolTipContext::CHTMLToolTip::XDocHostUIHandler::GetHostInfo(DOCHOST
 
 CQTKToolTipContext::CHTMLToolTip::~CHTMLToolTip()
 {
-    if (m_pBrowser)
+    TearDownBrowser();
+}
+
+void CQTKToolTipContext::CHTMLToolTip::TearDownBrowser()
+{
+    // The host lets go of the object (deactivation, close, no client site) before it is released.
+    m_host.Destroy();
+    delete m_pBrowser;
+    m_pBrowser = nullptr;
+}
+
+BOOL CQTKToolTipContext::CHTMLToolTip::SetUpBrowser()
+{
+    CQTKHtmlTipBrowser* browser = QTKCreateHtmlTipBrowser();
+    if (!browser)
+        return FALSE;
+    if (!m_host.Create(m_hWnd, BrowserHostId, 200, 200, browser->GetOleObject()))
     {
-        IOleObject* ole = nullptr;
-        if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole))) && ole)
+        delete browser;
+        return FALSE;
+    }
+    m_pBrowser = browser;
+    // Once active, the browser gets this window's client site, and through it the UI handler:
+    // no border, no scroll bars, no context menu.
+    m_pBrowser->GetOleObject()->SetClientSite(&m_xOleClientSite);
+    LOGFONTW lf = {};
+    CString face = L"Arial";
+    int size = 11;
+    if (m_pContext->m_fntNormal.QueryLogFont(&lf))
+    {
+        face = lf.lfFaceName;
+        size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
+    }
+    const COLORREF back = m_pContext->m_clrBack != COLORREF(-1) ? m_pContext->m_clrBack : GetIndexedColor(24);
+    BOOL complete = m_pBrowser->Navigate(BuildStyleUrl(face, size, back));
+    // Wait for the page, pumping this thread's messages, for a bounded time: a browser that never
+    // completes must not hang the caller.
+    const DWORD start = ::GetTickCount();
+    while (complete && !m_pBrowser->IsComplete())
+    {
+        if (::GetTickCount() - start >= 3000)
         {
-            ole->SetClientSite(nullptr);
-            ole->Release();
+            complete = FALSE;
+            break;
+        }
+        MSG msg;
+        if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        {
+            if (msg.message == WM_QUIT)
+            {
+                ::PostQuitMessage(static_cast<int>(msg.wParam));
+                complete = FALSE;
+                break;
+            }
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        else
+        {
+            ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
         }
     }
-    if (m_pBrowser)
-        m_pBrowser->Release();
-    m_pBrowser = nullptr;
+    if (!complete || !m_pBrowser)
+    {
+        TearDownBrowser();
+        return FALSE;
+    }
+    return TRUE;
 }
 
 SIZE CQTKToolTipContext::CHTMLToolTip::CalcTipSize(TOOLITEM& tool)
 {
     SIZE none = {0, 0};
+    // The host child goes with this window; a browser left without it is set up again.
+    if (m_pBrowser && !m_host.GetSafeHwnd())
+        TearDownBrowser();
     if (m_bSetUpFailed)
         return none;
-    if (!m_pBrowser)
+    if (!m_pBrowser && !SetUpBrowser())
     {
-        // The browser object; without it (no HTML engine in the system) there is no tip.
-        IWebBrowser2* browser = nullptr;
-        if (FAILED(::CoCreateInstance(CLSID_WebBrowser, nullptr, CLSCTX_INPROC_SERVER, IID_IWebBrowser2,
-                                      reinterpret_cast<void**>(&browser))) ||
-            !browser)
-        {
-            m_bSetUpFailed = TRUE;
-            return none;
-        }
-        m_pBrowser = browser;
-        // The browser's OLE object gets this window's client site (and through it the host UI
-        // handler: no border, no scroll bars, no context menu).
-        IOleObject* ole = nullptr;
-        if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&ole))) && ole)
-        {
-            ole->SetClientSite(&m_xOleClientSite);
-            ole->Release();
-        }
-        LOGFONTW lf = {};
-        CString face = L"Arial";
-        int size = 11;
-        if (m_pContext->m_fntNormal.QueryLogFont(&lf))
-        {
-            face = lf.lfFaceName;
-            size = lf.lfHeight < 0 ? -lf.lfHeight : lf.lfHeight;
-        }
-        const COLORREF back = m_pContext->m_clrBack != COLORREF(-1) ? m_pContext->m_clrBack : GetIndexedColor(24);
-        BSTR url = ::SysAllocString(BuildStyleUrl(face, size, back));
-        VARIANT empty;
-        ::VariantInit(&empty);
-        const HRESULT hr = m_pBrowser->Navigate(url, &empty, &empty, &empty, &empty);
-        ::SysFreeString(url);
-        // Wait for the page, pumping this thread's messages, for a bounded time: a browser that
-        // never completes must not hang the caller.
-        READYSTATE state = READYSTATE_UNINITIALIZED;
-        const DWORD start = ::GetTickCount();
-        while (SUCCEEDED(hr) && SUCCEEDED(m_pBrowser->get_ReadyState(&state)) && state != READYSTATE_COMPLETE &&
-               ::GetTickCount() - start < 3000)
-        {
-            MSG msg;
-            if (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
-            {
-                if (msg.message == WM_QUIT)
-                {
-                    ::PostQuitMessage(static_cast<int>(msg.wParam));
-                    break;
-                }
-                ::TranslateMessage(&msg);
-                ::DispatchMessageW(&msg);
-            }
-            else
-            {
-                ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 20, QS_ALLINPUT);
-            }
-        }
-        if (FAILED(hr) || state != READYSTATE_COMPLETE)
-        {
-            IOleObject* site = nullptr;
-            if (SUCCEEDED(m_pBrowser->QueryInterface(IID_IOleObject, reinterpret_cast<void**>(&site))) && site)
-            {
-                site->SetClientSite(nullptr);
-                site->Release();
-            }
-            m_pBrowser->Release();
-            m_pBrowser = nullptr;
-            m_bSetUpFailed = TRUE;
-            return none;
-        }
+        m_bSetUpFailed = TRUE;
+        return none;
     }
     const CString text = GetToolText(tool);
-    if (text.IsEmpty())
+    if (text.IsEmpty() || !m_pBrowser->SetBodyHtml(text))
         return none;
-    IDispatch* docDispatch = nullptr;
-    IHTMLDocument2* doc = nullptr;
-    IHTMLElement* body = nullptr;
-    IHTMLElement2* body2 = nullptr;
-    SIZE result = none;
-    if (SUCCEEDED(m_pBrowser->get_Document(&docDispatch)) && docDispatch &&
-        SUCCEEDED(docDispatch->QueryInterface(IID_IHTMLDocument2, reinterpret_cast<void**>(&doc))) && doc &&
-        SUCCEEDED(doc->get_body(&body)) && body &&
-        SUCCEEDED(body->QueryInterface(IID_IHTMLElement2, reinterpret_cast<void**>(&body2))) && body2)
+    const RECT& m = m_pContext->m_rcMargin;
+    const int left = DpiScaleHorizontal(3) + m.left, top = DpiScaleVertical(3) + m.top;
+    // The height of the text laid out wide is the height the tip keeps; then the narrowest width
+    // that still fits the text in that height is searched for.
+    m_host.Move(left, top, 650, 200);
+    long width = 0, baseHeight = 0, height = 0;
+    if (!m_pBrowser->GetBodyScrollSize(&width, &baseHeight))
+        return none;
+    const int maxWidth = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN) : m_pContext->m_nMaxTipWidth;
+    int lo = 0, hi = 2 * maxWidth, best = maxWidth;
+    while (lo <= hi)
     {
-        BSTR html = ::SysAllocString(text);
-        body->put_innerHTML(html);
-        ::SysFreeString(html);
-        m_pBrowser->put_Width(650);
-        m_pBrowser->put_Height(200);
-        long baseHeight = 0, height = 0, width = 0;
-        body2->get_scrollHeight(&baseHeight);
-        const int maxWidth = m_pContext->m_nMaxTipWidth == -1 ? ::GetSystemMetrics(SM_CXSCREEN)
-                                                               : m_pContext->m_nMaxTipWidth;
-        int lo = 0, hi = 2 * maxWidth, best = maxWidth;
-        while (lo <= hi)
+        const int mid = (lo + hi) / 2;
+        m_host.Move(left, top, mid, 200);
+        if (!m_pBrowser->GetBodyScrollSize(&width, &height))
+            return none;
+        if (width > mid)
         {
-            const int mid = (lo + hi) / 2;
-            m_pBrowser->put_Width(mid);
-            body2->get_scrollHeight(&height);
-            body2->get_scrollWidth(&width);
-            if (width > mid)
+            if (height <= baseHeight)
             {
-                if (height <= baseHeight)
-                {
-                    best = width;
-                    break;
-                }
-                lo = mid + 1;
+                best = static_cast<int>(width);
+                break;
             }
-            else if (height > baseHeight)
-            {
-                lo = mid + 1;
-            }
-            else
-            {
-                hi = mid - 1;
-                best = mid;
-            }
+            lo = mid + 1;
         }
-        const RECT& m = m_pContext->m_rcMargin;
-        m_pBrowser->put_Left(3 + m.left);
-        m_pBrowser->put_Top(3 + m.top);
-        m_pBrowser->put_Width(best);
-        m_pBrowser->put_Height(baseHeight);
-        result.cx = best + 3 + 3 + m.left + m.right;
-        result.cy = baseHeight + 3 + 3 + m.top + m.bottom;
+        else if (height > baseHeight)
+        {
+            lo = mid + 1;
+        }
+        else
+        {
+            hi = mid - 1;
+            best = mid;
+        }
     }
-    if (body2)
-        body2->Release();
-    if (body)
-        body->Release();
-    if (doc)
-        doc->Release();
-    if (docDispatch)
-        docDispatch->Release();
-    return result;
+    m_host.Move(left, top, best, static_cast<int>(baseHeight));
+    SIZE size = {best + DpiScaleHorizontal(3 + 3) + m.left + m.right,
+                 static_cast<int>(baseHeight) + DpiScaleVertical(3 + 3) + m.top + m.bottom};
+    return size;
+}
+
+void CQTKToolTipContext::CHTMLToolTip::DrawTipContent(CDC* pDC, TOOLITEM&, RECT)
+{
+    // On the screen the browser child paints itself over this; a print into another device
+    // context (WM_PRINTCLIENT) does not reach the child, so its view is drawn where it lies.
+    HWND child = m_host.GetSafeHwnd();
+    if (!m_pBrowser || !child)
+        return;
+    RECT rc;
+    ::GetWindowRect(child, &rc);
+    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+    m_host.DrawObject(SafeHdc(pDC), rc);
 }

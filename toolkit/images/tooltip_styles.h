@@ -1,8 +1,9 @@
 #pragma once
-#include <exdisp.h>
 #include <mshtmhst.h>
 
 #include "toolkit/base/rich_render.h"
+#include "toolkit/images/html_tip_browser.h"
+#include "toolkit/images/html_tip_host.h"
 #include "toolkit/images/tooltip_context.h"
 
 class CQTKMarkupContext;
@@ -68,7 +69,10 @@ public:
     using CQTKToolTipContextToolTip::CQTKToolTipContextToolTip;
     ~CHTMLToolTip() override;
     SIZE CalcTipSize(TOOLITEM& tool) override;
-    void DrawTipContent(CDC*, TOOLITEM&, RECT) override {}
+    void DrawTipContent(CDC* pDC, TOOLITEM& tool, RECT rc) override;
+
+    // Control id of the browser's host child window.
+    static const UINT BrowserHostId = 59648;
 
     // The "about:" page that sets the body's font and colour; the face is reduced to characters a
     // face name can hold and percent-encoded.
@@ -119,9 +123,14 @@ public:
         CHTMLToolTip* m_pOwner;
     };
 
-    HWND m_hBrowserHost = nullptr;
-    IWebBrowser2* m_pBrowser = nullptr;
+    // The child window the browser is active in, and the browser (owned; made on first use).
+    CQTKHtmlTipHost m_host;
+    CQTKHtmlTipBrowser* m_pBrowser = nullptr;
     BOOL m_bSetUpFailed = FALSE;
     XOleClientSite m_xOleClientSite{this};
     XDocHostUIHandler m_xDocHostUIHandler{this};
+
+private:
+    BOOL SetUpBrowser();
+    void TearDownBrowser();
 };

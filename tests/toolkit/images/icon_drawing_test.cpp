@@ -1,7 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <utility>
+
 #include "tests/toolkit/images/image_test_support.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/image_pool.h"
 
 namespace
 {
@@ -165,4 +170,93 @@ TEST(IconDrawingTest, GreyAndTintedDisabledImages)
         ASSERT_EQ(4u, p.px.size());
         EXPECT_EQ(c.out, p.At(1, 1)) << std::hex << c.in << " light " << c.light;
     }
+}
+
+namespace
+{
+// 16 x 16 opaque icon without alpha (colour and mask): the top-left quarter red, the rest blue,
+// so every mirroring shows in where the red quarter lands.
+HICON QuarterIcon()
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(nullptr, screen);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, colour);
+    RECT all = {0, 0, 16, 16}, quarter = {0, 0, 8, 8};
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0)), blue = ::CreateSolidBrush(RGB(0, 0, 255));
+    ::FillRect(dc, &all, blue);
+    ::FillRect(dc, &quarter, red);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(red);
+    ::DeleteObject(blue);
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO ii = {TRUE, 0, 0, mask, colour};
+    HICON icon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return icon;
+}
+} // namespace
+
+// A negative width or height mirrors along that axis around the origin pixel, for the composited
+// icon draw and for a pooled icon drawn with alpha output; the drawn area is always the positive
+// one and nothing outside the work bitmaps is touched (run under WINEDEBUG=warn+heap).
+TEST(IconDrawingTest, NegativeDrawSizesMirrorAroundTheOrigin)
+{
+    EnsureToolkitServices();
+    CQTKImageManager manager;
+    manager.m_bPoolImages = FALSE;
+    manager.m_nRightToLeftMode = 0;
+    HICON icon = QuarterIcon();
+    CQTKImageManagerImageHandle handle(icon, FALSE);
+    handle.m_pImageManager = &manager;
+    CQTKImageManagerResource pool(&manager, 16, 16);
+    QTK_IMAGERESOURCE_INFO* slot = pool.Add(&handle);
+    ASSERT_NE(nullptr, slot);
+    ASSERT_FALSE(slot->bAlpha);
+
+    const RECT nothing = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+    const RECT area = {10, 10, 26, 26};
+    struct Case
+    {
+        const char* name;
+        int x, y, cx, cy;
+        RECT expected;
+        POINT red;  // a pixel inside the red quarter after mirroring
+    } cases[] = {
+        {"upright", 10, 10, 16, 16, area, {12, 12}},
+        {"negative width", 25, 10, -16, 16, area, {23, 12}},
+        {"negative height", 10, 25, 16, -16, area, {12, 23}},
+        {"both negative", 25, 25, -16, -16, area, {23, 23}},
+        {"zero height", 10, 10, 16, 0, nothing, {}},
+        {"zero width", 10, 10, 0, 16, nothing, {}},
+        {"large negative height", 10, 30, 16, -400, {10, 0, 26, 31}, {}},
+    };
+    using DrawFn = std::function<void(HDC, const Case&)>;
+    const std::pair<const char*, DrawFn> paths[] = {
+        {"composited icon",
+         [&](HDC dc, const Case& c) { handle.Draw(CDC::FromHandle(dc), c.x, c.y, c.cx, c.cy, TRUE); }},
+        {"pooled icon with alpha output",
+         [&](HDC dc, const Case& c) { pool.Draw(CDC::FromHandle(dc), slot, c.x, c.y, c.cx, c.cy, TRUE); }},
+    };
+    for (const auto& path : paths)
+        for (const Case& c : cases)
+        {
+            DibCanvas canvas(40, 40, RGB(0, 255, 0));
+            path.second(canvas.dc(), c);
+            const RECT r = Drawn(canvas, RGB(0, 255, 0));
+            EXPECT_TRUE(::EqualRect(&r, &c.expected))
+                << path.first << ", " << c.name << ": drawn " << r.left << "," << r.top << "," << r.right << ","
+                << r.bottom;
+            if (c.red.x || c.red.y)
+            {
+                EXPECT_EQ(RGB(255, 0, 0), canvas.At(c.red.x, c.red.y)) << path.first << ", " << c.name;
+                const int mirrorX = 2 * 18 - c.red.x - 1, mirrorY = 2 * 18 - c.red.y - 1;
+                EXPECT_EQ(RGB(0, 0, 255), canvas.At(mirrorX, c.red.y)) << path.first << ", " << c.name;
+                EXPECT_EQ(RGB(0, 0, 255), canvas.At(c.red.x, mirrorY)) << path.first << ", " << c.name;
+            }
+        }
+    pool.Remove(slot);
 }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/archive.h"
 #include "tests/toolkit/images/image_test_support.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/markup_seams.h"
 
 namespace
 {
@@ -275,20 +279,39 @@ TEST(IconPersistenceTest, SchemaGatesOfTheIconBlob)
     }
 }
 
+namespace
+{
+// Answers the markup engine's stream parse in place of the engine: records the text it was given
+// and hands back a marker element (the stand-ins never look inside it).
+std::vector<std::string> g_markupTexts;
+int g_markupElement;
+CQTKMarkupUIElement* RecordMarkupText(CQTKMarkupContext*, IStream* stream)
+{
+    std::string text;
+    char buffer[64];
+    ULONG got = 0;
+    while (SUCCEEDED(stream->Read(buffer, sizeof(buffer), &got)) && got)
+        text.append(buffer, got);
+    g_markupTexts.push_back(text);
+    return reinterpret_cast<CQTKMarkupUIElement*>(&g_markupElement);
+}
+} // namespace
+
 TEST(IconPersistenceTest, VectorBlobs)
 {
-    // Vector icon blobs: the five source texts, kinds from schema 45 on.
-    auto blob = [](DWORD schema, DWORD kind) {
+    // Vector icon blobs: the five source texts, kinds from schema 45 on. The kind decides which
+    // engine reads the text: 0 the markup engine, 1 the SVG reader, anything else none.
+    auto blob = [](DWORD schema, DWORD kind, const char* text) {
         CMemFile file;
         CArchive ar(&file, CArchive::store);
         ar << static_cast<DWORD>(0xFFFF0002) << schema;
         for (int i = 0; i < 5; ++i)
         {
-            const char text[] = "<Border/>";
-            ar.WriteCount(i == 0 ? sizeof(text) - 1 : 0);
+            const UINT length = i == 0 ? static_cast<UINT>(strlen(text)) : 0;
+            ar.WriteCount(length);
             if (i == 0)
             {
-                ar.Write(text, sizeof(text) - 1);
+                ar.Write(text, length);
                 if (schema >= 45)
                     ar << kind;
             }
@@ -301,23 +324,53 @@ TEST(IconPersistenceTest, VectorBlobs)
         free(data);
         return out;
     };
-    for (auto c : {std::make_pair(43u, 0u), std::make_pair(44u, 0u), std::make_pair(45u, 0u), std::make_pair(45u, 2u)})
+    const char markup[] = "<Border/>";
+    const char svg[] =
+        "<svg xmlns='http://www.w3.org/2000/svg' width='8' height='8'><rect width='8' height='8'/></svg>";
+    struct Case
     {
-        std::vector<BYTE> bytes = blob(c.first, c.second);
+        DWORD schema, kind;
+        const char* text;
+        bool readAsMarkup, readAsSvg;
+    } cases[] = {
+        {43, 0, markup, true, false},  // before kinds: always markup
+        {44, 0, markup, true, false},
+        {45, 0, markup, true, false},
+        {45, 1, svg, false, true},
+        {45, 0, svg, true, false},     // the kind, not the text, picks the reader
+        {45, 2, markup, false, false}, // unknown kind: no image, rest readable
+        {45, 2, svg, false, false},
+    };
+    const QTKMarkupStreamParserStandIn before = QTKSetMarkupStreamParserStandIn(&RecordMarkupText);
+    for (const Case& c : cases)
+    {
+        g_markupTexts.clear();
+        std::vector<BYTE> bytes = blob(c.schema, c.kind, c.text);
         CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
         CArchive ar(&file, CArchive::load);
         CQTKImageManagerIcon icon(1, 16, 15, nullptr);
         ASSERT_NO_THROW(icon.Serialize(ar));
-        EXPECT_TRUE(icon.IsVector()) << c.first;
+        EXPECT_TRUE(icon.IsVector()) << c.schema;
         EXPECT_EQ(0, icon.GetWidth());
-        // Without the markup engine the text does not parse: the slot stays empty, the blob
-        // is still read to its end.
-        EXPECT_TRUE(icon.m_vectorImages[CQTKImageManagerIcon::VectorNormal].IsEmpty());
+        const CQTKImageManagerVectorImageHandle& image = icon.m_vectorImages[CQTKImageManagerIcon::VectorNormal];
+        const std::string what = "schema " + std::to_string(c.schema) + " kind " + std::to_string(c.kind);
+        if (c.readAsMarkup)
+        {
+            ASSERT_EQ(1u, g_markupTexts.size()) << what;
+            EXPECT_EQ(std::string(c.text), g_markupTexts[0]) << what;
+        }
+        else
+        {
+            EXPECT_TRUE(g_markupTexts.empty()) << what;
+        }
+        EXPECT_EQ(c.readAsMarkup || c.readAsSvg, !image.IsEmpty()) << what;
+        EXPECT_EQ(c.readAsSvg, image.IsSvg() != FALSE) << what;
         DWORD tail = 0;
         ar >> tail;
-        EXPECT_EQ(0x12345678u, tail) << c.first << " kind " << c.second;
+        EXPECT_EQ(0x12345678u, tail) << what;
         file.Detach();
     }
+    QTKSetMarkupStreamParserStandIn(before);
 }
 
 TEST(IconPersistenceTest, MonochromeIconsWriteAnEmptyColourBlock)

@@ -362,11 +362,25 @@ TEST(ImagePoolTest, SlotsStripsAndMirroring)
     EXPECT_EQ(8, pool.GetStripWidth());
     EXPECT_EQ(4, sb->rc.left);
 
-    // Drawn mirrored with a negative width through the alpha blend of the pool.
-    DibCanvas canvas(8, 2, RGB(9, 9, 9));
-    pool.Draw(CDC::FromHandle(canvas.dc()), sa, 0, 0, 4, 2, FALSE);
-    const COLORREF topLeft = canvas.At(0, 0), topRight = canvas.At(3, 0);
-    EXPECT_NE(topLeft, topRight);
+    // An alpha slot drawn through the blend as stored, then onto a right-to-left device context,
+    // where the blend mirrors it into the right half: blue, green, red, then the transparent pixel.
+    const COLORREF back = RGB(9, 9, 9);
+    for (bool rightToLeft : {false, true})
+    {
+        DibCanvas canvas(8, 2, back);
+        if (rightToLeft)
+            ::SetLayout(canvas.dc(), LAYOUT_RTL);
+        pool.Draw(CDC::FromHandle(canvas.dc()), sa, 0, 0, 4, 2, FALSE);
+        ::SetLayout(canvas.dc(), 0);
+        const COLORREF row[4] = {RGB(0, 0, 255), RGB(0, 255, 0), RGB(255, 0, 0), back};
+        for (int i = 0; i < 4; ++i)
+        {
+            const int x = rightToLeft ? 7 - i : i;
+            EXPECT_EQ(row[i], canvas.At(x, 0)) << "source column " << i << (rightToLeft ? ", mirrored" : "");
+            EXPECT_EQ(back, canvas.At(rightToLeft ? i : 7 - i, 0)) << "the other half stays empty";
+            EXPECT_EQ(back, canvas.At(x, 1)) << "transparent second row";
+        }
+    }
 
     // A freed slot is reused with its rectangle; removing the last slot releases the strips.
     pool.Remove(sb);

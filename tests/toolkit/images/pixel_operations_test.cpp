@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/images/image_test_support.h"
+#include "toolkit/base/color_manager.h"
 #include "toolkit/images/image_manager.h"
 
 namespace
@@ -205,4 +206,104 @@ TEST(PixelOperationsTest, InvertAlphaBitmap)
     HBITMAP rgb = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &p, nullptr, 0);
     EXPECT_EQ(nullptr, CQTKImageManagerIcon::InvertAlphaBitmap(rgb));
     ::DeleteObject(rgb);
+}
+
+namespace
+{
+// Sets the shadow base colour for one test and puts the previous override back.
+class ShadowColourScope
+{
+public:
+    explicit ShadowColourScope(COLORREF colour) : m_old(ColorManagerInstance()->m_overrides[31])
+    {
+        ColorManagerInstance()->SetColorOverride(31, colour);
+    }
+    ~ShadowColourScope() { ColorManagerInstance()->SetColorOverride(31, m_old); }
+
+private:
+    COLORREF m_old;
+};
+
+void Solid2x2(CQTKImageManagerImageHandle& h, uint32_t bgra)
+{
+    uint32_t* bits = nullptr;
+    h.AttachBitmap(MakeDib32(2, 2, std::vector<uint32_t>(4, bgra), &bits), FALSE);
+    h.m_pBits = reinterpret_cast<BYTE*>(bits);
+}
+} // namespace
+
+// The shadow image is a silhouette of the hot image (else the normal one) in three quarters of
+// the shadow base colour (index 31), each pixel keeping its own transparency.
+TEST(PixelOperationsTest, ShadowImageTable)
+{
+    EnsureToolkitServices();
+    ShadowColourScope colour(RGB(200, 100, 41));  // shadow: red 150, green 75, blue 30 (truncated)
+    struct Case
+    {
+        const char* name;
+        uint32_t normal;
+        bool hot;
+        uint32_t hotPixel;
+        uint32_t shadow;
+    } cases[] = {
+        {"opaque", Bgra(10, 20, 30, 255), false, 0, Bgra(30, 75, 150, 255)},
+        {"opaque white", Bgra(255, 255, 255, 255), false, 0, Bgra(30, 75, 150, 255)},
+        // Premultiplied: each colour times alpha / 255, truncated.
+        {"half transparent", Bgra(5, 5, 5, 128), false, 0, Bgra(15, 37, 75, 128)},
+        {"nearly transparent", Bgra(1, 1, 1, 1), false, 0, Bgra(0, 0, 0, 1)},
+        {"transparent", Bgra(0, 0, 0, 0), false, 0, Bgra(0, 0, 0, 0)},
+        {"the hot image wins", Bgra(10, 20, 30, 255), true, Bgra(0, 0, 0, 0), Bgra(0, 0, 0, 0)},
+        {"the hot image's alpha", Bgra(0, 0, 0, 0), true, Bgra(40, 40, 40, 51), Bgra(6, 15, 30, 51)},
+    };
+    for (const Case& c : cases)
+    {
+        CQTKImageManagerIcon icon(1, 2, 2, nullptr);
+        CQTKImageManagerImageHandle normal, hot;
+        Solid2x2(normal, c.normal);
+        icon.SetNormalImage(normal);
+        if (c.hot)
+        {
+            Solid2x2(hot, c.hotPixel);
+            icon.SetHotImage(hot);
+        }
+        CQTKImageManagerImageHandle* shadow = icon.GetShadowImage();
+        ASSERT_NE(nullptr, shadow) << c.name;
+        const Pixels32 p = ReadPixels32(shadow->GetBitmap());
+        ASSERT_EQ(4u, p.px.size()) << c.name;
+        EXPECT_EQ(c.shadow, p.At(0, 0)) << c.name << std::hex << " got " << p.At(0, 0);
+        EXPECT_EQ(c.shadow, p.At(1, 1)) << c.name;
+    }
+
+    // An icon without alpha: its opaque pixels (black in the mask) take the shadow colour, the
+    // transparent ones stay transparent.
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colourBitmap = ::CreateCompatibleBitmap(screen, 4, 4);
+    ::ReleaseDC(nullptr, screen);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, colourBitmap);
+    // Transparent pixels of an icon are black in its colour bitmap; the opaque ones are red.
+    RECT all = {0, 0, 4, 4}, right = {2, 0, 4, 4};
+    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
+    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0));
+    ::FillRect(dc, &right, red);
+    ::DeleteObject(red);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    // Mask rows of 16 bits: the left half of every row transparent (white), the right half opaque.
+    const WORD maskRows[4] = {0x00C0, 0x00C0, 0x00C0, 0x00C0};
+    HBITMAP mask = ::CreateBitmap(4, 4, 1, 1, maskRows);
+    ICONINFO ii = {TRUE, 0, 0, mask, colourBitmap};
+    CQTKImageManagerIcon icon(1, 4, 4, nullptr);
+    CQTKImageManagerImageHandle plain(::CreateIconIndirect(&ii), FALSE);
+    icon.SetNormalImage(plain);
+    ::DeleteObject(colourBitmap);
+    ::DeleteObject(mask);
+    CQTKImageManagerImageHandle* shadow = icon.GetShadowImage();
+    ASSERT_NE(nullptr, shadow->GetIcon());
+    DibCanvas canvas(4, 4, RGB(0, 255, 0));
+    ::DrawIconEx(canvas.dc(), 0, 0, shadow->GetIcon(), 4, 4, 0, nullptr, DI_NORMAL);
+    EXPECT_EQ(RGB(0, 255, 0), canvas.At(0, 1)) << "transparent pixel";
+    EXPECT_EQ(RGB(0, 255, 0), canvas.At(1, 2)) << "transparent pixel";
+    EXPECT_EQ(RGB(150, 75, 30), canvas.At(2, 1)) << "opaque pixel in the shadow colour";
+    EXPECT_EQ(RGB(150, 75, 30), canvas.At(3, 3)) << "opaque pixel in the shadow colour";
 }

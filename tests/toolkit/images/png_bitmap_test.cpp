@@ -129,22 +129,54 @@ TEST(PngBitmapTest, TruncatedAndCorruptStreamsFailCleanly)
         EXPECT_FALSE(png.LoadFromStream(&file)) << n;
         file.Detach();
     }
-    unsigned seed = 12345;
-    int loaded = 0;
-    for (int round = 0; round < 200; ++round)
+    Pixels32 reference;
     {
-        BYTE copy[256];
-        memcpy(copy, data, size);
-        seed = seed * 1103515245u + 12345u;
-        const DWORD at = 8 + (seed >> 8) % (size - 8);
-        copy[at] ^= static_cast<BYTE>(1 + (seed >> 20) % 255);
-        CMemFile file(copy, size, 0);
+        CMemFile file(data, size, 0);
         CQTKGraphicBitmapPng png;
-        loaded += png.LoadFromStream(&file) ? 1 : 0;
+        ASSERT_TRUE(png.LoadFromStream(&file));
         file.Detach();
+        reference = ReadPixels32(static_cast<HBITMAP>(png.GetSafeHandle()));
+        ASSERT_EQ(16u, reference.px.size());
     }
-    // The CRCs catch nearly all flips; what loads must still be a 4 x 4 image.
-    EXPECT_LT(loaded, 200);
+    // The image data chunk: every byte of its type, data and CRC is covered by the CRC.
+    DWORD idatStart = 0, idatEnd = 0;
+    for (DWORD at = 8; at + 12 <= size;)
+    {
+        const DWORD length = (DWORD(data[at]) << 24) | (DWORD(data[at + 1]) << 16) | (DWORD(data[at + 2]) << 8) |
+                             data[at + 3];
+        if (memcmp(data + at + 4, "IDAT", 4) == 0)
+        {
+            idatStart = at + 4;
+            idatEnd = at + 8 + length + 4;
+        }
+        at += 12 + length;
+    }
+    ASSERT_LT(idatStart, idatEnd);
+    ASSERT_LE(idatEnd, size);
+    // Every byte after the signature flipped in one bit and in all bits: the load fails, or gives
+    // exactly the good image (a changed pixel would mean a corruption got through).
+    int loaded = 0, idatLoaded = 0;
+    for (DWORD at = 8; at < size; ++at)
+        for (BYTE flip : {BYTE(0x01), BYTE(0x20), BYTE(0xFF)})
+        {
+            BYTE copy[256];
+            memcpy(copy, data, size);
+            copy[at] ^= flip;
+            CMemFile file(copy, size, 0);
+            CQTKGraphicBitmapPng png;
+            if (png.LoadFromStream(&file))
+            {
+                ++loaded;
+                idatLoaded += at >= idatStart && at < idatEnd ? 1 : 0;
+                const Pixels32 got = ReadPixels32(static_cast<HBITMAP>(png.GetSafeHandle()));
+                EXPECT_EQ(reference.width, got.width) << at;
+                EXPECT_EQ(reference.height, got.height) << at;
+                EXPECT_EQ(reference.px, got.px) << "byte " << at << " flipped by " << int(flip);
+            }
+            file.Detach();
+        }
+    EXPECT_EQ(0, idatLoaded) << "a flipped image data byte fails its CRC";
+    EXPECT_LT(loaded, 3 * static_cast<int>(size - 8) / 10) << "nearly every flip is caught";
 }
 
 TEST(PngBitmapTest, SerialAndParallelConversionAgree)

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "toolkit/images/svg_parser_state.h"
 
 namespace
 {
@@ -345,4 +351,147 @@ TEST(SvgGeometryTest, ViewBoxFitting)
     ParsedSvg doc("<svg width='48' height='24' viewBox='0 0 24 24'><rect width='1' height='1'/></svg>");
     EXPECT_EQ(48.0f, doc->width);
     EXPECT_EQ(24.0f, doc->height);
+}
+
+namespace
+{
+// The stop order as the parser always defined it: each stop, in document order, is inserted
+// before the first stop of larger offset. Kept here, written the slow way, as the reference.
+std::vector<SvgGradientStop> ReferenceStopOrder(const std::vector<SvgGradientStop>& documentOrder)
+{
+    std::vector<SvgGradientStop> out;
+    for (const SvgGradientStop& stop : documentOrder)
+    {
+        size_t at = out.size();
+        for (size_t i = 0; i < out.size(); ++i)
+            if (out[i].offset > stop.offset)
+            {
+                at = i;
+                break;
+            }
+        out.insert(out.begin() + static_cast<std::ptrdiff_t>(at), stop);
+    }
+    return out;
+}
+
+// Stops told apart by their colour: stop i has red i (and green i / 256 beyond 255).
+std::vector<SvgGradientStop> NumberedStops(const std::vector<float>& offsets)
+{
+    std::vector<SvgGradientStop> stops;
+    for (size_t i = 0; i < offsets.size(); ++i)
+        stops.push_back({static_cast<uint32_t>(i) | 0xFF000000u, offsets[i]});
+    return stops;
+}
+
+std::string Colours(const SvgGradientStop* stops, size_t count)
+{
+    std::string s;
+    for (size_t i = 0; i < count; ++i)
+        s += std::to_string(stops[i].color & 0xFFFFFFu) + " ";
+    return s;
+}
+} // namespace
+
+// The order of the stops in a parsed gradient is unchanged from the one-by-one insertion: by
+// offset, ties in document order, whatever the order they are written in.
+TEST(SvgGeometryTest, GradientStopOrderIsTheInsertionOrder)
+{
+    const float nan = std::nanf("");
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case
+    {
+        const char* name;
+        std::vector<const char*> offsets;  // as written in the document
+    } parsed[] = {
+        {"already ascending", {"0", "0.25", "0.5", "1"}},
+        {"descending", {"1", "0.75", "0.5", "0"}},
+        {"ties keep document order", {"0.5", "0.2", "0.5", "0.2", "0.5"}},
+        {"percentages and fractions tie", {"50%", "0.5", "20%", "0.2"}},
+        {"out of range and negative", {"2", "-1", "0.5", "-1", "2", "0"}},
+        {"one stop", {"0.3"}},
+        {"all equal", {"0.4", "0.4", "0.4", "0.4", "0.4", "0.4", "0.4", "0.4", "0.4"}},
+        {"saw tooth", {"0.1", "0.9", "0.2", "0.8", "0.3", "0.7", "0.4", "0.6", "0.5", "0.5", "0.1"}},
+    };
+    for (const Case& c : parsed)
+    {
+        std::string svg = "<svg width='10' height='10'><linearGradient id='g'>";
+        std::vector<float> values;
+        for (size_t i = 0; i < c.offsets.size(); ++i)
+        {
+            svg += "<stop offset='" + std::string(c.offsets[i]) + "' stop-color='rgb(" + std::to_string(i) + ",0,0)'/>";
+            const std::string text = c.offsets[i];
+            values.push_back(text.back() == '%' ? std::stof(text) / 100.0f : std::stof(text));
+        }
+        svg += "</linearGradient><rect width='10' height='10' fill='url(#g)'/></svg>";
+        ParsedSvg doc(svg);
+        ASSERT_EQ(SVG_PAINT_LINEAR, doc.Shape(0)->fill.kind) << c.name;
+        const SvgGradient* g = doc.Shape(0)->fill.gradient;
+        const std::vector<SvgGradientStop> expected = ReferenceStopOrder(NumberedStops(values));
+        ASSERT_EQ(static_cast<int>(expected.size()), g->stopCount) << c.name;
+        EXPECT_EQ(Colours(expected.data(), expected.size()), Colours(g->stops, expected.size())) << c.name;
+    }
+
+    // Offsets that compare false with everything (not a number) leave the plain sort behind:
+    // the ordering matches the insertion for them too, checked directly.
+    const std::vector<std::vector<float>> direct = {
+        {nan, 0.5f, 0.2f},
+        {0.5f, nan, 0.7f, 0.6f},
+        {0.5f, nan, 0.2f, 0.5f, 0.9f, nan, 0.1f},
+        {nan, nan, nan},
+        {inf, -inf, nan, 0.0f, -0.0f, inf, 0.0f},
+        {0.3f, 0.3f, nan, 0.3f, 0.2f, nan, 0.3f, 0.4f},
+    };
+    for (const std::vector<float>& offsets : direct)
+    {
+        std::vector<SvgGradientStop> stops = NumberedStops(offsets);
+        const std::vector<SvgGradientStop> expected = ReferenceStopOrder(stops);
+        SvgOrderGradientStops(stops.data(), static_cast<int>(stops.size()));
+        EXPECT_EQ(Colours(expected.data(), expected.size()), Colours(stops.data(), stops.size()));
+    }
+    // Random lists with few distinct offsets (many ties) and some not-a-number offsets.
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0x7FFF; };
+    for (int round = 0; round < 200; ++round)
+    {
+        std::vector<float> offsets(1 + next() % 40);
+        for (float& f : offsets)
+            f = next() % 9 == 0 ? nan : static_cast<float>(next() % 6) / 4.0f - 0.25f;
+        std::vector<SvgGradientStop> stops = NumberedStops(offsets);
+        const std::vector<SvgGradientStop> expected = ReferenceStopOrder(stops);
+        SvgOrderGradientStops(stops.data(), static_cast<int>(stops.size()));
+        ASSERT_EQ(Colours(expected.data(), expected.size()), Colours(stops.data(), stops.size())) << round;
+    }
+}
+
+// A gradient with many stops parses into the same order; with one insertion per stop this size
+// took seconds (the speed itself is measured in bench_svg).
+TEST(SvgGeometryTest, ManyGradientStopsKeepTheirOrder)
+{
+    const int count = 60000;
+    std::string svg = "<svg width='10' height='10'><linearGradient id='g'>";
+    std::vector<float> values;
+    for (int i = 0; i < count; ++i)
+    {
+        const int offset = (i * 7919) % 101;  // out of order, with many ties
+        svg += "<stop offset='" + std::to_string(offset) + "%' stop-color='rgb(" + std::to_string(i & 255) + "," +
+               std::to_string(i >> 8) + ",0)'/>";
+        values.push_back(static_cast<float>(offset) / 100.0f);
+    }
+    svg += "</linearGradient><rect width='10' height='10' fill='url(#g)'/></svg>";
+    ParsedSvg doc(svg);
+    ASSERT_EQ(SVG_PAINT_LINEAR, doc.Shape(0)->fill.kind);
+    const SvgGradient* g = doc.Shape(0)->fill.gradient;
+    ASSERT_EQ(count, g->stopCount);
+    // Sorted by offset with ties in document order, which is what the insertion gives.
+    std::vector<std::pair<float, int>> expected;
+    for (int i = 0; i < count; ++i)
+        expected.emplace_back(values[static_cast<size_t>(i)], i);
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const std::pair<float, int>& a, const std::pair<float, int>& b) { return a.first < b.first; });
+    for (int k = 0; k < count; ++k)
+    {
+        const uint32_t colour = g->stops[k].color & 0xFFFFFFu;
+        const int index = static_cast<int>((colour & 0xFF) | (((colour >> 8) & 0xFF) << 8));
+        ASSERT_EQ(expected[static_cast<size_t>(k)].second, index) << "position " << k;
+    }
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <thread>
 
@@ -376,5 +378,138 @@ TEST(ToolTipTest, EllipsisStripping)
         CString text = c.in;
         StripTrailingEllipsis(text);
         EXPECT_EQ(CString(c.out), text);
+    }
+}
+
+// The context keeps its own copy of the last tool's text; dropping the tip window (a style change)
+// or the context itself gives that copy back to the heap instead of only forgetting it. The text
+// is long enough for the heap to give it pages of its own, which it returns to the system when
+// the block is freed: a leaked copy is still committed memory.
+TEST(ToolTipTest, DroppingTheTipGivesBackTheLastToolsText)
+{
+    EnsureToolkitServices();
+    const std::wstring longText(400000, L'x');
+    auto committed = [](const void* p) {
+        MEMORY_BASIC_INFORMATION info = {};
+        return ::VirtualQuery(p, &info, sizeof(info)) == sizeof(info) && info.State == MEM_COMMIT;
+    };
+    for (bool destroyContext : {false, true})
+    {
+        Host* host = new Host;
+        host->context.tools[0].text = longText.c_str();
+        host->MoveTo(20, 20);
+        LPWSTR copy = host->context.m_lastTool.lpszText;
+        ASSERT_NE(nullptr, copy);
+        ASSERT_NE(longText.c_str(), copy) << "a copy of its own";
+        ASSERT_EQ(longText.size(), wcslen(copy));
+        ASSERT_TRUE(committed(copy));
+        if (destroyContext)
+        {
+            delete host;
+            host = nullptr;
+        }
+        else
+        {
+            host->context.SetStyle(4);
+            EXPECT_EQ(nullptr, host->context.GetToolTipWindow());
+            EXPECT_EQ(nullptr, host->context.m_lastTool.lpszText);
+        }
+        EXPECT_FALSE(committed(copy)) << (destroyContext ? "context destroyed" : "style changed");
+        delete host;
+    }
+}
+
+// The plain tip's layout with a title and with small (16 pixels high at most) or large images:
+// the image column, the title's extra width and height, and where the image is drawn. Text
+// extents come from the fonts of the machine, so they are measured here the way the tip does.
+TEST(ToolTipTest, TitleAndImageLayoutTable)
+{
+    EnsureToolkitServices();
+    TestWindow owner(WS_POPUP | WS_VISIBLE, 0, 100, 100, 200, 100);
+    CQTKToolTipContext context;
+    context.SetStyle(2);
+    context.m_rcMargin = {1, 2, 3, 4};
+    context.m_clrBack = RGB(255, 255, 255);
+    context.m_nMaxTipWidth = 400;
+    const wchar_t text[] = L"Tip", titleText[] = L"A title";
+    HDC screen = ::GetDC(nullptr);
+    HGDIOBJ old = ::SelectObject(screen, static_cast<HFONT>(context.m_fntNormal));
+    RECT t = {0, 0, 400, 0};
+    ::DrawTextW(screen, text, -1, &t, DT_CALCRECT | DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS);
+    ::SelectObject(screen, static_cast<HFONT>(context.m_fntBold));
+    RECT T = {0, 0, 0, 0};
+    ::DrawTextW(screen, titleText, -1, &T, DT_CALCRECT | DT_SINGLELINE | DT_NOPREFIX | DT_EXPANDTABS);
+    ::SelectObject(screen, old);
+    ::ReleaseDC(nullptr, screen);
+    const int tw = t.right, th = t.bottom, titleW = T.right, titleH = T.bottom;
+    const int hInset = 6 + 1 + 3, vInset = 6 + 2 + 4;
+
+    struct Case
+    {
+        const char* name;
+        bool title;
+        int image;  // square image size, 0 for none
+        SIZE size;
+        POINT imageAt;
+    } cases[] = {
+        {"text only", false, 0, {tw + hInset, th + vInset}, {}},
+        {"small image: a column of 3 + its width", false, 16,
+         {tw + 3 + 16 + hInset, std::max(th, 16) + vInset}, {4, 5}},
+        {"large image: a column of 5 + its width", false, 32,
+         {tw + 5 + 32 + hInset, std::max(th, 32) + vInset}, {4, 5}},
+        {"title: 4 wider, 20 taller than its text", true, 0,
+         {std::max(titleW + 4, tw + 25) + hInset, th + titleH + 20 + vInset}, {}},
+        {"title and small image: the image widens the title line", true, 16,
+         {std::max(titleW + 4 + 1 + 16, tw + 25) + hInset, std::max(th, 16) + titleH + 20 + vInset}, {4, 5}},
+        {"title and large image: the image goes below the title", true, 32,
+         {std::max(titleW + 4, tw + 5 + 32 + 25) + hInset, std::max(th, 32) + titleH + 20 + vInset},
+         {4 + 10, 5 + titleH + 12}},
+    };
+    for (const Case& c : cases)
+    {
+        CQTKToolTipContextToolTip tip(&context);
+        ASSERT_TRUE(tip.Create(CWnd::FromHandle(owner.hwnd())));
+        CQTKImageManagerIcon icon(1, c.image ? c.image : 16, c.image ? c.image : 16, nullptr);
+        if (c.image)
+        {
+            CQTKImageManagerImageHandle h;
+            const std::vector<uint32_t> red(static_cast<size_t>(c.image) * c.image, Bgra(0, 0, 200, 255));
+            h.AttachBitmap(MakeDib32(c.image, c.image, red), FALSE);
+            icon.SetNormalImage(h);
+            tip.m_pImage = &icon;
+        }
+        if (c.title)
+            tip.m_strTitle = titleText;
+        CQTKToolTipContextToolTip::TOOLITEM tool;
+        tool.hwnd = owner.hwnd();
+        tool.uId = 1;
+        tool.text = text;
+        const SIZE size = tip.CalcTipSize(tool);
+        EXPECT_EQ(c.size.cx, size.cx) << c.name;
+        EXPECT_EQ(c.size.cy, size.cy) << c.name;
+        if (c.image)
+        {
+            ::SetWindowPos(tip.GetSafeHwnd(), nullptr, 0, 0, size.cx, size.cy,
+                           SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            tip.m_current = tool;
+            DibCanvas canvas(size.cx, size.cy, RGB(0, 255, 0));
+            ::SendMessageW(tip.GetSafeHwnd(), WM_PRINTCLIENT, reinterpret_cast<WPARAM>(canvas.dc()), PRF_CLIENT);
+            RECT box = {INT_MAX, INT_MAX, INT_MIN, INT_MIN};
+            for (int y = 0; y < size.cy; ++y)
+                for (int x = 0; x < size.cx; ++x)
+                    if (canvas.At(x, y) == RGB(200, 0, 0))
+                    {
+                        box.left = std::min<LONG>(box.left, x);
+                        box.top = std::min<LONG>(box.top, y);
+                        box.right = std::max<LONG>(box.right, x + 1);
+                        box.bottom = std::max<LONG>(box.bottom, y + 1);
+                    }
+            EXPECT_EQ(c.imageAt.x, box.left) << c.name;
+            EXPECT_EQ(c.imageAt.y, box.top) << c.name;
+            EXPECT_EQ(c.image, box.right - box.left) << c.name;
+            EXPECT_EQ(c.image, box.bottom - box.top) << c.name;
+        }
+        tip.m_pImage = nullptr;
+        tip.DestroyWindow();
     }
 }
