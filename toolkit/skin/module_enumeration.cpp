@@ -11,6 +11,7 @@ QTKPsapiModule* PsapiModuleInstance()
 HMODULE LoadPsapiOnce()
 {
     QTKPsapiModule* psapi = PsapiModuleInstance();
+    std::lock_guard<std::mutex> hold(psapi->loading);
     if (!psapi->tried)
     {
         psapi->tried = TRUE;

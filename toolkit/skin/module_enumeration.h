@@ -3,10 +3,14 @@
 // the tool-help snapshot. Without either the skin framework loads no style.
 #include <windows.h>
 
+#include <mutex>
+
 #include "toolkit/base/module_handles.h"
 
 struct QTKPsapiModule
 {
+    // Taken around the first load: two threads asking at once must not both load the library.
+    std::mutex loading;
     CQTKModuleHandle module;
     BOOL tried = FALSE;
     BOOL available = FALSE;
