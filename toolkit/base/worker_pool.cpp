@@ -112,10 +112,13 @@ public:
         loop.chunks = std::min(n, (loop.helpers + 1) * 4);
         m_current = &loop;
         m_generation.store(m_generation.load() + 1);
-        const bool wake = m_sleepers > 0;
+        // Only the first worker is woken here; each worker that joins wakes the next one. A
+        // wake-up is a system call that costs tens of microseconds under Wine, and the caller
+        // would otherwise pay one per worker before it starts on its own chunks.
+        const bool wake = m_slots[0].sleeping;
         ::ReleaseSRWLockExclusive(&m_lock);
         if (wake)
-            ::WakeAllConditionVariable(&m_wake);
+            ::WakeConditionVariable(&m_slots[0].wake);
 
         t_insideLoop = true;
         RunChunks(loop);
@@ -193,18 +196,23 @@ private:
         {
             SpinFor(kWorkerSpinMicroseconds, [&] { return m_generation.load() != seen; });
             ::AcquireSRWLockExclusive(&m_lock);
+            WorkerSlot& slot = m_slots[index];
             while (m_generation.load() == seen)
             {
-                ++m_sleepers;
-                ::SleepConditionVariableSRW(&m_wake, &m_lock, INFINITE, 0);
-                --m_sleepers;
+                slot.sleeping = true;
+                ::SleepConditionVariableSRW(&slot.wake, &m_lock, INFINITE, 0);
+                slot.sleeping = false;
             }
             seen = m_generation.load();
             LoopRecord* loop = m_current;
             if (loop && index < loop->helpers && loop->next.load() < loop->chunks && !loop->failed.load())
             {
                 loop->attached.fetch_add(1);
+                WorkerSlot* next = index + 1 < loop->helpers ? &m_slots[index + 1] : nullptr;
+                const bool wakeNext = next && next->sleeping;
                 ::ReleaseSRWLockExclusive(&m_lock);
+                if (wakeNext)
+                    ::WakeConditionVariable(&next->wake);
                 return loop;
             }
             ::ReleaseSRWLockExclusive(&m_lock);
@@ -233,13 +241,19 @@ private:
         }
     }
 
+    // Where a worker sleeps between loops; changed under the lock.
+    struct WorkerSlot
+    {
+        CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
+        bool sleeping = false;
+    };
+
     SRWLOCK m_lock = SRWLOCK_INIT;
-    CONDITION_VARIABLE m_wake = CONDITION_VARIABLE_INIT;  // a new loop was published
+    WorkerSlot m_slots[kMostThreads];
     CONDITION_VARIABLE m_left = CONDITION_VARIABLE_INIT;  // the last worker left a closed loop
     LoopRecord* m_current = nullptr;
     // Changed only under the lock; read without it by spinning threads.
     std::atomic<unsigned> m_generation{0};
-    int m_sleepers = 0;
     int m_workers = 0;
 };
 } // namespace

@@ -19,9 +19,11 @@ void QTKParallelFor(int n, const std::function<void(int, int)>& body);
 void QTKParallelForWork(int n, int pixelsPerIndex, const std::function<void(int, int)>& body);
 
 // Pixels of work below which a loop runs on the calling thread in the automatic mode. Handing a
-// loop to the pool costs a few wake-ups; below this the calling thread alone is as fast
-// (bench_images, bench_svg).
-const long long QTK_PARALLEL_THRESHOLD = 128LL * 128LL;
+// loop to sleeping workers costs a wake-up (tens of microseconds under Wine, more under emulation);
+// bench_images measured the cheapest pixel loop (premultiplying) about even with the calling
+// thread alone at 256 x 256 pixels and the row loops three or more times faster through the pool
+// from there on.
+const long long QTK_PARALLEL_THRESHOLD = 256LL * 256LL;
 
 // Modes of the loop, for tests and the benchmarks: automatic (threshold), always on the calling
 // thread, always through the pool (whatever the size).
