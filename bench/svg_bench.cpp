@@ -4,8 +4,7 @@
 //   - baselines: the same outlines, flattened by our own flattener, filled by GDI PolyPolygon
 //     (matching fill mode, one solid colour per shape) into a 32-bit DIB section of the same
 //     size, and a plain fill of the same area; the ratios to both;
-//   - the per-span pixel loop serial, through QTKParallelFor as drawing runs it (threshold), and
-//     forced through the worker pool on all cores and on two threads;
+//   - the per-span pixel loop serial, through QTKParallelFor over all cores, and with two workers;
 //   - drawing again at an unchanged size (CQTKSvgImage::Draw) against AlphaBlend of an identical
 //     32-bit DIB through a freshly created memory DC: the cache makes that the whole work, so the
 //     ratio must be at most 1.2.
@@ -284,7 +283,9 @@ int main(int argc, char** argv)
         fflush(stdout);
     }
 
-    // A subset keeps the forced modes, one hand-off per span, bounded.
+    // QTKParallelFor as drawing runs it (spans stay under the threshold), then forced through the
+    // worker pool on all cores and on two threads. A subset keeps the forced modes, one hand-off
+    // per span, bounded.
     const std::vector<SvgDocument*> subset(docs.begin(), docs.begin() + std::min<size_t>(docs.size(), 40));
     printf("per-span pixel loop at 256 px (%zu icons):\n", subset.size());
     struct Mode
