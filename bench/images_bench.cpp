@@ -10,6 +10,9 @@
 //    1024² pixels, on the calling thread, on all cores and on two workers, forced through the
 //    worker threads whatever the size; the ratio parallel/serial shows where the threshold of
 //    QTKImagesParallelFor belongs.
+// 3. Hand-off: a loop of empty chunks forced through the worker pool against the same loop on the
+//    calling thread, back to back and after the workers went to sleep: what handing a loop to the
+//    pool costs its caller.
 #include <windows.h>
 
 #include <png.h>
@@ -19,6 +22,7 @@
 #include <vector>
 
 #include "platform/memfile.h"
+#include "toolkit/base/worker_pool.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/parallel_pixels.h"
 #include "toolkit/images/png_bitmap.h"
@@ -207,5 +211,39 @@ int wmain(int argc, wchar_t** argv)
         }
     }
     printf("\nloops below %lld pixels of work run on the calling thread\n", QTK_IMAGES_PARALLEL_THRESHOLD);
+
+    printf("\nHand-off cost (median, microseconds per loop of empty chunks, pool minus calling thread)\n");
+    printf("%-12s %14s %14s\n", "threads", "back to back", "after a pause");
+    for (int threads : {0, 2})
+    {
+        auto loop = [] { QTKParallelFor(64, [](int, int) {}); };
+        auto batch = [&] {
+            for (int i = 0; i < 100; ++i)
+                loop();
+        };
+        // Each loop after 5 ms without work, when the workers have gone to sleep.
+        auto paused = [&] {
+            std::vector<double> t;
+            for (int i = 0; i < 41; ++i)
+            {
+                ::Sleep(5);
+                const double start = Now();
+                loop();
+                t.push_back(Now() - start);
+            }
+            std::sort(t.begin(), t.end());
+            return t[t.size() / 2];
+        };
+        QTKSetParallelThreadLimit(threads);
+        QTKSetParallelMode(QTKParallelInline);
+        const double inlineBatch = Time(21, batch) / 100, inlinePaused = paused();
+        QTKSetParallelMode(QTKParallelAlways);
+        const double poolBatch = Time(21, batch) / 100, poolPaused = paused();
+        QTKSetParallelMode(QTKParallelAutomatic);
+        QTKSetParallelThreadLimit(0);
+        printf("%-12s %14.1f %14.1f\n", threads ? "2" : "all", (poolBatch - inlineBatch) * 1000,
+               (poolPaused - inlinePaused) * 1000);
+    }
+    printf("pool threads started: %d\n", QTKWorkerPoolThreadCount());
     return 0;
 }

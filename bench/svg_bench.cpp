@@ -22,6 +22,7 @@
 
 #include "toolkit/base/application.h"
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/base/worker_pool.h"
 #include "toolkit/images/svg_document.h"
 #include "toolkit/images/svg_image.h"
 #include "toolkit/images/svg_rasterizer.h"
@@ -303,23 +304,36 @@ int main(int argc, char** argv)
         fflush(stdout);
     }
 
-    // Threads are started per span: a subset keeps the slow modes bounded.
+    // QTKParallelFor as drawing runs it (spans stay under the threshold), then forced through the
+    // worker pool on all cores and on two threads. A subset keeps the forced modes, one hand-off
+    // per span, bounded.
     const std::vector<SvgDocument*> subset(docs.begin(), docs.begin() + std::min<size_t>(docs.size(), 40));
     printf("per-span pixel loop at 256 px (%zu icons):\n", subset.size());
     struct Mode
     {
         const char* name;
-        int workers;
-    } modes[] = {{"serial", 0}, {"QTKParallelFor, all cores", -1}, {"two workers", 2}};
+        int spanWorkers, poolMode, threads;
+    } modes[] = {{"serial", 0, QTKParallelAutomatic, 0},
+                 {"QTKParallelFor, automatic", -1, QTKParallelAutomatic, 0},
+                 {"pool forced, all cores", -1, QTKParallelAlways, 0},
+                 {"pool forced, two threads", -1, QTKParallelAlways, 2}};
     const int saved = SvgGetSpanWorkers();
+    double serial = 0;
     for (const Mode& m : modes)
     {
-        SvgSetSpanWorkers(m.workers);
-        printf("  %-28s %8.1f ms per icon\n", m.name, RasterizeAll(subset, 256, 1) * 1e3 / subset.size());
+        SvgSetSpanWorkers(m.spanWorkers);
+        QTKSetParallelMode(m.poolMode);
+        QTKSetParallelThreadLimit(m.threads);
+        const double ms = RasterizeAll(subset, 256, 1) * 1e3 / subset.size();
+        if (m.spanWorkers == 0)
+            serial = ms;
+        printf("  %-28s %8.2f ms per icon  x%.2f\n", m.name, ms, serial > 0 ? ms / serial : 0.0);
         fflush(stdout);
     }
+    QTKSetParallelMode(QTKParallelAutomatic);
+    QTKSetParallelThreadLimit(0);
     SvgSetSpanWorkers(saved);
-    printf("  default: %s\n", saved == 0 ? "serial" : saved < 0 ? "QTKParallelFor" : "own workers");
+    printf("  default: %s\n", saved == 0 ? "serial" : "QTKParallelFor");
 
     RedrawTarget(texts[texts.size() / 2]);
     for (SvgDocument* doc : docs)

@@ -6,32 +6,75 @@ namespace
 {
 typedef std::unordered_map<const CQTKRWCriticalSection*, LONG> ReadCountMap;
 
-// Allocated while the program loads, so that read counting can never lack its slot later.
-DWORD g_readCountSlot = ::TlsAlloc();
-
-ReadCountMap* CurrentReadCounts()
+// The calling thread's shared holds, per lock. Shared holds are taken on nearly every hooked
+// system call and every paint, so the common case must not touch the heap: a thread seldom holds
+// more than a few locks at once, and those fit a fixed table; holds on further locks spill into a
+// map made on demand and dropped when it empties. Plain data, zero at a thread's start.
+struct ThreadReadCounts
 {
-    if (g_readCountSlot == TLS_OUT_OF_INDEXES)
-        return nullptr;
-    return static_cast<ReadCountMap*>(::TlsGetValue(g_readCountSlot));
-}
+    static const int kSlots = 16;
+    const CQTKRWCriticalSection* locks[kSlots];
+    LONG counts[kSlots];
+    int used;
+    ReadCountMap* spilled;
+};
 
-ReadCountMap* CurrentReadCountsCreate()
-{
-    ReadCountMap* map = CurrentReadCounts();
-    if (map || g_readCountSlot == TLS_OUT_OF_INDEXES)
-        return map;
-    map = new ReadCountMap();
-    ::TlsSetValue(g_readCountSlot, map);
-    return map;
-}
+thread_local ThreadReadCounts t_readCounts;
 
-void DropEmptyReadCounts(ReadCountMap* map)
+LONG ReadCountOf(const CQTKRWCriticalSection* lock)
 {
-    if (map && map->empty()) {
-        delete map;
-        ::TlsSetValue(g_readCountSlot, nullptr);
+    const ThreadReadCounts& reads = t_readCounts;
+    for (int i = 0; i < reads.used; ++i) {
+        if (reads.locks[i] == lock)
+            return reads.counts[i];
     }
+    if (reads.spilled) {
+        auto it = reads.spilled->find(lock);
+        if (it != reads.spilled->end())
+            return it->second;
+    }
+    return 0;
+}
+
+// Adds delta to the thread's count for the lock; an entry that reaches 0 is removed. A count may
+// go negative (an unbalanced release) and is then kept like any other.
+void AddReadCount(const CQTKRWCriticalSection* lock, LONG delta)
+{
+    ThreadReadCounts& reads = t_readCounts;
+    for (int i = 0; i < reads.used; ++i) {
+        if (reads.locks[i] != lock)
+            continue;
+        reads.counts[i] += delta;
+        if (reads.counts[i] == 0) {
+            --reads.used;
+            reads.locks[i] = reads.locks[reads.used];
+            reads.counts[i] = reads.counts[reads.used];
+        }
+        return;
+    }
+    if (reads.spilled) {
+        auto it = reads.spilled->find(lock);
+        if (it != reads.spilled->end()) {
+            it->second += delta;
+            if (it->second == 0) {
+                reads.spilled->erase(it);
+                if (reads.spilled->empty()) {
+                    delete reads.spilled;
+                    reads.spilled = nullptr;
+                }
+            }
+            return;
+        }
+    }
+    if (reads.used < ThreadReadCounts::kSlots) {
+        reads.locks[reads.used] = lock;
+        reads.counts[reads.used] = delta;
+        ++reads.used;
+        return;
+    }
+    if (!reads.spilled)
+        reads.spilled = new ReadCountMap();
+    (*reads.spilled)[lock] = delta;
 }
 }  // namespace
 
@@ -77,11 +120,7 @@ void CQTKRWCriticalSection::Reset()
 
 LONG CQTKRWCriticalSection::GetThreadReadCount() const
 {
-    ReadCountMap* map = CurrentReadCounts();
-    if (!map)
-        return 0;
-    auto it = map->find(this);
-    return it == map->end() ? 0 : it->second;
+    return ReadCountOf(this);
 }
 
 void CQTKRWCriticalSection::LockExclusive()
@@ -136,9 +175,7 @@ void CQTKRWCriticalSection::LockShared()
     if (m_writer == ::GetCurrentThreadId())
         return;   // the writer reads under its exclusive hold
     m_inner.Lock();
-    ReadCountMap* map = CurrentReadCountsCreate();
-    if (map)
-        ++(*map)[this];
+    AddReadCount(this, 1);
     if (::InterlockedIncrement(&m_readers) == 1)
         ::InterlockedExchange(&m_noReaders, 0);
     m_inner.Unlock();
@@ -148,13 +185,7 @@ void CQTKRWCriticalSection::UnlockShared()
 {
     if (m_writer == ::GetCurrentThreadId())
         return;
-    ReadCountMap* map = CurrentReadCountsCreate();
-    if (map) {
-        LONG& count = (*map)[this];
-        if (--count == 0)
-            map->erase(this);
-        DropEmptyReadCounts(map);
-    }
+    AddReadCount(this, -1);
     if (::InterlockedDecrement(&m_readers) == 0)
         ::InterlockedExchange(&m_noReaders, 1);
 }

@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
-#include <thread>
-#include <vector>
 
 bool QTKPixelBufferSize(int width, int height, size_t* bytes)
 {
@@ -38,47 +36,6 @@ HBITMAP QTKCreateDibSection32(HDC hdc, int width, int height, bool topDown, void
     if (bits)
         *bits = bmp ? p : nullptr;
     return bmp;
-}
-
-void QTKParallelFor(int n, const std::function<void(int, int)>& body)
-{
-    if (n <= 0)
-        return;
-    unsigned workers = std::max(1u, std::thread::hardware_concurrency());
-    // Small ranges are not worth a thread start.
-    if (n == 1 || workers == 1 || n < 64)
-    {
-        body(0, n);
-        return;
-    }
-    workers = std::min<unsigned>(workers, 8u);
-    const int chunk = (n + static_cast<int>(workers) - 1) / static_cast<int>(workers);
-    std::vector<std::thread> threads;
-    int first = chunk;
-    for (; first < n; first += chunk)
-    {
-        int last = std::min(n, first + chunk);
-        try
-        {
-            threads.emplace_back([&body, first, last]() {
-                try
-                {
-                    body(first, last);
-                }
-                catch (...)
-                {
-                }
-            });
-        }
-        catch (...)
-        {
-            // No thread: do the chunk here.
-            body(first, last);
-        }
-    }
-    body(0, std::min(n, chunk));
-    for (auto& t : threads)
-        t.join();
 }
 
 int QTKAlphaReport(int report, bool partialSeen, bool transparentSeen, bool opaqueSeen)

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <functional>
 
+#include "toolkit/base/worker_pool.h"
+
 // Largest 32-bit pixel buffer the toolkit asks GDI for. Sizes come from window and image
 // dimensions that can be hostile (a skin bitmap header, a huge window), so they are computed in
 // 64 bits and refused above this cap instead of wrapping around in 32-bit arithmetic.
@@ -15,10 +17,6 @@ bool QTKPixelBufferSize(int width, int height, size_t* bytes);
 
 // Creates a top-down (negative height) or bottom-up 32-bit DIB section after checking its size.
 HBITMAP QTKCreateDibSection32(HDC hdc, int width, int height, bool topDown, void** bits);
-
-// Runs body(first, last) over [0, n) split into contiguous chunks on worker threads; each chunk
-// writes only its own indexes. n == 1 runs inline; n <= 0 runs nothing.
-void QTKParallelFor(int n, const std::function<void(int, int)>& body);
 
 // Premultiplies BGRA pixels in place (colour x alpha / 255). report, when given, becomes 1 when
 // the buffer holds partial transparency (see QTKAlphaReport for the exact rule).

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <thread>
 #include <vector>
 
 namespace
@@ -330,35 +329,10 @@ inline uint32_t LookUp(const NSVGcachedPaint* cache, float g)
 
 void RunSpan(int count, const std::function<void(int, int)>& body)
 {
-    const int workers = g_spanWorkers.load();
-    if (count <= 1 || workers == 0)
-    {
+    if (count <= 1 || g_spanWorkers.load() == 0)
         body(0, count);
-        return;
-    }
-    if (workers < 0)
-    {
+    else
         QTKParallelFor(count, body);
-        return;
-    }
-    const int n = std::min(workers, count);
-    const int chunk = (count + n - 1) / n;
-    std::vector<std::thread> threads;
-    for (int first = chunk; first < count; first += chunk)
-    {
-        const int last = std::min(count, first + chunk);
-        try
-        {
-            threads.emplace_back([&body, first, last]() { body(first, last); });
-        }
-        catch (...)
-        {
-            body(first, last);
-        }
-    }
-    body(0, std::min(count, chunk));
-    for (auto& t : threads)
-        t.join();
 }
 } // namespace
 

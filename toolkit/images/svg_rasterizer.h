@@ -88,8 +88,8 @@ void SvgDeleteRasterizer(SvgRasterizer* r);
 bool SvgRasterize(SvgRasterizer* r, const SvgDocument* document, float tx, float ty, float scale,
                   unsigned char* destination, int width, int height, int stride);
 
-// How the pixels of one span are blended: 0 a plain loop, -1 the toolkit's parallel loop over
-// all cores, n > 0 that many threads of our own (for measurements).
+// How the pixels of one span are blended: 0 a plain loop, any other value the toolkit's parallel
+// loop (whose mode and thread limit the measurements set).
 void SvgSetSpanWorkers(int workers);
 int SvgGetSpanWorkers();
 

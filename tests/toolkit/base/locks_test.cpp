@@ -2,11 +2,33 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <memory>
+#include <new>
 #include <set>
 #include <thread>
 #include <vector>
 
 #include "toolkit/base/locks.h"
+
+namespace
+{
+// Allocations made through operator new by the calling thread, counted by the replacement below.
+thread_local long t_newCalls = 0;
+}  // namespace
+
+void* operator new(size_t size)
+{
+    ++t_newCalls;
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](size_t size) { return operator new(size); }
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete[](void* p) noexcept { std::free(p); }
+void operator delete(void* p, size_t) noexcept { std::free(p); }
+void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -199,6 +221,77 @@ TEST(RWCriticalSection, TwoReadersUpgradingTogetherDoNotDeadlock)
     EXPECT_FALSE(overlap.load());
     EXPECT_EQ(0, object.m_syncLock.GetReaders());
     EXPECT_EQ(1, object.m_syncLock.GetNoReadersFlag());
+}
+
+// Many locks held shared at once by one thread, more than the common case: every lock keeps its own
+// count, a writer gives up and gets back exactly its own reads of that lock, and another thread
+// counts none of them.
+TEST(RWCriticalSection, ManyHeldLocksKeepTheirOwnCounts)
+{
+    const int kLocks = 40;
+    std::vector<std::unique_ptr<CQTKSynchronized>> objects;
+    for (int i = 0; i < kLocks; ++i)
+        objects.emplace_back(new CQTKSynchronized());
+    auto holds = [](int i) { return i % 3 + 1; };
+    for (int i = 0; i < kLocks; ++i)
+        for (int k = 0; k < holds(i); ++k)
+            objects[i]->m_syncLock.LockShared();
+    for (int i = 0; i < kLocks; ++i) {
+        EXPECT_EQ(holds(i), objects[i]->m_syncLock.GetThreadReadCount()) << i;
+        EXPECT_EQ(holds(i), objects[i]->m_syncLock.GetReaders()) << i;
+    }
+    std::thread other([&] {
+        for (int i = 0; i < kLocks; ++i)
+            EXPECT_EQ(0, objects[i]->m_syncLock.GetThreadReadCount()) << i;
+    });
+    other.join();
+
+    for (int i : {1, kLocks - 1}) {
+        CQTKRWCriticalSection& lock = objects[i]->m_syncLock;
+        lock.LockExclusive();
+        EXPECT_EQ(0, lock.GetReaders()) << i;
+        EXPECT_EQ(1, lock.GetNoReadersFlag()) << i;
+        EXPECT_EQ(0, lock.UnlockExclusive()) << i;
+        EXPECT_EQ(holds(i), lock.GetReaders()) << i;
+        EXPECT_EQ(0, lock.GetNoReadersFlag()) << i;
+    }
+
+    // Release from the middle outward, so that entries leave in another order than they came.
+    for (int step = 0; step < kLocks; ++step) {
+        const int i = (step * 7 + kLocks / 2) % kLocks;
+        for (int k = 0; k < holds(i); ++k)
+            objects[i]->m_syncLock.UnlockShared();
+        EXPECT_EQ(0, objects[i]->m_syncLock.GetThreadReadCount()) << i;
+    }
+    for (int i = 0; i < kLocks; ++i) {
+        EXPECT_EQ(0, objects[i]->m_syncLock.GetReaders()) << i;
+        EXPECT_EQ(1, objects[i]->m_syncLock.GetNoReadersFlag()) << i;
+    }
+}
+
+// Shared holds are taken on nearly every hooked system call: once a thread has taken one, taking
+// and releasing more, nested and on several locks, must not allocate.
+TEST(RWCriticalSection, SharedHoldsDoNotAllocate)
+{
+    CQTKSynchronized a, b, c;
+    a.m_syncLock.LockShared();
+    a.m_syncLock.UnlockShared();
+    const long before = t_newCalls;
+    for (int round = 0; round < 1000; ++round) {
+        ReadLockScope outer(a);
+        ReadLockScope again(a);
+        ReadLockScope second(b);
+        {
+            ReadLockScope third(c);
+        }
+    }
+    b.m_syncLock.LockShared();
+    c.m_syncLock.LockExclusive();
+    c.m_syncLock.LockShared();
+    c.m_syncLock.UnlockShared();
+    c.m_syncLock.UnlockExclusive();
+    b.m_syncLock.UnlockShared();
+    EXPECT_EQ(0, t_newCalls - before);
 }
 
 TEST(RWCriticalSection, ScopesReleaseAndCountDown)
