@@ -4,13 +4,12 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <thread>
-#include <vector>
 
-// Measured (bench_markup, icon conversion per icon, plain against worker threads): 16 px 0.34 ms
-// against 14.8 ms, 32 px 0.12 against 13.2, 48 px 0.15 against 12.1, 256 px 0.84 against 10.6. A
-// thread start costs more than any icon in use, so the automatic mode keeps the rows on the
-// calling thread; the worker threads serve only loops far beyond icon sizes.
+#include "toolkit/base/worker_pool.h"
+
+// Icon conversions (bench_markup) ran faster on the calling thread at every icon size when each
+// loop started threads of its own; the automatic mode keeps rows of icon sizes on the calling
+// thread, and only loops far beyond them go to the toolkit's worker pool.
 const long long QTK_MARKUP_PARALLEL_ROW_THRESHOLD = 16LL * 1024 * 1024;
 
 namespace
@@ -32,6 +31,8 @@ void QTKMarkupForEachRow(int rows, int pixelsPerRow, const std::function<void(in
 {
     if (rows <= 0)
         return;
+    // Every row runs even when some throw: the pool never sees an exception, the first one is
+    // kept and rethrown here once the loop has ended.
     std::exception_ptr firstError;
     std::mutex errorLock;
     auto runRows = [&](int first, int last) {
@@ -51,34 +52,16 @@ void QTKMarkupForEachRow(int rows, int pixelsPerRow, const std::function<void(in
     };
     const QTKMarkupRowLoopMode mode = QTKMarkupGetRowLoopMode();
     const long long work = static_cast<long long>(rows) * std::max(1, pixelsPerRow);
-    unsigned workers = std::min(8u, std::max(1u, std::thread::hardware_concurrency()));
-    if (rows == 1 || mode == QTKMarkupRowLoopPlain || workers == 1 ||
+    if (rows == 1 || mode == QTKMarkupRowLoopPlain ||
         (mode == QTKMarkupRowLoopAutomatic && work < QTK_MARKUP_PARALLEL_ROW_THRESHOLD))
     {
         runRows(0, rows);
     }
     else
     {
-        workers = std::min<unsigned>(workers, static_cast<unsigned>(rows));
-        const int chunk = (rows + static_cast<int>(workers) - 1) / static_cast<int>(workers);
-        std::vector<std::thread> threads;
-        threads.reserve(workers);
-        for (int first = chunk; first < rows; first += chunk)
-        {
-            const int last = std::min(rows, first + chunk);
-            try
-            {
-                threads.emplace_back(runRows, first, last);
-            }
-            catch (...)
-            {
-                // No thread to be had: these rows run here.
-                runRows(first, last);
-            }
-        }
-        runRows(0, std::min(rows, chunk));
-        for (std::thread& t : threads)
-            t.join();
+        // Past the drawing layer's own threshold the rows go to the toolkit's pool as work
+        // large enough for it to fan out.
+        QTKParallelForWork(rows, std::max(pixelsPerRow, static_cast<int>(QTK_PARALLEL_THRESHOLD)), runRows);
     }
     if (firstError)
         std::rethrow_exception(firstError);
