@@ -14,4 +14,4 @@ command -v ninja >/dev/null && gen=(-G Ninja)
 deps=$(bash "$here/install-deps.sh" --prefix)
 cmake -S "$root" -B "$BUILD_DIR" "${gen[@]}" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmake" \
       -DDEPS_PREFIX="$deps" "${options[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)" "${targets[@]}"
+cmake --build "$BUILD_DIR" -j "${CMAKE_BUILD_PARALLEL_LEVEL:-$(nproc)}" "${targets[@]}"
