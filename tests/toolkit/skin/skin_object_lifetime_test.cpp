@@ -364,8 +364,11 @@ TEST(SkinLockOrderTest, FrameRegionsAndOptionChangesOnTwoThreads)
     int changes = 0;
     while (GetTickCount() - start < 4000)
     {
+        // Each change drops the cached regions, so the worker's next resize computes one again;
+        // the pause lets it be inside that computation when the next change starts.
         manager->SetSkinOptions(QTK_SKIN_APPLY_DEFAULT);
         ++changes;
+        Sleep(changes % 3);
     }
     stop = true;
     worker.join();
