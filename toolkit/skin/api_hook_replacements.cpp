@@ -1,6 +1,7 @@
 // The replacement functions. Each looks its slot up first, decides from the hook's state and the
 // skin manager's loaded style whether to answer, and otherwise calls the real function with the
-// caller's arguments. The manager lock is released before a call is passed on.
+// caller's arguments. The manager lock is released before a call is passed on, except where a
+// theme function passes a skin class's own system handle (see SkinClassUse).
 #include "toolkit/skin/api_hook_replacements.h"
 
 #include <shlwapi.h>

@@ -337,12 +337,17 @@ TEST(SkinLockOrderTest, FrameRegionsAndOptionChangesOnTwoThreads)
 {
     FrameStyle style;
     CQTKSkinManager* manager = style.manager();
+    // The style's hook is a recording stand-in: the frame's messages reach its object on the
+    // subclass road only.
+    SubclassEverything subclass;
     DeadlockWatchdog watchdog(60000);
-    std::atomic<bool> stop(false), ready(false);
+    std::atomic<bool> stop(false), ready(false), subclassed(false);
     std::atomic<int> regions(0);
     std::thread worker([&]() {
         manager->EnsureThreadHook();
         HWND frame = CreateCounting(L"SkinLockOrderFrame");
+        CQTKSkinObject* object = manager->FindSkinObject(frame);
+        subclassed = object && object->m_bSubclassed;
         ready = true;
         int width = 150;
         while (!stop)
@@ -352,7 +357,10 @@ TEST(SkinLockOrderTest, FrameRegionsAndOptionChangesOnTwoThreads)
             MSG msg;
             while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
                 DispatchMessageW(&msg);
-            ++regions;
+            HRGN region = CreateRectRgn(0, 0, 0, 0);
+            if (GetWindowRgn(frame, region) != ERROR)
+                ++regions;
+            DeleteObject(region);
         }
         manager->RemoveSkinObject(frame, TRUE);
         DestroyWindow(frame);
@@ -360,6 +368,7 @@ TEST(SkinLockOrderTest, FrameRegionsAndOptionChangesOnTwoThreads)
     });
     while (!ready)
         Sleep(5);
+    EXPECT_TRUE(subclassed.load());
     const DWORD start = GetTickCount();
     int changes = 0;
     while (GetTickCount() - start < 4000)
@@ -373,5 +382,5 @@ TEST(SkinLockOrderTest, FrameRegionsAndOptionChangesOnTwoThreads)
     stop = true;
     worker.join();
     EXPECT_GT(changes, 0);
-    EXPECT_GT(regions.load(), 0);
+    EXPECT_GT(regions.load(), 0) << "the frame got skinned regions";
 }
