@@ -351,19 +351,24 @@ CQTKSkinManagerLegacyApiHook::CQTKSkinManagerLegacyApiHook(CQTKSkinManager* mana
 
 CQTKSkinManagerLegacyApiHook::~CQTKSkinManagerLegacyApiHook()
 {
+    // 1. The import tables get the system functions back, so that no new call enters a
+    //    replacement. 2. The hook stops being published: the exclusive lifetime lock waits for the
+    //    lookups in progress, which copy what they need of a function object under the shared
+    //    lock, and later lookups find no hook. 3. Only then are the function objects freed.
     {
         WriteLockScope lock(this);
-        if (g_installed)
-        {
-            RemoveAllHooks(FALSE);
-            g_installed = FALSE;
-        }
+        RemoveAllHooks(FALSE);
+        g_installed = FALSE;
     }
-    RemoveAllHooks(TRUE);
     ::AcquireSRWLockExclusive(LifetimeLock());
     if (g_hook == this)
         g_hook = nullptr;
     ::ReleaseSRWLockExclusive(LifetimeLock());
+    {
+        WriteLockScope lock(this);
+        for (auto& slot : m_slots)
+            delete slot.exchange(nullptr, std::memory_order_acq_rel);
+    }
     m_mapModuleRefs.RemoveAll();
     m_arrExcluded.RemoveAll();
 }

@@ -86,7 +86,8 @@ public:
     CQTKSkinManagerLegacyApiFunction* CreateApiFunction(int slot, LPCSTR module, LPCSTR name, void* address,
                                                         void* replacement, CQTKSkinManagerModuleList* list);
     // Slots are written once, from empty to their object, under the hook lock, and freed only with
-    // the hook: readers on any thread load them without a lock.
+    // the hook, after it stopped being published: readers that reach the hook through Instance()
+    // copy what they need of a slot under the shared lifetime lock.
     CQTKSkinManagerLegacyApiFunction* GetApiFunction(int slot) const
     {
         if (slot < 0 || slot >= QTK_API_HOOK_SLOTS)
@@ -115,9 +116,10 @@ public:
     static BOOL IsInstalling();
     // The live hook, null when none exists.
     static CQTKSkinManagerLegacyApiHook* Instance();
-    // Held shared by a thread that reaches the manager through Instance() as it starts, and
-    // exclusively while the hook goes away: the manager dies right after its hook, so a thread
-    // still starting must be done with it first.
+    // Held shared by a lookup of a function object and by a thread that reaches the manager
+    // through Instance() as it starts, and exclusively while the hook stops being published: the
+    // function objects are freed after that, and the manager dies right after its hook, so a
+    // lookup or a thread still starting must be done with them first.
     static SRWLOCK* LifetimeLock();
     // The manager's factory for the real hook.
     static CQTKSkinManagerApiHookBase* Create(CQTKSkinManager* manager);

@@ -1,6 +1,7 @@
 // The replacement functions. Each looks its slot up first, decides from the hook's state and the
 // skin manager's loaded style whether to answer, and otherwise calls the real function with the
-// caller's arguments. The manager lock is released before a call is passed on.
+// caller's arguments. The manager lock is released before a call is passed on, except where a
+// theme function passes a skin class's own system handle (see SkinClassUse).
 #include "toolkit/skin/api_hook_replacements.h"
 
 #include <shlwapi.h>
@@ -22,27 +23,41 @@ namespace
 {
 volatile LONG g_threadRecords = 0;
 
-CQTKSkinManagerLegacyApiFunction* Lookup(int slot)
+// What a replacement needs of its function object, copied at the lookup. The copy is taken under
+// the hook's lifetime lock, which the hook's destructor takes exclusively to stop publishing
+// itself before it frees its function objects: a call in progress never reads a freed one.
+struct SlotView
 {
+    void* m_pfnReal;
+    BOOL m_bHooked;
+    CQTKSkinManagerLegacyApiHook* m_pOwner;
+
+    const SlotView* operator->() const { return this; }
+    explicit operator bool() const { return m_pfnReal != nullptr; }
+};
+
+SlotView Lookup(int slot)
+{
+    SlotView view = {nullptr, FALSE, nullptr};
+    ::AcquireSRWLockShared(CQTKSkinManagerLegacyApiHook::LifetimeLock());
     CQTKSkinManagerLegacyApiHook* hook = CQTKSkinManagerLegacyApiHook::Instance();
-    CQTKSkinManagerLegacyApiFunction* fn = hook ? hook->GetApiFunction(slot) : nullptr;
-    if (!fn || !fn->m_pfnReal)
-    {
+    if (CQTKSkinManagerLegacyApiFunction* fn = hook ? hook->GetApiFunction(slot) : nullptr)
+        view = SlotView{fn->m_pfnReal, fn->m_bHooked, fn->m_pOwner};
+    ::ReleaseSRWLockShared(CQTKSkinManagerLegacyApiHook::LifetimeLock());
+    if (!view.m_pfnReal)
         ::SetLastError(ERROR_PROC_NOT_FOUND);
-        return nullptr;
-    }
-    return fn;
+    return view;
 }
 
 template <typename Fn>
-Fn Real(CQTKSkinManagerLegacyApiFunction* fn)
+Fn Real(const SlotView& fn)
 {
-    return reinterpret_cast<Fn>(fn->m_pfnReal);
+    return reinterpret_cast<Fn>(fn.m_pfnReal);
 }
 
-BOOL InstalledAndHooked(CQTKSkinManagerLegacyApiFunction* fn)
+BOOL InstalledAndHooked(const SlotView& fn)
 {
-    return CQTKSkinManagerLegacyApiHook::IsInstalled() && fn->m_bHooked;
+    return CQTKSkinManagerLegacyApiHook::IsInstalled() && fn.m_bHooked;
 }
 
 CQTKSkinManager* Manager()
@@ -79,17 +94,53 @@ BOOL AnswersThemeModule()
     return manager->m_bLoaded && (manager->m_dwApplyOptions & QTK_SKIN_APPLY_COLORS);
 }
 
-// The skin class a theme handle stands for, null for a handle of the system.
-CQTKSkinManagerClass* SkinClassOf(HTHEME theme)
+// The skin class a theme handle stands for, held for the scope: the manager stays locked shared
+// while the handle is a class of the loaded schema, because an unload on another thread frees the
+// schema and its classes under the exclusive lock. A system handle holds nothing. The real theme
+// functions neither send messages nor call back, so a class's own system handle is passed to them
+// with the lock still held: the class closes that handle when it goes. A handle that was a class
+// of a style unloaded since is stale: it is answered here and never reaches the system either.
+class SkinClassUse
 {
-    CQTKSkinManager* manager = Manager();
-    return manager && theme ? manager->FindSkinClass(theme) : nullptr;
-}
+public:
+    explicit SkinClassUse(HTHEME theme)
+        : m_manager(theme ? Manager() : nullptr), m_class(nullptr),
+          m_stale(CQTKSkinManagerClass::IsClassAddress(theme))
+    {
+        if (!m_manager)
+            return;
+        m_manager->m_syncLock.LockShared();
+        m_class = m_manager->FindSkinClass(theme);
+        if (m_class)
+        {
+            m_stale = FALSE;
+            return;
+        }
+        m_manager->m_syncLock.UnlockShared();
+        m_manager = nullptr;
+    }
+    ~SkinClassUse()
+    {
+        if (m_manager)
+            m_manager->m_syncLock.UnlockShared();
+    }
+    SkinClassUse(const SkinClassUse&) = delete;
+    SkinClassUse& operator=(const SkinClassUse&) = delete;
 
-HTHEME NativeHandle(HTHEME theme, CQTKSkinManagerClass* skinClass)
-{
-    return skinClass ? skinClass->m_hNativeTheme : theme;
-}
+    CQTKSkinManagerClass* Class() const { return m_class; }
+    // A skin class of a style that is gone.
+    BOOL Stale() const { return m_stale; }
+    CQTKSkinManager* GetManager() const { return m_manager; }
+    // Whether the style answers for the class now.
+    BOOL Answers() const { return m_class && CQTKSkinManagerLegacyApiHook::IsInstalled() && m_manager->m_bLoaded; }
+    // The handle the system is given: a class's own system handle, else the caller's.
+    HTHEME Native(HTHEME theme) const { return m_class ? m_class->m_hNativeTheme : theme; }
+
+private:
+    CQTKSkinManager* m_manager;
+    CQTKSkinManagerClass* m_class;
+    BOOL m_stale;
+};
 
 struct ThreadRecord
 {
@@ -144,7 +195,7 @@ void AfterLoad(CQTKSkinManagerLegacyApiHook* hook, HMODULE result, const LoadDep
 
 HMODULE HookedLoadLibrary(int slot, const void* name)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     CQTKSkinManagerLegacyApiHook* hook = fn->m_pOwner;
@@ -157,7 +208,7 @@ HMODULE HookedLoadLibrary(int slot, const void* name)
 
 HMODULE HookedLoadLibraryEx(int slot, const void* name, HANDLE file, DWORD flags)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     CQTKSkinManagerLegacyApiHook* hook = fn->m_pOwner;
@@ -171,7 +222,7 @@ HMODULE HookedLoadLibraryEx(int slot, const void* name, HANDLE file, DWORD flags
 
 BOOL HookedFreeLibrary(int slot, HMODULE module)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return FALSE;
     // The stand-in handle of the visual-styles module was never loaded: freeing it must not reach
@@ -185,7 +236,7 @@ BOOL HookedFreeLibrary(int slot, HMODULE module)
 
 void HookedFreeLibraryAndExitThread(int slot, HMODULE module, DWORD exitCode)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return;
     if (module == SkinThemeModuleHandle)
@@ -209,7 +260,7 @@ FARPROC HandOut(CQTKSkinManagerLegacyApiFunction* found)
 
 FARPROC HookedGetProcAddress(int slot, HMODULE module, LPCSTR name)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     auto real = Real<FARPROC(WINAPI*)(HMODULE, LPCSTR)>(fn);
@@ -242,7 +293,7 @@ FARPROC HookedGetProcAddress(int slot, HMODULE module, LPCSTR name)
 
 HMODULE HookedGetModuleHandleA(int slot, LPCSTR name)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     if (InstalledAndHooked(fn) && EqualsUxTheme(name) && AnswersThemeModule())
@@ -252,7 +303,7 @@ HMODULE HookedGetModuleHandleA(int slot, LPCSTR name)
 
 HMODULE HookedGetModuleHandleW(int slot, LPCWSTR name)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     if (InstalledAndHooked(fn) && EqualsUxTheme(name) && AnswersThemeModule())
@@ -262,7 +313,7 @@ HMODULE HookedGetModuleHandleW(int slot, LPCWSTR name)
 
 BOOL HookedGetModuleHandleExA(int slot, DWORD flags, LPCSTR name, HMODULE* module)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return FALSE;
     if (InstalledAndHooked(fn) && !(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) && EqualsUxTheme(name) &&
@@ -276,7 +327,7 @@ BOOL HookedGetModuleHandleExA(int slot, DWORD flags, LPCSTR name, HMODULE* modul
 
 BOOL HookedGetModuleHandleExW(int slot, DWORD flags, LPCWSTR name, HMODULE* module)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return FALSE;
     if (InstalledAndHooked(fn) && !(flags & GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS) && EqualsUxTheme(name) &&
@@ -309,7 +360,7 @@ void SetSkinApiHookBridge(CQTKSkinApiHookBridge* bridge)
 HANDLE HookedCreateThread(int slot, LPSECURITY_ATTRIBUTES attributes, SIZE_T stackSize, LPTHREAD_START_ROUTINE start,
                           LPVOID parameter, DWORD creationFlags, LPDWORD threadId)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return nullptr;
     auto real = Real<HANDLE(WINAPI*)(LPSECURITY_ATTRIBUTES, SIZE_T, LPTHREAD_START_ROUTINE, LPVOID, DWORD, LPDWORD)>(fn);
@@ -391,7 +442,7 @@ int DefaultProcSlot(WNDPROC proc, BOOL wide)
 template <typename WndClass>
 ATOM RegisterClassCommon(int slot, const WndClass* wc, BOOL wide)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return 0;
     auto real = Real<ATOM(WINAPI*)(const WndClass*)>(fn);
@@ -440,7 +491,7 @@ namespace
 LRESULT DefaultProcCommon(int slot, int kind, LONG_PTR extra, HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
                           BOOL route)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return 0;
     if (route && InstalledAndHooked(fn))
@@ -517,7 +568,7 @@ LRESULT WINAPI HookedCallWindowProcW(WNDPROC previous, HWND hwnd, UINT message, 
 
 HRESULT WINAPI HookedDwmExtendFrameIntoClientArea(HWND hwnd, const void* margins)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(134);
+    const SlotView fn = Lookup(134);
     if (!fn)
         return E_NOTIMPL;
     if (CQTKSkinManagerLegacyApiHook::IsInstalled())
@@ -536,7 +587,7 @@ HRESULT WINAPI HookedDwmExtendFrameIntoClientArea(HWND hwnd, const void* margins
 
 DWORD WINAPI HookedGetSysColor(int index)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(93);
+    const SlotView fn = Lookup(93);
     if (!fn)
         return 0;
     if (InstalledAndHooked(fn))
@@ -559,7 +610,7 @@ DWORD WINAPI HookedGetSysColor(int index)
 
 HBRUSH WINAPI HookedGetSysColorBrush(int index)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(94);
+    const SlotView fn = Lookup(94);
     if (!fn)
         return nullptr;
     if (InstalledAndHooked(fn))
@@ -579,7 +630,7 @@ HBRUSH WINAPI HookedGetSysColorBrush(int index)
 
 int WINAPI HookedFillRect(HDC dc, const RECT* rect, HBRUSH brush)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(124);
+    const SlotView fn = Lookup(124);
     if (!fn)
         return 0;
     auto real = Real<int(WINAPI*)(HDC, const RECT*, HBRUSH)>(fn);
@@ -601,7 +652,7 @@ int WINAPI HookedFillRect(HDC dc, const RECT* rect, HBRUSH brush)
 
 BOOL WINAPI HookedDeleteObject(HGDIOBJ object)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(125);
+    const SlotView fn = Lookup(125);
     if (!fn)
         return FALSE;
     if (InstalledAndHooked(fn))
@@ -619,7 +670,7 @@ BOOL WINAPI HookedDeleteObject(HGDIOBJ object)
 
 BOOL WINAPI HookedDrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(95);
+    const SlotView fn = Lookup(95);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -635,7 +686,7 @@ BOOL WINAPI HookedDrawEdge(HDC dc, LPRECT rect, UINT edge, UINT flags)
 
 BOOL WINAPI HookedDrawFrameControl(HDC dc, LPRECT rect, UINT type, UINT state)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(96);
+    const SlotView fn = Lookup(96);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -681,7 +732,7 @@ void OverwriteNonClientMetrics(NonClientMetrics* ncm)
 
 BOOL SystemParametersCommon(int slot, UINT action, UINT parameter, PVOID data, UINT update, BOOL wide)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return FALSE;
     BOOL result = Real<BOOL(WINAPI*)(UINT, UINT, PVOID, UINT)>(fn)(action, parameter, data, update);
@@ -728,7 +779,7 @@ BOOL SystemParametersCommon(int slot, UINT action, UINT parameter, PVOID data, U
 BOOL AdjustCommon(int slot, LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, BOOL* answered)
 {
     *answered = FALSE;
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
     {
         *answered = TRUE;
@@ -756,7 +807,7 @@ BOOL AdjustCommon(int slot, LPRECT rect, DWORD style, BOOL menu, DWORD exStyle, 
 
 int WINAPI HookedGetSystemMetrics(int index)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(128);
+    const SlotView fn = Lookup(128);
     if (!fn)
         return 0;
     int value = Real<int(WINAPI*)(int)>(fn)(index);
@@ -820,7 +871,7 @@ BOOL WINAPI HookedAdjustWindowRect(LPRECT rect, DWORD style, BOOL menu)
 
 int WINAPI HookedSetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redraw)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(97);
+    const SlotView fn = Lookup(97);
     if (!fn)
         return 0;
     auto real = Real<int(WINAPI*)(HWND, int, LPCSCROLLINFO, BOOL)>(fn);
@@ -840,7 +891,7 @@ int WINAPI HookedSetScrollInfo(HWND hwnd, int bar, LPCSCROLLINFO info, BOOL redr
 
 int WINAPI HookedSetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(98);
+    const SlotView fn = Lookup(98);
     if (!fn)
         return 0;
     auto real = Real<int(WINAPI*)(HWND, int, int, BOOL)>(fn);
@@ -866,7 +917,7 @@ int WINAPI HookedSetScrollPos(HWND hwnd, int bar, int position, BOOL redraw)
 
 BOOL WINAPI HookedEnableScrollBar(HWND hwnd, UINT which, UINT arrows)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(100);
+    const SlotView fn = Lookup(100);
     if (!fn)
         return FALSE;
     auto real = Real<BOOL(WINAPI*)(HWND, UINT, UINT)>(fn);
@@ -889,7 +940,7 @@ BOOL WINAPI HookedEnableScrollBar(HWND hwnd, UINT which, UINT arrows)
 
 BOOL WINAPI HookedGetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(99);
+    const SlotView fn = Lookup(99);
     if (!fn)
         return FALSE;
     BOOL result = Real<BOOL(WINAPI*)(HWND, int, LPSCROLLINFO)>(fn)(hwnd, bar, info);
@@ -906,7 +957,7 @@ BOOL WINAPI HookedGetScrollInfo(HWND hwnd, int bar, LPSCROLLINFO info)
 
 BOOL WINAPI HookedDrawMenuBar(HWND hwnd)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(132);
+    const SlotView fn = Lookup(132);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -927,7 +978,7 @@ BOOL WINAPI HookedDrawMenuBar(HWND hwnd)
 // thread.
 BOOL WINAPI HookedTrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reserved, HWND owner, const RECT* rect)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(129);
+    const SlotView fn = Lookup(129);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -943,7 +994,7 @@ BOOL WINAPI HookedTrackPopupMenu(HMENU menu, UINT flags, int x, int y, int reser
 
 BOOL HookedTrackPopupMenuEx(int slot, HMENU menu, UINT flags, int x, int y, HWND owner, LPTPMPARAMS params)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(slot);
+    const SlotView fn = Lookup(slot);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -959,7 +1010,7 @@ BOOL HookedTrackPopupMenuEx(int slot, HMENU menu, UINT flags, int x, int y, HWND
 // Skinned menus have no rectangles the system knows of.
 BOOL WINAPI HookedGetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(133);
+    const SlotView fn = Lookup(133);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -976,7 +1027,7 @@ BOOL WINAPI HookedGetMenuItemRect(HWND hwnd, HMENU menu, UINT item, LPRECT rect)
 
 HTHEME WINAPI HookedOpenThemeData(HWND hwnd, LPCWSTR classList)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(101);
+    const SlotView fn = Lookup(101);
     if (!fn)
         return nullptr;
     CQTKSkinManager* manager = Manager();
@@ -1000,44 +1051,51 @@ HTHEME WINAPI HookedOpenThemeData(HWND hwnd, LPCWSTR classList)
 
 HRESULT WINAPI HookedCloseThemeData(HTHEME theme)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(103);
+    const SlotView fn = Lookup(103);
     if (!fn)
         return E_FAIL;
     auto real = Real<HRESULT(WINAPI*)(HTHEME)>(fn);
-    if (CQTKSkinManagerClass* skinClass = SkinClassOf(theme))
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return S_OK;
+    if (use.Class())
     {
         // The classes belong to the schema: closing one closes nothing.
-        if (CQTKSkinManagerLegacyApiHook::IsInstalled() && Manager()->m_bLoaded)
+        if (use.Answers())
             return S_OK;
-        return skinClass->m_hNativeTheme ? real(skinClass->m_hNativeTheme) : S_OK;
+        return use.Class()->m_hNativeTheme ? real(use.Class()->m_hNativeTheme) : S_OK;
     }
     return real(theme);
 }
 
 HRESULT WINAPI HookedDrawThemeBackground(HTHEME theme, HDC dc, int part, int state, const RECT* rect, const RECT* clip)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(102);
+    const SlotView fn = Lookup(102);
     if (!fn)
         return E_FAIL;
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    CQTKSkinManager* manager = Manager();
-    if (skinClass && CQTKSkinManagerLegacyApiHook::IsInstalled() && manager->m_bLoaded && SkinApiHookBridge()->DrawThemeBackground(manager, skinClass, dc, part, state, rect, clip))
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return E_HANDLE;
+    if (use.Answers() &&
+        SkinApiHookBridge()->DrawThemeBackground(use.GetManager(), use.Class(), dc, part, state, rect, clip))
         return S_OK;
-    return Real<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>(fn)(NativeHandle(theme, skinClass),
-                                                                                     dc, part, state, rect, clip);
+    return Real<HRESULT(WINAPI*)(HTHEME, HDC, int, int, const RECT*, const RECT*)>(fn)(use.Native(theme), dc, part,
+                                                                                     state, rect, clip);
 }
 
 HRESULT WINAPI HookedGetThemeColor(HTHEME theme, int part, int state, int property, COLORREF* color)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(104);
+    const SlotView fn = Lookup(104);
     if (!fn)
         return E_FAIL;
     // A skin class is never passed to the system, whatever the hook's state: the real function
     // would take the class pointer for a theme handle.
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    if (skinClass && InstalledAndHooked(fn) && Manager()->m_bLoaded)
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return E_HANDLE;
+    if (use.Answers() && fn->m_bHooked)
     {
-        COLORREF value = skinClass->GetThemeColor(part, state, property, 0xFFFFFFFF);
+        COLORREF value = use.Class()->GetThemeColor(part, state, property, 0xFFFFFFFF);
         if (value != 0xFFFFFFFF)
         {
             if (color)
@@ -1045,86 +1103,87 @@ HRESULT WINAPI HookedGetThemeColor(HTHEME theme, int part, int state, int proper
             return S_OK;
         }
     }
-    return Real<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(fn)(NativeHandle(theme, skinClass), part, state,
-                                                                       property, color);
+    return Real<HRESULT(WINAPI*)(HTHEME, int, int, int, COLORREF*)>(fn)(use.Native(theme), part, state, property,
+                                                                       color);
 }
 
 HRESULT WINAPI HookedGetThemeInt(HTHEME theme, int part, int state, int property, int* value)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(105);
+    const SlotView fn = Lookup(105);
     if (!fn)
         return E_FAIL;
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    if (skinClass && InstalledAndHooked(fn) && Manager()->m_bLoaded)
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return E_HANDLE;
+    if (use.Answers() && fn->m_bHooked)
     {
-        if (CQTKSkinManagerSchemaProperty* found = skinClass->GetProperty(QTK_STYLE_INT, part, state, property))
+        if (CQTKSkinManagerSchemaProperty* found = use.Class()->GetProperty(QTK_STYLE_INT, part, state, property))
         {
             if (value)
+            {
+                ReadLockScope propertyLock(found);
                 *value = found->iVal;
+            }
             return S_OK;
         }
     }
-    return Real<HRESULT(WINAPI*)(HTHEME, int, int, int, int*)>(fn)(NativeHandle(theme, skinClass), part, state,
-                                                                  property, value);
+    return Real<HRESULT(WINAPI*)(HTHEME, int, int, int, int*)>(fn)(use.Native(theme), part, state, property, value);
 }
 
 HRESULT WINAPI HookedGetThemePartSize(HTHEME theme, HDC dc, int part, int state, LPCRECT rect, THEMESIZE kind,
                                       SIZE* size)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(111);
+    const SlotView fn = Lookup(111);
     if (!fn)
         return E_FAIL;
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    CQTKSkinManager* manager = Manager();
-    if (skinClass && InstalledAndHooked(fn) && manager->m_bLoaded && size &&
-        SkinApiHookBridge()->GetThemePartSize(manager, skinClass, dc, part, state, rect, kind, size))
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return E_HANDLE;
+    if (use.Answers() && fn->m_bHooked && size &&
+        SkinApiHookBridge()->GetThemePartSize(use.GetManager(), use.Class(), dc, part, state, rect, kind, size))
     {
         size->cx = DpiScaleHorizontal(size->cx);
         size->cy = DpiScaleVertical(size->cy);
         return S_OK;
     }
-    return Real<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, THEMESIZE, SIZE*)>(fn)(
-        NativeHandle(theme, skinClass), dc, part, state, rect, kind, size);
+    return Real<HRESULT(WINAPI*)(HTHEME, HDC, int, int, LPCRECT, THEMESIZE, SIZE*)>(fn)(use.Native(theme), dc, part,
+                                                                                       state, rect, kind, size);
 }
 
 BOOL WINAPI HookedGetThemeSysBool(HTHEME theme, int boolId)
 {
     if (!theme)
         return FALSE;
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(109);
+    const SlotView fn = Lookup(109);
     if (!fn)
         return FALSE;
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    if (skinClass && InstalledAndHooked(fn))
-    {
-        CQTKSkinManager* manager = Manager();
-        if (manager->m_bLoaded)
-            return manager->GetThemeSysBool(boolId);
-    }
-    return Real<BOOL(WINAPI*)(HTHEME, int)>(fn)(NativeHandle(theme, skinClass), boolId);
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return FALSE;
+    if (use.Class() && InstalledAndHooked(fn) && use.GetManager()->m_bLoaded)
+        return use.GetManager()->GetThemeSysBool(boolId);
+    return Real<BOOL(WINAPI*)(HTHEME, int)>(fn)(use.Native(theme), boolId);
 }
 
 COLORREF WINAPI HookedGetThemeSysColor(HTHEME theme, int colorId)
 {
     if (!theme)
         return 0;
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(110);
+    const SlotView fn = Lookup(110);
     if (!fn)
         return 0;
-    CQTKSkinManagerClass* skinClass = SkinClassOf(theme);
-    if (skinClass && InstalledAndHooked(fn))
-    {
-        CQTKSkinManager* manager = Manager();
-        if (manager->m_bLoaded)
-            return manager->GetThemeSysColor(colorId);
-    }
-    return Real<COLORREF(WINAPI*)(HTHEME, int)>(fn)(NativeHandle(theme, skinClass), colorId);
+    SkinClassUse use(theme);
+    if (use.Stale())
+        return ::GetSysColor(colorId - QTK_PROP_FIRSTSYSCOLOR);
+    if (use.Class() && InstalledAndHooked(fn) && use.GetManager()->m_bLoaded)
+        return use.GetManager()->GetThemeSysColor(colorId);
+    return Real<COLORREF(WINAPI*)(HTHEME, int)>(fn)(use.Native(theme), colorId);
 }
 
 HRESULT WINAPI HookedGetCurrentThemeName(LPWSTR file, int fileChars, LPWSTR color, int colorChars, LPWSTR size,
                                          int sizeChars)
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(108);
+    const SlotView fn = Lookup(108);
     if (!fn)
         return E_FAIL;
     CQTKSkinManager* manager = Manager();
@@ -1169,7 +1228,7 @@ HRESULT WINAPI HookedGetCurrentThemeName(LPWSTR file, int fileChars, LPWSTR colo
 
 BOOL WINAPI HookedIsAppThemed()
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(106);
+    const SlotView fn = Lookup(106);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();
@@ -1180,7 +1239,7 @@ BOOL WINAPI HookedIsAppThemed()
 
 BOOL WINAPI HookedIsThemeActive()
 {
-    CQTKSkinManagerLegacyApiFunction* fn = Lookup(107);
+    const SlotView fn = Lookup(107);
     if (!fn)
         return FALSE;
     CQTKSkinManager* manager = Manager();

@@ -38,6 +38,7 @@ public:
     virtual void RedrawScrollBar(CQTKSkinManager* manager, HWND hwnd, int bar) {}
     virtual BOOL GetScrollTrackPos(CQTKSkinManager* manager, HWND hwnd, int bar, int* position) { return FALSE; }
     virtual BOOL RefreshMenuBar(CQTKSkinManager* manager, HWND hwnd) { return FALSE; }
+    // The theme calls are made with the manager lock held shared, which keeps the class alive.
     virtual BOOL DrawThemeBackground(CQTKSkinManager* manager, CQTKSkinManagerClass* skinClass, HDC dc, int part,
                                      int state, const RECT* rect, const RECT* clip)
     {

@@ -130,9 +130,10 @@ public:
     BOOL DrawThemeBackground(CQTKSkinManager* manager, CQTKSkinManagerClass* skinClass, HDC dc, int part, int state,
                              const RECT* rect, const RECT* clip) override
     {
+        // The caller holds the manager shared, which keeps the class alive; the class guards its
+        // own caches, and a class lock here would come before the schema's, against the order.
         if (!rect || !manager->IsSkinnedDC(dc))
             return FALSE;
-        ReadLockScope classLock(skinClass);
         HRGN saved = nullptr;
         BOOL clipped = FALSE;
         if (clip && !::EqualRect(rect, clip))
@@ -161,7 +162,6 @@ public:
     {
         if (!manager->IsSkinnedDC(dc))
             return FALSE;
-        ReadLockScope classLock(skinClass);
         return skinClass->GetThemePartSize(part, state, rect, kind, size);
     }
 

@@ -1,5 +1,7 @@
 #include "toolkit/skin/skin_class.h"
 
+#include <new>
+
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/skin/skin_api_hook.h"
 #include "toolkit/skin/skin_manager.h"
@@ -10,12 +12,46 @@ namespace
 typedef HTHEME(WINAPI* OpenThemeDataFn)(HWND, LPCWSTR);
 typedef HRESULT(WINAPI* CloseThemeDataFn)(HTHEME);
 
+// Reserved once, never grown and never destroyed: a heap of fixed size keeps one address range,
+// which is what tells a class address from any other. 4 MiB hold tens of thousands of classes,
+// a style has a few dozen.
+const SIZE_T kClassHeapBytes = 4 << 20;
+
+HANDLE ClassHeap()
+{
+    static HANDLE heap = ::HeapCreate(0, 0, kClassHeapBytes);
+    return heap;
+}
+
 CQTKSkinManagerApiHookBase* ApiHookOf(CQTKSkinManagerSchema* schema)
 {
     CQTKSkinManager* manager = schema ? schema->GetSkinManager() : nullptr;
     return manager ? manager->GetApiHook() : nullptr;
 }
 } // namespace
+
+void* CQTKSkinManagerClass::operator new(size_t size)
+{
+    HANDLE heap = ClassHeap();
+    void* pointer = heap ? ::HeapAlloc(heap, 0, size) : nullptr;
+    if (!pointer)
+        throw std::bad_alloc();
+    return pointer;
+}
+
+void CQTKSkinManagerClass::operator delete(void* pointer)
+{
+    if (pointer)
+        ::HeapFree(ClassHeap(), 0, pointer);
+}
+
+BOOL CQTKSkinManagerClass::IsClassAddress(const void* pointer)
+{
+    HANDLE heap = ClassHeap();
+    MEMORY_BASIC_INFORMATION info = {};
+    return pointer && heap && ::VirtualQuery(pointer, &info, sizeof(info)) == sizeof(info) &&
+           info.AllocationBase == reinterpret_cast<void*>(heap);
+}
 
 CQTKSkinManagerClass::CQTKSkinManagerClass(CQTKSkinManagerSchema* schema, LPCWSTR className, int classId)
     : m_pSchema(schema), m_hNativeTheme(nullptr), m_strClassName(className), m_nClassId(classId)
@@ -43,16 +79,16 @@ CQTKSkinManagerClass::~CQTKSkinManagerClass()
 CQTKSkinManagerSchemaProperty* CQTKSkinManagerClass::GetProperty(int type, int partId, int stateId, int propertyId)
 {
     const UINT key = (UINT)propertyId + ((UINT)partId << 14) + ((UINT)stateId << 20);
+    // Schema before class, the order the frame-region computation takes them in too (see
+    // skin_manager.h).
+    ReadLockScope schemaLock(m_pSchema);
     WriteLockScope lock(this);
     CQTKSkinManagerSchemaProperty* property = nullptr;
     // The cache key has no type: a property cached for one type must not be read as another
     // (a string read of an int would take the number for a text pointer).
     if (m_mapCachedProperties.Lookup(key, property))
         return property && property->m_nType != type ? nullptr : property;
-    {
-        ReadLockScope schemaLock(m_pSchema);
-        property = m_pSchema->GetProperty(m_nClassId, partId, stateId, propertyId);
-    }
+    property = m_pSchema->GetProperty(m_nClassId, partId, stateId, propertyId);
     if (!property)
     {
         m_mapCachedProperties.SetAt(key, nullptr);

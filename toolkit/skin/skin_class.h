@@ -20,6 +20,14 @@ public:
     CQTKSkinManagerClass(const CQTKSkinManagerClass&) = delete;
     CQTKSkinManagerClass& operator=(const CQTKSkinManagerClass&) = delete;
 
+    // A class is handed out as a theme handle and may be used after its style was unloaded.
+    // Classes therefore live in a heap of their own: an address inside it is known as a skin
+    // class, current or gone, and never given to the system's theme functions, which would read
+    // it as one of theirs.
+    static void* operator new(size_t size);
+    static void operator delete(void* pointer);
+    static BOOL IsClassAddress(const void* pointer);
+
     // The property of part and state when it has the asked type; absent ones are cached as null,
     // ones of another type are not cached.
     CQTKSkinManagerSchemaProperty* GetProperty(int type, int partId, int stateId, int propertyId);

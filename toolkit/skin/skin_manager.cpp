@@ -346,7 +346,7 @@ CQTKSkinManagerClass* CQTKSkinManager::FindSkinClass(HTHEME theme)
     ReadLockScope lock(this);
     if (!m_pSchema)
         return nullptr;
-    WriteLockScope schemaLock(m_pSchema);
+    ReadLockScope schemaLock(m_pSchema);
     return m_pSchema->IsSchemaClass(theme) ? reinterpret_cast<CQTKSkinManagerClass*>(theme) : nullptr;
 }
 
@@ -389,6 +389,16 @@ CQTKSkinObject* CQTKSkinManager::FindSkinObject(HWND hwnd)
     ReadLockScope lock(this);
     CQTKSkinObject* object = nullptr;
     return m_mapWindows.Lookup(hwnd, object) ? object : nullptr;
+}
+
+CQTKSkinObject* CQTKSkinManager::FindSkinObjectReferenced(HWND hwnd)
+{
+    ReadLockScope lock(this);
+    CQTKSkinObject* object = nullptr;
+    if (!m_mapWindows.Lookup(hwnd, object) || !object)
+        return nullptr;
+    object->InternalAddRef();
+    return object;
 }
 
 BOOL CQTKSkinManager::EnsureThreadHook()

@@ -48,6 +48,18 @@ struct PERSISTENT_IMPORT_INFO
 // collects the names already walked (compared without regard to case).
 BOOL WalkImportsForModule(HMODULE base, HMODULE target, CStringArray& visited);
 
+// Lock order of the skin framework. A thread that holds several of these locks takes them in this
+// order and never the other way round (a lock already held may be taken again in any mode):
+//   1. the manager (this object)
+//   2. the import-table hook
+//   3. the schema
+//   4. a skin class
+//   5. leaf locks: a class's image cache, the metrics, a style property, the resource file
+// Loading and unloading a style open the resource file before they read it into the schema: that
+// runs under the exclusive manager lock, which keeps every other holder of the later locks out.
+// Lifetime: the schema and its classes are released only under the exclusive manager lock, so a
+// class or metrics pointer read from the manager stays valid while the manager is held shared;
+// a skin object found in the window table is kept by a reference taken under that lock.
 class CQTKSkinManager : public IQTKApplicationEvents, public CQTKSynchronized
 {
 public:
@@ -61,6 +73,8 @@ public:
     void OnShutdownPhase2(CQTKApplication* app) override {}
     void OnShutdownPhase3(CQTKApplication* app) override {}
     void OnAmbientValueChanged(CQTKApplication* app, int index) override {}
+    // The class belongs to the schema: it is valid while the caller holds the manager shared (or
+    // a reference to the object's own schema).
     virtual CQTKSkinManagerClass* GetSkinClass(CQTKSkinObject* object, LPCWSTR classList);
     virtual void OnSkinChanged(BOOL previousLoaded, BOOL loaded);
     virtual CQTKSkinObject* AttachSkinObject(HWND hwnd, LPCWSTR className, CREATESTRUCTW* create, BOOL attach);
@@ -83,7 +97,11 @@ public:
     COLORREF GetThemeSysColor(int colorId);
     void CloseResourceFile();
     BOOL IsModuleOfApplication(HMODULE module);
+    // The window's skin object, valid only while the caller holds the manager lock shared.
     CQTKSkinObject* FindSkinObject(HWND hwnd);
+    // The window's skin object with a reference taken under the lock, for use after the lock is
+    // gone; the caller releases it (QTKSkinObjectReference). Null without one.
+    CQTKSkinObject* FindSkinObjectReferenced(HWND hwnd);
     // Detaches and releases the window's skin object.
     void RemoveSkinObject(HWND hwnd, BOOL detach);
     BOOL IsWindowExcluded(HWND hwnd, LPCWSTR className, CREATESTRUCTW* create, BOOL walkParents);

@@ -144,13 +144,10 @@ void CQTKSkinManagerMetrics::RefreshMetrics()
     m_cyCaption = m_cyOsCaption = ::GetSystemMetrics(SM_CYCAPTION);
     m_cySmallCaption = m_cyOsSmallCaption = ::GetSystemMetrics(SM_CYSMCAPTION);
 
+    // The options are one word, read without the manager lock: this runs under the schema lock,
+    // and the manager lock is never taken after the schema's (see skin_manager.h).
     CQTKSkinManager* manager = m_pSchema->GetSkinManager();
-    DWORD options = 0;
-    if (manager)
-    {
-        ReadLockScope managerLock(manager);
-        options = manager->GetSkinOptions();
-    }
+    const DWORD options = manager ? manager->GetSkinOptions() : 0;
     if (options & QTK_SKIN_APPLY_METRICS)
     {
         const int sys = QTK_CLASS_SYSMETRICS;

@@ -123,3 +123,24 @@ LRESULT CALLBACK SkinObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
 
 // "/" and the class names from the top-level ancestor down to the window.
 CString GetWindowClassPath(HWND hwnd, BOOL parentOnly);
+
+// Releases, when the scope ends, one reference the caller has already taken on a skin object
+// (null allowed). A lookup that hands out an object to use after the manager lock goes takes the
+// reference under that lock; this scope gives it back on every way out, exceptions included.
+class QTKSkinObjectReference
+{
+public:
+    explicit QTKSkinObjectReference(CQTKSkinObject* object) : m_object(object) {}
+    ~QTKSkinObjectReference()
+    {
+        if (m_object)
+            m_object->InternalRelease();
+    }
+    QTKSkinObjectReference(const QTKSkinObjectReference&) = delete;
+    QTKSkinObjectReference& operator=(const QTKSkinObjectReference&) = delete;
+
+    CQTKSkinObject* Get() const { return m_object; }
+
+private:
+    CQTKSkinObject* m_object;
+};

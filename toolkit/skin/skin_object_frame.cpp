@@ -372,16 +372,22 @@ void CALLBACK CQTKSkinObjectFrame::FrameTimerProc(HWND hwnd, UINT, UINT_PTR id, 
         CQTKSkinObjectFrame* frame = nullptr;
         if (manager)
         {
+            // The reference is taken under the lock: a removal on another thread may release the
+            // map's reference as soon as the lock goes, and the work below sends messages, so it
+            // cannot run under the lock.
             ReadLockScope lock(manager);
             CQTKSkinObject* object = nullptr;
             if (manager->m_mapWindows.Lookup(hwnd, object))
                 frame = DYNAMIC_DOWNCAST(CQTKSkinObjectFrame, object);
+            if (frame)
+                frame->InternalAddRef();
         }
         if (!frame)
         {
             ::KillTimer(hwnd, id);
             return;
         }
+        QTKSkinObjectReference hold(frame);
         if (id == QTK_FRAME_TIMER_REFRESH)
         {
             frame->RefreshNonClientMetrics();
@@ -457,11 +463,24 @@ void CQTKSkinObjectFrame::UpdateFrameRegion(int width, int height)
     }
     else if ((style & kBorderStyles) && (width != m_szRegion.cx || height != m_szRegion.cy))
     {
-        CQTKSkinManagerSchema* schema = GetSchema();
-        if (schema && m_pSkinManager->IsLoaded() && (GetApplyOptions() & QTK_SKIN_APPLY_FRAME))
+        // The manager is taken before the schema, as everywhere (see skin_manager.h): the region
+        // computation locks the schema and then asks the manager for classes. The region is set
+        // after the lock is gone, because setting it paints.
+        HRGN region = nullptr;
+        BOOL skinned = FALSE;
         {
-            m_rcBorders = schema->GetFrameBorders(this);
-            ::SetWindowRgn(m_hWnd, schema->CalcFrameRegion(this, width, height), TRUE);
+            ReadLockScope managerLock(m_pSkinManager);
+            CQTKSkinManagerSchema* schema = GetSchema();
+            if (schema && m_pSkinManager->IsLoaded() && (GetApplyOptions() & QTK_SKIN_APPLY_FRAME))
+            {
+                m_rcBorders = schema->GetFrameBorders(this);
+                region = schema->CalcFrameRegion(this, width, height);
+                skinned = TRUE;
+            }
+        }
+        if (skinned)
+        {
+            ::SetWindowRgn(m_hWnd, region, TRUE);
             m_bRegionSet = TRUE;
         }
         else if (m_bRegionSet)

@@ -125,6 +125,23 @@ void BlitAnd(HDC dc, HBITMAP bitmap, int x, int y, int cx, int cy)
     ::SelectObject(memory, old);
     ::DeleteDC(memory);
 }
+// An owner's answer to WM_MEASUREITEM is any 32-bit value, and "negative" means "as large as it
+// gets". Item sizes are held at 2^24 pixels (far beyond any screen and inside the coordinate range
+// drawing accepts) and the running positions at 2^30, so that the sums of the layout (positions
+// plus sizes, sizes plus margins) cannot wrap.
+const long long kMaxMenuItemExtent = 1LL << 24;
+const long long kMaxMenuCoordinate = 1LL << 30;
+
+int MenuItemExtent(long long value)
+{
+    return (int)(value < 0 ? kMaxMenuItemExtent : std::min(value, kMaxMenuItemExtent));
+}
+
+int MenuCoordinate(long long value)
+{
+    return (int)std::max(-kMaxMenuCoordinate, std::min(value, kMaxMenuCoordinate));
+}
+
 } // namespace
 
 // --- items ---------------------------------------------------------------------------------------
@@ -399,8 +416,9 @@ void CQTKSkinPopupMenu::MeasureItems(HDC dc)
             mis.itemData = info.dwItemData;
             if (m_hWndOwner && ::SendMessageW(m_hWndOwner, WM_MEASUREITEM, 0, reinterpret_cast<LPARAM>(&mis)))
             {
-                w = (int)mis.itemWidth < 0 ? INT_MAX : H(12) + (int)mis.itemWidth;
-                h = (int)mis.itemHeight < 0 ? INT_MAX : (int)mis.itemHeight;
+                const int answeredWidth = (int)mis.itemWidth;
+                w = MenuItemExtent(answeredWidth < 0 ? -1 : (long long)H(12) + answeredWidth);
+                h = MenuItemExtent((int)mis.itemHeight);
             }
             else
             {
@@ -457,8 +475,9 @@ void CQTKSkinPopupMenu::MeasureItems(HDC dc)
         if ((info.fType & (MFT_MENUBREAK | MFT_MENUBARBREAK)) && j != columnStart)
         {
             for (int k = columnStart; k < j; ++k)
-                m_arrItems[(size_t)k]->m_rc.right = m_arrItems[(size_t)k]->m_rc.left + m_nColumnWidth;
-            x += H(4) + m_nColumnWidth;
+                m_arrItems[(size_t)k]->m_rc.right =
+                    MenuCoordinate((long long)m_arrItems[(size_t)k]->m_rc.left + m_nColumnWidth);
+            x = MenuCoordinate((long long)x + H(4) + m_nColumnWidth);
             y = m_nMarginTop;
             m_nColumnWidth = 0;
             columnStart = j;
@@ -468,11 +487,11 @@ void CQTKSkinPopupMenu::MeasureItems(HDC dc)
             h = V(4) + bm.bmHeight;
         // 8.
         m_nColumnWidth = std::max(m_nColumnWidth, w);
-        item->m_rc = RECT{x, y, x + w, y + h};
-        y += h;
+        item->m_rc = RECT{x, y, MenuCoordinate((long long)x + w), MenuCoordinate((long long)y + h)};
+        y = item->m_rc.bottom;
     }
     for (int k = columnStart; k < count; ++k)
-        m_arrItems[(size_t)k]->m_rc.right = m_arrItems[(size_t)k]->m_rc.left + m_nColumnWidth;
+        m_arrItems[(size_t)k]->m_rc.right = MenuCoordinate((long long)m_arrItems[(size_t)k]->m_rc.left + m_nColumnWidth);
 }
 
 int CQTKSkinPopupMenu::GetColumnHeight(int limit)
@@ -525,7 +544,7 @@ SIZE CQTKSkinPopupMenu::CalcSize()
     const RECT work = monitors ? monitors->GetWorkAreaAtCursor() : RECT{0, 0, ::GetSystemMetrics(SM_CXSCREEN),
                                                                          ::GetSystemMetrics(SM_CYSCREEN)};
     const int workHeight = work.bottom - work.top;
-    m_nContentHeight = GetColumnHeight(INT_MAX);
+    m_nContentHeight = MenuCoordinate(GetColumnHeight(INT_MAX));
     // 3.
     const int columns = GetColumnCount();
     if (m_nContentHeight > workHeight && columns == 1)
@@ -550,13 +569,18 @@ void CQTKSkinPopupMenu::LayoutSystemMenuBar()
 {
     RebuildItems();
     CQTKSkinManager* manager = SkinManagerInstanceOrNull();
-    CQTKSkinManagerSchema* schema = manager ? manager->GetSchema() : nullptr;
-    if (!schema || m_arrItems.empty())
+    if (!manager || m_arrItems.empty())
         return;
     const DWORD style = (DWORD)::GetWindowLongW(m_hWndOwner, GWL_STYLE);
     const DWORD exStyle = (DWORD)::GetWindowLongW(m_hWndOwner, GWL_EXSTYLE);
     RECT borders;
     {
+        // Manager before schema, the one order of the skin locks; the schema is read under it so
+        // that an unload cannot free it first.
+        ReadLockScope managerLock(manager);
+        CQTKSkinManagerSchema* schema = manager->GetSchema();
+        if (!schema)
+            return;
         ReadLockScope lock(schema);
         borders = schema->CalcFrameBorders(style, exStyle, manager->FindSkinObject(m_hWndOwner));
     }

@@ -172,13 +172,23 @@ CQTKSkinObject* CQTKSkinManager::AttachSkinObject(HWND hwnd, LPCWSTR className, 
         }
     }
 
-    // 5.
+    // 5. A window that has an object already loses it first, detached: the new object must save
+    //    the window's own procedure, not the shared skin procedure the old one put in its place
+    //    (the window would then call itself until the stack ends). The old object is detached
+    //    outside the lock, because detaching sends the window a message.
     object->m_pSkinManager = this;
+    CQTKSkinObject* previous = nullptr;
     {
         WriteLockScope lock(this);
-        CQTKSkinObject* previous = nullptr;
-        if (m_mapWindows.Lookup(hwnd, previous) && previous && previous != object)
-            ReleaseSkinObject(previous, FALSE);
+        if (m_mapWindows.Lookup(hwnd, previous) && previous)
+            m_mapWindows.RemoveKey(hwnd);
+        else
+            previous = nullptr;
+    }
+    if (previous)
+        ReleaseSkinObject(previous, TRUE);
+    {
+        WriteLockScope lock(this);
         m_mapWindows.SetAt(hwnd, object);
     }
     object->AttachHook(hwnd, create, attach);
@@ -289,6 +299,9 @@ BOOL CQTKSkinManager::IsSkinnedDC(HDC dc)
         hwnd = QTKWindowOfBufferDC(dc);
     if (!hwnd)
         return (GetSkinOptions() & QTK_SKIN_APPLY_DCS) != 0;
+    // Held to the end: the object found is read below, and a removal on another thread frees it
+    // only under the exclusive lock. Nothing below sends a message.
+    ReadLockScope lock(this);
     CQTKSkinObject* object = FindSkinObject(hwnd);
     if (!object)
         return FALSE;
@@ -309,13 +322,12 @@ BOOL CQTKSkinManager::IsSkinnedDC(HDC dc)
 
 CQTKSkinManagerClass* CQTKSkinManager::GetSkinClass(CQTKSkinObject* object, LPCWSTR classList)
 {
-    CQTKSkinManagerSchema* schema;
-    {
-        ReadLockScope lock(this);
-        schema = object && object->m_pOwnSchema ? object->m_pOwnSchema : m_pSchema;
-        if (!schema)
-            return nullptr;
-    }
+    // The manager stays held until the schema is: an unload releases the schema only under the
+    // exclusive manager lock, so the schema cannot go between the two.
+    ReadLockScope lock(this);
+    CQTKSkinManagerSchema* schema = object && object->m_pOwnSchema ? object->m_pOwnSchema : m_pSchema;
+    if (!schema)
+        return nullptr;
     ReadLockScope schemaLock(schema);
     return schema->GetClass(classList);
 }
@@ -355,8 +367,10 @@ LRESULT CALLBACK SkinObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
     try
     {
         CQTKSkinManager* manager = SkinManagerInstanceOrNull();
-        CQTKSkinObject* object = manager ? manager->FindSkinObject(hwnd) : nullptr;
-        if (!object)
+        // Referenced under the manager lock: a removal on another thread cannot free the object
+        // between the lookup and its use.
+        CQTKSkinObject* found = manager ? manager->FindSkinObjectReferenced(hwnd) : nullptr;
+        if (!found)
         {
             // The object went while the subclassing stayed: the window still needs its class's
             // own procedure, not a 0 for every message.
@@ -365,18 +379,47 @@ LRESULT CALLBACK SkinObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
                 return ::CallWindowProcW(classProc, hwnd, message, wParam, lParam);
             return ::DefWindowProcW(hwnd, message, wParam, lParam);
         }
-        object->InternalAddRef();
+        QTKSkinObjectReference hold(found);
+        CQTKSkinObject* object = found;
         WNDPROC previous;
         {
             ReadLockScope objectLock(object);
             previous = object->m_pfnSavedWndProc;
         }
+        CQTKSkinManagerApiHookBase* hook = manager->GetApiHook();
+        auto callPrevious = [&]() {
+            return hook ? hook->CallRealCallWindowProc(previous, hwnd, message, wParam, lParam)
+                        : ::CallWindowProcW(previous, hwnd, message, wParam, lParam);
+        };
+        if (message == QTK_WM_SKINFRAMEWORK_SKINCHANGED)
+        {
+            // The notice a style change posts to windows of other threads. A subclassed window's
+            // own procedure is a system one, which never reaches the hooked default procedures:
+            // the object is told here, also of an unload. The window then gets the message too,
+            // with its descriptor on the object's stack so that the default-procedure road does
+            // not tell the object a second time.
+            object->PushDefWindowDescriptor(message, 0, nullptr, reinterpret_cast<void*>(previous));
+            try
+            {
+                {
+                    ReadLockScope objectLock(object);
+                    object->OnSkinStateChanged((BOOL)wParam, (BOOL)lParam);
+                }
+                result = callPrevious();
+            }
+            catch (...)
+            {
+                object->PopDefWindowDescriptor();
+                throw;
+            }
+            object->PopDefWindowDescriptor();
+            return result;
+        }
         if (!manager->IsLoaded())
         {
             if (message == WM_NCDESTROY)
                 manager->RemoveSkinObject(hwnd, TRUE);
-            object->InternalRelease();
-            return ::CallWindowProcW(previous, hwnd, message, wParam, lParam);
+            return callPrevious();
         }
         state->m_lastSentMsg.hwnd = hwnd;
         state->m_lastSentMsg.message = message;
@@ -398,21 +441,21 @@ LRESULT CALLBACK SkinObjectWindowProc(HWND hwnd, UINT message, WPARAM wParam, LP
                 {
                     handled = object->HandleHookedMessage(message, &w, &l, &result);
                 }
+                catch (CException* e)
+                {
+                    // A handler that fails leaves the message to the window's own procedure.
+                    e->Delete();
+                    handled = FALSE;
+                }
                 catch (...)
                 {
-                    object->PopDefWindowDescriptor();
-                    throw;
+                    handled = FALSE;
                 }
                 object->PopDefWindowDescriptor();
             }
         }
-        object->InternalRelease();
         if (!handled)
-        {
-            CQTKSkinManagerApiHookBase* hook = manager->GetApiHook();
-            result = hook ? hook->CallRealCallWindowProc(previous, hwnd, message, wParam, lParam)
-                          : ::CallWindowProcW(previous, hwnd, message, wParam, lParam);
-        }
+            result = callPrevious();
     }
     catch (CException* e)
     {

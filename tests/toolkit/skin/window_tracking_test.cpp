@@ -409,6 +409,7 @@ namespace
 struct ThreadRecord
 {
     std::atomic<HWND> dialog{nullptr};
+    std::atomic<CQTKSkinObject*> object{nullptr};
     std::atomic<bool> attached{false};
     std::atomic<bool> gotChange{false};
     std::atomic<WPARAM> wParam{99};
@@ -441,7 +442,14 @@ TEST(WindowTrackingTest, SecondThreadGetsObjectsAndTheChangeNotice)
     std::thread worker([&]() {
         manager->EnsureThreadHook();
         HWND dialog = CreateTemplateDialog(WS_POPUP | WS_CAPTION, 0, 100, 50, {}, nullptr, &ThreadDialogProc);
-        record.attached = manager->FindSkinObject(dialog) != nullptr;
+        CQTKSkinObject* object = manager->FindSkinObject(dialog);
+        record.attached = object != nullptr;
+        if (object)
+        {
+            // A mark that only the object's own refresh of its skin state clears (to -1).
+            object->m_nClientPaint = 7;
+            record.object = object;
+        }
         record.dialog = dialog;
         MSG msg;
         while (!record.quit)
@@ -467,6 +475,11 @@ TEST(WindowTrackingTest, SecondThreadGetsObjectsAndTheChangeNotice)
     EXPECT_TRUE(record.gotChange);
     EXPECT_EQ(1u, record.wParam.load());
     EXPECT_EQ(0, record.lParam.load());
+    // The dialog is subclassed (its procedure is the system's): the notice reached its skin
+    // object too, before the dialog's own procedure saw it.
+    ASSERT_NE(nullptr, record.object.load());
+    EXPECT_TRUE(record.object.load()->m_bSubclassed);
+    EXPECT_EQ(-1, record.object.load()->m_nClientPaint) << "the skin object refreshed its state";
     for (int i = 0; i < 200 && g_sysColorChanges == 0; ++i)
         Sleep(10);
     EXPECT_GT(g_sysColorChanges.load(), 0);   // posted to the worker's top-level dialog
