@@ -296,20 +296,28 @@ bool delete_entry(const std::wstring& path, DWORD attributes)
     return gr1::delete_file_without_link(path);
 }
 
+// Opens a folder of the walk as itself and checks it: a plain folder at its path, through no link.
+HANDLE open_checked_folder(const std::wstring& folder, DWORD access, DWORD share)
+{
+    HANDLE handle = open_as_itself(folder, access, share);
+    if (handle != INVALID_HANDLE_VALUE && !gr1::handle_is_at(handle, folder)) {
+        CloseHandle(handle);
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
 bool delete_checked_tree(const std::wstring& folder, DWORD attributes)
 {
     (void)attributes;
-    // Opened before anything inside is touched and kept open without delete sharing: on Windows
-    // the folder cannot be swapped while its entries go.
-    HANDLE handle = open_as_itself(folder, DELETE | FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE);
+    // Opened and checked before anything inside is touched, and kept open without delete sharing
+    // while its entries go: on Windows the folder cannot be swapped meanwhile. The handle must not
+    // ask for deletion itself, or the search below could not open the folder.
+    HANDLE handle = open_checked_folder(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    if (!gr1::handle_is_at(handle, folder)) {
-        CloseHandle(handle);
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-        return false;
-    }
     WIN32_FIND_DATAW data;
     HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
     bool ok = search != INVALID_HANDLE_VALUE;
@@ -321,7 +329,15 @@ bool delete_checked_tree(const std::wstring& folder, DWORD attributes)
     }
     if (search != INVALID_HANDLE_VALUE)
         FindClose(search);
-    ok = ok && mark_for_deletion(handle);
+    CloseHandle(handle);
+    if (!ok)
+        return false;
+    // The empty folder itself, opened for deletion and checked once more.
+    handle = open_checked_folder(folder, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ok = mark_for_deletion(handle);
     CloseHandle(handle);
     return ok;
 }

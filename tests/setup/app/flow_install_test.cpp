@@ -243,10 +243,26 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
     ASSERT_TRUE(layout.writeContainer(demoContainer()));
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    // Below the Windows folder, and inside a profile that is not this user's own.
+    // The Windows folder under another name: the host's root drive reaches it by its Unix path.
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    ASSERT_NE(toUnix, nullptr);
+    char* unixWindows = toUnix(windows);
+    std::wstring mappedWindows = L"Z:";
+    for (const char* c = unixWindows; *c; ++c)
+        mappedWindows.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+    HeapFree(GetProcessHeap(), 0, unixWindows);
+    const size_t drive = mappedWindows.find(L"\\dosdevices\\c:");
+    if (drive != std::wstring::npos)
+        mappedWindows.replace(drive, wcslen(L"\\dosdevices\\c:"), L"\\drive_c");
+    // Below the Windows folder, and inside a profile that is not this user's own; the Windows
+    // folder through device-path prefixes and through another drive.
+    const std::wstring temp = std::wstring(windows).substr(2) + L"\\Temp\\Z7Client";
     for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows),
                                       std::wstring(windows) + L"\\Temp\\Z7Client",
-                                      std::wstring(L"C:\\users\\z7other\\Z7Client")}) {
+                                      std::wstring(L"C:\\users\\z7other\\Z7Client"), L"\\\\.\\C:" + temp,
+                                      L"\\\\?\\C:" + temp, mappedWindows + L"\\Temp\\Z7Client"}) {
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
         Started setup;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
@@ -255,6 +271,8 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
         EXPECT_EQ(setup.wait(60000), 1u);
         EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
         EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
+        // Nothing written inside the Windows folder, whatever name reached it.
+        EXPECT_FALSE(exists(std::wstring(windows) + L"\\Temp\\Z7Client"));
     }
 }
 

@@ -197,6 +197,9 @@ TEST(LinkSafeRoad, RawFileCallsOutsideTheRoadAreListedWithTheirReason)
          "the seam's default; every call holds the checked name open (no delete sharing) around it"},
         {"setup/engine/folder_permissions.cpp", "CreateDirectoryW", 1,
          "the seam's default; creating a folder never opens what stands at the name, and fails on it"},
+        {"setup/engine/package_container.cpp", "CreateFileW(", 1,
+         "creates each output file new (never opening what stands at the name) in a folder checked and held "
+         "for the unpack; a name already taken goes the full road"},
         {"setup/engine/package_container.cpp", "CreateDirectoryW", 3,
          "creates below setup's own administrators-only work folder, and checks every level it enters"},
     };

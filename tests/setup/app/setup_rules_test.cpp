@@ -315,6 +315,11 @@ TEST(SetupFolderRules, OtherNamesOfRefusedFoldersAreRefused)
         for (const char* c = unixName; c && *c; ++c)
             mapped.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
         HeapFree(GetProcessHeap(), 0, unixName);
+        // Wine names the drive through its own link ("dosdevices\c:"); the folder behind it is
+        // reached through no link at all.
+        const size_t drive = mapped.find(L"\\dosdevices\\c:");
+        if (drive != std::wstring::npos)
+            mapped.replace(drive, wcslen(L"\\dosdevices\\c:"), L"\\drive_c");
         return mapped;
     };
     const std::wstring mappedWindows = throughRootDrive(windows);
