@@ -170,7 +170,8 @@ void UninstallProgram::threadMain()
     if (!options.installRoot.isEmpty()) {
         Z7String updates(options.installRoot);
         updates.append(L"\\Install\\Updates");
-        deleteDirectoryTree(updates);
+        // Below a folder every user could have replaced: a link there is refused, not emptied.
+        gr1::delete_tree_without_links(updates.str());
 
         Z7String command(L"\"");
         command.append(options.installRoot);
@@ -205,7 +206,7 @@ void UninstallProgram::threadMain()
     for (const wchar_t* name : {L"Client\\Z7Client.rsf", L"Client\\Z7Client.cfg"}) {
         Z7String path = joinRoot(options.installRoot, name);
         if (pathExists(path))
-            DeleteFileW(path.c_str());
+            gr1::delete_file_without_link(path.str());
     }
 
     removeShortcuts();
@@ -270,7 +271,7 @@ bool UninstallProgram::removeShortcuts()
         for (const Z7String& shortcut : shortcuts) {
             Z7String target = resolveShortcutTarget(shortcut);
             if (!target.isEmpty() && equalsIgnoringCase(fileStem(target), client))
-                DeleteFileW(shortcut.c_str());
+                gr1::delete_file_without_link(shortcut.str());
         }
     }
     return true;
@@ -296,7 +297,7 @@ bool UninstallProgram::removeLeftoverFolder(const wchar_t* name)
     findFilesByWildcard(folder, Z7String(L"*"), entries);
     if (!entries.empty())
         return false;
-    return deleteDirectoryTree(folder);
+    return gr1::delete_tree_without_links(folder.str());
 }
 
 } // namespace Quelt

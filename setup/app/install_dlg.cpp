@@ -60,6 +60,68 @@ bool isInside(const std::wstring& path, const std::wstring& folder)
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
 }
 
+// "X:\..." with a drive letter, and no second colon (a stream name or a device form).
+bool isPlainDrivePath(const std::wstring& text)
+{
+    if (text.size() < 3 || text[1] != L':' || (text[2] != L'\\' && text[2] != L'/'))
+        return false;
+    const wchar_t drive = static_cast<wchar_t>(std::towupper(text[0]));
+    return drive >= L'A' && drive <= L'Z' && text.find(L':', 2) == std::wstring::npos;
+}
+
+// A folder path resolved through the deepest part of it that exists: that part's final path
+// (taken from an opened handle) with the missing rest appended, and that part's identity.
+struct ResolvedFolder {
+    std::wstring path;
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    bool whole = false; // the full path exists, so the identity is its own
+    bool sameObjectAs(const ResolvedFolder& other) const
+    {
+        return whole && other.whole && volume == other.volume && indexHigh == other.indexHigh &&
+               indexLow == other.indexLow;
+    }
+};
+
+bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
+{
+    if (folder.empty())
+        return false;
+    std::wstring existing = withoutTrailingSeparators(folder);
+    std::wstring rest;
+    for (;;) {
+        const DWORD attributes = GetFileAttributesW(existing.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return false;
+            break;
+        }
+        const size_t cut = existing.find_last_of(L'\\');
+        if (existing.size() <= 3 || cut == std::wstring::npos || cut < 2)
+            return false;
+        rest = existing.substr(cut) + rest;
+        existing.erase(cut < 3 ? 3 : cut);
+    }
+    HANDLE handle = CreateFileW(existing.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+    std::wstring final = gr1::final_path_of(handle);
+    CloseHandle(handle);
+    if (!known || !isPlainDrivePath(final))
+        return false;
+    if (final.back() == L'\\' && !rest.empty())
+        final.pop_back();
+    out.path = final + rest;
+    out.volume = info.dwVolumeSerialNumber;
+    out.indexHigh = info.nFileIndexHigh;
+    out.indexLow = info.nFileIndexLow;
+    out.whole = rest.empty();
+    return true;
+}
+
 std::wstring setupModuleFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -153,9 +215,7 @@ bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& wor
         if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
             return false;
         // What an earlier run left (a failed installation keeps its work folder) goes first.
-        const bool removed = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? deleteDirectoryTree(Z7String(workFolder))
-                                                                     : DeleteFileW(workFolder.c_str()) != FALSE;
-        if (!removed)
+        if (!gr1::delete_tree_without_links(workFolder))
             return false;
     }
     return createProtectedFolder(workFolder) == ERROR_SUCCESS;
@@ -166,51 +226,69 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
     // The work folder below the target must fit the worker's fixed buffers as well.
     if (folder.empty() || workFolderFor(folder).size() > InstallWorker::kFolderChars)
         return false;
+    // Only a plain drive path: device, "\\?\", "\\.\", UNC and NT forms reach places that the
+    // comparisons below would not recognise by their spelling.
+    if (!isPlainDrivePath(folder))
+        return false;
     wchar_t full[MAX_PATH + 1] = {};
     const DWORD length = GetFullPathNameW(folder.c_str(), MAX_PATH + 1, full, nullptr);
-    if (length == 0 || length > MAX_PATH)
+    // A reserved device name anywhere in the path comes back as "\\.\NUL" and the like.
+    if (length == 0 || length > MAX_PATH || !isPlainDrivePath(full))
         return false;
-    const std::wstring path = lowerCased(withoutTrailingSeparators(full));
-    // A drive root ("C:" or "C:\") or a share root.
-    if (path.size() <= 3 || path.find(L'\\', 2) == std::wstring::npos)
+    // A drive root ("C:" or "C:\").
+    if (withoutTrailingSeparators(full).size() <= 3)
         return false;
+    // A link on the way would carry the grant and the elevated writes elsewhere.
+    if (gr1::passes_through_link(full))
+        return false;
+    // Compared by what the folders are, not by how they are spelled: another drive letter, a
+    // mounted folder, a short name or a mapped root all resolve to the same final path and file.
+    ResolvedFolder target;
+    if (!resolveFolder(full, target))
+        return false;
+    const std::wstring path = lowerCased(target.path);
+    if (path.size() <= 3)
+        return false;
+
     std::vector<std::wstring> forbidden;
     wchar_t buffer[MAX_PATH] = {};
     if (GetWindowsDirectoryW(buffer, MAX_PATH))
         forbidden.push_back(buffer);
     for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
                                 FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System}) {
-        PWSTR known = nullptr;
-        if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
+        const std::wstring known = knownFolder(id);
+        if (!known.empty())
             forbidden.push_back(known);
-        CoTaskMemFree(known);
     }
     wchar_t expanded[MAX_PATH] = {};
     if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
         forbidden.push_back(expanded);
-    for (const std::wstring& place : forbidden)
-        if (!place.empty() && path == lowerCased(withoutTrailingSeparators(place)))
+    for (const std::wstring& place : forbidden) {
+        ResolvedFolder resolved;
+        if (!resolveFolder(place, resolved))
+            continue;
+        if (path == lowerCased(resolved.path) || target.sameObjectAs(resolved))
             return false;
+    }
     // Nothing below the Windows folder: the grant would open system files to every user.
     std::vector<std::wstring> systemRoots;
     if (GetWindowsDirectoryW(buffer, MAX_PATH))
         systemRoots.push_back(buffer);
     if (GetSystemWindowsDirectoryW(buffer, MAX_PATH))
         systemRoots.push_back(buffer);
-    for (const std::wstring& root : systemRoots)
-        if (isInside(path, root))
-            return false;
-    // Nothing inside another user's profile: the grant would hand that user's files to everyone,
-    // and that user could steer what the elevated installer writes there.
-    const std::wstring profiles = knownFolder(FOLDERID_UserProfiles);
-    if (!profiles.empty() && isInside(path, profiles)) {
-        const std::wstring own = knownFolder(FOLDERID_Profile);
-        if (own.empty() || !isInside(path, own))
+    for (const std::wstring& root : systemRoots) {
+        ResolvedFolder resolved;
+        if (resolveFolder(root, resolved) && isInside(path, resolved.path))
             return false;
     }
-    // A link on the way would carry the grant and the elevated writes elsewhere.
-    if (gr1::passes_through_link(path))
-        return false;
+    // Nothing inside another user's profile: the grant would hand that user's files to everyone,
+    // and that user could steer what the elevated installer writes there.
+    ResolvedFolder profiles;
+    if (resolveFolder(knownFolder(FOLDERID_UserProfiles), profiles) && isInside(path, profiles.path)) {
+        ResolvedFolder own;
+        if (!resolveFolder(knownFolder(FOLDERID_Profile), own) || !isInside(path, own.path))
+            return false;
+    }
     return true;
 }
 
@@ -379,7 +457,7 @@ bool InstallDlg::runInstallFlow()
 
     if (wizardMode == kModeInstall || wizardMode == kModeRepair) {
         if (!workFolder.empty())
-            deleteDirectoryTree(Z7String(workFolder));
+            gr1::delete_tree_without_links(workFolder);
         if (startBonjour)
             installBonjourService(targetFolder);
     }

@@ -143,8 +143,10 @@ void installProfileFiles(const std::wstring& setupFolder, const std::wstring& ta
             }
         }
         if (found.empty()) {
+            // The profile folder is open to every user: the stale look goes on the link-safe
+            // road, which refuses a link at "profile" or above instead of emptying its target.
             if (g == 0 && fileStatusPresent(lookFolder))
-                deleteDirectoryTree(Z7String(lookFolder));
+                gr1::delete_tree_without_links(lookFolder);
             continue;
         }
         if (group.copy) {
@@ -159,18 +161,29 @@ void installHdPlayerService(const std::wstring& targetFolder)
 {
     const std::wstring serviceFolder = targetFolder + L"\\Client\\service\\";
     const std::wstring program = serviceFolder + L"Z7HDPservice.exe";
-    if (!isFitForElevatedStart(targetFolder + L"\\Client\\service", L"Z7HDPservice.exe")) {
+    // Checked again before every start, and held open from the first check to the last start.
+    gr1::held_folder held;
+    auto fit = [&] {
+        if ((held.holds() ? held.still_held() : held.hold(targetFolder + L"\\Client\\service")) &&
+            isFitForElevatedStart(targetFolder + L"\\Client\\service", L"Z7HDPservice.exe"))
+            return true;
         logSkipped(program, L"folder-not-protected");
+        return false;
+    };
+    if (!fit())
         return;
-    }
     const std::wstring quoted = L"\"" + program + L"\"";
     runHidden(quoted + L" install", serviceFolder);
+    if (!fit())
+        return;
     runHidden(quoted + L" start", serviceFolder);
     DWORD state = serviceState(kHdPlayerServiceName);
     if (state == 0 || state == SERVICE_START_PENDING || state == SERVICE_RUNNING)
         return;
     const DWORD started = GetTickCount();
     for (;;) {
+        if (!fit())
+            return;
         runHidden(quoted + L" start", serviceFolder);
         state = serviceState(kHdPlayerServiceName);
         if (state == SERVICE_START_PENDING || state == SERVICE_RUNNING)
@@ -186,7 +199,9 @@ bool installBonjourService(const std::wstring& targetFolder)
     const std::wstring program = targetFolder + L"\\Client\\service\\mDNSResponder.exe";
     if (!fileStatusPresent(program))
         return false;
-    if (!isFitForElevatedStart(targetFolder + L"\\Client\\service", L"mDNSResponder.exe")) {
+    gr1::held_folder held;
+    if (!held.hold(targetFolder + L"\\Client\\service") ||
+        !isFitForElevatedStart(targetFolder + L"\\Client\\service", L"mDNSResponder.exe")) {
         logSkipped(program, L"folder-not-protected");
         return false;
     }

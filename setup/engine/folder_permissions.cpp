@@ -2,6 +2,7 @@
 
 #include "setup/engine/command_lines.h"
 #include "utility/gr1/log_sink.h"
+#include "utility/gr1/paths.h"
 
 #include <aclapi.h>
 
@@ -11,6 +12,38 @@
 namespace Quelt {
 
 namespace {
+
+// An access list is written by name. The name is first opened as itself and checked (no link at
+// it or on the way, no second name of a file kept elsewhere), and that handle stays open without
+// delete sharing until the list is written: Windows then refuses to move another object to the name.
+class CheckedName {
+public:
+    explicit CheckedName(const std::wstring& path)
+    {
+        handle_ = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                              nullptr);
+        BY_HANDLE_FILE_INFORMATION info;
+        if (handle_ != INVALID_HANDLE_VALUE &&
+            (!GetFileInformationByHandle(handle_, &info) ||
+             (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks > 1) ||
+             !gr1::handle_is_at(handle_, path))) {
+            CloseHandle(handle_);
+            handle_ = INVALID_HANDLE_VALUE;
+        }
+    }
+    ~CheckedName()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    CheckedName(const CheckedName&) = delete;
+    CheckedName& operator=(const CheckedName&) = delete;
+    bool fit() const { return handle_ != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+};
 
 
 void logPermissionFailure(const wchar_t* what, const std::wstring& folder, DWORD code)
@@ -134,6 +167,9 @@ bool setServiceAccessRule(const std::wstring& path)
         entries[i].Trustee.ptstrName = reinterpret_cast<LPWSTR>(sids[i]);
     }
 
+    const CheckedName name(path);
+    if (!name.fit())
+        return false;
     PACL acl = nullptr;
     if (SetEntriesInAclW(4, entries, nullptr, &acl) != ERROR_SUCCESS)
         return false;
@@ -306,8 +342,9 @@ bool setRunOnlyAccessRule(const std::wstring& path)
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (path.empty() || attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
+    const CheckedName name(path);
     ProtectedDescriptor descriptor(runOnlyEntries(), (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0);
-    return descriptor.error() == ERROR_SUCCESS &&
+    return name.fit() && descriptor.error() == ERROR_SUCCESS &&
            fileSecurityApi().setFileSecurity(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.get());
 }
 

@@ -133,12 +133,11 @@ UINT MsiInstaller::installMsiPackage(const wchar_t* workFolder, const wchar_t* t
     // The installer opens its log before it creates any folder of the product, and writes no log
     // at all when the log's folder is missing (as it is on a first installation).
     const std::wstring logFolder = std::wstring(targetFolder) + L"\\Install";
-    SHCreateDirectoryExW(nullptr, logFolder.c_str(), nullptr);
     // The installer writes its log with system rights and follows whatever stands at its name:
     // the old log goes first (a link is removed itself, not its target), and a folder that is a
-    // link gets no log at all.
-    DeleteFileW(logPath.c_str());
-    if (!gr1::passes_through_link(logFolder))
+    // link, or is reached through one, gets no log at all.
+    const bool logFolderFit = gr1::create_folders_without_links(logFolder);
+    if (logFolderFit && gr1::delete_file_without_link(logPath))
         MsiEnableLogW(kVerboseLogMode, logPath.c_str(), 0);
     else
         MsiEnableLogW(0, nullptr, 0);

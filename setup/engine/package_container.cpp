@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <unordered_map>
 
 #include <zlib.h>
 
@@ -124,11 +125,19 @@ public:
             SetEndOfFile(handle_);
         CloseHandle(handle_);
     }
+    // The file's folder has been checked and is held open. A name nobody took yet is created new,
+    // which never opens anything that stands there (a link included): no look at the name, and no
+    // check of the whole path, per file. A name that is taken (an entry given twice) goes the
+    // full road, which refuses a link at it.
     bool create(const wchar_t* path)
     {
         const auto a = gr1::win32::file_basic::arguments_for(qpk::kOutputOpenMode);
-        // Written elevated: a link at the name is refused, never followed.
-        handle_ = gr1::create_file_without_link(path, a.access, a.share, a.disposition, a.attributes, a.inheritable);
+        SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, a.inheritable ? TRUE : FALSE};
+        handle_ = CreateFileW(path, a.access, a.share, &sa, CREATE_NEW, a.attributes | FILE_FLAG_OPEN_REPARSE_POINT,
+                              nullptr);
+        if (handle_ == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+            handle_ = gr1::create_file_without_link(path, a.access, a.share, a.disposition, a.attributes,
+                                                    a.inheritable);
         return handle_ != INVALID_HANDLE_VALUE;
     }
     void preallocate(uint32_t size)
@@ -251,13 +260,28 @@ private:
     }
     UnpackReport unpackEntry(EntryRecord& record, AlignedByteBuffer& input, AlignedByteBuffer& output);
 
+    // Each folder of the package tree is created, checked and held once per unpack; its files are
+    // then created in it without another look at the path.
+    bool holdFolder(std::wstring& folder);
+
     const wchar_t* source_;
     const wchar_t* work_;
     const wchar_t* name_;
+    std::unordered_map<std::wstring, std::unique_ptr<gr1::held_folder>> heldFolders_;
     ContainerFile container_;
     uint32_t entry_ = kNoEntry;
     std::wstring target_;
+    std::wstring parent_;
 };
+
+bool Unpacker::holdFolder(std::wstring& folder)
+{
+    std::unique_ptr<gr1::held_folder> held(new (std::nothrow) gr1::held_folder);
+    if (!held || !held->hold(folder))
+        return false;
+    heldFolders_.emplace(folder, std::move(held));
+    return true;
+}
 
 UnpackReport Unpacker::run()
 {
@@ -273,7 +297,7 @@ UnpackReport Unpacker::run()
     if (!compose(packageFolder, {work_, name_}, {workLength, nameLength}))
         return fail(UnpackStatus::pathTooLong, 0);
     CreateDirectoryW(packageFolder.c_str(), nullptr);
-    if (!isPlainFolder(GetFileAttributesW(packageFolder.c_str())))
+    if (!isPlainFolder(GetFileAttributesW(packageFolder.c_str())) || !holdFolder(packageFolder))
         return fail(UnpackStatus::outputNotCreated, 0);
 
     std::wstring containerPath;
@@ -358,17 +382,15 @@ UnpackReport Unpacker::unpackEntry(EntryRecord& record, AlignedByteBuffer& input
     if (!compose(target_, {work_, name_, record.path}, {wcslen(work_), wcslen(name_), record.pathLength}))
         return fail(UnpackStatus::pathTooLong, entryAt + 2);
     // Create the entry's parent folders: cut at the last separator (there always is one, after
-    // the work folder) and create every missing level.
-    for (size_t k = target_.size() - 1; k >= 1; --k) {
-        if (target_[k] == L'\\') {
-            const wchar_t keep = target_[k];
-            target_[k] = 0;
-            const bool made = createFolderLevels(target_, wcslen(work_));
-            target_[k] = keep;
-            if (!made)
-                return fail(UnpackStatus::outputNotCreated, entryAt);
-            break;
-        }
+    // the work folder), create every missing level and hold the folder, unless held already.
+    const size_t cut = target_.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut == 0)
+        return fail(UnpackStatus::outputNotCreated, entryAt);
+    std::wstring& parent = parent_;
+    parent.assign(target_, 0, cut);
+    if (heldFolders_.find(parent) == heldFolders_.end()) {
+        if (!createFolderLevels(parent, wcslen(work_)) || !holdFolder(parent))
+            return fail(UnpackStatus::outputNotCreated, entryAt);
     }
 
     OutputFile file;

@@ -14,6 +14,7 @@
 #include "setup/engine/runtime_installers.h"
 #include "setup/engine/services.h"
 #include "utility/gr1/os_version_info.h"
+#include "utility/gr1/paths.h"
 
 namespace Quelt {
 
@@ -41,6 +42,16 @@ bool fileExists(const std::wstring& path)
 bool serviceFolderFit(const std::wstring& folder)
 {
     return !fileExists(folder) || isFitForElevatedStart(folder);
+}
+
+// Checked again right before a step that writes into the service folder, and held open from that
+// check to the end of the step: the earlier checks were minutes ago (the run-time installers run
+// in between), and the folder's parent is open to every user.
+bool holdServiceFolder(const std::wstring& folder, gr1::held_folder& held)
+{
+    if (!fileExists(folder))
+        return true;
+    return isFitForElevatedStart(folder) && held.hold(folder);
 }
 
 // The run-time library's decimal conversion: leading blanks and a sign, then digits; 0 without.
@@ -345,11 +356,12 @@ bool PackageInstaller::setFolderPermissions(const std::wstring& targetFolder, bo
     // A file this package does not bring has no list to write; one that is there and cannot
     // be protected fails the step.
     const std::wstring service = targetFolder + L"\\Client\\service";
-    bool protectedList = true;
+    gr1::held_folder held;
+    bool protectedList = holdServiceFolder(service, held);
     for (const std::wstring& path : {service, service + L"\\Z7HDPserver.dll", service + L"\\Z7HDPtango.dll",
                                      service + L"\\Z7StringTable.dll", service + L"\\Z7HDPservice.exe",
                                      service + L"\\mDNSResponder.exe"})
-        if (GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
+        if (protectedList && GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES)
             protectedList = setServiceAccessRule(path) && protectedList;
     if (!protectedList && gr1::log_sink::instance().admits(2))
         gr1::log_printf(2, L"permissions: service access list on \"%S\" failed\n", service.c_str());
@@ -449,7 +461,14 @@ bool PackageInstaller::runInstallSteps(const wchar_t* workFolder, const wchar_t*
             result = false;
         } else {
             installPrerequisites(workFolder);
-            result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);
+            gr1::held_folder service;
+            if (!holdServiceFolder(clientFolder + L"service", service)) {
+                if (listener_)
+                    listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", ERROR_ACCESS_DENIED);
+                result = false;
+            } else {
+                result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);
+            }
         }
         if (result) {
             deleteFirewallRules(true, hdPlayerExisted, bonjourExisted, true);

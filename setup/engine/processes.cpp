@@ -277,7 +277,10 @@ DWORD moduleFolder(wchar_t* buffer, DWORD sizeInChars)
 
 DWORD createFolderPath(const wchar_t* path)
 {
-    return static_cast<DWORD>(SHCreateDirectoryExW(nullptr, path, nullptr));
+    // Elevated: every level is checked on the link-safe road instead of the shell's creation.
+    if (!path || !*path)
+        return ERROR_BAD_PATHNAME;
+    return gr1::create_folders_without_links(path) ? ERROR_SUCCESS : ERROR_CANT_ACCESS_FILE;
 }
 
 TempWorkFolder::TempWorkFolder(const wchar_t* name)
@@ -315,7 +318,7 @@ TempWorkFolder::TempWorkFolder(const wchar_t* name)
 TempWorkFolder::~TempWorkFolder()
 {
     if (!path_.isEmpty())
-        deleteDirectoryTree(path_);
+        gr1::delete_tree_without_links(path_.str());
 }
 
 } // namespace Quelt

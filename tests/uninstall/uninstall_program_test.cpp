@@ -165,10 +165,15 @@ protected:
 
 // The clean-up program runs elevated: not from an "Install" folder that is a link or that an
 // ordinary user made (here handed to another host user, whom Wine reports as a foreign owner).
+// Nor is anything deleted inside the link's target: the canary holds every name the removal
+// deletes below "Install" (its "Updates" folder).
 TEST_F(RemovalRun, CleanerIsNotStartedFromAnInstallFolderUsersControl)
 {
     const std::wstring outside = freshFolder(L"z7_uninstall_outside");
     ASSERT_TRUE(CopyFileW(standinPath(L"net.exe").c_str(), (outside + L"\\Cleaner.exe").c_str(), FALSE));
+    writeFile(outside + L"\\Updates\\patch\\a.bin", "canary");
+    writeFile(outside + L"\\Updates\\b.bin", "canary");
+    ASSERT_TRUE(fileExists(outside + L"\\Updates\\patch\\a.bin"));
     for (const char* state : {"link", "foreign owner"}) {
         SCOPED_TRACE(state);
         clearStandinLog();
@@ -183,6 +188,9 @@ TEST_F(RemovalRun, CleanerIsNotStartedFromAnInstallFolderUsersControl)
         UninstallProgram removal;
         runThread(removal);
         EXPECT_TRUE(standinRecordsOf(L"Cleaner.exe").empty());
+        EXPECT_TRUE(fileExists(outside + L"\\Updates\\patch\\a.bin"));
+        EXPECT_TRUE(fileExists(outside + L"\\Updates\\b.bin"));
+        EXPECT_TRUE(fileExists(outside + L"\\Cleaner.exe"));
         removeTree(root_ + L"\\Install");
     }
     removeTree(outside);

@@ -112,6 +112,14 @@ bool remove_link(const wchar_t* path, DWORD attributes)
                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (link == INVALID_HANDLE_VALUE)
         return false;
+    // Wine ignores FILE_FLAG_OPEN_REPARSE_POINT and hands out the target, which the deletion would
+    // then take (an empty folder or a file): only a handle that is the link itself is used.
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(link, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        CloseHandle(link);
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
     FILE_DISPOSITION_INFO disposition{TRUE};
     const BOOL marked = SetFileInformationByHandle(link, FileDispositionInfo, &disposition, sizeof(disposition));
     CloseHandle(link);
@@ -152,7 +160,8 @@ bool create_folders_without_links(const std::wstring& folder)
             (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
             return false;
     }
-    return true;
+    held_folder made;
+    return made.hold(path);
 }
 
 bool passes_through_link(const std::wstring& path)
@@ -205,13 +214,238 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
     if (file == INVALID_HANDLE_VALUE)
         return file;
     // A link planted between the check and the open: the open took the link itself, not its target.
+    // A link on the way shows in the handle's final path.
     BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info) || is_unsafe_target(info.dwFileAttributes, info.nNumberOfLinks)) {
+    if (!GetFileInformationByHandle(file, &info) || is_unsafe_target(info.dwFileAttributes, info.nNumberOfLinks) ||
+        !handle_is_at(file, path)) {
         CloseHandle(file);
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
     return file;
+}
+
+std::wstring comparable_path(const std::wstring& path)
+{
+    std::wstring full(32768, L'\0');
+    DWORD n = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
+    if (n == 0 || n >= full.size())
+        return std::wstring();
+    full.resize(n);
+    // Long names where the path exists; a missing tail keeps its spelling.
+    std::wstring long_form(32768, L'\0');
+    n = GetLongPathNameW(full.c_str(), &long_form[0], DWORD(long_form.size()));
+    if (n != 0 && n < long_form.size()) {
+        long_form.resize(n);
+        full.swap(long_form);
+    }
+    while (full.size() > 3 && full.back() == L'\\')
+        full.pop_back();
+    return full;
+}
+
+std::wstring final_path_of(HANDLE handle)
+{
+    std::wstring path(1024, L'\0');
+    DWORD n = GetFinalPathNameByHandleW(handle, &path[0], DWORD(path.size()), FILE_NAME_NORMALIZED);
+    if (n >= path.size()) {
+        path.assign(n + 1, L'\0');
+        n = GetFinalPathNameByHandleW(handle, &path[0], DWORD(path.size()), FILE_NAME_NORMALIZED);
+    }
+    if (n == 0 || n >= path.size())
+        return std::wstring();
+    path.resize(n);
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        path = L"\\" + path.substr(7);
+    else if (path.compare(0, 4, L"\\\\?\\") == 0)
+        path.erase(0, 4);
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    return path;
+}
+
+namespace {
+
+bool same_path(const std::wstring& a, const std::wstring& b)
+{
+    return !a.empty() && CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
+}
+
+// Opens a file or folder as itself (no link followed where the system allows it) for the checks.
+HANDLE open_as_itself(const std::wstring& path, DWORD access, DWORD share)
+{
+    return CreateFileW(path.c_str(), access, share, nullptr, OPEN_EXISTING,
+                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+}
+
+bool mark_for_deletion(HANDLE handle)
+{
+    FILE_DISPOSITION_INFO disposition{TRUE};
+    return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
+}
+
+bool delete_checked_tree(const std::wstring& folder, DWORD attributes);
+
+// One entry found in a folder the walk already checked.
+bool delete_entry(const std::wstring& path, DWORD attributes)
+{
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return gr1::link_remover()(path.c_str(), attributes);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
+        return delete_checked_tree(path, attributes);
+    return gr1::delete_file_without_link(path);
+}
+
+// Opens a folder of the walk as itself and checks it: a plain folder at its path, through no link.
+HANDLE open_checked_folder(const std::wstring& folder, DWORD access, DWORD share)
+{
+    HANDLE handle = open_as_itself(folder, access, share);
+    if (handle != INVALID_HANDLE_VALUE && !gr1::handle_is_at(handle, folder)) {
+        CloseHandle(handle);
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
+bool delete_checked_tree(const std::wstring& folder, DWORD attributes)
+{
+    (void)attributes;
+    // Opened and checked before anything inside is touched, and kept open without delete sharing
+    // while its entries go: on Windows the folder cannot be swapped meanwhile. The handle must not
+    // ask for deletion itself, or the search below could not open the folder.
+    HANDLE handle = open_checked_folder(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    WIN32_FIND_DATAW data;
+    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
+    bool ok = search != INVALID_HANDLE_VALUE;
+    while (ok) {
+        if (!is_dot_entry(data.cFileName))
+            ok = delete_entry(folder + L"\\" + data.cFileName, data.dwFileAttributes);
+        if (ok && !FindNextFileW(search, &data))
+            break;
+    }
+    if (search != INVALID_HANDLE_VALUE)
+        FindClose(search);
+    CloseHandle(handle);
+    if (!ok)
+        return false;
+    // The empty folder itself, opened for deletion and checked once more.
+    handle = open_checked_folder(folder, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    ok = mark_for_deletion(handle);
+    CloseHandle(handle);
+    return ok;
+}
+
+} // namespace
+
+bool handle_is_at(HANDLE handle, const std::wstring& path)
+{
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return false;
+    return same_path(final_path_of(handle), comparable_path(path));
+}
+
+bool delete_file_without_link(const std::wstring& path)
+{
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return link_remover()(path.c_str(), attributes);
+    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    HANDLE file = open_as_itself(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (file == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    // Checked on the handle: a folder or a link swapped in since the look at the attributes.
+    const bool fit = GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                     handle_is_at(file, path);
+    const bool deleted = fit && mark_for_deletion(file);
+    CloseHandle(file);
+    if (!fit)
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+    return deleted;
+}
+
+bool delete_tree_without_links(const std::wstring& folder)
+{
+    std::wstring path = folder;
+    while (path.size() > 3 && path.back() == L'\\')
+        path.pop_back();
+    if (path.empty())
+        return false;
+    const DWORD attributes = GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+    // The folder itself a link: only the link goes. A link above it: nothing goes.
+    const size_t cut = path.find_last_of(L'\\');
+    if (cut != std::wstring::npos && passes_through_link(path.substr(0, cut))) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return link_remover()(path.c_str(), attributes);
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return delete_file_without_link(path);
+    return delete_checked_tree(path, attributes);
+}
+
+bool held_folder::hold(const std::wstring& folder)
+{
+    release();
+    const DWORD attributes = GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        passes_through_link(folder))
+        return false;
+    HANDLE handle = open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !handle_is_at(handle, folder)) {
+        CloseHandle(handle);
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    handle_ = handle;
+    path_ = folder;
+    return true;
+}
+
+bool held_folder::still_held() const
+{
+    if (handle_ == INVALID_HANDLE_VALUE || passes_through_link(path_))
+        return false;
+    HANDLE again = open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+    if (again == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION held, now;
+    const bool same = GetFileInformationByHandle(handle_, &held) && GetFileInformationByHandle(again, &now) &&
+                      held.dwVolumeSerialNumber == now.dwVolumeSerialNumber &&
+                      held.nFileIndexHigh == now.nFileIndexHigh && held.nFileIndexLow == now.nFileIndexLow &&
+                      handle_is_at(again, path_);
+    CloseHandle(again);
+    return same;
+}
+
+void held_folder::release()
+{
+    if (handle_ != INVALID_HANDLE_VALUE)
+        CloseHandle(handle_);
+    handle_ = INVALID_HANDLE_VALUE;
+    path_.clear();
 }
 
 remove_link_fn& link_remover()

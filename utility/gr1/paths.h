@@ -35,11 +35,54 @@ bool create_folders_without_links(const std::wstring& folder);
 bool passes_through_link(const std::wstring& path);
 // Opens or creates a file without following a link in its place: an existing reparse point, a
 // folder, or a file with more than one name (a hard link, whose other name may be anywhere) is
-// refused before anything is written, and the handle opened is checked once more. The flags are
+// refused before anything is written, and the handle opened is checked once more (no link on the
+// way either: handle_is_at). The flags are
 // CreateFileW's; FILE_FLAG_OPEN_REPARSE_POINT is always added. INVALID_HANDLE_VALUE with the
 // last error set when refused (ERROR_CANT_ACCESS_FILE) or when the open failed.
 HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD share, DWORD disposition,
                                 DWORD flags, bool inheritable = false);
+
+// The link-safe road of the elevated programs. Wine opens the target of a link even when told to
+// open the link itself, and the two systems differ in which level of a path they resolve; what
+// both agree on is where an opened handle really is. So every step opens first and then checks
+// the handle: it must be no reparse point, and its final path must be the path asked for (a link
+// anywhere on the way, a mounted folder or another name of the same file would change it).
+
+// Full path, long names, no trailing separator: the form final paths are compared in.
+std::wstring comparable_path(const std::wstring& path);
+// The final path of an opened file or folder in comparable form ("C:\x", not "\\?\C:\x").
+std::wstring final_path_of(HANDLE handle);
+// True when the handle is the object at the path itself, reached through no link.
+bool handle_is_at(HANDLE handle, const std::wstring& path);
+
+// Deletes one file without following a link: a link at the name is removed itself through
+// link_remover() (never its target); a folder at the name or a link on the way is refused.
+// True when the name is gone afterwards (also when nothing was there).
+bool delete_file_without_link(const std::wstring& path);
+// Deletes a folder with everything under it on the same road: every folder of the walk is opened
+// and checked before its entries are touched, links inside are removed themselves, and a link at
+// the folder or on the way to it ends the call before anything is deleted. False when anything
+// was refused or could not be deleted; true when nothing was there.
+bool delete_tree_without_links(const std::wstring& folder);
+
+// A folder opened and checked (a plain folder, reached through no link) and kept open without
+// delete sharing from its check to the end of the step it guards: Windows then refuses to rename
+// or delete it, so it cannot be swapped for a link or another folder while the step runs. Wine
+// does not enforce that sharing rule, hence still_held(), which finds a swap after the fact.
+class held_folder : noncopyable {
+public:
+    held_folder() = default;
+    ~held_folder() { release(); }
+    bool hold(const std::wstring& folder);
+    // The path still leads, through no link, to the very folder that was held.
+    bool still_held() const;
+    bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
+    void release();
+
+private:
+    HANDLE handle_ = INVALID_HANDLE_VALUE;
+    std::wstring path_;
+};
 
 tstring_ module_file_path(HMODULE module);
 tstring_ module_folder(HMODULE module);

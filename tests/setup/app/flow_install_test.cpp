@@ -4,6 +4,7 @@
 
 #include <aclapi.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -242,10 +243,26 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
     ASSERT_TRUE(layout.writeContainer(demoContainer()));
     wchar_t windows[MAX_PATH] = {};
     GetWindowsDirectoryW(windows, MAX_PATH);
-    // Below the Windows folder, and inside a profile that is not this user's own.
+    // The Windows folder under another name: the host's root drive reaches it by its Unix path.
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    ASSERT_NE(toUnix, nullptr);
+    char* unixWindows = toUnix(windows);
+    std::wstring mappedWindows = L"Z:";
+    for (const char* c = unixWindows; *c; ++c)
+        mappedWindows.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+    HeapFree(GetProcessHeap(), 0, unixWindows);
+    const size_t drive = mappedWindows.find(L"\\dosdevices\\c:");
+    if (drive != std::wstring::npos)
+        mappedWindows.replace(drive, wcslen(L"\\dosdevices\\c:"), L"\\drive_c");
+    // Below the Windows folder, and inside a profile that is not this user's own; the Windows
+    // folder through device-path prefixes and through another drive.
+    const std::wstring temp = std::wstring(windows).substr(2) + L"\\Temp\\Z7Client";
     for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows),
                                       std::wstring(windows) + L"\\Temp\\Z7Client",
-                                      std::wstring(L"C:\\users\\z7other\\Z7Client")}) {
+                                      std::wstring(L"C:\\users\\z7other\\Z7Client"), L"\\\\.\\C:" + temp,
+                                      L"\\\\?\\C:" + temp, mappedWindows + L"\\Temp\\Z7Client"}) {
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
         Started setup;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
@@ -254,6 +271,8 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
         EXPECT_EQ(setup.wait(60000), 1u);
         EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
         EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
+        // Nothing written inside the Windows folder, whatever name reached it.
+        EXPECT_FALSE(exists(std::wstring(windows) + L"\\Temp\\Z7Client"));
     }
 }
 
@@ -342,18 +361,44 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
     const std::wstring target = kTarget;
     const std::wstring work = Quelt::workFolderFor(target);
     const std::wstring outside = z7test::freshFolder(L"z7 planted outside");
-    auto outsideEmpty = [&] {
-        WIN32_FIND_DATAW data;
-        HANDLE find = FindFirstFileW((outside + L"\\*").c_str(), &data);
-        bool empty = true;
-        if (find != INVALID_HANDLE_VALUE) {
+    // The link's target holds every name the programs delete or write where the link stands.
+    const char* const kCanaryNames[] = {"look\\skin.xml", "Updates\\patch\\a.bin", "Install.log",
+                                        "RemoteSite.default.json", "setup.rsf", "Z7Client.cfg", "Uninstall.exe",
+                                        "Z7HDPservice.exe"};
+    auto plantCanary = [&] {
+        z7test::removeTree(outside);
+        for (const char* name : kCanaryNames) {
+            const std::wstring path = outside + L"\\" + std::wstring(name, name + strlen(name));
+            SHCreateDirectoryExW(nullptr, path.substr(0, path.rfind(L'\\')).c_str(), nullptr);
+            HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+            DWORD written = 0;
+            WriteFile(file, "canary", 6, &written, nullptr);
+            CloseHandle(file);
+        }
+        const std::wstring workName = work.substr(work.rfind(L'\\'));
+        SHCreateDirectoryExW(nullptr, (outside + workName + L"\\" + Quelt::kEditionPackageName).c_str(), nullptr);
+    };
+    auto canaryTree = [&] {
+        std::vector<std::wstring> names;
+        std::vector<std::wstring> folders = {outside};
+        while (!folders.empty()) {
+            const std::wstring folder = folders.back();
+            folders.pop_back();
+            WIN32_FIND_DATAW data;
+            HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+            if (find == INVALID_HANDLE_VALUE)
+                continue;
             do {
-                if (wcscmp(data.cFileName, L".") && wcscmp(data.cFileName, L".."))
-                    empty = false;
+                if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+                    continue;
+                names.push_back(folder + L"\\" + data.cFileName + L" " + std::to_wstring(data.nFileSizeLow));
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                    folders.push_back(folder + L"\\" + data.cFileName);
             } while (FindNextFileW(find, &data));
             FindClose(find);
         }
-        return empty;
+        std::sort(names.begin(), names.end());
+        return names;
     };
     struct Case {
         const char* name;
@@ -382,6 +427,12 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
              CreateDirectoryW(target.c_str(), nullptr);
              CreateDirectoryW((target + L"\\Client").c_str(), nullptr);
              return standin_testbed::hostSymlink(outside, target + L"\\Client\\profile");
+         },
+         false},
+        {"junction at Client\\profile\\look", false,
+         [&] {
+             SHCreateDirectoryExW(nullptr, (target + L"\\Client\\profile").c_str(), nullptr);
+             return standin_testbed::hostSymlink(outside + L"\\look", target + L"\\Client\\profile\\look");
          },
          false},
         {"Client\\service renamed and replaced", true,
@@ -416,6 +467,8 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
             ASSERT_EQ(first.wait(300000), 0u);
             removeHdPlayerService();
         }
+        plantCanary();
+        const std::vector<std::wstring> canaryBefore = canaryTree();
         ASSERT_TRUE(c.plant());
         z7test::clearStandinLog();
 
@@ -431,7 +484,7 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
             EXPECT_FALSE(exists(work));
             EXPECT_FALSE(usersMayWrite(target + L"\\Install"));
         }
-        EXPECT_TRUE(outsideEmpty());
+        EXPECT_TRUE(canaryTree() == canaryBefore);
         // No program ran from the folders of the failed runs (the user's service folder above all).
         if (c.fails) {
             for (const z7test::StandinRecord& record : z7test::standinRecords())
@@ -441,4 +494,63 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
     }
     z7test::removeTree(target);
     z7test::removeTree(outside);
+}
+// The service folder is checked before the run-time installers, and the package install and the
+// service start come minutes later. A folder swapped for a link while an installer runs receives
+// nothing, and no service is started from it: each step checks it again and holds it.
+TEST_F(SetupFlowProgram, ServiceFolderSwappedForALinkDuringTheRuntimeInstallersReceivesNothing)
+{
+    ASSERT_TRUE(layout.writeContainer(demoContainer()));
+    const std::wstring target = kTarget;
+    const std::wstring service = target + L"\\Client\\service";
+    {
+        Started first;
+        ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, first));
+        ASSERT_EQ(first.wait(300000), 0u);
+    }
+    removeHdPlayerService();
+    const std::wstring canary = z7test::freshFolder(L"z7 swap canary");
+    for (const wchar_t* name : {L"Z7HDPservice.exe", L"mDNSResponder.exe", L"Z7HDPserver.dll"}) {
+        HANDLE file = CreateFileW((canary + L"\\" + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        DWORD written = 0;
+        WriteFile(file, "canary", 6, &written, nullptr);
+        CloseHandle(file);
+    }
+    auto canaryFiles = [&] {
+        std::vector<std::wstring> names;
+        WIN32_FIND_DATAW data;
+        HANDLE find = FindFirstFileW((canary + L"\\*").c_str(), &data);
+        if (find != INVALID_HANDLE_VALUE) {
+            do
+                names.push_back(std::wstring(data.cFileName) + L" " + std::to_wstring(data.nFileSizeLow));
+            while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const std::vector<std::wstring> before = canaryFiles();
+
+    z7test::clearStandinLog();
+    Started setup;
+    ASSERT_TRUE(start(layout.program(), L"/QUIET", {L"Z7_STANDIN_SLEEP=8000"}, setup));
+    const DWORD begun = GetTickCount();
+    while (z7test::standinRecordsOf(L"vcredist_x64.exe").empty() && GetTickCount() - begun < 180000)
+        Sleep(20);
+    ASSERT_FALSE(z7test::standinRecordsOf(L"vcredist_x64.exe").empty());
+    // While the installer still runs: the real folder renamed away, a link to the canary in its place.
+    ASSERT_TRUE(MoveFileW(service.c_str(), (service + L".old").c_str()));
+    ASSERT_TRUE(standin_testbed::hostSymlink(canary, service));
+
+    const std::wstring texts = closeAlertOf(setup.id, 300000);
+    EXPECT_NE(texts.find(L"Installation failed."), std::wstring::npos) << std::string(texts.begin(), texts.end());
+    EXPECT_EQ(setup.wait(60000), 1u);
+    EXPECT_TRUE(canaryFiles() == before);
+    EXPECT_EQ(Quelt::serviceState(Quelt::kHdPlayerServiceName), 0u);
+    for (const z7test::StandinRecord& record : z7test::standinRecords())
+        EXPECT_EQ(record.program.find(L"\\Client\\service\\"), std::wstring::npos)
+            << std::string(record.program.begin(), record.program.end());
+    standin_testbed::hostRemoveLink(service);
+    z7test::removeTree(service + L".old");
+    z7test::removeTree(canary);
 }

@@ -19,6 +19,7 @@
 #include "setup/engine/install_progress_model.h"
 #include "setup/product/ui_language.h"
 #include "setup_programs_test_support.h"
+#include "tests/common/standin_testbed.h"
 
 using namespace setup_test;
 
@@ -275,9 +276,82 @@ TEST(SetupFolderRules, TargetsThatReachBeyondTheProductAreRefused)
         {L"C:\\Z7Client", true},
         {L"C:\\Program Files (x86)\\Z7Client", true},
         {std::wstring(profile) + L"\\Apps\\Z7", true},
+        {L"C:\\Program Files\\Z7Client", true},
+        // Forms that name a place without a plain drive path, refused by their text.
+        {L"\\\\.\\C:\\Windows\\Temp\\x", false},
+        {L"\\\\?\\C:\\Windows\\Temp\\x", false},
+        {L"\\\\?\\C:\\Z7Client", false},
+        {L"//?/C:/Z7Client", false},
+        {L"\\\\localhost\\C$\\Z7Client", false},
+        {L"\\??\\C:\\Z7Client", false},
+        {L"\\Device\\HarddiskVolume1\\Z7Client", false},
+        {L"\\Z7Client", false},
+        {L"C:\\Z7Client\\NUL", false},
+        {L"C:\\Z7Client\\COM1.txt", false},
+        {L"C:\\Z7Client:stream", false},
+        {L"C:Z7Client", false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.accepted) << std::string(c.folder.begin(), c.folder.end());
+}
+
+// The same folders under other names: compared by what they are, not by their spelling. Under
+// Wine the drive that maps the host's root reaches the Windows folder by another path, and a
+// host link (a reparse point to Windows code) on the way is another name too.
+TEST(SetupFolderRules, OtherNamesOfRefusedFoldersAreRefused)
+{
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    wchar_t profile[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
+    using ToUnix = char*(CDECL*)(const wchar_t*);
+    auto toUnix = reinterpret_cast<ToUnix>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    ASSERT_NE(toUnix, nullptr);
+    // "Z:" + the Unix path, as the host's root drive names it.
+    auto throughRootDrive = [&](const std::wstring& path) {
+        char* unixName = toUnix(path.c_str());
+        std::wstring mapped = L"Z:";
+        for (const char* c = unixName; c && *c; ++c)
+            mapped.push_back(*c == '/' ? L'\\' : static_cast<wchar_t>(*c));
+        HeapFree(GetProcessHeap(), 0, unixName);
+        // Wine names the drive through its own link ("dosdevices\c:"); the folder behind it is
+        // reached through no link at all.
+        const size_t drive = mapped.find(L"\\dosdevices\\c:");
+        if (drive != std::wstring::npos)
+            mapped.replace(drive, wcslen(L"\\dosdevices\\c:"), L"\\drive_c");
+        return mapped;
+    };
+    const std::wstring mappedWindows = throughRootDrive(windows);
+    ASSERT_NE(GetFileAttributesW(mappedWindows.c_str()), INVALID_FILE_ATTRIBUTES) << mappedWindows.c_str();
+    CreateDirectoryW(L"C:\\z7 other names", nullptr);
+    const std::wstring linkToWindows = L"C:\\z7 other names\\windows link";
+    standin_testbed::removeTree(linkToWindows);
+    ASSERT_TRUE(standin_testbed::hostSymlink(windows, linkToWindows));
+    wchar_t shortWindows[MAX_PATH] = {};
+    GetShortPathNameW(windows, shortWindows, MAX_PATH);
+    const std::wstring usersRoot = std::wstring(profile).substr(0, std::wstring(profile).find_last_of(L'\\'));
+    struct Case {
+        std::wstring folder;
+        bool accepted;
+    } cases[] = {
+        {mappedWindows, false},
+        {mappedWindows + L"\\Temp\\x", false},
+        {mappedWindows + L"\\..\\users", false},
+        {throughRootDrive(usersRoot), false},
+        {throughRootDrive(usersRoot) + L"\\z7other\\Z7Client", false},
+        {throughRootDrive(profile), false},
+        {linkToWindows, false},
+        {linkToWindows + L"\\Temp\\x", false},
+        {std::wstring(shortWindows) + L"\\Temp\\x", false},
+        // The same test through the mapped root drive still accepts an ordinary folder.
+        {throughRootDrive(L"C:\\z7 other names") + L"\\Z7Client", true},
+        {throughRootDrive(profile) + L"\\Apps\\Z7", true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.accepted) << std::string(c.folder.begin(), c.folder.end());
+    standin_testbed::hostRemoveLink(linkToWindows);
+    RemoveDirectoryW(L"C:\\z7 other names");
 }
 
 TEST(SetupProgressRules, InstallerProgressPositions)
