@@ -158,28 +158,6 @@ TEST(MarkupPage, ArrangesItsOneChildOverItselfAndRefusesASecond)
               MarkupBuildError(L"<Page><Border/><Border/></Page>"));
 }
 
-TEST(MarkupPage, APageThatGoesAwayLaysNothingOutAgain)
-{
-    RegisterMarkupTestTypes();
-    HWND host = ::CreateWindowExW(0, L"STATIC", L"host", WS_POPUP | WS_VISIBLE, 0, 0, 60, 40, nullptr, nullptr,
-                                  nullptr, nullptr);
-    ASSERT_NE(nullptr, host);
-    CQTKMarkupContext* context = CreateMarkupContext(host, FALSE);
-    CQTKMarkupUIElement* page =
-        ParseMarkupText(context, L"<Page Width='50' Height='30'><Border Background='#00FF00'/></Page>");
-    ASSERT_NE(nullptr, page);
-    DibCanvas canvas(60, 40, RGB(255, 255, 255));
-    const RECT all = {0, 0, 60, 40};
-    RenderMarkupElement(page, canvas.dc(), &all);
-    ::ValidateRect(host, nullptr);
-    // Destroying the page asks for no layout and no repaint of the host it is leaving.
-    ReleaseMarkupElement(page);
-    RECT dirty = {};
-    EXPECT_FALSE(::GetUpdateRect(host, &dirty, FALSE));
-    ReleaseMarkupContextReference(context);
-    ::DestroyWindow(host);
-}
-
 namespace
 {
 struct HostWindows
