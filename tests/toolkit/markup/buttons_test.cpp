@@ -13,6 +13,7 @@
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/elements/buttons.h"
 #include "toolkit/markup/elements/text_block.h"
+#include "toolkit/markup/elements/text_elements.h"
 
 namespace
 {
@@ -148,6 +149,42 @@ TEST(MarkupButton, ClickBubblesAndTextContentBecomesATextBlock)
     button->OnClick();
     EXPECT_EQ(L"inner ", seen);
     EXPECT_EQ(L"Click:b ", tree.log);
+}
+
+TEST(MarkupButton, TextContentAsAttributeOrChildIsOneRunInATextBlock)
+{
+    const struct
+    {
+        const char* form;
+        LPCWSTR markup;
+    } rows[] = {
+        {"attribute", L"<TestBox><Button Name='b' Content='OK'/></TestBox>"},
+        {"child text", L"<TestBox><Button Name='b'>OK</Button></TestBox>"},
+        {"check box attribute", L"<TestBox><CheckBox Name='b' Content='OK'/></TestBox>"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.form);
+        Tree tree(row.markup);
+        ASSERT_NE(nullptr, tree.root);
+        CQTKMarkupButtonBase* button = tree.Find<CQTKMarkupButtonBase>(L"b");
+        ASSERT_NE(nullptr, button);
+        CQTKMarkupTextBlock* text = MarkupTypeCast<CQTKMarkupTextBlock>(button->GetContent());
+        ASSERT_NE(nullptr, text);
+        ASSERT_EQ(1, text->GetInlines()->GetCount());
+        CQTKMarkupRun* run = MarkupTypeCast<CQTKMarkupRun>(text->GetInlines()->GetItem(0));
+        ASSERT_NE(nullptr, run);
+        EXPECT_STREQ(L"OK", run->GetText());
+        EXPECT_EQ(1, button->GetVisualChildrenCount());
+    }
+    // The attribute counts as the one child: a child element besides it is a second one.
+    EXPECT_EQ(L"'CQTKMarkupButton' already has a child and cannot add 'CQTKMarkupBorder'. 'CQTKMarkupButton' can "
+              L"accept only one child.",
+              MarkupBuildError(L"<Button Content='OK'><Border/></Button>"));
+    // The converter hands back what is no text, and nothing for nothing.
+    CQTKMarkupAutoPtr element(new CQTKMarkupTextBlock());
+    CQTKMarkupAutoPtr same(ConvertContent(nullptr, element.Get(), CQTKMarkupContentControl::m_pContentProperty));
+    EXPECT_EQ(element.Get(), same.Get());
+    EXPECT_EQ(nullptr, ConvertContent(nullptr, nullptr, CQTKMarkupContentControl::m_pContentProperty));
 }
 
 TEST(MarkupButton, ContentErrors)

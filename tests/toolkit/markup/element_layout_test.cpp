@@ -2,7 +2,10 @@
 // layout caches and re-measure along the path, visibility, opacity and the thickness texts.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "element_test_support.h"
+#include "markup_test_support.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/markup_context_services.h"
 
@@ -267,6 +270,11 @@ TEST(MarkupThickness, TextForms)
         {L"1PT, 2PT, 3PT, 4PT", false, 0, 0, 0, 0},
         {L"1, 2, 3", false, 0, 0, 0, 0},
         {L"99999999in", true, 2147483647, 2147483647, 2147483647, 2147483647},
+        // Points saturate as the other units and the length converter do.
+        {L"2147483647pt", true, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {L"-2147483647pt", true, INT_MIN, INT_MIN, INT_MIN, INT_MIN},
+        {L"99999999999pt", true, INT_MAX, INT_MAX, INT_MAX, INT_MAX},
+        {L"1pt, 2147483647pt, 3pt, -2147483647pt", true, 1, INT_MAX, 4, INT_MIN},
     };
     for (const Case& c : cases) {
         CQTKMarkupAutoPtr converted(CQTKMarkupThickness::ConvertText(nullptr, c.text, nullptr));
@@ -279,6 +287,14 @@ TEST(MarkupThickness, TextForms)
         EXPECT_EQ(c.right, t->m_right);
         EXPECT_EQ(c.bottom, t->m_bottom);
     }
+    // From markup, as a document gives it: the margin is the largest, not a negative one.
+    RegisterMarkupTestTypes();
+    CQTKMarkupAutoPtr built(BuildMarkupText(nullptr, L"<TestBox Margin='2147483647pt'/>"));
+    ASSERT_NE(nullptr, built.Get());
+    CQTKMarkupThickness* margin = static_cast<FE*>(built.Get())->GetMargin();
+    ASSERT_NE(nullptr, margin);
+    EXPECT_EQ(INT_MAX, margin->m_left);
+    EXPECT_EQ(INT_MAX, margin->m_bottom);
     // Through the value type's converter, as the builder reaches it.
     CQTKMarkupAutoPtr text(CQTKMarkupString::CreateValue(L"3, 4, 5, 6"));
     CQTKMarkupAutoPtr viaType(MarkupConvertValue(nullptr, FE::m_pMarginProperty, text.Get()));

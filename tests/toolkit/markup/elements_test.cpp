@@ -141,74 +141,20 @@ TEST_F(ElementFixture, ClassesAreRegisteredWithTheirTagsAndProperties)
     EXPECT_EQ(CQTKMarkupPanel::m_pBackgroundProperty, FindProperty(FindTypeByTag(L"Panel"), L"Background"));
 }
 
-TEST_F(ElementFixture, BorderBackgroundMarginAndFrameDrawWhereExpected)
+// The pixels of these scenes are checked once, from markup, in markup_elements_test.cpp; here
+// the geometry and the hit tests behind them.
+TEST_F(ElementFixture, ThicknessWithoutBrushInsetsTheChild)
 {
-    for (bool gdiPlus : {true, false}) {
-        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
-        DibCanvas canvas(20, 20, White);
-        CQTKMarkupAutoPtr b(MakeBorder(Red));
-        SetThickness(b.Get(), CQTKMarkupFrameworkElement::m_pMarginProperty, 2, 2, 2, 2);
-        Render(static_cast<CQTKMarkupUIElement*>(b.Get()), canvas, gdiPlus);
-        EXPECT_EQ(Red, canvas.At(2, 2));
-        EXPECT_EQ(Red, canvas.At(10, 10));
-        EXPECT_EQ(Red, canvas.At(17, 17));
-        EXPECT_EQ(White, canvas.At(1, 1));
-        EXPECT_EQ(White, canvas.At(18, 18));
-
-        DibCanvas framed(20, 20, White);
-        CQTKMarkupAutoPtr f(MakeBorder(Red));
-        f->SetPropertyValue(CQTKMarkupBorder::m_pBorderBrushProperty, new CQTKMarkupSolidColorBrush(Blue));
-        SetThickness(f.Get(), CQTKMarkupBorder::m_pBorderThicknessProperty, 3, 3, 3, 3);
-        Render(static_cast<CQTKMarkupUIElement*>(f.Get()), framed, gdiPlus);
-        for (POINT p : {POINT{0, 0}, POINT{2, 10}, POINT{19, 19}, POINT{10, 17}, POINT{17, 3}})
-            EXPECT_EQ(Blue, framed.At(p.x, p.y)) << p.x << "," << p.y;
-        for (POINT p : {POINT{3, 3}, POINT{10, 10}, POINT{16, 16}})
-            EXPECT_EQ(Red, framed.At(p.x, p.y)) << p.x << "," << p.y;
-    }
-}
-
-TEST_F(ElementFixture, ThicknessWithoutBrushInsetsTheChildButDrawsNothing)
-{
-    DibCanvas canvas(20, 20, White);
     CQTKMarkupBorder* outer = MakeBorder(CLR_INVALID);
     SetThickness(outer, CQTKMarkupBorder::m_pBorderThicknessProperty, 1, 1, 1, 1);
     CQTKMarkupBorder* inner = MakeBorder(Green);
     outer->SetChild(inner);
     CQTKMarkupAutoPtr hold(outer);
-    Render(outer, canvas);
-    EXPECT_EQ(White, canvas.At(0, 0));
-    EXPECT_EQ(White, canvas.At(19, 10));
-    EXPECT_EQ(Green, canvas.At(1, 1));
-    EXPECT_EQ(Green, canvas.At(18, 18));
+    Layout(outer, 20, 20);
     EXPECT_EQ("1,1,19,19", RectText(inner->GetFinalRect()));
     // Without a background the border is hit only over its child.
     EXPECT_EQ(inner, outer->InputHitTest(10, 10));
     EXPECT_EQ(nullptr, outer->InputHitTest(0, 10));
-}
-
-TEST_F(ElementFixture, RoundedCornersOnBothBackEnds)
-{
-    for (bool gdiPlus : {true, false}) {
-        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
-        DibCanvas canvas(40, 40, White);
-        CQTKMarkupAutoPtr b(MakeBorder(Red));
-        SetThickness(b.Get(), CQTKMarkupBorder::m_pCornerRadiusProperty, 8, 8, 8, 8);
-        Render(static_cast<CQTKMarkupUIElement*>(b.Get()), canvas, gdiPlus);
-        for (POINT p : {POINT{0, 0}, POINT{39, 0}, POINT{0, 39}, POINT{39, 39}})
-            EXPECT_EQ(White, canvas.At(p.x, p.y)) << p.x << "," << p.y;
-        for (POINT p : {POINT{20, 20}, POINT{4, 4}, POINT{35, 35}, POINT{20, 0}, POINT{0, 20}})
-            EXPECT_EQ(Red, canvas.At(p.x, p.y)) << p.x << "," << p.y;
-
-        // Top-left and bottom-right rounded only.
-        DibCanvas two(40, 40, White);
-        CQTKMarkupAutoPtr c(MakeBorder(Red));
-        SetThickness(c.Get(), CQTKMarkupBorder::m_pCornerRadiusProperty, 4, 0, 4, 0);
-        Render(static_cast<CQTKMarkupUIElement*>(c.Get()), two, gdiPlus);
-        EXPECT_EQ(White, two.At(0, 0));
-        EXPECT_EQ(White, two.At(39, 39));
-        EXPECT_EQ(Red, two.At(39, 0));
-        EXPECT_EQ(Red, two.At(0, 39));
-    }
 }
 
 TEST_F(ElementFixture, BorderMeasuresItsFrameAndHitTestsByBackground)
@@ -271,19 +217,15 @@ TEST_F(ElementFixture, DecoratorContentTakesOneElement)
     EXPECT_EQ(panel->GetChildren(), second->GetLogicalParent());
 }
 
-TEST_F(ElementFixture, BarePanelPaintsOnlyItsBackground)
+TEST_F(ElementFixture, BarePanelNeverArrangesItsChildren)
 {
-    DibCanvas canvas(30, 30, White);
     CQTKMarkupAutoPtr p(Make<CQTKMarkupPanel>());
     CQTKMarkupPanel* panel = static_cast<CQTKMarkupPanel*>(p.Get());
     EXPECT_EQ(nullptr, panel->InputHitTest(5, 5));   // no background: transparent to the mouse
     panel->SetPropertyValue(CQTKMarkupPanel::m_pBackgroundProperty, new CQTKMarkupSolidColorBrush(Blue));
     CQTKMarkupBorder* child = MakeBorder(Red, 10, 10);
     panel->GetChildren()->AddItem(child);
-    Render(panel, canvas);
-    EXPECT_EQ(Blue, canvas.At(0, 0));
-    EXPECT_EQ(Blue, canvas.At(5, 5));
-    EXPECT_EQ(Blue, canvas.At(29, 29));
+    Layout(panel, 30, 30);
     EXPECT_EQ(0, child->GetRenderSize().cx);   // never arranged
     EXPECT_EQ(panel, panel->InputHitTest(5, 5));
     EXPECT_EQ(1, panel->GetLogicalChildrenCount());

@@ -336,6 +336,37 @@ TEST(GdiDeviceContext, TextLiesInsideItsMeasuredExtent)
     dc.SetFont(nullptr);
 }
 
+TEST(GdiDeviceContext, TextMeasuredThroughAnotherDCAdvancesPastEveryBreak)
+{
+    // The target is drawn with the positions an attribute DC of the same font gives: the ink ends
+    // where the whole text ends on the attribute DC, however many breaks come before.
+    HDC attribute = ::CreateCompatibleDC(nullptr);
+    ASSERT_NE(attribute, nullptr);
+    for (LPCWSTR text : {L"abcdefghijkl", L"ab cd", L"ab cd ef gh ij kl", L"a  b  c  d  e  f"})
+    {
+        const int length = static_cast<int>(wcslen(text));
+        SCOPED_TRACE(testing::Message() << "length " << length);
+        DibCanvas canvas(300, 40, White);
+        CQTKMarkupDeviceContext dc(canvas.dc(), attribute);
+        ::SetBkMode(canvas.dc(), TRANSPARENT);
+        dc.SetFont(static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT)));
+        SIZE whole = {};
+        ::GetTextExtentPoint32W(attribute, text, length, &whole);
+        ASSERT_GT(whole.cx, 0);
+        dc.DrawString(text, length, RECT{10, 5, 290, 35});
+        dc.SetFont(nullptr);
+        int right = -1;
+        for (int y = 0; y < 40; ++y)
+            for (int x = 0; x < 300; ++x)
+                if (canvas.At(x, y) != White && x > right)
+                    right = x;
+        // The last glyph's ink ends a few pixels short of its cell at most.
+        EXPECT_LE(right, 10 + whole.cx);
+        EXPECT_GE(right, 10 + whole.cx - 6);
+    }
+    ::DeleteDC(attribute);
+}
+
 TEST(GdiDeviceContext, DedicatedDCIsTheTargetWithoutOffset)
 {
     DibCanvas canvas(20, 20, White);

@@ -527,6 +527,44 @@ TEST_F(GdiPlusBackEnd, IconsOfTheImageManagerFillTheirRectangleOnBothBackEnds)
         EXPECT_EQ(canvas.At(76, 40), White) << "mirrored " << mirrored;
     }
 }
+TEST_F(GdiPlusBackEnd, IconsOfASharedStripAreTheirOwnPictureWithAlpha)
+{
+    // Three 16 x 16 pictures side by side in one strip: each has a transparent left half and an
+    // opaque right half in its own colour.
+    const DWORD colours[] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu};
+    BITMAPINFO bmi = {};
+    bmi.bmiHeader = {sizeof(BITMAPINFOHEADER), 48, -16, 1, 32, BI_RGB};
+    void* bits = nullptr;
+    HBITMAP strip = ::CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, &bits, nullptr, 0);
+    ASSERT_NE(strip, nullptr);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 48; ++x)
+            static_cast<DWORD*>(bits)[y * 48 + x] = (x % 16) < 8 ? 0u : colours[x / 16];
+    CQTKImageManager manager;
+    ASSERT_TRUE(manager.m_bPoolImages);
+    CBitmap bitmap;
+    bitmap.Attach(strip);
+    const UINT ids[] = {12, 13, 14};
+    ASSERT_TRUE(manager.SetIconsFromBitmap(&bitmap, ids, 3, 16, 16, 0, TRUE));
+    const COLORREF expected[] = {Red, RGB(0, 255, 0), Blue};
+    for (int i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(ids[i]);
+        CQTKImageManagerIcon* icon = manager.GetImage(ids[i], 16);
+        ASSERT_NE(icon, nullptr);
+        ASSERT_NE(icon->GetNormalImage()->m_pPart, nullptr);   // kept in the shared strip
+        DibCanvas canvas(24, 24, White);
+        {
+            auto dc = Open(canvas);
+            ASSERT_NE(Plus(*dc), nullptr);
+            dc->GetDeviceContext()->DrawIcon(icon, RECT{4, 4, 20, 20});
+        }
+        EXPECT_EQ(canvas.At(16, 12), expected[i]);
+        EXPECT_EQ(canvas.At(8, 12), White);     // transparent half
+        EXPECT_EQ(canvas.At(2, 12), White);     // outside the rectangle
+        EXPECT_EQ(canvas.At(22, 12), White);
+    }
+}
 } // namespace
 
 namespace

@@ -265,3 +265,42 @@ TEST(MarkupGrid, AutomationReadsAndWritesDefinitionsAndCells)
     DispatchInvoke(wrong, grid, L"GetRow", DISPATCH_METHOD, {VarDispatch(column)});
     EXPECT_EQ(E_INVALIDARG, wrong.info.scode);
 }
+
+TEST(MarkupGrid, ADefinitionSitsInOneGridOnly)
+{
+    EnsureMarkupToolkit();
+    const std::wstring two = L"<TestBox><Grid Name='a'>" + Columns(L"<ColumnDefinition Width='30'/>") +
+                             L"</Grid><Grid Name='b'>" + Columns(L"<ColumnDefinition Width='70'/>") +
+                             L"</Grid></TestBox>";
+    Shown shown(two, 100, 50);
+    ASSERT_NE(nullptr, shown.root);
+    CQTKMarkupGrid* a = MarkupTypeCast<CQTKMarkupGrid>(shown.root->FindByName(L"a"));
+    CQTKMarkupGrid* b = MarkupTypeCast<CQTKMarkupGrid>(shown.root->FindByName(L"b"));
+    ASSERT_NE(nullptr, a);
+    ASSERT_NE(nullptr, b);
+    IDispatch* taken = a->GetColumnDefinitions()->GetItem(0)->GetIDispatch(FALSE);
+    IDispatch* columnsOfB = b->GetColumnDefinitions()->GetIDispatch(FALSE);
+    // Added or inserted into the other grid, or again into its own: refused, nothing shared.
+    for (LPCWSTR method : {L"Add", L"Insert"}) {
+        for (CQTKMarkupGrid* target : {b, a}) {
+            DispatchCall call;
+            IDispatch* collection = target == b ? columnsOfB : a->GetColumnDefinitions()->GetIDispatch(FALSE);
+            if (method[0] == L'A')
+                DispatchInvoke(call, collection, method, DISPATCH_METHOD, {VarDispatch(taken)});
+            else
+                DispatchInvoke(call, collection, method, DISPATCH_METHOD, {VarI4(0), VarDispatch(taken)});
+            EXPECT_EQ(E_INVALIDARG, call.info.scode) << Narrow(method);
+        }
+    }
+    EXPECT_EQ(1, a->GetColumnDefinitions()->GetCount());
+    EXPECT_EQ(1, b->GetColumnDefinitions()->GetCount());
+    EXPECT_EQ(a->GetColumnDefinitions(), a->GetColumnDefinitions()->GetItem(0)->GetLogicalParent());
+    // Once let go it may join another grid.
+    a->GetColumnDefinitions()->GetItem(0)->AddRef();
+    CQTKMarkupAutoPtr free(a->GetColumnDefinitions()->GetItem(0));
+    a->GetColumnDefinitions()->RemoveItem(0);
+    DispatchCall add;
+    DispatchInvoke(add, columnsOfB, L"Add", DISPATCH_METHOD, {VarDispatch(free->GetIDispatch(FALSE))});
+    EXPECT_EQ(S_OK, add.hr);
+    EXPECT_EQ(2, b->GetColumnDefinitions()->GetCount());
+}

@@ -6,6 +6,7 @@
 
 #include "element_test_support.h"
 #include "platform/ole_exception.h"
+#include "toolkit/images/tooltip_context.h"
 #include "toolkit/markup/core/drawing_context.h"
 #include "toolkit/markup/core/keyboard_navigation.h"
 
@@ -258,6 +259,25 @@ TEST_F(Routing, ToolTipFromTheNearestStringOnTheChain)
     EXPECT_EQ(60, ti.rect.bottom);
     ASSERT_NE(nullptr, ti.lpszText);
     EXPECT_STREQ(L"tip of a", ti.lpszText);
+}
+
+TEST_F(Routing, MovesOverAnElementWithoutATipStillFindTheTipItGainsOrMeets)
+{
+    CQTKToolTipContext* tips = context->GetToolTipContext();
+    ASSERT_NE(nullptr, tips);
+    for (int x : {15, 16, 17})
+        Move(x, 15);
+    EXPECT_EQ(0u, tips->m_lastTool.uId);
+    // A tip given to an element of the chain under the mouse is found at the next move.
+    a->SetPropertyValue(CQTKMarkupInputElement::m_pToolTipProperty, CQTKMarkupString::CreateValue(L"tip of a"));
+    Move(18, 15);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(a), tips->m_lastTool.uId);
+    // Leaving it for an element without a tip drops the tool; the next element's tip is found.
+    Move(45, 80);
+    Move(46, 80);
+    b->SetPropertyValue(CQTKMarkupInputElement::m_pToolTipProperty, CQTKMarkupString::CreateValue(L"tip of b"));
+    Move(120, 20);
+    EXPECT_EQ(reinterpret_cast<UINT_PTR>(b), tips->m_lastTool.uId);
 }
 
 TEST_F(Routing, HandlerThatDropsTheLastReferenceOfItsOwnElement)

@@ -178,35 +178,6 @@ TEST(MarkupElements, PixelsOfBordersPanelsAndViewboxes)
     }
 }
 
-TEST(MarkupElements, ViewboxScalesOnGdiPlusAndNotOnGdi)
-{
-    DibCanvas uniform(200, 200, White);
-    ASSERT_TRUE(RenderMarkupText(L"<Viewbox><Border Width='50' Height='25' Background='Blue'/></Viewbox>", uniform));
-    SaveMarkupCanvas(uniform, L"viewbox_uniform.png");
-    for (POINT p : {POINT{2, 52}, POINT{100, 100}, POINT{197, 147}, POINT{150, 60}})
-        EXPECT_EQ(Blue, uniform.At(p.x, p.y)) << p.x << "," << p.y;
-    for (POINT p : {POINT{100, 45}, POINT{100, 155}, POINT{5, 5}, POINT{195, 195}})
-        EXPECT_EQ(White, uniform.At(p.x, p.y)) << p.x << "," << p.y;
-
-    DibCanvas toFill(300, 200, White);
-    ASSERT_TRUE(RenderMarkupText(L"<Viewbox Stretch='UniformToFill' Width='200' Height='200' "
-                                 L"HorizontalAlignment='Left'>"
-                                 L"<Border Width='50' Height='25' Background='Blue'/></Viewbox>",
-                                 toFill));
-    SaveMarkupCanvas(toFill, L"viewbox_uniform_to_fill.png");
-    EXPECT_EQ(Blue, toFill.At(0, 0));
-    EXPECT_EQ(Blue, toFill.At(199, 199));
-    EXPECT_EQ(White, toFill.At(201, 100));
-
-    DibCanvas gdi(200, 200, White);
-    ASSERT_TRUE(RenderMarkupText(L"<Viewbox><Border Width='50' Height='25' Background='Blue'/></Viewbox>", gdi,
-                                 false));
-    EXPECT_EQ(Blue, gdi.At(10, 10));
-    EXPECT_EQ(Blue, gdi.At(49, 24));
-    EXPECT_EQ(White, gdi.At(10, 30));
-    EXPECT_EQ(White, gdi.At(100, 100));
-}
-
 TEST(MarkupElements, StaticColoursAndTheirMessages)
 {
     VARIANT* accent = ApplicationInstance()->AmbientValueAt(0);

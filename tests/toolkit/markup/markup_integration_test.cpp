@@ -8,6 +8,8 @@
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/images/tooltip_styles.h"
+#include "toolkit/markup/core/drawing_context.h"
+#include "toolkit/markup/core/gdiplus_device_context.h"
 
 namespace
 {
@@ -29,6 +31,47 @@ TEST(MarkupIntegration, AMarkupVectorIconDrawsThroughTheEngine)
         EXPECT_EQ(canvas.At(4, 4), RGB(255, 0, 0));
         EXPECT_EQ(canvas.At(2, 2), RGB(255, 255, 255));
         EXPECT_EQ(canvas.At(17, 17), RGB(255, 255, 255));
+    }
+    stream->Release();
+    ReleaseMarkupContext(context, TRUE);
+}
+
+TEST(MarkupIntegration, AMarkupVectorIconIsRasterisedWhereItShowsAtAnySize)
+{
+    RegisterMarkupTestTypes();
+    const char markup[] = "<TestBox Background='#FF0000' Margin='4'/>";
+    IStream* stream = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(markup), sizeof(markup) - 1);
+    ASSERT_NE(stream, nullptr);
+    CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+    {
+        CQTKImageManagerVectorImageHandle handle(context, stream);
+        ASSERT_FALSE(handle.IsEmpty());
+        CQTKImageManagerIcon icon(7, nullptr);
+        ASSERT_TRUE(icon.SetNormalVectorImage(handle));
+        // Rectangles far larger than any bitmap the back end makes, mostly outside the canvas.
+        const struct
+        {
+            RECT rect;
+            POINT red, white;
+        } rows[] = {
+            {{-20000, -20000, 20060, 20060}, {30, 30}, {-1, -1}},
+            {{10, 10, 9010, 9010}, {30, 30}, {5, 5}},
+            {{-9000, -9000, 50, 50}, {40, 40}, {55, 55}},
+        };
+        for (const auto& row : rows)
+        {
+            SCOPED_TRACE(row.rect.left);
+            DibCanvas canvas(60, 60, RGB(255, 255, 255));
+            {
+                CQTKMarkupDrawingContext dc(nullptr, canvas.dc(), nullptr);
+                ASSERT_TRUE(dc.GetDeviceContext()->IsKindOf(RUNTIME_CLASS(CQTKMarkupGdiPlusDeviceContext)));
+                dc.GetDeviceContext()->DrawIcon(&icon, row.rect);
+            }
+            EXPECT_EQ(canvas.At(row.red.x, row.red.y), RGB(255, 0, 0));
+            if (row.white.x >= 0) {
+                EXPECT_EQ(canvas.At(row.white.x, row.white.y), RGB(255, 255, 255));
+            }
+        }
     }
     stream->Release();
     ReleaseMarkupContext(context, TRUE);

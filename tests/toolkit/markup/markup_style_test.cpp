@@ -181,6 +181,82 @@ TEST_F(MarkupStyleTest, BaseTriggersComeFirstAndTheFirstWrittenTriggerWins)
     EXPECT_NE(IntOf(t->GetPropertyValue(CQTKMarkupFrameworkElement::m_pHeightProperty)), 3);
 }
 
+// A style on a TestBox named 'a' whose triggers are given as markup.
+std::wstring TriggerDocument(LPCWSTR triggers)
+{
+    return std::wstring(L"<TestBox Name='a'><TestBox.Style><Style TargetType='TestBox'><Style.Triggers>\n") +
+           triggers + L"</Style.Triggers></Style></TestBox.Style></TestBox>";
+}
+
+std::wstring TagWord(CQTKMarkupObject* element)
+{
+    CQTKMarkupString* tag =
+        MarkupTypeCast<CQTKMarkupString>(element->GetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty));
+    return tag ? tag->GetText() : L"null";
+}
+
+TEST_F(MarkupStyleTest, TriggersThatFeedEachOtherAreCutAndTheDocumentBuilds)
+{
+    const struct
+    {
+        const char* what;
+        LPCWSTR triggers;
+    } rows[] = {
+        {"a value and its trigger set back and forth",
+         L"<Trigger Property='Name' Value='a'><Trigger.Setters><Setter Property='Tag' Value='x'/></Trigger.Setters>"
+         L"</Trigger>\n"
+         L"<Trigger Property='Tag' Value='x'><Trigger.Setters><Setter Property='Tag' Value='y'/></Trigger.Setters>"
+         L"</Trigger>\n"},
+        {"two properties that branch at every step",
+         L"<Trigger Property='Name' Value='a'><Trigger.Setters><Setter Property='Tag' Value='x'/></Trigger.Setters>"
+         L"</Trigger>\n"
+         L"<Trigger Property='Tag' Value='x'><Trigger.Setters><Setter Property='Tag' Value='y'/>"
+         L"<Setter Property='Width' Value='5'/></Trigger.Setters></Trigger>\n"
+         L"<Trigger Property='Width' Value='5'><Trigger.Setters><Setter Property='Height' Value='6'/>"
+         L"<Setter Property='Tag' Value='x'/></Trigger.Setters></Trigger>\n"
+         L"<Trigger Property='Height' Value='6'><Trigger.Setters><Setter Property='Width' Value='7'/>"
+         L"</Trigger.Setters></Trigger>\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::wstring error;
+        CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, TriggerDocument(row.triggers).c_str(), &error));
+        ASSERT_NE(root.Get(), nullptr) << Narrow(error);
+        // The chain stopped with one of the values the triggers give; later changes, which run
+        // into the loop again, are cut the same way.
+        const std::wstring tag = TagWord(root.Get());
+        EXPECT_TRUE(tag == L"x" || tag == L"y") << Narrow(tag);
+        for (LPCWSTR name : {L"b", L"a", L"c", L"a"}) {
+            root->SetPropertyValue(CQTKMarkupObject::m_pNameProperty, CQTKMarkupString::CreateValue(name));
+            const std::wstring now = TagWord(root.Get());
+            EXPECT_TRUE(now == L"x" || now == L"y" || now == L"null") << Narrow(now);
+        }
+    }
+}
+
+TEST_F(MarkupStyleTest, AChainOfTriggersWithinTheBoundRunsToItsEnd)
+{
+    // Each trigger switches on the next one, each inside the update of the one before: an
+    // ordinary chain, not cut.
+    const LPCWSTR steps[][4] = {
+        {L"Name", L"a", L"Width", L"1"},       {L"Width", L"1", L"Height", L"2"},
+        {L"Height", L"2", L"MinWidth", L"3"},  {L"MinWidth", L"3", L"MinHeight", L"4"},
+        {L"MinHeight", L"4", L"MaxWidth", L"50"}, {L"MaxWidth", L"50", L"MaxHeight", L"60"},
+        {L"MaxHeight", L"60", L"Tag", L"end"},
+    };
+    std::wstring triggers;
+    for (const auto& step : steps) {
+        triggers += std::wstring(L"<Trigger Property='") + step[0] + L"' Value='" + step[1] +
+                    L"'><Trigger.Setters><Setter Property='" + step[2] + L"' Value='" + step[3] +
+                    L"'/></Trigger.Setters></Trigger>\n";
+    }
+    std::wstring error;
+    CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, TriggerDocument(triggers.c_str()).c_str(), &error));
+    ASSERT_NE(root.Get(), nullptr) << Narrow(error);
+    EXPECT_EQ(L"end", TagWord(root.Get()));
+    EXPECT_EQ(60, IntOf(root->GetPropertyValue(CQTKMarkupFrameworkElement::m_pMaxHeightProperty)));
+}
+
 TEST_F(MarkupStyleTest, ADefaultStyleIsSealedAndConsultedLast)
 {
     CQTKMarkupStyle* style = new CQTKMarkupStyle();
@@ -233,6 +309,28 @@ TEST_F(MarkupStyleTest, ResourcesAreFoundNearestFirstAndThroughStyles)
     ASSERT_NE(MarkupTypeCast<CQTKMarkupResourceDictionary>(dictionary), nullptr);
     EXPECT_EQ(dictionary->FindResource(only.Get()), nullptr);
     EXPECT_EQ(BrushWord(dictionary->FindResource(k.Get())), L"#030303");
+}
+
+TEST_F(MarkupStyleTest, AnElementsResourcesAndTheStylesResourcesAreOneSlot)
+{
+    // "Resources" on an element is the style's own property: what markup writes there is what
+    // the style's property reads, and the other way round.
+    CQTKMarkupAutoPtr root(BuildMarkupText(
+        nullptr, L"<TestBox><TestBox.Resources><SolidColorBrush x:Key='k' Color='#050505'/></TestBox.Resources>"
+                 L"<TestBox Name='leaf'/></TestBox>"));
+    ASSERT_NE(root.Get(), nullptr);
+    EXPECT_EQ(CQTKMarkupStyle::m_pResourcesProperty, FindProperty(TestBox::GetClassType(), L"Resources"));
+    CQTKMarkupObject* written = root->GetPropertyValue(CQTKMarkupStyle::m_pResourcesProperty);
+    ASSERT_NE(nullptr, MarkupTypeCast<CQTKMarkupResourceDictionary>(written));
+    CQTKMarkupAutoPtr k(CQTKMarkupString::CreateValue(L"k"));
+    EXPECT_EQ(BrushWord(written->FindResource(k.Get())), L"#050505");
+
+    TestBox* leaf = Named(root.Get(), L"leaf");
+    CQTKMarkupResourceDictionary* own = new CQTKMarkupResourceDictionary();
+    CQTKMarkupAutoPtr brush(new CQTKMarkupSolidColorBrush(RGB(6, 6, 6)));
+    ASSERT_TRUE(own->Add(k.Get(), brush.Get()));
+    leaf->SetPropertyValue(CQTKMarkupStyle::m_pResourcesProperty, own);
+    EXPECT_EQ(BrushWord(leaf->FindResource(k.Get())), L"#060606");
 }
 
 TEST_F(MarkupStyleTest, ContentElementsAreRepaintedAndPlacedThroughTheirHost)

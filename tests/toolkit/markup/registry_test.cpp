@@ -131,12 +131,30 @@ TEST(MarkupRegistry, TypeObjectsArePerThreadAndCompareByCreator)
 
 TEST(MarkupRegistry, TypeHashIsOneParkMillerStepOverTheCreator)
 {
-    CQTKMarkupType* type = CQTKMarkupInt::GetClassType();
-    const int x = static_cast<int>(reinterpret_cast<INT_PTR>(type->m_pfnCreator));
-    long long h = 16807LL * (x % 127773) - 2836LL * (x / 127773);
-    if (h < 0)
-        h += 2147483647;
-    EXPECT_EQ(static_cast<int>(h), type->GetHashCode());
+    // The minimal standard generator's published sequence from seed 1, and the two ends of its
+    // range, with the creator's address standing in for the seed.
+    const struct
+    {
+        unsigned address;
+        int hash;
+    } rows[] = {
+        {1u, 16807},
+        {16807u, 282475249},
+        {282475249u, 1622650073},
+        {1622650073u, 984943658},
+        {984943658u, 1144108930},
+        {127773u, 2147480811},
+        {2147483646u, 2147466840},
+    };
+    for (const auto& row : rows) {
+        CQTKMarkupAutoPtr hold(new CQTKMarkupType());
+        CQTKMarkupType* type = static_cast<CQTKMarkupType*>(hold.Get());
+        type->m_pfnCreator = reinterpret_cast<QTKMarkupCreator>(static_cast<INT_PTR>(row.address));
+        EXPECT_EQ(row.hash, type->GetHashCode()) << row.address;
+    }
+    // A real class hashes the same on every call and apart from another class.
+    EXPECT_EQ(CQTKMarkupInt::GetClassType()->GetHashCode(), CQTKMarkupInt::GetClassType()->GetHashCode());
+    EXPECT_NE(CQTKMarkupInt::GetClassType()->GetHashCode(), CQTKMarkupBool::GetClassType()->GetHashCode());
 }
 
 TEST(MarkupRegistry, RegistersOnceAndKeepsEmptyTagsOutOfTheTagMap)

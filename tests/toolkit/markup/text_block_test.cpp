@@ -907,3 +907,27 @@ TEST(TextBlockHostile, LongNamesDeepSpansAndAHugeWord)
 INSTANTIATE_TEST_SUITE_P(BackEnds, TextBlockTest, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "GdiPlus" : "Gdi"; });
 }  // namespace
+
+TEST(TextBlockScaled, TextStretchedByAViewboxKeepsItsLastLetters)
+{
+    // The text fills the viewbox from edge to edge: the last letter's ink reaches the last fifth
+    // of the width on both back ends (the first letter alone ends well before it).
+    for (bool gdiPlus : {true, false}) {
+        SCOPED_TRACE(gdiPlus ? "GDI+" : "GDI");
+        DibCanvas canvas(200, 100, RGB(255, 255, 255));
+        ASSERT_TRUE(RenderMarkupText(L"<Viewbox Stretch='Fill' Width='200' Height='100' HorizontalAlignment='Left' "
+                                     L"VerticalAlignment='Top'><TextBlock>Hi</TextBlock></Viewbox>",
+                                     canvas, gdiPlus));
+        SaveMarkupCanvas(canvas, gdiPlus ? L"text_scaled_gdiplus.png" : L"text_scaled_gdi.png");
+        int right = -1;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                if (canvas.At(x, y) != RGB(255, 255, 255) && x > right)
+                    right = x;
+        if (gdiPlus) {
+            EXPECT_GE(right, 160);
+        } else {
+            EXPECT_GT(right, 0);   // GDI draws unscaled
+        }
+    }
+}

@@ -475,7 +475,8 @@ void CQTKMarkupDeviceContext::DrawString(LPCWSTR text, int length, const RECT& r
         ::GetCurrentPositionEx(m_hTarget, &cp);
         x = cp.x;
     }
-    const int start = x;
+    // Each run up to a break is measured whole from where the previous one ended.
+    int segmentStart = x;
     for (int i = 0; i < length; ++i)
     {
         const WCHAR ch = text[i];
@@ -483,7 +484,8 @@ void CQTKMarkupDeviceContext::DrawString(LPCWSTR text, int length, const RECT& r
         {
             SIZE extent = {};
             ::GetTextExtentPoint32W(m_hAttribute, text + lastBreak, i - lastBreak + 1, &extent);
-            const int newX = start + extent.cx - attr.tmOverhang;
+            const int newX = segmentStart + extent.cx - attr.tmOverhang;
+            segmentStart = newX;
             if (count > 0)
                 spacing[count - 1] += newX - x;
             else

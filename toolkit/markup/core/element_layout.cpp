@@ -61,22 +61,6 @@ int ScaleConverted(CQTKMarkupBuilder* builder, int value, BOOL vertical)
                     : MarkupContextServices().pfnScaleHorizontal(context, value);
 }
 
-// One value in a unit: "pt", "in", "cm", "mm" or none.
-int ConvertUnit(int n, int unit)
-{
-    switch (unit) {
-    case 1:
-        return ::MulDiv(n, 96, 72);
-    case 2:
-        return SaturateToInt(static_cast<double>(n) * 96.0);
-    case 3:
-        return SaturateToInt(std::trunc(static_cast<double>(n) * 37.79528));
-    case 4:
-        return SaturateToInt(std::trunc(static_cast<double>(n) * 3.779528));
-    default:
-        return n;
-    }
-}
 }  // namespace
 
 QTKMarkupRenderTransformHooks SetMarkupRenderTransformHooks(const QTKMarkupRenderTransformHooks& hooks)
@@ -127,21 +111,12 @@ CQTKMarkupThickness* CQTKMarkupThickness::ConvertText(CQTKMarkupBuilder* builder
 {
     if (!text)
         return nullptr;
-    const size_t length = ::wcslen(text);
-    int unit = 0;
-    if (length > 2) {
-        LPCWSTR suffix = text + length - 2;
-        static const LPCWSTR kUnits[] = {L"pt", L"in", L"cm", L"mm"};
-        for (int i = 0; i < 4; ++i) {
-            if (::_wcsnicmp(suffix, kUnits[i], 2) == 0)
-                unit = i + 1;
-        }
-    }
+    const int unit = MarkupLengthUnit(text, ::wcslen(text));
     const DWORD flags = property ? property->GetFlags() : 0;
     const BOOL scaleX = (flags & CQTKMarkupPropertyMetadata::DpiScaleX) != 0;
     const BOOL scaleY = (flags & CQTKMarkupPropertyMetadata::DpiScaleY) != 0;
     if (!::wcschr(text, L',')) {
-        int h = ConvertUnit(ParseMarkupInteger(text, nullptr), unit);
+        int h = MarkupUnitToPixels(ParseMarkupInteger(text, nullptr), unit);
         int v = h;
         if (scaleX)
             h = ScaleConverted(builder, h, FALSE);
@@ -155,7 +130,7 @@ CQTKMarkupThickness* CQTKMarkupThickness::ConvertText(CQTKMarkupBuilder* builder
     if (::swscanf(text, kPatterns[unit], &values[0], &values[1], &values[2], &values[3]) != 4)
         return nullptr;
     for (int& x : values)
-        x = ConvertUnit(x, unit);
+        x = MarkupUnitToPixels(x, unit);
     if (scaleX) {
         values[0] = ScaleConverted(builder, values[0], FALSE);
         values[2] = ScaleConverted(builder, values[2], FALSE);

@@ -9,6 +9,7 @@
 #include "platform/gdi.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/image_pool.h"
 #include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 
@@ -602,6 +603,17 @@ void CQTKMarkupGdiPlusDeviceContext::DrawIcon(CQTKImageManagerIcon* icon, const 
     CQTKImageManagerImageHandle* handle = icon->GetNormalImage();
     if (!handle || handle->IsEmpty())
         return;
+    // An image kept in the manager's shared strip is only a slot of it: the strip's bitmap is every
+    // icon of that size side by side. This icon's own picture (with its alpha, or as an icon with
+    // its mask) is taken out of the strip.
+    CQTKImageManagerImageHandle own;
+    if (handle->m_pPart && handle->m_pPart->pResource)
+    {
+        handle->m_pPart->pResource->ExtractImage(&own, handle->m_pPart);
+        if (own.IsEmpty())
+            return;
+        handle = &own;
+    }
     const SIZE size = handle->GetSize();
     GpBitmap* bitmap = nullptr;
     BYTE* bits = handle->IsAlpha() ? handle->GetBits() : nullptr;
@@ -631,22 +643,40 @@ void CQTKMarkupGdiPlusDeviceContext::DrawVectorIcon(CQTKImageManagerIcon* icon, 
         return;
     const long long w = std::max<long long>(1, static_cast<long long>(rect.right) - rect.left);
     const long long h = std::max<long long>(1, static_cast<long long>(rect.bottom) - rect.top);
-    if (!MarkupBitmapSizeAllowed(w, h))
+    // Only the part of the rectangle that can show is rasterised: an icon far larger than the
+    // clip costs what its visible part costs, and one larger than any bitmap still draws there.
+    long long left = rect.left, top = rect.top, right = rect.left + w, bottom = rect.top + h;
+    Gdiplus::Rect clip;
+    if (m_pGraphics && gp->GdipGetVisibleClipBoundsI(m_pGraphics, &clip) == Ok)
+    {
+        left = std::max<long long>(left, clip.X);
+        top = std::max<long long>(top, clip.Y);
+        right = std::min<long long>(right, static_cast<long long>(clip.X) + clip.Width);
+        bottom = std::min<long long>(bottom, static_cast<long long>(clip.Y) + clip.Height);
+    }
+    if (left >= right || top >= bottom)
+        return;
+    const long long vw = right - left, vh = bottom - top;
+    const int ox = static_cast<int>(left - rect.left), oy = static_cast<int>(top - rect.top);
+    if (!MarkupBitmapSizeAllowed(vw, vh))
         return;
     GpBitmap* bitmap = nullptr;
-    if (gp->GdipCreateBitmapFromScan0((INT)w, (INT)h, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok)
+    if (gp->GdipCreateBitmapFromScan0((INT)vw, (INT)vh, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok)
         return;
     if (icon->IsSvgImage(0))
     {
-        Gdiplus::Rect all(0, 0, (INT)w, (INT)h);
+        // The SVG rasteriser makes the whole picture: that still needs a bitmap of the whole size,
+        // of which the visible window is copied.
+        Gdiplus::Rect all(0, 0, (INT)vw, (INT)vh);
         BitmapData data = {};
-        if (gp->GdipBitmapLockBits(bitmap, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data) == Ok)
+        if (MarkupBitmapSizeAllowed(w, h) &&
+            gp->GdipBitmapLockBits(bitmap, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data) == Ok)
         {
             std::vector<BYTE> pixels(static_cast<size_t>(w * h * 4));
             icon->RenderVectorToBuffer(pixels.data(), static_cast<UINT>(pixels.size()), 0, 0, (int)w, (int)h);
-            for (long long row = 0; row < h; ++row)
-                memcpy(static_cast<BYTE*>(data.Scan0) + row * data.Stride, pixels.data() + row * w * 4,
-                       static_cast<size_t>(w * 4));
+            for (long long row = 0; row < vh; ++row)
+                memcpy(static_cast<BYTE*>(data.Scan0) + row * data.Stride,
+                       pixels.data() + ((row + oy) * w + ox) * 4, static_cast<size_t>(vw * 4));
             gp->GdipBitmapUnlockBits(bitmap, &data);
         }
     }
@@ -658,7 +688,7 @@ void CQTKMarkupGdiPlusDeviceContext::DrawVectorIcon(CQTKImageManagerIcon* icon, 
             HDC dc = nullptr;
             if (gp->GdipGetDC(graphics, &dc) == Ok && dc)
             {
-                icon->DrawNormalScaled(CDC::FromHandle(dc), 0, 0, (int)w, (int)h);
+                icon->DrawNormalScaled(CDC::FromHandle(dc), -ox, -oy, (int)w, (int)h);
                 ::GdiFlush();
                 gp->GdipReleaseDC(graphics, dc);
             }
@@ -667,7 +697,9 @@ void CQTKMarkupGdiPlusDeviceContext::DrawVectorIcon(CQTKImageManagerIcon* icon, 
     }
     COLORREF key = 0;
     const BOOL keyed = image && image->GetMaskColor(&key);
-    DrawImageWithAttributes(bitmap, rect, (int)w, (int)h, keyed ? &key : nullptr);
+    const RECT visible = {static_cast<LONG>(left), static_cast<LONG>(top), static_cast<LONG>(right),
+                          static_cast<LONG>(bottom)};
+    DrawImageWithAttributes(bitmap, visible, (int)vw, (int)vh, keyed ? &key : nullptr);
     gp->GdipDisposeImage(bitmap);
 }
 
@@ -703,7 +735,14 @@ void CQTKMarkupGdiPlusDeviceContext::DrawString(LPCWSTR text, int length, const 
     GpFont* font = CurrentFont();
     if (!font)
         return;
-    const RectF layout((REAL)rect.left, (REAL)rect.top, (REAL)rect.right - rect.left, (REAL)rect.bottom - rect.top);
+    // The rectangle is the text's measure at the untransformed size. Under a scaling transform
+    // GDI+ lays the glyphs out at the device size, which can come out a little wider than the
+    // scaled measure, and then moves the last letters to a line below the box, where they are
+    // not drawn. The box is given room beyond the side the text does not align to (the text is
+    // never clipped to it), so the line stays whole where it was placed.
+    const REAL width = (REAL)rect.right - rect.left, height = (REAL)rect.bottom - rect.top;
+    const REAL left = g_bQTKRightToLeft ? (REAL)rect.left - width : (REAL)rect.left;
+    const RectF layout(left, (REAL)rect.top, width * 2, height * 2);
     gp->GdipDrawString(m_pGraphics, text, length, font, &layout, m_pStringFormat, m_pTextBrush);
 }
 

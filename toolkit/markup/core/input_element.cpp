@@ -95,8 +95,10 @@ void CQTKMarkupInputElement::RegisterProperties()
     m_pIsMouseOverProperty = CQTKMarkupDependencyProperty::RegisterProperty(
         L"IsMouseOver", CQTKMarkupBool::GetClassType(), self,
         new CQTKMarkupPropertyMetadata(CQTKMarkupBool::CreateFalse(), 0));
-    m_pResourcesProperty = CQTKMarkupDependencyProperty::RegisterProperty(
-        L"Resources", CQTKMarkupResourceDictionary::GetClassType(), self);
+    // The style's own "Resources": an element's resources and a style's are one slot, so the
+    // lookup and Style.Resources read the same value.
+    CQTKMarkupStyle::RegisterTypeOnce();
+    m_pResourcesProperty = CQTKMarkupDependencyProperty::RegisterOwnerType(CQTKMarkupStyle::m_pResourcesProperty, self);
     m_pStyleProperty = CQTKMarkupDependencyProperty::RegisterProperty(
         L"Style", CQTKMarkupStyle::GetClassType(), self,
         new CQTKMarkupPropertyMetadata(nullptr, &OnMarkupStyleChanged, 0));

@@ -110,6 +110,7 @@ public:
     CQTKMarkupProperties* m_pTriggerValues = {};  // owned; values the active triggers set
     CQTKMarkupObject* m_pStyle = {};              // a CQTKMarkupStyle, not referenced
     CQTKMarkupDispatchDelegate* m_pScriptHandlers[SlotCount] = {};
+    int m_nTriggerDepth = 0;   // trigger updates of this element now running, one inside another
 
     DECLARE_DISPATCH_MAP()
 };

@@ -203,6 +203,7 @@ private:
     template <class Args, class Handler>
     void DispatchAlongChain(CInputElementCollection& chain, Args* arguments, Handler handler);
     BOOL RouteMessage(CQTKMarkupObject* root, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
+    void RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam);
 
     COLORREF m_clrDefaultText = 0;
     COLORREF m_clrImageTransparent = COLORREF(-1);
@@ -212,6 +213,11 @@ private:
     CQTKMarkupInputElement* m_pMouseOver = nullptr;   // borrowed
     CQTKMarkupInputElement* m_pCapture = nullptr;     // borrowed
     CQTKMarkupObject* m_pActiveRoot = nullptr;        // borrowed
+    // The tooltip relay: whether the last relayed move asked for the tool under the mouse and
+    // what it got, and whether that move found none over the element still under the mouse.
+    BOOL m_bToolHitAsked = FALSE;
+    INT_PTR m_nToolHit = -1;
+    BOOL m_bNoToolUnderMouse = FALSE;
     CQTKMarkupFontList* m_pFontCache = nullptr;
     CQTKMarkupEventHandlerTable* m_pContextHandlers = nullptr;
     std::unordered_map<std::wstring, CQTKMarkupDelegate*> m_delegates;

@@ -131,10 +131,8 @@ BOOL CQTKMarkupContext::RouteMessage(CQTKMarkupObject* root, UINT message, WPARA
         HandleMouseMove(root, SignedLow(lParam), SignedHigh(lParam));
     if (message == WM_DESTROY || message == WM_MOUSELEAVE)
         SetMouseOver(nullptr, -1, -1);
-    if ((message >= 0x0200 && message <= 0x020E) || message == WM_MOUSELEAVE) {
-        if (m_pToolTipContext)
-            m_pToolTipContext->RelayToolTipMessage(CWnd::FromHandle(m_hWndHost), message, wParam, lParam);
-    }
+    if ((message >= 0x0200 && message <= 0x020E) || message == WM_MOUSELEAVE)
+        RelayToToolTip(message, wParam, lParam);
     switch (message) {
     case WM_SETCURSOR:
         if (HandleSetCursor()) {
@@ -194,6 +192,37 @@ BOOL CQTKMarkupContext::RouteMessage(CQTKMarkupObject* root, UINT message, WPARA
     }
 }
 
+namespace
+{
+// Whether an element of the chain from element to the root has a tooltip text.
+BOOL HasToolTipText(CQTKMarkupObject* element)
+{
+    for (CQTKMarkupObject* o = element; o; o = o->GetLogicalParent()) {
+        CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(o);
+        CQTKMarkupObject* tip = input ? input->GetToolTip() : nullptr;
+        if (tip && tip->GetType() && tip->GetType()->IsSameClass(CQTKMarkupString::GetClassType()))
+            return TRUE;
+    }
+    return FALSE;
+}
+}  // namespace
+
+void CQTKMarkupContext::RelayToToolTip(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (!m_pToolTipContext)
+        return;
+    // A move without buttons over the element of the previous move, which found no tool, would
+    // find none again: the relay would only deactivate the inactive tip, at several window
+    // messages per move. It is passed over while nothing in the element's chain has gained a
+    // tooltip since.
+    const WPARAM buttons = MK_LBUTTON | MK_RBUTTON | MK_MBUTTON | MK_XBUTTON1 | MK_XBUTTON2;
+    if (message == WM_MOUSEMOVE && m_bNoToolUnderMouse && !(wParam & buttons) && !HasToolTipText(m_pMouseOver))
+        return;
+    m_bToolHitAsked = FALSE;
+    m_pToolTipContext->RelayToolTipMessage(CWnd::FromHandle(m_hWndHost), message, wParam, lParam);
+    m_bNoToolUnderMouse = message == WM_MOUSEMOVE && !(wParam & buttons) && m_bToolHitAsked && m_nToolHit == -1;
+}
+
 void CQTKMarkupContext::HandleMouseMove(CQTKMarkupObject* root, int x, int y)
 {
     CQTKMarkupInputElement* hit = nullptr;
@@ -231,6 +260,7 @@ void CQTKMarkupContext::SetMouseOver(CQTKMarkupInputElement* element, int x, int
 {
     if (element == m_pMouseOver)
         return;
+    m_bNoToolUnderMouse = FALSE;
     if (!element)
         m_pActiveRoot = nullptr;
     CInputElementCollection oldChain(m_pMouseOver);
@@ -332,6 +362,8 @@ void CQTKMarkupContext::ReleaseMouseCapture()
 
 INT_PTR CQTKMarkupContext::HitTestToolTip(TOOLINFOW* ti)
 {
+    m_bToolHitAsked = TRUE;
+    m_nToolHit = -1;
     CInputElementCollection chain(m_pMouseOver);
     for (int i = 0; i < chain.GetCount(); ++i) {
         CQTKMarkupInputElement* element = chain.GetAt(i);
@@ -341,6 +373,7 @@ INT_PTR CQTKMarkupContext::HitTestToolTip(TOOLINFOW* ti)
         const RECT rect = GetElementClientRect(element);
         const INT_PTR id = reinterpret_cast<INT_PTR>(element);
         CQTKToolTipContext::InitToolInfo(ti, m_hWndHost, rect, id, static_cast<CQTKMarkupString*>(tip)->GetText());
+        m_nToolHit = id;
         return id;
     }
     return -1;

@@ -5,6 +5,7 @@
 
 #include "toolkit/markup/core/input_element.h"
 #include "toolkit/markup/core/markup_builder.h"
+#include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_resources.h"
 #include "toolkit/markup/core/value_objects.h"
@@ -338,8 +339,65 @@ BOOL CQTKMarkupInputElement::CollectActiveTriggers(CQTKMarkupObject* styleObject
     return activated;
 }
 
+namespace
+{
+// Triggers may feed each other: one sets what another watches, which sets it back, and each
+// update runs the notifications that run the next one inside it. Such a chain is cut at a fixed
+// depth per element, and at a depth per thread that a chain of inherited changes through the
+// deepest tree stays within, so that markup cannot exhaust the stack. Once cut, every trigger
+// update on the thread does nothing until the outermost one ends: a chain that branches would
+// otherwise run each of its branches to the limit again.
+const int kMaxElementTriggerDepth = 32;
+const int kMaxThreadTriggerDepth = QTKMarkupMaxTreeDepth + 2 * kMaxElementTriggerDepth;
+thread_local int t_triggerDepth = 0;
+thread_local BOOL t_triggersCut = FALSE;
+
+void ReportTriggerChainCut(CQTKMarkupObject* element)
+{
+    CQTKMarkupType* type = element->GetType();
+    LPCWSTR name = type && type->m_lpszClassName ? type->m_lpszClassName : L"?";
+    WCHAR line[256];
+    ::_snwprintf(line, 255,
+                 L"Markup: the triggers of a '%ls' set each other's properties more than %d levels deep; "
+                 L"the chain is cut and the values stay as the last complete update left them\n",
+                 name, kMaxElementTriggerDepth);
+    line[255] = 0;
+    ::OutputDebugStringW(line);
+}
+
+class TriggerDepth
+{
+public:
+    explicit TriggerDepth(int* elementDepth) : m_pElementDepth(elementDepth)
+    {
+        ++*m_pElementDepth;
+        ++t_triggerDepth;
+    }
+    ~TriggerDepth()
+    {
+        --*m_pElementDepth;
+        if (--t_triggerDepth == 0)
+            t_triggersCut = FALSE;
+    }
+    TriggerDepth(const TriggerDepth&) = delete;
+    TriggerDepth& operator=(const TriggerDepth&) = delete;
+
+private:
+    int* m_pElementDepth;
+};
+}  // namespace
+
 void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
 {
+    if (t_triggersCut)
+        return;
+    if (m_nTriggerDepth >= kMaxElementTriggerDepth || t_triggerDepth >= kMaxThreadTriggerDepth) {
+        t_triggersCut = TRUE;
+        ReportTriggerChainCut(this);
+        return;
+    }
+    TriggerDepth depth(&m_nTriggerDepth);
+
     // The values the trigger store held before this update, by property (a reference each).
     std::vector<std::pair<CQTKMarkupDependencyProperty*, CQTKMarkupObject*>> previous;
     auto record = [&](CQTKMarkupDependencyProperty* p) {

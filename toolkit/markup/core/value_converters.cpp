@@ -212,6 +212,39 @@ CQTKMarkupObject* ConvertBrushMappingMode(CQTKMarkupBuilder*, CQTKMarkupObject* 
 }
 
 // ---------------------------------------------------------------------------------------------
+// Units
+
+int MarkupLengthUnit(LPCWSTR text, size_t length)
+{
+    if (!text || length <= 2)
+        return 0;
+    static const LPCWSTR kUnits[] = {L"pt", L"in", L"cm", L"mm"};
+    LPCWSTR suffix = text + length - 2;
+    for (int i = 0; i < 4; ++i) {
+        if (::_wcsnicmp(suffix, kUnits[i], 2) == 0)
+            return i + 1;
+    }
+    return 0;
+}
+
+int MarkupUnitToPixels(int n, int unit)
+{
+    const double value = static_cast<double>(n);
+    switch (unit) {
+    case 1:
+        return RoundToInt(value * 96.0 / 72.0);
+    case 2:
+        return SaturateToInt(value * 96.0);
+    case 3:
+        return SaturateToInt(value * 37.79528);
+    case 4:
+        return SaturateToInt(value * 3.779528);
+    default:
+        return n;
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
 // Booleans, cursors, lengths
 
 CQTKMarkupObject* ConvertBool(CQTKMarkupBuilder*, CQTKMarkupObject* value, CQTKMarkupDependencyProperty*)
@@ -249,18 +282,6 @@ CQTKMarkupObject* ConvertLength(CQTKMarkupBuilder* builder, CQTKMarkupObject* va
     int n = ParseMarkupInteger(text->GetText(), nullptr);
     if (n == 0)
         return new CQTKMarkupInt(0);
-    if (text->m_nLength > 2) {
-        // The unit products are taken in real numbers and saturated: "2147483647in" gives the
-        // largest length instead of a wrapped one.
-        LPCWSTR unit = text->GetText() + text->m_nLength - 2;
-        if (::_wcsicmp(unit, L"pt") == 0)
-            n = RoundToInt(static_cast<double>(n) * 96.0 / 72.0);
-        else if (::_wcsicmp(unit, L"in") == 0)
-            n = SaturateToInt(static_cast<double>(n) * 96.0);
-        else if (::_wcsicmp(unit, L"cm") == 0)
-            n = SaturateToInt(static_cast<double>(n) * 37.79528);
-        else if (::_wcsicmp(unit, L"mm") == 0)
-            n = SaturateToInt(static_cast<double>(n) * 3.779528);
-    }
+    n = MarkupUnitToPixels(n, MarkupLengthUnit(text->GetText(), static_cast<size_t>(text->m_nLength)));
     return new CQTKMarkupInt(MarkupScaleConvertedLength(builder, property, n));
 }

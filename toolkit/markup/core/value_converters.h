@@ -14,6 +14,14 @@ BOOL ParseMarkupNumber(LPCWSTR* position, double* number, WCHAR separator, BOOL 
 // (optional) receives the characters read.
 int ParseMarkupInteger(LPCWSTR text, int* used);
 
+// The unit named by the last two characters of a text longer than two, in any case: 1 "pt",
+// 2 "in", 3 "cm", 4 "mm"; 0 for anything else (pixels at 96 dpi).
+int MarkupLengthUnit(LPCWSTR text, size_t length);
+// n in that unit as pixels at 96 dpi ("pt" rounded to the nearest, "cm" and "mm" truncated).
+// Lengths and thicknesses share this one rule: the product is taken in real numbers and
+// saturated to the 32-bit range, never wrapped.
+int MarkupUnitToPixels(int n, int unit);
+
 #define QTK_DECLARE_MARKUP_CONVERTER(name) \
     CQTKMarkupObject* name(CQTKMarkupBuilder* builder, CQTKMarkupObject* value, CQTKMarkupDependencyProperty* property)
 

@@ -3,6 +3,7 @@
 #include "platform/ole_exception.h"
 #include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_context.h"
+#include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/value_objects.h"
 #include "toolkit/markup/elements/border.h"
@@ -116,12 +117,44 @@ void CQTKMarkupContentControl::RegisterProperties()
 {
     typedef CQTKMarkupPropertyMetadata M;
     m_pContentProperty = CQTKMarkupDependencyProperty::RegisterProperty(
-        L"Content", CQTKMarkupUIElement::GetClassType(), GetClassType(), new M(nullptr, M::AffectsMeasure));
+        L"Content", CQTKMarkupUIElement::GetClassType(), GetClassType(),
+        new M(nullptr, &ConvertContent, M::AffectsMeasure));
 }
 
 CQTKMarkupUIElement* CQTKMarkupContentControl::GetContent()
 {
     return MarkupTypeCast<CQTKMarkupUIElement>(GetPropertyValue(m_pContentProperty));
+}
+
+namespace
+{
+// A text block holding text as its one run, made through context (or by its type without one).
+// Returns a new reference, or null when the text block cannot be made.
+CQTKMarkupTextBlock* NewTextContent(CQTKMarkupContext* context, CQTKMarkupBuilder* builder, CQTKMarkupObject* text)
+{
+    CQTKMarkupType* type = CQTKMarkupTextBlock::GetClassType();
+    CQTKMarkupObject* made = context ? context->CreateInstanceOf(type) : type->CreateObject(nullptr);
+    CQTKMarkupTextBlock* block = MarkupTypeCast<CQTKMarkupTextBlock>(made);
+    if (!block) {
+        if (made)
+            made->Release();
+        return nullptr;
+    }
+    CQTKMarkupAutoPtr hold(block);   // released however the text block's own content ends
+    block->SetContentObject(builder, text);
+    return static_cast<CQTKMarkupTextBlock*>(hold.Detach());
+}
+}  // namespace
+
+CQTKMarkupObject* ConvertContent(CQTKMarkupBuilder* builder, CQTKMarkupObject* value, CQTKMarkupDependencyProperty*)
+{
+    if (!value)
+        return nullptr;
+    if (!MarkupTypeCast<CQTKMarkupString>(value)) {
+        value->AddRef();
+        return value;
+    }
+    return NewTextContent(MarkupBuilderContext(builder), builder, value);
 }
 
 void CQTKMarkupContentControl::SetContentObject(CQTKMarkupBuilder* builder, CQTKMarkupObject* content)
@@ -131,17 +164,10 @@ void CQTKMarkupContentControl::SetContentObject(CQTKMarkupBuilder* builder, CQTK
     if (MarkupTypeCast<CQTKMarkupString>(content)) {
         // Text content is shown by a text block made through this control's context.
         CQTKMarkupContext* context = GetMarkupContext();
-        CQTKMarkupObject* made = context ? context->CreateInstanceOf(CQTKMarkupTextBlock::GetClassType()) : nullptr;
-        CQTKMarkupTextBlock* text = MarkupTypeCast<CQTKMarkupTextBlock>(made);
-        if (!text) {
-            if (made)
-                made->Release();
+        if (!context)
             return;
-        }
-        CQTKMarkupAutoPtr hold(text);   // released however the text block's own content ends
-        text->SetContentObject(builder, content);
-        text->AddRef();
-        SetPropertyValue(m_pContentProperty, text);
+        if (CQTKMarkupTextBlock* text = NewTextContent(context, builder, content))
+            SetPropertyValue(m_pContentProperty, text);
         return;
     }
     UIElementMarkupContent(this, content);

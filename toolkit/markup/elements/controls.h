@@ -8,6 +8,7 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/element_layout.h"
+#include "toolkit/markup/core/value_converters.h"
 
 class CQTKMarkupControl : public CQTKMarkupFrameworkElement
 {
@@ -32,6 +33,10 @@ public:
 
     DECLARE_DISPATCH_MAP()
 };
+
+// The converter of "Content": text becomes a text block made through the builder's context,
+// holding one run with that text; any other value is handed back as it is (a new reference).
+QTK_DECLARE_MARKUP_CONVERTER(ConvertContent);
 
 class CQTKMarkupContentControl : public CQTKMarkupControl
 {

@@ -296,14 +296,18 @@ VARIANT CQTKMarkupDefinitionCollection::Item(long index)
 
 void CQTKMarkupDefinitionCollection::Add(IDispatch* definition)
 {
-    CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupDefinitionBase::GetClassType(), definition);
-    if (!AddItem(item))
-        item->Release();
+    Insert(-1, definition);
 }
 
 void CQTKMarkupDefinitionCollection::Insert(long index, IDispatch* definition)
 {
     CQTKMarkupObject* item = MarkupObjectArgument(CQTKMarkupDefinitionBase::GetClassType(), definition);
+    // A definition carries the layout state of the one grid that measures it: one that already
+    // sits in a collection (of this grid or another) is refused, not shared.
+    if (item->GetLogicalParent()) {
+        item->Release();
+        AfxThrowOleException(E_INVALIDARG);
+    }
     if (!InsertItem(static_cast<int>(index), item))
         item->Release();
 }
@@ -488,6 +492,9 @@ void CQTKMarkupGrid::Prepare(const Definitions& definitions, BOOL starAsAuto)
         d->GetUserSize(&value, &unit);
         const int userMin = d->GetUserMinSize();
         const int userMax = d->GetUserMaxSize();
+        d->m_nUserUnit = unit;
+        d->m_nUserMax = userMax;
+        d->m_bHasUserMax = d->HasUserMaxSize();
         int candidate = userMin;
         int cap = kInfinite;
         if (unit == CQTKMarkupGridLength::Pixel) {
@@ -592,8 +599,12 @@ void CQTKMarkupGrid::MeasureGroup(CQTKMarkupDrawingContext* dc, const std::vecto
     }
     const Definitions columns = ListOf(m_pColumnsInUse);
     const Definitions rows = ListOf(m_pRowsInUse);
-    for (const SpanKey& key : requests)
+    for (const SpanKey& key : requests) {
+        if (key.count > m_nSpanWorkLeft)
+            continue;
+        m_nSpanWorkLeft -= key.count;
         EnsureMinSizeInRange(key.isColumn ? columns : rows, key.start, key.count, key.requested);
+    }
 }
 
 void CQTKMarkupGrid::EnsureMinSizeInRange(const Definitions& definitions, int start, int count, double requested)
@@ -609,24 +620,16 @@ void CQTKMarkupGrid::EnsureMinSizeInRange(const Definitions& definitions, int st
         rangeMin += d->m_nMinSize;
         rangePreferred += d->GetPreferredSize();
         const double maxSize =
-            d->HasUserMaxSize() ? std::max(d->m_nMinSize, d->GetUserMaxSize()) : static_cast<double>(d->m_nMinSize);
+            d->m_bHasUserMax ? std::max(d->m_nMinSize, d->m_nUserMax) : static_cast<double>(d->m_nMinSize);
         d->m_dSizeCache = maxSize;
         rangeMax += maxSize;
         maxMax = std::max(maxMax, maxSize);
-        double value = 0;
-        int unit = 0;
-        d->GetUserSize(&value, &unit);
-        if (unit == CQTKMarkupGridLength::Auto)
+        if (d->m_nUserUnit == CQTKMarkupGridLength::Auto)
             ++autoCount;
     }
     if (requested <= rangeMin)
         return;
-    auto isAuto = [](CQTKMarkupDefinitionBase* d) {
-        double value = 0;
-        int unit = 0;
-        d->GetUserSize(&value, &unit);
-        return unit == CQTKMarkupGridLength::Auto;
-    };
+    auto isAuto = [](CQTKMarkupDefinitionBase* d) { return d->m_nUserUnit == CQTKMarkupGridLength::Auto; };
     const int n = static_cast<int>(list.size());
     if (requested <= rangePreferred) {
         std::stable_sort(list.begin(), list.end(), [&](CQTKMarkupDefinitionBase* a, CQTKMarkupDefinitionBase* b) {
@@ -841,6 +844,7 @@ SIZE CQTKMarkupGrid::MeasureOverride(CQTKMarkupDrawingContext* dc, int width, in
     }
     const Definitions columns = ListOf(m_pColumnsInUse);
     const Definitions rows = ListOf(m_pRowsInUse);
+    m_nSpanWorkLeft = kSpanWorkPerMeasure;
     Prepare(columns, width > kStarAsAutoThreshold);
     Prepare(rows, TRUE);
     BuildCells();

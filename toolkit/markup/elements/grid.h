@@ -60,6 +60,11 @@ public:
     void SetUnitType(long unit);
 
     int m_bIsColumn = 0;
+    // The user's unit and maximum as the measure in progress read them (kept so that spreading a
+    // span's size reads no property per definition).
+    int m_nUserUnit = 0;
+    int m_nUserMax = 0;
+    BOOL m_bHasUserMax = FALSE;
     int m_nMinSize = 0;
     int m_nSizeType = 0;
     double m_dMeasureSize = 0;
@@ -210,4 +215,11 @@ private:
     BOOL m_bHasStarColumns = FALSE;
     BOOL m_bHasStarRows = FALSE;
     BOOL m_bHasGroup3CellsInAutoRows = FALSE;
+    // Spreading the desired size of a child that spans several definitions costs a pass over the
+    // spanned definitions. One measure spends at most kSpanWorkPerMeasure of them (both axes, all
+    // passes); the spans met after that still measure and arrange their children over their
+    // cells but no longer widen the cells. Documents within the reader's limits could otherwise
+    // stall a measure for minutes.
+    static const int kSpanWorkPerMeasure = 1 << 20;
+    int m_nSpanWorkLeft = 0;
 };

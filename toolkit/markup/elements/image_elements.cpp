@@ -191,7 +191,14 @@ END_DISPATCH_MAP()
 
 CQTKMarkupPage::~CQTKMarkupPage()
 {
-    SetChild(nullptr);
+    // A page that goes away lays nothing out again: the child is let go without the invalidation
+    // SetChild asks of the page's context and parents, which may be gone by now.
+    CQTKMarkupUIElement* child = m_pChild;
+    m_pChild = nullptr;
+    if (child) {
+        child->SetLogicalParent(nullptr);
+        child->Release();
+    }
 }
 
 void CQTKMarkupPage::SetChild(CQTKMarkupUIElement* element)
