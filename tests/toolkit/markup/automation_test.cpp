@@ -100,8 +100,8 @@ BEGIN_DISPATCH_MAP(TestTarget, CQTKCmdTarget)
     DISP_FUNCTION_ID(TestTarget, L"Refuse", 5, Refuse)
 END_DISPATCH_MAP()
 
-// Properties whose setters look at what they were given after the string cache had a chance to
-// hand a freed block out again: a value read from a temporary shows the probe's text instead.
+// Properties whose setters look at what they were given after taking fresh strings of its size:
+// a value read from a freed temporary then shows the probes' text instead.
 class StringPutProbe : public CQTKCmdTarget
 {
 public:
@@ -125,13 +125,19 @@ public:
     DECLARE_DISPATCH_MAP()
 
 private:
+    // The cache hands blocks of one size out oldest first: enough probes to drain it reach the
+    // block freed last.
     static std::wstring Reuse(LPCWSTR text, UINT length)
     {
-        BSTR probe = ::SysAllocStringLen(nullptr, length);
-        for (UINT i = 0; probe && i < length; ++i)
-            probe[i] = L'#';
+        BSTR probes[32] = {};
+        for (BSTR& probe : probes) {
+            probe = ::SysAllocStringLen(nullptr, length);
+            for (UINT i = 0; probe && i < length; ++i)
+                probe[i] = L'#';
+        }
         std::wstring seen = text ? text : L"<null>";
-        ::SysFreeString(probe);
+        for (BSTR probe : probes)
+            ::SysFreeString(probe);
         return seen;
     }
 };
