@@ -208,19 +208,27 @@ struct Function<R (C::*)(A...) const> : Function<R (C::*)(A...)>
 {
 };
 
-// Reads a plain value out of a VARIANT already coerced to vt (VT_BOOL is read as 0/1).
+// Reads a plain value out of a VARIANT already coerced to vt (VT_BOOL is read as 0/1). A string,
+// object or VARIANT read this way points into natural, so the caller keeps natural alive until
+// the member it calls has returned.
 template <class T>
-T ReadAs(const VARIANT& v, VARTYPE vt)
+T ReadAs(const VARIANT& v, VARTYPE vt, ArgHolder& natural)
 {
     if constexpr (std::is_integral<T>::value && !std::is_same<T, bool>::value) {
         if (vt == VT_BOOL)
             return static_cast<T>(v.boolVal != VARIANT_FALSE ? 1 : 0);
     }
-    ArgHolder natural;
     if (FAILED(Z7CoerceVariant(&natural.value, &v, Traits<T>::vt, 0)))
         return T();
     return Traits<T>::From(natural.value);
 }
+
+// A member variable keeps what it is given past the call: only plain values can be stored so.
+template <class T>
+struct IsPlainMemberValue
+    : std::integral_constant<bool, std::is_arithmetic<T>::value && !std::is_pointer<T>::value>
+{
+};
 
 template <class T>
 HRESULT WriteAs(T x, VARTYPE vt, VARIANT* result)
@@ -253,7 +261,8 @@ HRESULT PropertyThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIAN
             HRESULT hr = CoerceArg(params, 0, VT, arg, argErr);
             if (FAILED(hr))
                 return hr;
-            (self->*Set)(ReadAs<T>(arg.value, VT));
+            ArgHolder natural;
+            (self->*Set)(ReadAs<T>(arg.value, VT, natural));
             return S_OK;
         }
     }
@@ -271,13 +280,15 @@ HRESULT MemberThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT*
     typedef MemberPointer<decltype(Member)> M;
     typedef typename M::Class C;
     typedef typename M::Type T;
+    static_assert(IsPlainMemberValue<T>::value, "a member variable cannot keep a borrowed string or object");
     C* self = static_cast<C*>(target);
     if (IsPut(flags)) {
         ArgHolder arg;
         HRESULT hr = CoerceArg(params, 0, VT, arg, argErr);
         if (FAILED(hr))
             return hr;
-        self->*Member = ReadAs<T>(arg.value, VT);
+        ArgHolder natural;
+        self->*Member = ReadAs<T>(arg.value, VT, natural);
         return S_OK;
     }
     if (!IsGet(flags))

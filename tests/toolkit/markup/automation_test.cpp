@@ -4,8 +4,10 @@
 
 #include <olectl.h>
 
+#include <string>
 #include <vector>
 
+#include "dispatch_test_support.h"
 #include "markup_test_support.h"
 #include "platform/dispatch_driver.h"
 #include "platform/dispatch_exception.h"
@@ -96,6 +98,53 @@ BEGIN_DISPATCH_MAP(TestTarget, CQTKCmdTarget)
     DISP_PROPERTY_GET_ID(TestTarget, L"Fixed", 3, GetFixed, VT_I4)
     DISP_FUNCTION_ID(TestTarget, L"OnClick", 4, Record)
     DISP_FUNCTION_ID(TestTarget, L"Refuse", 5, Refuse)
+END_DISPATCH_MAP()
+
+// Properties whose setters look at what they were given after taking fresh strings of its size:
+// a value read from a freed temporary then shows the probes' text instead.
+class StringPutProbe : public CQTKCmdTarget
+{
+public:
+    StringPutProbe() { EnableAutomation(); }
+    BSTR GetText() { return ::SysAllocString(m_seen.c_str()); }
+    void SetText(LPCWSTR text) { m_seen = Reuse(text, m_length); }
+    VARIANT GetValue()
+    {
+        VARIANT empty;
+        ::VariantInit(&empty);
+        return empty;
+    }
+    void SetValue(const VARIANT& value)
+    {
+        m_seen = value.vt == VT_BSTR ? Reuse(value.bstrVal, m_length) : L"<not a string>";
+    }
+
+    std::wstring m_seen;
+    UINT m_length = 0;   // of the text the put should deliver
+
+    DECLARE_DISPATCH_MAP()
+
+private:
+    // The cache hands blocks of one size out oldest first: enough probes to drain it reach the
+    // block freed last.
+    static std::wstring Reuse(LPCWSTR text, UINT length)
+    {
+        BSTR probes[32] = {};
+        for (BSTR& probe : probes) {
+            probe = ::SysAllocStringLen(nullptr, length);
+            for (UINT i = 0; probe && i < length; ++i)
+                probe[i] = L'#';
+        }
+        std::wstring seen = text ? text : L"<null>";
+        for (BSTR probe : probes)
+            ::SysFreeString(probe);
+        return seen;
+    }
+};
+
+BEGIN_DISPATCH_MAP(StringPutProbe, CQTKCmdTarget)
+    DISP_PROPERTY_EX_ID(StringPutProbe, L"Text", 1, GetText, SetText, VT_BSTR)
+    DISP_PROPERTY_EX_ID(StringPutProbe, L"Value", 2, GetValue, SetValue, VT_VARIANT)
 END_DISPATCH_MAP()
 
 // A solid brush that records its change notifications.
@@ -288,4 +337,33 @@ TEST(MarkupAutomation, MarkupObjectsComeBackFromTheirDispatch)
         e->Delete();
     }
     EXPECT_EQ(E_INVALIDARG, sc);
+}
+
+TEST(MarkupAutomation, StringPutsHandTheSetterALiveString)
+{
+    // The probe is as long as the text the put should deliver, so a freed copy of it is the
+    // block the probe gets back from the string cache.
+    struct Case
+    {
+        LPCWSTR property;
+        VARIANT value;
+    };
+    StringPutProbe probe;
+    IDispatch* dispatch = probe.GetIDispatch(FALSE);
+    const Case cases[] = {
+        {L"Text", VarBstr(L"abcdefghijklmnop")},
+        {L"Value", VarBstr(L"abcdefghijklmnop")},
+        {L"Text", I4(1234567890)},
+    };
+    const LPCWSTR expected[] = {L"abcdefghijklmnop", L"abcdefghijklmnop", L"1234567890"};
+    for (size_t i = 0; i < sizeof(cases) / sizeof(cases[0]); ++i) {
+        probe.m_seen.clear();
+        probe.m_length = static_cast<UINT>(::wcslen(expected[i]));
+        Call put;
+        VARIANT value = cases[i].value;
+        Invoke(put, dispatch, IdOf(dispatch, cases[i].property), DISPATCH_PROPERTYPUT, {value});
+        EXPECT_EQ(S_OK, put.hr) << i;
+        EXPECT_EQ(std::wstring(expected[i]), probe.m_seen) << i;
+        ::VariantClear(&value);
+    }
 }

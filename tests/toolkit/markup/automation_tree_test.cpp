@@ -276,7 +276,8 @@ TEST_F(AutomationTree, ABasedOnLoopEndsSealingAndTriggerCollection)
     b->SetPropertyValue(CQTKMarkupStyle::m_pBasedOnProperty, a);
     ASSERT_EQ(a, b->GetBasedOn());
 
-    TestBox* box = static_cast<TestBox*>(TestBox::CreateMarkupObject(m_pContext));
+    // Made through the context, which counts the reference the box gives back when it goes.
+    TestBox* box = static_cast<TestBox*>(m_pContext->CreateInstanceOf(TestBox::GetClassType()));
     a->AddRef();
     box->SetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty, a);   // seals a, and b through it
     EXPECT_TRUE(a->IsSealed());

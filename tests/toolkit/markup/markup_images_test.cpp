@@ -213,6 +213,16 @@ TEST_F(MarkupImages, ShareAndDevicePathsLoadNothing)
         {L"\\\\?\\C:\\a.png", TRUE},         {L"\\\\.\\pipe\\x", TRUE},        {L"\\??\\C:\\a.png", TRUE},
         {L"/??/UNC/server/a", TRUE},         {L"C:\\a.png", FALSE},            {L"a\\\\b.png", FALSE},
         {L"\\a.png", FALSE},                 {L"?\\a", FALSE},                 {L"", FALSE},
+        // Reserved device names, in any folder, case, extension or with a colon or blanks.
+        {L"COM1", TRUE},                     {L"NUL", TRUE},                   {L"CON", TRUE},
+        {L"LPT1.png", TRUE},                 {L"CONIN$", TRUE},                {L"conout$.txt", TRUE},
+        {L"C:\\x\\nul.tar.gz", TRUE},        {L"C:/x/aux", TRUE},              {L"prn:", TRUE},
+        {L"COM9 .png", TRUE},                {L"lpt0", TRUE},                  {L"COM\u00b9", TRUE},
+        {L"C:\\con\\a.png", TRUE},
+        // Names that only begin or end like one are files.
+        {L"COM10", FALSE},                   {L"LPT.png", FALSE},              {L"CONSOLE.png", FALSE},
+        {L"NULL", FALSE},                    {L"xnul", FALSE},                 {L"C:\\a\\COMA.png", FALSE},
+        {L"CONIN", FALSE},                   {L"a.nul", FALSE},
     };
     for (const PathCase& c : paths)
         EXPECT_EQ(c.refused, IsNetworkOrDevicePath(c.path)) << std::string(c.path, c.path + ::wcslen(c.path));

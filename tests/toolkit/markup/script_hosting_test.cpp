@@ -4,6 +4,9 @@
 // the engine and a rebuild started from inside a script call.
 #include <gtest/gtest.h>
 
+#include <objsafe.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -13,6 +16,8 @@
 #include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/routed_event.h"
 #include "toolkit/markup/core/markup_context.h"
+#include "toolkit/markup/core/markup_context_automation.h"
+#include "toolkit/markup/core/markup_xml_document.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/script_engine.h"
@@ -550,4 +555,291 @@ TEST_F(ScriptHosting, ATimerThatThrowsOrRebuildsLeavesTheLoopRunning)
     EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 1000));
     EXPECT_EQ(0, CQTKActiveScriptStdRuntime::GetPendingTimerCount());
     first->InternalRelease();
+}
+
+namespace
+{
+// The safety options of an engine as the lockdown sees them: what it lists, what it keeps of
+// what it is given, and whether it refuses to be set at all.
+class FakeObjectSafety : public IObjectSafety
+{
+public:
+    FakeObjectSafety(DWORD supported, DWORD keeps, HRESULT setResult, HRESULT getResult)
+        : m_supported(supported), m_keeps(keeps), m_setResult(setResult), m_getResult(getResult)
+    {
+    }
+    STDMETHODIMP QueryInterface(REFIID, void** ppv) override
+    {
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return 2; }
+    STDMETHODIMP_(ULONG) Release() override { return 1; }
+    STDMETHODIMP GetInterfaceSafetyOptions(REFIID, DWORD* supported, DWORD* enabled) override
+    {
+        *supported = m_supported;
+        *enabled = m_enabled;
+        return m_getResult;
+    }
+    STDMETHODIMP SetInterfaceSafetyOptions(REFIID, DWORD mask, DWORD enabled) override
+    {
+        ++m_sets;
+        if (FAILED(m_setResult))
+            return m_setResult;
+        m_enabled = enabled & mask & m_keeps;
+        return S_OK;
+    }
+
+    DWORD m_supported, m_keeps;
+    HRESULT m_setResult, m_getResult;
+    DWORD m_enabled = 0;
+    int m_sets = 0;
+};
+
+// A script site that counts what reaches it once its owner is marked gone.
+class RecordingScriptSite : public IActiveScriptSite
+{
+public:
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override
+    {
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IActiveScriptSite)) {
+            *ppv = static_cast<IActiveScriptSite*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *ppv = nullptr;
+        return E_NOINTERFACE;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return Seen(), 2; }
+    STDMETHODIMP_(ULONG) Release() override { return Seen(), 1; }
+    STDMETHODIMP GetLCID(LCID*) override { return Seen(), E_NOTIMPL; }
+    STDMETHODIMP GetItemInfo(LPCOLESTR, DWORD, IUnknown** unknown, ITypeInfo** info) override
+    {
+        if (unknown)
+            *unknown = nullptr;
+        if (info)
+            *info = nullptr;
+        return Seen(), TYPE_E_ELEMENTNOTFOUND;
+    }
+    STDMETHODIMP GetDocVersionString(BSTR*) override { return Seen(), E_NOTIMPL; }
+    STDMETHODIMP OnScriptTerminate(const VARIANT*, const EXCEPINFO*) override { return Seen(), S_OK; }
+    STDMETHODIMP OnStateChange(SCRIPTSTATE) override { return Seen(), S_OK; }
+    STDMETHODIMP OnScriptError(IActiveScriptError*) override { return Seen(), S_OK; }
+    STDMETHODIMP OnEnterScript() override { return Seen(), S_OK; }
+    STDMETHODIMP OnLeaveScript() override { return Seen(), S_OK; }
+
+    bool m_gone = false;
+    int m_callsWhileGone = 0;
+
+private:
+    void Seen()
+    {
+        if (m_gone)
+            ++m_callsWhileGone;
+    }
+};
+
+// Markup text as the value of a double-quoted attribute.
+std::wstring EscapeAttribute(const std::wstring& text)
+{
+    std::wstring escaped;
+    for (wchar_t c : text) {
+        if (c == L'&')
+            escaped += L"&amp;";
+        else if (c == L'<')
+            escaped += L"&lt;";
+        else if (c == L'"')
+            escaped += L"&quot;";
+        else
+            escaped += c;
+    }
+    return escaped;
+}
+
+std::wstring ErrorTextOf(HRESULT hr)
+{
+    return MarkupErrorText(hr).GetString();
+}
+}  // namespace
+
+TEST(ScriptLockDown, EveryInterfaceMustKeepAnUntrustedOption)
+{
+    const DWORD caller = INTERFACESAFE_FOR_UNTRUSTED_CALLER, data = INTERFACESAFE_FOR_UNTRUSTED_DATA,
+                dispex = INTERFACE_USES_DISPEX, manager = INTERFACE_USES_SECURITY_MANAGER;
+    struct Case
+    {
+        const char* name;
+        DWORD supported, keeps;
+        HRESULT setResult, getResult;
+        HRESULT expected;
+        DWORD enabled;   // on every interface, when it succeeds
+    };
+    const Case cases[] = {
+        {"data, dispex and manager (Wine's jscript)", data | dispex | manager, ~0u, S_OK, S_OK, S_OK, data | manager},
+        {"all four", caller | data | dispex | manager, ~0u, S_OK, S_OK, S_OK, caller | data | manager},
+        {"caller only", caller, ~0u, S_OK, S_OK, S_OK, caller},
+        {"data only", data, ~0u, S_OK, S_OK, S_OK, data},
+        {"manager only", manager | dispex, ~0u, S_OK, S_OK, E_ACCESSDENIED, 0},
+        {"nothing", 0, ~0u, S_OK, S_OK, E_ACCESSDENIED, 0},
+        {"lists both, keeps only the manager", caller | data | manager, manager, S_OK, S_OK, E_ACCESSDENIED, 0},
+        {"refuses every set", data | manager, ~0u, E_FAIL, S_OK, E_FAIL, 0},
+        {"cannot say", data | manager, ~0u, S_OK, E_NOTIMPL, E_NOTIMPL, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeObjectSafety safety(c.supported, c.keeps, c.setResult, c.getResult);
+        QTKScriptSafetyReport report = {};
+        EXPECT_EQ(c.expected, LockDownScriptEngine(&safety, &report));
+        if (c.expected == S_OK) {
+            EXPECT_EQ(QTK_SCRIPT_SAFETY_INTERFACES, safety.m_sets);
+            for (int i = 0; i < QTK_SCRIPT_SAFETY_INTERFACES; ++i) {
+                EXPECT_EQ(c.supported, report.supported[i]);
+                EXPECT_EQ(c.enabled, report.enabled[i]);
+            }
+        } else if (c.getResult == S_OK && c.setResult == S_OK && c.keeps == ~0u) {
+            EXPECT_EQ(0, safety.m_sets);   // an engine that lists neither option is not touched
+        }
+    }
+    EXPECT_EQ(E_NOINTERFACE, LockDownScriptEngine(nullptr, nullptr));
+}
+
+TEST_F(ScriptHosting, TheEngineRunsWithAnUntrustedOptionOnEveryInterface)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script>box.Tag = 'ran';</qtk:Script>"))) << Narrow(m_error);
+    CQTKActiveScriptEngine* engine = m_pContext->GetScriptEngine();
+    ASSERT_NE(nullptr, engine);
+    const QTKScriptSafetyReport& report = engine->GetSafetyReport();
+    for (int i = 0; i < QTK_SCRIPT_SAFETY_INTERFACES; ++i) {
+        // What this machine's engine offers, for the record.
+        std::printf("script safety, interface %d: supported 0x%lX, enabled 0x%lX\n", i,
+                    static_cast<unsigned long>(report.supported[i]), static_cast<unsigned long>(report.enabled[i]));
+        EXPECT_NE(0u, report.enabled[i] & QTK_SCRIPT_UNTRUSTED_SAFETY) << i;
+        EXPECT_EQ(0u, report.enabled[i] & ~report.supported[i] & QTK_SCRIPT_WANTED_SAFETY) << i;
+    }
+}
+
+TEST(ScriptEngineClose, AWaitingCloseReportsNothingToASiteThatIsGone)
+{
+    ComInitScope com(ComInitScope::ModeApplication);
+    if (!JScriptIsAvailable())
+        GTEST_SKIP() << "no in-process JScript";
+    RecordingScriptSite outer;
+    CQTKActiveScriptEngine* engine = new CQTKActiveScriptEngine();
+    ASSERT_EQ(S_OK, engine->Create(L"JScript", &outer));
+    IActiveScriptSite* site = nullptr;
+    ASSERT_EQ(S_OK, static_cast<HRESULT>(
+                        engine->ExternalQueryInterface(&IID_IActiveScriptSite, reinterpret_cast<void**>(&site))));
+    // As the engine brackets its code: a close asked for inside waits for the message loop.
+    site->OnEnterScript();
+    engine->Close();
+    EXPECT_FALSE(engine->IsOpen());
+    site->OnLeaveScript();
+    site->Release();
+    // The context that owned the site is destroyed before the loop runs.
+    outer.m_gone = true;
+    EXPECT_TRUE(PumpUntil([&] { return engine->GetRefCount() == 1; }, 2000));
+    EXPECT_EQ(0, outer.m_callsWhileGone);
+    engine->InternalRelease();
+}
+
+TEST(ScriptEngineClose, AContextDestroyedWhileItsOldEngineWaitsToCloseIsNotCalledBack)
+{
+    // Run once under WINEDEBUG=warn+heap, which poisons freed memory, to see a call into the
+    // destroyed context's site.
+    RegisterMarkupTestTypes();
+    CQTKMarkupContext* context = NewMarkupTestContext();
+    std::wstring error;
+    CQTKMarkupObject* root = BuildMarkupText(
+        context,
+        // The handler keeps nothing of the context's: only the closing engine points back to it.
+        Box(L"<qtk:Script><![CDATA[MarkupContext.SetHandler({ onDown: function (sender, args) {"
+            L"  MarkupContext.Parse(\"<TestBox Name='box2'/>\"); } });]]></qtk:Script>",
+            L"MouseLeftButtonDown='onDown'")
+            .c_str(),
+        &error);
+    ASSERT_NE(nullptr, root) << Narrow(error);
+    CQTKActiveScriptEngine* first = context->GetScriptEngine();
+    ASSERT_NE(nullptr, first);
+    first->InternalAddRef();
+    {
+        CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+        CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(root),
+                                                 static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    }
+    // The handler's engine was closed from inside its own call: it waits for the message loop.
+    EXPECT_FALSE(first->IsOpen());
+    EXPECT_EQ(nullptr, context->GetScriptEngine());
+    // The host lets everything go before its message loop runs again.
+    root->Release();
+    context->Cleanup();
+    const LONG contexts = CQTKMarkupContext::GetLiveContextCount();
+    context->Release();
+    EXPECT_EQ(contexts - 1, CQTKMarkupContext::GetLiveContextCount());
+    EXPECT_TRUE(PumpUntil([&] { return !first->IsOpen() && first->GetRefCount() == 1; }, 2000));
+    first->InternalRelease();
+}
+
+TEST_F(ScriptHosting, ParseNestedFromScriptStopsAtItsBoundWithAnAutomationError)
+{
+    // Each level's markup carries its own text in the box's Tag and parses it again.
+    const std::wstring level =
+        L"<TestBox xmlns:qtk='urn:qtk-script' Name='box' Tag=\"@\"><qtk:Script><![CDATA[debugLog('level');"
+        L"function esc(s) { return s.replace(/&/g, '&amp;').replace(/</g, '&lt;').replace(/\"/g, '&quot;'); }"
+        L"var t = box.Tag;"
+        L"try { MarkupContext.Parse(t.replace('@', esc(t))); } catch (e) { debugLog('refused: ' + e.description); }"
+        L"]]></qtk:Script></TestBox>";
+    const std::wstring markup = level.substr(0, level.find(L'@')) + EscapeAttribute(level) +
+                                level.substr(level.find(L'@') + 1);
+    DebugLines().clear();
+    QTKScriptDebugOutput previous = SetScriptDebugOutput(&RecordDebugOutput);
+    CQTKMarkupObject* root = Build(markup);
+    SetScriptDebugOutput(previous);
+    ASSERT_NE(nullptr, root) << Narrow(m_error);
+    int levels = 0;
+    std::vector<std::wstring> refusals;
+    for (const std::wstring& line : DebugLines()) {
+        if (line == L"level")
+            ++levels;
+        else if (line != L"\n")
+            refusals.push_back(line);
+    }
+    // The host's build, then one level per nested call the bound allows.
+    EXPECT_EQ(QTK_MARKUP_MAX_PARSE_NESTING + 1, levels);
+    EXPECT_EQ(std::vector<std::wstring>{L"refused: Markup parsed from script is nested too deeply"}, refusals);
+    // The engines of the levels above close from the message loop.
+    PumpUntil([] { return false; }, 300);
+}
+
+TEST_F(ScriptHosting, AScriptSourceLargerThanTheReaderAcceptsFailsTheBuild)
+{
+    WCHAR folder[MAX_PATH] = {};
+    ASSERT_NE(0u, ::GetTempPathW(MAX_PATH, folder));
+    const std::wstring path = std::wstring(folder) + L"qtk_large_script.js";
+    {
+        // A comment one byte longer than the limit.
+        HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        std::string text(QTKXmlMaxInputBytes + 1, 'x');
+        text[0] = '/';
+        text[1] = '/';
+        DWORD written = 0;
+        const BOOL ok = ::WriteFile(file, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+        ::CloseHandle(file);
+        ASSERT_TRUE(ok && written == text.size());
+    }
+    EXPECT_EQ(nullptr, Build(Box((L"<qtk:Script Source=\"file://" + path + L"\"/>").c_str())));
+    EXPECT_EQ(L"Script source 'file://" + path + L"' is larger than 16777216 bytes", m_error);
+    ::DeleteFileW(path.c_str());
+}
+
+TEST_F(ScriptHosting, ScriptSourcesNamingDevicesAreRefused)
+{
+    for (const std::wstring source : {L"NUL", L"nul.js", L"fixtures\\NUL", L"COM1", L"LPT1.js", L"CONIN$", L"con "}) {
+        SCOPED_TRACE(Narrow(source));
+        EXPECT_EQ(nullptr, Build(Box((L"<qtk:Script Source=\"" + source + L"\"/>").c_str())));
+        EXPECT_EQ(ErrorTextOf(E_ACCESSDENIED), m_error);
+    }
+    // A name that only begins like a device is an ordinary (here missing) file.
+    EXPECT_EQ(nullptr, Build(Box(L"<qtk:Script Source=\"console.js\"/>")));
+    EXPECT_NE(ErrorTextOf(E_ACCESSDENIED), m_error);
 }

@@ -799,7 +799,9 @@ TEST(TextBlockAutomation, TextPutsRelayoutAndInlineEditsKeepTheWalkFinite)
     DispatchCall inlines;
     DispatchInvoke(inlines, block, L"Inlines", DISPATCH_PROPERTYGET);
     ASSERT_EQ(inlines.result.vt, VT_DISPATCH);
-    CQTKMarkupRun* extra = MarkupTypeCast<CQTKMarkupRun>(CQTKMarkupRun::CreateMarkupObject(scene.Context()));
+    // Made through the context, which counts the reference the run gives back when it goes.
+    CQTKMarkupRun* extra =
+        MarkupTypeCast<CQTKMarkupRun>(scene.Context()->CreateInstanceOf(CQTKMarkupRun::GetClassType()));
     extra->SetText(L"zero ");
     DispatchCall insert;
     DispatchInvoke(insert, inlines.result.pdispVal, L"Insert", DISPATCH_METHOD,

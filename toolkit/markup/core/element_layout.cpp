@@ -682,9 +682,11 @@ IDispatch* CQTKMarkupFrameworkElement::GetMarginProperty()
 
 void CQTKMarkupFrameworkElement::SetMarginProperty(IDispatch* margin)
 {
-    CQTKMarkupObject* thickness = MarkupTypeCastFromDispatch(CQTKMarkupThickness::GetClassType(), margin, TRUE);
+    // The cast would add its reference before the type test: take it only for a thickness.
+    CQTKMarkupObject* thickness = MarkupTypeCastFromDispatch(CQTKMarkupThickness::GetClassType(), margin, FALSE);
     if (!thickness)
         AfxThrowOleException(E_INVALIDARG);
+    thickness->AddRef();
     SetPropertyValue(m_pMarginProperty, thickness);
 }
 

@@ -26,7 +26,12 @@ void CQTKMarkupKeyboardNavigation::RegisterProperties()
 
 CQTKMarkupKeyboardNavigation* CQTKMarkupKeyboardNavigation::Create(CQTKMarkupContext* context)
 {
-    return static_cast<CQTKMarkupKeyboardNavigation*>(CreateMarkupObject(context));
+    // Made without the markup object's context link: an object with one gives the context a
+    // reference back when it goes, and the context took none for its own navigation (that
+    // would keep the context alive forever).
+    CQTKMarkupKeyboardNavigation* navigation = static_cast<CQTKMarkupKeyboardNavigation*>(CreateMarkupObject(nullptr));
+    navigation->m_pContext = context;
+    return navigation;
 }
 
 BOOL CQTKMarkupKeyboardNavigation::OnKeyboardMessage(UINT, WPARAM, LPARAM, LRESULT*)

@@ -12,7 +12,9 @@ class CQTKMarkupKeyboardNavigation : public CQTKMarkupObject
 public:
     CQTKMarkupKeyboardNavigation() = default;
     static void RegisterProperties();
+    // The navigation of a context, which holds it (the context is not referenced).
     static CQTKMarkupKeyboardNavigation* Create(CQTKMarkupContext* context);
+    CQTKMarkupContext* GetContext() const { return m_pContext ? m_pContext : GetMarkupContext(); }
 
     // WM_KEYDOWN, WM_SETFOCUS and WM_KILLFOCUS of the host: never consumed.
     BOOL OnKeyboardMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
@@ -21,6 +23,9 @@ public:
     static CQTKMarkupDependencyProperty* m_pIsTabStopProperty;
     static CQTKMarkupDependencyProperty* m_pTabNavigationProperty;
     static CQTKMarkupDependencyProperty* m_pTabIndexProperty;
+
+private:
+    CQTKMarkupContext* m_pContext = nullptr;
 };
 
 // "Continue", "Once", "Cycle", "None", "Contained", "Local" (any case) to 0 .. 5.

@@ -33,6 +33,27 @@ BEGIN_DISPATCH_MAP(CQTKMarkupContextInternalDispatch, CQTKCmdTarget)
                         GetDefaultTextSmoothingEnabled, SetDefaultTextSmoothingEnabled, VT_BOOL)
 END_DISPATCH_MAP()
 
+namespace
+{
+// Parse and ValidateXML calls under way on this thread.
+thread_local int t_parseNesting = 0;
+
+class ParseNestingScope
+{
+public:
+    ParseNestingScope()
+    {
+        if (t_parseNesting >= QTK_MARKUP_MAX_PARSE_NESTING)
+            AfxThrowOleDispatchException(QTK_MARKUP_PARSE_NESTING_ERROR,
+                                         L"Markup parsed from script is nested too deeply");
+        ++t_parseNesting;
+    }
+    ~ParseNestingScope() { --t_parseNesting; }
+    ParseNestingScope(const ParseNestingScope&) = delete;
+    ParseNestingScope& operator=(const ParseNestingScope&) = delete;
+};
+}  // namespace
+
 BOOL MarkupColorFromVariant(const VARIANT& value, DWORD* color)
 {
     const VARIANT* v = &value;
@@ -133,6 +154,7 @@ IDispatch* CQTKMarkupContextInternalDispatch::CreateThickness(long left, long to
 IDispatch* CQTKMarkupContextInternalDispatch::Parse(LPCWSTR text)
 {
     CQTKMarkupContext* context = Context();
+    ParseNestingScope nesting;
     context->ClearCaches();
     if (!text)
         return nullptr;
@@ -151,6 +173,7 @@ IDispatch* CQTKMarkupContextInternalDispatch::Parse(LPCWSTR text)
 BSTR CQTKMarkupContextInternalDispatch::ValidateXML(LPCWSTR text)
 {
     CQTKMarkupContext* context = Context();
+    ParseNestingScope nesting;
     context->ClearCaches();
     CString result = L"Done.";
     if (text) {

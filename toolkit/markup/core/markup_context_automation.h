@@ -8,6 +8,12 @@
 
 class CQTKMarkupContext;
 
+// Markup that scripts parse may carry scripts that parse again; each level holds a reader, a
+// builder and a script engine on the thread's stack. A Parse or ValidateXML call nested deeper
+// than this fails with the automation error below instead of exhausting the stack.
+const int QTK_MARKUP_MAX_PARSE_NESTING = 32;
+const WORD QTK_MARKUP_PARSE_NESTING_ERROR = 0x4006;
+
 class CQTKMarkupContextInternalDispatch : public CQTKCmdTarget
 {
     DECLARE_DYNAMIC(CQTKMarkupContextInternalDispatch)

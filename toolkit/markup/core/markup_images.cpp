@@ -43,6 +43,28 @@ BOOL EndsWithNoCase(LPCWSTR text, LPCWSTR suffix)
     return ::_wcsicmp(text + length - n, suffix) == 0;
 }
 
+// Whether one path component [begin, end) is a reserved device name: the name before its first
+// dot or colon, trailing blanks dropped, is CON, PRN, AUX, NUL, CONIN$, CONOUT$, or COM or LPT
+// with one digit (superscript one to three included), in any case ("nul.txt", "COM1:", "lpt1 ").
+BOOL IsDosDeviceName(LPCWSTR begin, LPCWSTR end)
+{
+    LPCWSTR stem = begin;
+    while (stem < end && *stem != L'.' && *stem != L':')
+        ++stem;
+    while (stem > begin && stem[-1] == L' ')
+        --stem;
+    const size_t length = static_cast<size_t>(stem - begin);
+    static const LPCWSTR kNames[] = {L"CON", L"PRN", L"AUX", L"NUL", L"CONIN$", L"CONOUT$"};
+    for (LPCWSTR name : kNames) {
+        if (::wcslen(name) == length && ::_wcsnicmp(begin, name, length) == 0)
+            return TRUE;
+    }
+    if (length != 4 || (::_wcsnicmp(begin, L"COM", 3) != 0 && ::_wcsnicmp(begin, L"LPT", 3) != 0))
+        return FALSE;
+    const WCHAR digit = begin[3];
+    return (digit >= L'0' && digit <= L'9') || digit == L'\u00b9' || digit == L'\u00b2' || digit == L'\u00b3';
+}
+
 // A bitmap handed to the manager as one icon of command id 0; the bitmap is deleted afterwards.
 BOOL AddBitmapAsIcon(CQTKImageManager* manager, HBITMAP bitmap, BOOL alpha)
 {
@@ -64,7 +86,18 @@ BOOL IsNetworkOrDevicePath(LPCWSTR path)
     if (IsSeparator(path[0]) && IsSeparator(path[1]))
         return TRUE;
     // The object-manager prefix \??\ reaches the same places.
-    return IsSeparator(path[0]) && path[1] == L'?' && path[2] == L'?' && IsSeparator(path[3]);
+    if (IsSeparator(path[0]) && path[1] == L'?' && path[2] == L'?' && IsSeparator(path[3]))
+        return TRUE;
+    // A reserved device name opens the device in whatever folder it is written.
+    for (LPCWSTR part = path; *part;) {
+        LPCWSTR end = part;
+        while (*end && !IsSeparator(*end))
+            ++end;
+        if (IsDosDeviceName(part, end))
+            return TRUE;
+        part = *end ? end + 1 : end;
+    }
+    return FALSE;
 }
 
 CQTKMarkupContext* CreateMarkupImageContext(CQTKMarkupContext* parent)

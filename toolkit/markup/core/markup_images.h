@@ -145,6 +145,7 @@ void ReleaseMarkupImageContext(CQTKMarkupContext*& context);
 int GetMarkupImageAnimationTimerCount();
 
 // Whether a file path names a network share or a device ("\\server\...", "\\?\...",
-// "\\.\...", "\??\..." in either slash): markup must not make a program reach a network host,
-// which would hand it the user's credentials, nor open devices.
+// "\\.\...", "\??\..." in either slash, or a reserved device name such as NUL, COM1, LPT1.png or
+// CONIN$ in any component): markup must not make a program reach a network host, which would
+// hand it the user's credentials, nor open devices.
 BOOL IsNetworkOrDevicePath(LPCWSTR path);

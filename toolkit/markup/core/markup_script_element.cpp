@@ -2,6 +2,7 @@
 // the element is complete.
 #include <oleauto.h>
 
+#include <new>
 #include <string>
 
 #include "toolkit/base/stream_sources.h"
@@ -11,6 +12,7 @@
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_extension.h"
 #include "toolkit/markup/core/markup_images.h"
+#include "toolkit/markup/core/markup_xml_document.h"
 #include "toolkit/markup/core/value_objects.h"
 
 IMPLEMENT_MARKUP_CLASS_WITH_PROPERTIES(CQTKMarkupQtkScript, CQTKMarkupExtension, L"qtk:Script")
@@ -45,22 +47,36 @@ std::wstring ReadScriptSource(LPCWSTR location)
             stream->Release();
         ThrowComErrorAsBuilderException(FAILED(hr) ? hr : E_FAIL);
     }
+    // A script source may be no larger than markup the reader accepts; one byte more is read
+    // to see whether it is.
     BYTE* bytes = nullptr;
     ULONG length = 0;
-    hr = ReadStreamBytes(stream, &bytes, &length, ULONG(-1), STREAM_SEEK_CUR, 0);
+    hr = ReadStreamBytes(stream, &bytes, &length, QTKXmlMaxInputBytes + 1, STREAM_SEEK_CUR, 0);
     stream->Release();
     if (FAILED(hr)) {
         FreeCoTaskMemory(bytes);
         ThrowComErrorAsBuilderException(hr);
     }
+    if (length > QTKXmlMaxInputBytes) {
+        FreeCoTaskMemory(bytes);
+        ThrowMarkupBuilderException(FormatMarkupMessageV(L"Script source '%ls' is larger than %u bytes", location,
+                                                         static_cast<unsigned>(QTKXmlMaxInputBytes)));
+    }
     std::wstring code;
-    if (bytes && length) {
-        std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
-        UINT capacity = length + 1;
-        if (DecodeTextBytes(bytes, length, &buffer[0], &capacity))
-            code = buffer.c_str();
+    BOOL decoded = TRUE;
+    try {
+        if (bytes && length) {
+            std::wstring buffer(static_cast<size_t>(length) + 1, L'\0');
+            UINT capacity = length + 1;
+            if (DecodeTextBytes(bytes, length, &buffer[0], &capacity))
+                code = buffer.c_str();
+        }
+    } catch (const std::bad_alloc&) {
+        decoded = FALSE;
     }
     FreeCoTaskMemory(bytes);
+    if (!decoded)
+        ThrowComErrorAsBuilderException(E_OUTOFMEMORY);
     return code;
 }
 }  // namespace

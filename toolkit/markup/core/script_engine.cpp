@@ -5,6 +5,7 @@
 
 #include <objsafe.h>
 
+#include "toolkit/base/locks.h"
 #include "toolkit/markup/core/markup_object.h"
 
 const IID QTKIID_IActiveScriptParse = {0xBB1A2AE2, 0xA4F9, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
@@ -20,40 +21,55 @@ struct IQTKActiveScriptGarbageCollector : public IUnknown
     virtual HRESULT STDMETHODCALLTYPE CollectGarbage(int type) = 0;
 };
 
-// Engines whose close waits for a message loop: timer id to engine.
-std::unordered_map<UINT_PTR, CQTKActiveScriptEngine*>& DeferredCloses()
+// Engines whose close waits for a message loop: timer id to engine (one reference each). Every
+// thread with contexts shares the map; the lock is never held while an engine runs or closes.
+struct DeferredCloseMap
 {
-    static std::unordered_map<UINT_PTR, CQTKActiveScriptEngine*> map;
-    return map;
+    CriticalSectionWrapper lock;
+    std::unordered_map<UINT_PTR, CQTKActiveScriptEngine*> engines;
+};
+
+DeferredCloseMap& DeferredCloses()
+{
+    // Never destroyed: a timer may still fire while the process shuts down.
+    static DeferredCloseMap* map = new DeferredCloseMap;
+    return *map;
 }
 
-// Sets the safety options on the engine's scripting interfaces. An engine that has no
-// IObjectSafety, or refuses, is not used: both programs run elevated, and a script must not be
-// able to create arbitrary COM objects.
-HRESULT LockDown(IActiveScript* script)
+}  // namespace
+
+HRESULT LockDownScriptEngine(IObjectSafety* safety, QTKScriptSafetyReport* report)
 {
-    IObjectSafety* safety = nullptr;
-    HRESULT hr = script->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety));
-    if (FAILED(hr) || !safety)
-        return FAILED(hr) ? hr : E_NOINTERFACE;
-    for (const IID* iid : {&IID_IActiveScript, &QTKIID_IActiveScriptParse, &IID_IDispatch}) {
+    QTKScriptSafetyReport local = {};
+    HRESULT hr = safety ? S_OK : E_NOINTERFACE;
+    const IID* const interfaces[QTK_SCRIPT_SAFETY_INTERFACES] = {&IID_IActiveScript, &QTKIID_IActiveScriptParse,
+                                                                 &IID_IDispatch};
+    for (int i = 0; i < QTK_SCRIPT_SAFETY_INTERFACES && SUCCEEDED(hr); ++i) {
         DWORD supported = 0, enabled = 0;
-        hr = safety->GetInterfaceSafetyOptions(*iid, &supported, &enabled);
+        hr = safety->GetInterfaceSafetyOptions(*interfaces[i], &supported, &enabled);
         if (FAILED(hr))
             break;
-        if ((supported & QTK_SCRIPT_REQUIRED_SAFETY) != QTK_SCRIPT_REQUIRED_SAFETY) {
+        local.supported[i] = supported;
+        const DWORD options = supported & QTK_SCRIPT_WANTED_SAFETY;
+        if (!(options & QTK_SCRIPT_UNTRUSTED_SAFETY)) {
             hr = E_ACCESSDENIED;
             break;
         }
-        const DWORD options = QTK_SCRIPT_REQUIRED_SAFETY | (supported & INTERFACESAFE_FOR_UNTRUSTED_CALLER);
-        hr = safety->SetInterfaceSafetyOptions(*iid, options, options);
+        hr = safety->SetInterfaceSafetyOptions(*interfaces[i], options, options);
         if (FAILED(hr))
             break;
+        // What an engine lists is not always what it keeps: judge by what took effect.
+        hr = safety->GetInterfaceSafetyOptions(*interfaces[i], &supported, &enabled);
+        if (FAILED(hr))
+            break;
+        local.enabled[i] = enabled;
+        if (!(enabled & QTK_SCRIPT_UNTRUSTED_SAFETY))
+            hr = E_ACCESSDENIED;
     }
-    safety->Release();
+    if (report)
+        *report = local;
     return hr;
 }
-}  // namespace
 
 BEGIN_INTERFACE_MAP(CQTKActiveScriptEngine, CQTKCmdTarget)
     INTERFACE_PART(CQTKActiveScriptEngine, IID_IActiveScriptSite, ActiveScriptSite)
@@ -82,8 +98,16 @@ HRESULT CQTKActiveScriptEngine::Create(LPCWSTR language, IActiveScriptSite* oute
     hr = ::CoCreateInstance(clsid, nullptr, CLSCTX_INPROC_SERVER, IID_IActiveScript, reinterpret_cast<void**>(&m_pScript));
     if (SUCCEEDED(hr) && !m_pScript)
         hr = E_NOINTERFACE;
-    if (SUCCEEDED(hr))
-        hr = LockDown(m_pScript);
+    if (SUCCEEDED(hr)) {
+        // An engine without IObjectSafety cannot be locked down and is not used: both programs
+        // run elevated, and a script must not be able to create arbitrary COM objects.
+        IObjectSafety* safety = nullptr;
+        hr = m_pScript->QueryInterface(IID_IObjectSafety, reinterpret_cast<void**>(&safety));
+        if (SUCCEEDED(hr))
+            hr = LockDownScriptEngine(safety, &m_safety);
+        if (safety)
+            safety->Release();
+    }
     if (SUCCEEDED(hr))
         hr = m_pScript->QueryInterface(QTKIID_IActiveScriptParse, reinterpret_cast<void**>(&m_pParse));
     if (SUCCEEDED(hr))
@@ -137,11 +161,16 @@ void CALLBACK CQTKActiveScriptEngine::DeferredCloseProc(HWND, UINT, UINT_PTR id,
 {
     ::KillTimer(nullptr, id);
     try {
-        auto found = DeferredCloses().find(id);
-        if (found == DeferredCloses().end())
-            return;
-        CQTKActiveScriptEngine* engine = found->second;
-        DeferredCloses().erase(found);
+        CQTKActiveScriptEngine* engine = nullptr;
+        {
+            DeferredCloseMap& pending = DeferredCloses();
+            CriticalSectionScope scope(pending.lock);
+            auto found = pending.engines.find(id);
+            if (found == pending.engines.end())
+                return;
+            engine = found->second;
+            pending.engines.erase(found);
+        }
         engine->m_nCloseTimer = 0;
         if (engine->m_nScriptDepth == 0 && engine->m_bClosePending)
             engine->CloseNow();
@@ -149,6 +178,25 @@ void CALLBACK CQTKActiveScriptEngine::DeferredCloseProc(HWND, UINT, UINT_PTR id,
     }
     catch (...) {
     }
+}
+
+void CQTKActiveScriptEngine::ScheduleDeferredClose()
+{
+    const UINT_PTR timer = ::SetTimer(nullptr, 0, 0, &CQTKActiveScriptEngine::DeferredCloseProc);
+    if (!timer)
+        return;
+    InternalAddRef();
+    try {
+        DeferredCloseMap& pending = DeferredCloses();
+        CriticalSectionScope scope(pending.lock);
+        pending.engines[timer] = this;
+    } catch (...) {
+        // Called from the engine's frames: without an entry the timer finds nothing to close.
+        ::KillTimer(nullptr, timer);
+        InternalRelease();
+        return;
+    }
+    m_nCloseTimer = timer;
 }
 
 HRESULT CQTKActiveScriptEngine::AddNamedItem(LPCWSTR name, CQTKMarkupObject* object, DWORD flags)
@@ -199,16 +247,17 @@ STDMETHODIMP CQTKActiveScriptEngine::XActiveScriptSite::GetItemInfo(LPCOLESTR na
                                                                     ITypeInfo** info)
 {
     METHOD_PROLOGUE(CQTKActiveScriptEngine, ActiveScriptSite)
-    if (!pThis->m_pOuterSite) {
+    HRESULT hr = TYPE_E_ELEMENTNOTFOUND;
+    if (pThis->m_pOuterSite) {
+        hr = pThis->m_pOuterSite->GetItemInfo(name, mask, unknown, info);
+    } else {
         if (unknown)
             *unknown = nullptr;
         if (info)
             *info = nullptr;
-        return TYPE_E_ELEMENTNOTFOUND;
     }
-    const HRESULT hr = pThis->m_pOuterSite->GetItemInfo(name, mask, unknown, info);
     // An engine whose close waits (its context was built again from inside one of its calls)
-    // still finds the elements it announced; the context now answers for the new engine's.
+    // still finds the elements it announced; the context, if any, answers for the new engine's.
     if (pThis->m_bClosePending && unknown && !*unknown && (mask & SCRIPTINFO_IUNKNOWN)) {
         if (CQTKMarkupObject* element = pThis->FindNamedElement(name))
             return static_cast<HRESULT>(element->ExternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(unknown)));
@@ -289,13 +338,13 @@ STDMETHODIMP CQTKActiveScriptEngine::XActiveScriptSite::OnLeaveScript()
     if (pThis->m_nScriptDepth > 0)
         --pThis->m_nScriptDepth;
     // The engine is still on the stack here; a close asked for meanwhile runs from the message
-    // loop, and the wrapper stays alive for it.
-    if (pThis->m_nScriptDepth == 0 && pThis->m_bClosePending && !pThis->m_nCloseTimer) {
-        pThis->m_nCloseTimer = ::SetTimer(nullptr, 0, 0, &CQTKActiveScriptEngine::DeferredCloseProc);
-        if (pThis->m_nCloseTimer) {
-            pThis->InternalAddRef();
-            DeferredCloses()[pThis->m_nCloseTimer] = pThis;
-        }
+    // loop, and the wrapper stays alive for it. The context that asked has already let this
+    // engine go and may be destroyed before the timer fires: from here on the engine reports
+    // nothing to it (the close's state changes included).
+    if (pThis->m_nScriptDepth == 0 && pThis->m_bClosePending) {
+        pThis->m_pOuterSite = nullptr;
+        if (!pThis->m_nCloseTimer)
+            pThis->ScheduleDeferredClose();
     }
     if (outer)
         outer->Release();

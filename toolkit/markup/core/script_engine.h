@@ -18,10 +18,28 @@ class CQTKMarkupObject;
 // IActiveScriptParse's identifier (the import libraries define only the 32- and 64-bit names).
 extern const IID QTKIID_IActiveScriptParse;
 
-// The safety options every engine must accept before it is given a site or code: untrusted data
-// with the security manager (object creation refused), plus untrusted callers where the engine
-// supports that option.
-const DWORD QTK_SCRIPT_REQUIRED_SAFETY = INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_SECURITY_MANAGER;
+// The safety options an engine is given, wherever it lists them, before it sees a site or code:
+// untrusted callers, untrusted data, and the security manager (which, with no manager offered by
+// our site, refuses object creation). Engines differ in what they list, so each scripting
+// interface must end with at least one of the two untrusted options in effect, or the engine is
+// not used.
+const DWORD QTK_SCRIPT_WANTED_SAFETY =
+    INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA | INTERFACE_USES_SECURITY_MANAGER;
+const DWORD QTK_SCRIPT_UNTRUSTED_SAFETY = INTERFACESAFE_FOR_UNTRUSTED_CALLER | INTERFACESAFE_FOR_UNTRUSTED_DATA;
+
+// What an engine listed and what took effect, for IActiveScript, IActiveScriptParse and IDispatch
+// in that order.
+const int QTK_SCRIPT_SAFETY_INTERFACES = 3;
+struct QTKScriptSafetyReport
+{
+    DWORD supported[QTK_SCRIPT_SAFETY_INTERFACES];
+    DWORD enabled[QTK_SCRIPT_SAFETY_INTERFACES];
+};
+
+// Sets the wanted options on each scripting interface of an engine; E_ACCESSDENIED when one
+// lists or keeps neither untrusted option, else the first failing call's result. The report
+// (may be null) says how far it got.
+HRESULT LockDownScriptEngine(IObjectSafety* safety, QTKScriptSafetyReport* report);
 
 // Where debugLog writes (OutputDebugStringW); tests put a recorder here.
 typedef void (WINAPI* QTKScriptDebugOutput)(LPCWSTR text);
@@ -58,6 +76,8 @@ public:
     const ScriptError* GetLastError() const { return m_pLastError; }
     BOOL IsOpen() const { return m_pScript != nullptr && !m_bClosePending; }
     int GetScriptDepth() const { return m_nScriptDepth; }
+    // The lockdown of the engine last created.
+    const QTKScriptSafetyReport& GetSafetyReport() const { return m_safety; }
 
     BEGIN_INTERFACE_PART(ActiveScriptSite, IActiveScriptSite)
         STDMETHOD(GetLCID)(LCID* lcid) override;
@@ -74,13 +94,16 @@ public:
 
 private:
     void CloseNow();
+    void ScheduleDeferredClose();
     static void CALLBACK DeferredCloseProc(HWND, UINT, UINT_PTR id, DWORD);
 
-    IActiveScriptSite* m_pOuterSite = nullptr;   // borrowed; a reference while script runs
+    // Borrowed; a reference while script runs. Forgotten once a close waits and no script runs.
+    IActiveScriptSite* m_pOuterSite = nullptr;
     IActiveScript* m_pScript = nullptr;
     IActiveScriptParse* m_pParse = nullptr;
     ScriptError* m_pLastError = nullptr;
     std::unordered_map<std::wstring, CQTKMarkupObject*> m_elements;   // borrowed
+    QTKScriptSafetyReport m_safety = {};
     int m_nScriptDepth = 0;
     BOOL m_bClosePending = FALSE;
     UINT_PTR m_nCloseTimer = 0;

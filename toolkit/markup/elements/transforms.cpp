@@ -122,11 +122,21 @@ struct HookInstaller
 
 IMPLEMENT_MARKUP_CLASS(CQTKMarkupTransform, CQTKMarkupObject, nullptr)
 
+// The owner pointers are not counted. An owner holds its transform in its property store, which
+// makes the owner the transform's logical parent and clears that when it releases the value or
+// is destroyed: a pointer whose owner is no longer the logical parent is forgotten before use.
+CQTKMarkupRenderTransform* CQTKMarkupTransform::GetOwner()
+{
+    if (m_pOwner && GetLogicalParent() != m_pOwner)
+        m_pOwner = nullptr;
+    return m_pOwner;
+}
+
 void CQTKMarkupTransform::OnPropertyValueChanged(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* oldValue,
                                                  CQTKMarkupObject* newValue)
 {
-    if (m_pOwner) {
-        if (CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(m_pOwner->GetOwnerElement()))
+    if (CQTKMarkupRenderTransform* owner = GetOwner()) {
+        if (CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(owner->GetOwnerElement()))
             element->InvalidateMeasure();
     }
     CQTKMarkupObject::OnPropertyValueChanged(property, oldValue, newValue);
@@ -162,17 +172,18 @@ void CQTKMarkupTransform::SetDoubleProperty(CQTKMarkupDependencyProperty* proper
     SetPropertyValue(property, new CQTKMarkupDouble(value));
 }
 
-void CQTKMarkupTransform::GetOrigin(float* x, float* y) const
+void CQTKMarkupTransform::GetOrigin(float* x, float* y)
 {
     *x = *y = 0.0f;
-    if (!m_pOwner)
+    CQTKMarkupRenderTransform* owner = GetOwner();
+    if (!owner)
         return;
     // The origin comes from the element's size and a fraction that may be anything.
     const auto saturate = [](double v) {
         return static_cast<float>(v != v ? 0.0 : v > kLargestValue ? kLargestValue : v < -kLargestValue ? -kLargestValue : v);
     };
-    *x = saturate(m_pOwner->GetOriginX());
-    *y = saturate(m_pOwner->GetOriginY());
+    *x = saturate(owner->GetOriginX());
+    *y = saturate(owner->GetOriginY());
 }
 
 template <class TBase>
@@ -455,6 +466,14 @@ void CQTKMarkupRenderTransform::OnSetAsPropertyValue(CQTKMarkupDependencyPropert
 {
     m_pOwnerElement = owner;
     CQTKMarkupObject::OnSetAsPropertyValue(property, owner);
+}
+
+CQTKMarkupObject* CQTKMarkupRenderTransform::GetOwnerElement()
+{
+    // As for the transform's own owner: the element's property store keeps it as logical parent.
+    if (m_pOwnerElement && GetLogicalParent() != m_pOwnerElement)
+        m_pOwnerElement = nullptr;
+    return m_pOwnerElement;
 }
 
 CQTKMarkupTransform* CQTKMarkupRenderTransform::GetTransform()

@@ -21,7 +21,8 @@ public:
     // null; a plain transform applies nothing.
     virtual CQTKMarkupGdiPlusTransformationMatrix* ApplyToMatrix(const CQTKMarkupTransformationMatrix* current);
 
-    CQTKMarkupRenderTransform* GetOwner() const { return m_pOwner; }
+    // The render transform that holds this one, or null once it has let it go or is gone.
+    CQTKMarkupRenderTransform* GetOwner();
 
 protected:
     // A double property for drawing: 0 when unset; NaN gives 0 and values beyond the 32-bit
@@ -30,9 +31,12 @@ protected:
     double GetDoubleProperty(CQTKMarkupDependencyProperty* property);
     void SetDoubleProperty(CQTKMarkupDependencyProperty* property, double value);
     // The owning render transform's origin, (0, 0) without one.
-    void GetOrigin(float* x, float* y) const;
+    void GetOrigin(float* x, float* y);
 
-    CQTKMarkupRenderTransform* m_pOwner = nullptr;   // not counted
+private:
+    // Not counted. A script may keep a transform after its owner is gone, so the pointer is
+    // trusted only while the owner still holds the transform (see GetOwner).
+    CQTKMarkupRenderTransform* m_pOwner = nullptr;
 };
 
 class CQTKMarkupRotateTransform : public CQTKMarkupTransform
@@ -198,7 +202,8 @@ public:
 
     // The applied transform, or null when no transform came as content.
     CQTKMarkupTransform* GetTransform();
-    CQTKMarkupObject* GetOwnerElement() const { return m_pOwnerElement; }
+    // The element whose property this is, or null once it has let it go or is gone.
+    CQTKMarkupObject* GetOwnerElement();
     void SetOrigin(double x, double y)
     {
         m_dOriginX = x;
@@ -215,7 +220,7 @@ public:
 
 private:
     CQTKMarkupDependencyProperty* m_pActiveProperty = nullptr;
-    CQTKMarkupObject* m_pOwnerElement = nullptr;   // not counted
+    CQTKMarkupObject* m_pOwnerElement = nullptr;   // not counted; trusted as the transform's owner is
     double m_dOriginX = 0;
     double m_dOriginY = 0;
 };
