@@ -13,8 +13,9 @@ from PIL import Image, ImageDraw
 from styles.art import SCALE, mix, reduce, rgba
 from styles.palettes import contrast_ratio, luminance
 
-# The strip is 332 x 41 dialog units; the pages' 8-point dialog font makes that 498 x 62 pixels.
-BAND_SIZE = (498, 62)
+# The strip is 332 x 41 dialog units; the pages' 8-point dialog font makes that 498 x 67 pixels
+# (Wine's stand-in faces make it wider, and the band is stretched a little there).
+BAND_SIZE = (498, 67)
 WORD_MARK = "Z7Client"
 # Both title colours reach 4.5:1 only on a field whose relative luminance lies between 0.175
 # and 0.183.
@@ -128,8 +129,8 @@ def draw_band(p, size=BAND_SIZE):
     big = Image.new("RGBA", (W, H), rgba(field))
     d = ImageDraw.Draw(big)
 
-    cap = int(round(h * 0.36)) * SCALE
-    margin = int(round(h * 0.3)) * SCALE
+    cap = int(round(h * 0.34)) * SCALE
+    margin = int(round(h * 0.22)) * SCALE
     slant = H // 2
     mark_width = int(round(word_mark_width(cap)))
     panel_left = W - margin - mark_width - margin - slant // 2

@@ -102,7 +102,7 @@ TEST(ProgramStart, EachBrandShowsTheLogoBandOfItsStyle)
         GetObjectW(band, sizeof(header), &header);
         // The size of the band on a 96-dpi page, where it is copied unstretched.
         EXPECT_EQ(header.bmWidth, 498);
-        EXPECT_EQ(header.bmHeight, 62);
+        EXPECT_EQ(header.bmHeight, 67);
         HDC dc = CreateCompatibleDC(nullptr);
         HGDIOBJ old = SelectObject(dc, band);
         EXPECT_EQ(GetPixel(dc, 2, 2), key->logoField);
