@@ -3,6 +3,8 @@
 #include <shobjidl.h>
 
 #include "platform/winapp.h"
+#include "setup/kit/program_style.h"
+#include "setup/product/edition.h"
 #include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_options.h"
@@ -37,7 +39,7 @@ BOOL UninstallProgramDlg::OnInitDialog()
 
     logo_.SubclassDlgItem(IDC_UNINSTALL_LOGO, this);
     logo_.SetNaturalSize(false);
-    logo_.LoadLogo(IDB_UNINSTALL_LOGO);
+    logo_.LoadLogo(logoBandForOem(currentEdition.oemId));
     title_.SubclassDlgItem(IDC_UNINSTALL_TITLE, this);
     status_.SubclassDlgItem(IDC_UNINSTALL_STATUS, this);
 

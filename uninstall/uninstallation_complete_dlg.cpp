@@ -1,6 +1,8 @@
 #include "uninstall/uninstallation_complete_dlg.h"
 
 #include "platform/winapp.h"
+#include "setup/kit/program_style.h"
+#include "setup/product/edition.h"
 #include "setup/product/ui_language.h"
 #include "uninstall/dialog_common.h"
 #include "uninstall/uninstall_resources.h"
@@ -29,7 +31,7 @@ BOOL UninstallationCompleteDlg::OnInitDialog()
 
     logo_.SubclassDlgItem(IDC_UNINSTALL_LOGO, this);
     logo_.SetNaturalSize(false);
-    logo_.LoadLogo(IDB_UNINSTALL_LOGO);
+    logo_.LoadLogo(logoBandForOem(currentEdition.oemId));
     title_.SubclassDlgItem(IDC_UNINSTALL_TITLE, this);
     guide_.SubclassDlgItem(IDC_UNINSTALL_GUIDE, this);
 

@@ -3,6 +3,7 @@
 
 #include "setup/app/setup_resources.h"
 #include "setup/app/setup_alert.h"
+#include "setup/kit/program_style.h"
 #include "setup/kit/ui_fonts.h"
 #include "setup/product/edition.h"
 #include "setup/product/product_registry.h"
@@ -73,7 +74,7 @@ BOOL BaseInstallDlg::OnInitDialog()
     m_layoutScaler.apply(AfxGetResourceHandle(), m_hWnd, MAKEINTRESOURCEW(m_templateId), 96.0);
     if (::GetDlgItem(m_hWnd, IDC_SETUP_LOGO) && m_logo.SubclassDlgItem(IDC_SETUP_LOGO, this)) {
         m_logo.SetNaturalSize(false);
-        m_logo.LoadLogo(IDB_SETUP_LOGO);
+        m_logo.LoadLogo(logoBandForOem(currentEdition.oemId));
     }
     if (m_separatorBrush.GetSafeHandle()) {
         for (int id : {IDC_SETUP_LINE_BOTTOM, IDC_SETUP_LINE_TOP})

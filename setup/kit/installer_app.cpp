@@ -8,6 +8,7 @@
 #include "platform/exceptions.h"
 #include "platform/system_library.h"
 #include "toolkit/base/application.h"
+#include "toolkit/images/svg_image.h"
 
 namespace Quelt {
 
@@ -48,6 +49,9 @@ void InstallerApp::startProcessServices()
         std::locale::global(userLocale);
     }
     StartApplicationServices(0);
+    // The base library's symbol drawer cannot reach the image library by itself: without this
+    // its vector symbols (drop-down arrows, check marks) never load.
+    QTKUseSvgSymbolImages();
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
     CWinApp::InitInstance();

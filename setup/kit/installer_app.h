@@ -18,8 +18,8 @@ protected:
     InstallerApp();
     ~InstallerApp() override;
 
-    // The user's code page for narrow text, the toolkit's services, the common controls and the
-    // class library's own start, in this order.
+    // The user's code page for narrow text, the toolkit's services with its vector symbols, the
+    // common controls and the class library's own start, in this order.
     void startProcessServices();
 
 private:

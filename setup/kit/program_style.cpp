@@ -1,5 +1,8 @@
 #include "setup/kit/program_style.h"
 
+#include <cwchar>
+
+#include "logo_bands.h"
 #include "setup/kit/ui_fonts.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/skin/skin_manager.h"
@@ -22,6 +25,17 @@ const wchar_t* styleFileForOem(int32_t oemId)
     }
 }
 
+UINT logoBandForOem(int32_t oemId)
+{
+    // The style file is the style's name with ".ini".
+    const wchar_t* styleFile = styleFileForOem(oemId);
+    for (const QTKLogoBand& band : kQTKLogoBands) {
+        const size_t length = std::wcslen(band.style);
+        if (std::wcsncmp(styleFile, band.style, length) == 0 && std::wcscmp(styleFile + length, L".ini") == 0)
+            return band.id;
+    }
+    return kQTKLogoBands[0].id;
+}
 
 const std::vector<const wchar_t*>& skinHookExclusions()
 {

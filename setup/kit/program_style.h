@@ -12,6 +12,10 @@ namespace Quelt {
 // The style file of a brand (a "TEXTFILE" resource of the program).
 const wchar_t* styleFileForOem(int32_t oemId);
 
+// The BITMAP resource id of the logo band drawn for the brand's style; both programs carry the
+// bands of every style.
+UINT logoBandForOem(int32_t oemId);
+
 // The module patterns that the skin's API hook must leave alone, in the order they are passed.
 const std::vector<const wchar_t*>& skinHookExclusions();
 

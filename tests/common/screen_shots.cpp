@@ -241,8 +241,9 @@ bool keyColoursOf(const std::wstring& style, KeyColours& colours)
 {
     for (const QTKStyleKeyColors& key : kQTKStyleKeyColors)
         if (style == key.style) {
-            colours = KeyColours{key.caption,       key.frameEdge,     key.window,    key.face,
-                                 key.pushButtonFace, key.progressChunk, key.checkMark, key.menuHighlight};
+            colours = KeyColours{key.caption,        key.frameEdge,     key.window,    key.face,
+                                 key.pushButtonFace, key.progressChunk, key.checkMark, key.menuHighlight,
+                                 key.logoField};
             return true;
         }
     return false;
@@ -325,8 +326,7 @@ void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeS
     const int inner = (bar.right - bar.left) - 4;
     const int filled =
         static_cast<int>(static_cast<long long>(inner) * (positionBeforeShot - low) / (high - low));
-    if (filled < 20)
-        return;
+    ASSERT_GE(filled, 20) << "position " << positionBeforeShot << " fills too little of the bar to be checked";
     // Seven pixels wide, so that the gap between two chunks cannot hold the most of them.
     const int x = bar.left + 2 + filled / 2;
     const int y = (bar.top + bar.bottom) / 2;
@@ -335,13 +335,37 @@ void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeS
         << "progress chunk " << hex(dominant(shot, probe)) << ", style " << hex(colours.progressChunk);
 }
 
-void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label)
+void expectLogoBand(const Shot& shot, HWND logo, const KeyColours& colours, const std::string& label)
 {
     SCOPED_TRACE(label);
     ASSERT_FALSE(shot.empty());
-    for (COLORREF key : {colours.caption, colours.frameEdge, colours.progressChunk, colours.checkMark})
-        EXPECT_FALSE(contains(shot, key, 3)) << "key colour " << hex(key);
+    const RECT band = controlRect(shot, logo);
+    ASSERT_GT(band.right - band.left, 100) << "no logo band";
+    ASSERT_GT(band.bottom - band.top, 20) << "no logo band";
+    // The title starts 10 pixels into the page and the word mark ends well before the band's end.
+    const RECT field = {band.left + 1, band.top + 1, band.left + 8, band.top + 8};
+    EXPECT_TRUE(similar(dominant(shot, field), colours.logoField, 3))
+        << "title field " << hex(dominant(shot, field)) << ", band " << hex(colours.logoField);
+    const RECT panel = {band.right - 7, band.top + 1, band.right - 1, band.top + 8};
+    EXPECT_TRUE(similar(dominant(shot, panel), colours.caption, 3))
+        << "word mark panel " << hex(dominant(shot, panel)) << ", style " << hex(colours.caption);
+}
+
+void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label, HWND logo)
+{
+    SCOPED_TRACE(label);
+    ASSERT_FALSE(shot.empty());
     const COLORREF background = dominant(shot, shot.client);
+    // The band is painted over with the page's background before the search.
+    Shot outside = shot;
+    if (logo) {
+        const RECT band = clipped(shot, controlRect(shot, logo));
+        for (int y = band.top; y < band.bottom; ++y)
+            for (int x = band.left; x < band.right; ++x)
+                outside.pixels[static_cast<size_t>(y) * shot.width + x] = background;
+    }
+    for (COLORREF key : {colours.caption, colours.frameEdge, colours.progressChunk, colours.checkMark})
+        EXPECT_FALSE(contains(outside, key, 3)) << "key colour " << hex(key);
     EXPECT_FALSE(similar(background, colours.face, 1)) << "client background " << hex(background);
     const int middle = shot.height / 2;
     EXPECT_FALSE(similar(shot.at(0, middle), colours.frameEdge, 3)) << "left edge " << hex(shot.at(0, middle));

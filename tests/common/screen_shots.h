@@ -44,8 +44,10 @@ RECT controlRect(const Shot& shot, HWND control);
 std::string hex(COLORREF colour);
 
 // The key colours of a product style (from the style generator's table); false when unknown.
+// menuHighlight is the fill of a highlighted popup item, logoField the part of the logo band that
+// the page's title is written on.
 struct KeyColours {
-    COLORREF caption, frameEdge, window, face, pushButtonFace, progressChunk, checkMark, menuHighlight;
+    COLORREF caption, frameEdge, window, face, pushButtonFace, progressChunk, checkMark, menuHighlight, logoField;
 };
 bool keyColoursOf(const std::wstring& style, KeyColours& colours);
 
@@ -67,9 +69,14 @@ void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, 
 // The progress bar's position, read before a shot (the shot shows at least that much filled).
 int progressPosition(HWND progressBar);
 // The progress bar's filled part, at the middle of what that position covers, has the style's
-// chunk colour (nothing is checked while less than 20 pixels are filled).
+// chunk colour; a position that fills less than 20 pixels is a failure of the caller, who must
+// photograph a bar that shows enough of it.
 void expectProgressChunk(const Shot& shot, HWND progressBar, int positionBeforeShot, const KeyColours& colours);
-// The window shows none of the style's key colours: the plain system look.
-void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label);
+// The page's logo band is the band of the style's brand: its left end (left of the title) has the
+// title field's colour and its right end the word mark's panel, in the style's caption colour.
+void expectLogoBand(const Shot& shot, HWND logo, const KeyColours& colours, const std::string& label);
+// The window shows none of the style's key colours: the plain system look. The logo band, the
+// brand's picture that every page shows with or without a style, is left out when given.
+void expectPlain(const Shot& shot, const KeyColours& colours, const std::string& label, HWND logo = nullptr);
 
 } // namespace screen_shots

@@ -1,9 +1,11 @@
 // How the real Uninstall program looks on screen in each brand's style: the confirmation, the
 // service stopper, the progress and the completion dialogs photographed during a removal of the
-// demo product and checked against the style's key colours away from any text, with the brand
-// (and so the style) chosen by the OEM value in the registry; "/SAFEMODE" as the plain control.
+// demo product and checked against the style's key colours away from any text, the progress
+// bar's chunks and the brand's logo band included, with the brand (and so the style and the band)
+// chosen by the OEM value in the registry; "/SAFEMODE" as the plain control.
 #include <gtest/gtest.h>
 
+#include <commctrl.h>
 #include <msi.h>
 
 #include <string>
@@ -29,7 +31,7 @@ const int kConfirmNo = 104;
 // photographed: the stopper waits for the running client to end, the progress dialog for the
 // product's clean-up program.
 const wchar_t kClientSleepMs[] = L"2500";
-const wchar_t kCleanerSleep[] = L"Z7_STANDIN_SLEEP=2500";
+const wchar_t kCleanerSleep[] = L"Z7_STANDIN_SLEEP=4000";
 
 void startDetached(std::wstring commandLine)
 {
@@ -210,12 +212,26 @@ TEST_F(UninstallLook, EachBrandsRemovalWearsItsOwnStyle)
 
         HWND progress = run.waitForWindowWithChild(IDC_UNINSTALL_PROGRESS, 60000);
         ASSERT_NE(progress, nullptr);
-        expectStyledFrame(shoot(progress, c.style, L"progress"), progress, colours, "progress");
+        // The removal holds its bar at 1 % while the product's clean-up program runs (the stand-in
+        // pauses), too little to show a chunk: the test moves the bar on before the shot, again
+        // when the removal's own first report of 1 % was still on its way.
+        HWND bar = GetDlgItem(progress, IDC_UNINSTALL_PROGRESS);
+        int position = 0;
+        for (int tries = 0; tries < 10 && position < 60; ++tries) {
+            SendMessageW(bar, PBM_SETPOS, 60, 0);
+            Sleep(200);
+            position = progressPosition(bar);
+        }
+        const Shot removal = shoot(progress, c.style, L"progress");
+        expectStyledFrame(removal, progress, colours, "progress");
+        expectLogoBand(removal, GetDlgItem(progress, IDC_UNINSTALL_LOGO), colours, "progress");
+        expectProgressChunk(removal, bar, position, colours);
 
         HWND complete = run.waitForWindowWithChild(IDC_UNINSTALL_DONE_MESSAGE, 240000);
         ASSERT_NE(complete, nullptr);
         const Shot completion = shoot(complete, c.style, L"completion");
         expectStyledFrame(completion, complete, colours, "completion");
+        expectLogoBand(completion, GetDlgItem(complete, IDC_UNINSTALL_LOGO), colours, "completion");
         expectPushButtons(completion, nullptr, GetDlgItem(complete, IDOK), colours);
         click(complete, IDOK);
         EXPECT_EQ(run.wait(60000), 0);

@@ -64,3 +64,27 @@ def write_bmp24(path, image):
     info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(pixels), 0, 0, 0, 0)
     header = struct.pack("<2sIHHI", b"BM", 14 + 40 + len(pixels), 0, 0, 14 + 40)
     write_bytes(path, header + info + bytes(pixels))
+
+
+def write_bmp8(path, image):
+    """A bottom-up 8-bit BMP with the image's own colours as its palette, in order of first
+    appearance (rows top-down); fails when the image has more than 256 colours."""
+    image = image.convert("RGB")
+    width, height = image.size
+    data = image.load()
+    palette = {}
+    for y in range(height):
+        for x in range(width):
+            palette.setdefault(data[x, y], len(palette))
+    if len(palette) > 256:
+        raise ValueError("%s: %d colours do not fit an 8-bit bitmap" % (path, len(palette)))
+    stride = (width + 3) & ~3
+    pixels = bytearray()
+    for y in range(height - 1, -1, -1):
+        row = bytes(palette[data[x, y]] for x in range(width))
+        pixels += row + b"\x00" * (stride - width)
+    colours = b"".join(bytes((b, g, r, 0)) for (r, g, b) in palette)
+    offset = 14 + 40 + len(colours)
+    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 8, 0, len(pixels), 0, 0, len(palette), 0)
+    header = struct.pack("<2sIHHI", b"BM", offset + len(pixels), 0, 0, offset)
+    write_bytes(path, header + info + colours + bytes(pixels))

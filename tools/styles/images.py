@@ -516,8 +516,8 @@ class StyleImages:
 
     def img_MenuItem(self, p):
         # normal, hot, disabled, disabled hot
-        return stack([blank((8, 8)), rounded_box((8, 8), p.menu_highlight, None, 2), blank((8, 8)),
-                      rounded_box((8, 8), p.light, None, 2)])
+        return stack([blank((8, 8)), rounded_box((8, 8), p.menu_item_hot, p.menu_highlight, 2), blank((8, 8)),
+                      rounded_box((8, 8), p.menu_item_disabled_hot, p.light, 2)])
 
     def img_MenuSeparator(self, p):
         im = blank((8, 3))

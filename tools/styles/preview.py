@@ -163,7 +163,8 @@ def sheet(path, style, p, images, text, load):
         label, state, extra = it
         if state == 1:
             nine(out, frame_of(img("MenuItem.png"), 4, 1), (mx0 + 3, y, mx1 - 3, y + 22), (3, 3, 3, 3))
-        color = p.highlight_text if state == 1 else (p.gray_text if state == 2 else p.menu_text)
+        # As the themed popup writes it: the menu text colour on the highlighted item too.
+        color = p.gray_text if state == 2 else p.menu_text
         if extra is True:
             mark = img("MenuCheck.png")
             put(out, frame_of(mark, 4, 0), (mx0 + 6, y + 3))

@@ -1,11 +1,12 @@
 """The five product styles: RunnerTYPE1 (the fallback), RunnerQUELT (setup's style), RunnerTORVA,
 RunnerBRAMLO and RunnerLUNO_KR, with the themes list, their images, a resource-script fragment,
-a header of key colours and one preview sheet per style."""
+a header of key colours and one preview sheet per style; and the logo band of each style, which
+the programs show with the style of their brand, with a header of the bands' resource ids."""
 import hashlib
 import os
 
-from styles import art, preview
-from styles.common import write_bytes, write_png, write_bmp24, utf16_text
+from styles import art, logo, preview
+from styles.common import write_bytes, write_png, write_bmp24, write_bmp8, utf16_text
 from styles.palettes import PALETTES, STYLE_ORDER, contrast_ratio
 
 # Images that no resource holds on purpose: the parts that name them draw nothing.
@@ -17,6 +18,8 @@ BORROWING = ("RunnerBRAMLO", "RunnerLUNO_KR")
 EXPECTED_PNG = {"RunnerTYPE1": 115, "RunnerQUELT": 118, "RunnerTORVA": 113, "RunnerBRAMLO": 33, "RunnerLUNO_KR": 33}
 BITMAP_STYLES = ("RunnerTYPE1", "RunnerQUELT", "RunnerTORVA")
 BITMAPS = ("Button_Normal", "Button_Hover", "Button_Pressed", "Button_Disable")
+# BITMAP resource id of the first style's logo band; the others follow in style order.
+FIRST_LOGO_BAND_ID = 3101
 
 
 def c(color):
@@ -356,14 +359,54 @@ def resource_name(style_or_folder, file):
     return (style_or_folder + "_" + file).upper().replace(".", "_").replace("\\", "_")
 
 
-def check_contrast(style, p):
-    pairs = [("caption text", p.caption_text, p.caption), ("inactive caption text", p.caption_text_inactive,
-                                                            p.caption_inactive),
-             ("button text", p.btn_text, p.button_face), ("button text on face", p.btn_text, p.face),
-             ("window text", p.window_text, p.window), ("menu text", p.menu_text, p.menu),
-             ("highlight text", p.highlight_text, p.highlight), ("menu highlight text", p.highlight_text,
-                                                                 p.menu_highlight)]
-    for name, fg, bg in pairs:
+def text_pairs(p):
+    """Every text colour of a style over every background it is written on: the text colours the
+    style text names, over the fills of the images of the same parts (all their states), and the
+    system colours over the colours the system and the skin pair them with."""
+    from styles.art import mix
+    white = (255, 255, 255)
+    return [
+        # Captions and frames.
+        ("caption text", p.caption_text, p.caption),
+        ("inactive caption text", p.caption_text_inactive, p.caption_inactive),
+        # Push buttons: normal, hot, pressed and defaulted images; disabled text on the disabled image.
+        ("button text", p.btn_text, p.button_face),
+        ("hot button text", p.btn_text, p.hot),
+        ("pressed button text", p.btn_text, p.pressed),
+        ("disabled button text", p.gray_text, p.face),
+        # Dialog texts: check boxes, radio buttons, group boxes, static texts, tabs, tool and status bars.
+        ("text on face", p.btn_text, p.face),
+        ("window text on face", p.window_text, p.face),
+        ("disabled text on face", p.gray_text, p.face),
+        ("hot tab text", p.btn_text, p.hot),
+        ("selected tab text", p.btn_text, p.window),
+        ("checked tool button text", p.btn_text, mix(p.pressed, p.accent, 0.2)),
+        # Lists, edits, combo boxes, headers and trees.
+        ("window text", p.window_text, p.window),
+        ("disabled text on window", p.gray_text, p.window),
+        ("hot header text", p.window_text, p.hot),
+        ("pressed header text", p.window_text, p.pressed),
+        ("hot tree item", p.window_text, p.hot),
+        ("selected tree item", p.highlight_text, p.highlight),
+        ("hot selected tree item", p.highlight_text, mix(p.highlight, white, 0.1)),
+        ("selected tree item without focus", p.window_text, p.light),
+        ("highlight text", p.highlight_text, p.highlight),
+        ("link text", p.accent_dark, p.window),
+        ("tooltip text", p.window_text, p.info),
+        # Menus: the bar, the themed popup's items in every state, and the system's flat menus.
+        ("menu bar text", p.menu_text, p.face),
+        ("menu bar highlight text", p.highlight_text, p.highlight),
+        ("menu text", p.menu_text, p.menu),
+        ("menu text in the gutter", p.menu_text, mix(p.menu, p.face, 0.6)),
+        ("highlighted popup item text", p.menu_text, p.menu_item_hot),
+        ("disabled popup item text", p.gray_text, p.menu),
+        ("highlighted disabled popup item text", p.gray_text, p.menu_item_disabled_hot),
+        ("flat menu highlight text", p.highlight_text, p.menu_highlight),
+    ]
+
+
+def check_contrast(style, p, pairs=None):
+    for name, fg, bg in pairs if pairs is not None else text_pairs(p):
         ratio = contrast_ratio(fg, bg)
         if ratio < 4.5:
             raise SystemExit("%s: %s contrast %.2f is below 4.5:1" % (style, name, ratio))
@@ -378,6 +421,7 @@ def generate(out):
     for style in STYLE_ORDER:
         p = PALETTES[style]
         check_contrast(style, p)
+        check_contrast(style, p, logo.text_pairs(p))
         t = build_text(style)
         if len(t.sections) != 149:
             raise SystemExit("%s: %d sections, not 149" % (style, len(t.sections)))
@@ -405,7 +449,13 @@ def generate(out):
         preview.sheet(os.path.join(out, "previews", style + ".png"), style, palette, images,
                       texts[style], lambda folder, f: images.draw(f, PALETTES[folder]))
 
+    for index, style in enumerate(STYLE_ORDER):
+        path = os.path.join(out_styles, "logos", style + ".bmp")
+        write_bmp8(path, logo.draw_band(PALETTES[style]))
+        rc.append('%d BITMAP "%s"' % (FIRST_LOGO_BAND_ID + index, rc_path(path)))
+
     write_bytes(os.path.join(out, "skin_style_colors.h"), key_colors_header().encode("ascii"))
+    write_bytes(os.path.join(out, "logo_bands.h"), logo_bands_header().encode("ascii"))
     for path in sorted(walk(out_styles)):
         with open(path, "rb") as f:
             digest.update(os.path.relpath(path, out_styles).encode() + f.read())
@@ -441,13 +491,25 @@ def key_colors_header():
     lines = ["// Generated by tools/generate_styles.py: key colours of the product styles, as COLORREF",
              "// values (0x00BBGGRR), for tests that compare painted pixels with a style.", "#pragma once", "",
              "struct QTKStyleKeyColors", "{", "    const wchar_t* style;",
-             "    // checkMark is the fill of a checked check box (the mark itself is white).",
+             "    // checkMark is the fill of a checked check box (the mark itself is white); menuHighlight",
+             "    // the fill of a highlighted item of a popup menu; logoField the logo band under the title.",
              "    unsigned long caption, frameEdge, window, face, pushButtonFace, progressChunk, checkMark, "
-             "menuHighlight;", "};", "",
+             "menuHighlight, logoField;", "};", "",
              "static const QTKStyleKeyColors kQTKStyleKeyColors[] = {"]
     for style in STYLE_ORDER:
-        k = PALETTES[style].key_colors()
+        k = PALETTES[style].key_colors() + [logo.band_colours(PALETTES[style])[0]]
         values = ", ".join("0x%06X" % (b << 16 | g << 8 | r) for (r, g, b) in k)
         lines.append('    {L"%s", %s},' % (style, values))
+    lines += ["};", ""]
+    return "\n".join(lines)
+
+
+def logo_bands_header():
+    lines = ["// Generated by tools/generate_styles.py: the BITMAP resource id of each product style's logo",
+             "// band, which both programs carry.", "#pragma once", "",
+             "struct QTKLogoBand", "{", "    const wchar_t* style;", "    unsigned id;", "};", "",
+             "static const QTKLogoBand kQTKLogoBands[] = {"]
+    for index, style in enumerate(STYLE_ORDER):
+        lines.append('    {L"%s", %d},' % (style, FIRST_LOGO_BAND_ID + index))
     lines += ["};", ""]
     return "\n".join(lines)

@@ -1,7 +1,8 @@
 // How the real setup.exe looks on screen: every page of the interactive road, one alert box and
 // the shell's folder picker photographed in the brand's style (QUELT for the compiled-in
-// edition), checked against the style's key colours away from any text; "/SAFEMODE" and the
-// "DISABLETHEMES" compatibility layer as the plain controls.
+// edition), checked against the style's key colours away from any text, with the brand's logo
+// band on every wizard page; "/SAFEMODE" and the "DISABLETHEMES" compatibility layer as the plain
+// controls.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -26,6 +27,7 @@ const wchar_t kLanguageKey[] = L"Software\\PARVO\\PARVO_Launcher\\UI";
 const wchar_t kLayersKey[] = L"Software\\Microsoft\\Windows NT\\CurrentVersion\\AppCompatFlags\\Layers";
 const wchar_t kStyle[] = L"RunnerQUELT";
 const int kProgressBar = 1013;
+const int kLogo = 1033;
 
 // The page of the process that has the given visible control, waited for.
 HWND waitForPage(DWORD processId, int controlId, DWORD timeoutMs)
@@ -145,6 +147,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(welcome, nullptr);
     shot = shoot(welcome, kStyle, L"welcome");
     expectStyledFrame(shot, welcome, m_colours, "welcome");
+    expectLogoBand(shot, GetDlgItem(welcome, kLogo), m_colours, "welcome");
     expectPushButtons(shot, GetDlgItem(welcome, IDCANCEL), GetDlgItem(welcome, IDOK), m_colours);
     click(welcome, IDOK);
     ASSERT_TRUE(waitGone(welcome, 30000));
@@ -154,6 +157,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     SendMessageW(GetDlgItem(licence, 1043), BM_CLICK, 0, 0);
     shot = shoot(licence, kStyle, L"licence");
     expectStyledFrame(shot, licence, m_colours, "licence");
+    expectLogoBand(shot, GetDlgItem(licence, kLogo), m_colours, "licence");
     // The accepted box's glyph (13 pixels at 96 dpi, at the left, centred) is filled with the
     // style's check colour; only its white mark differs.
     const RECT accept = controlRect(shot, GetDlgItem(licence, 1043));
@@ -167,6 +171,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(folder, nullptr);
     shot = shoot(folder, kStyle, L"folder");
     expectStyledFrame(shot, folder, m_colours, "folder");
+    expectLogoBand(shot, GetDlgItem(folder, kLogo), m_colours, "folder");
     // The folder box's background, inside its border and away from its text's end.
     const RECT box = controlRect(shot, GetDlgItem(folder, 1001));
     const RECT inside = {box.left + 3, box.top + 3, box.right - 3, box.bottom - 3};
@@ -204,6 +209,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     ASSERT_NE(confirm, nullptr);
     shot = shoot(confirm, kStyle, L"confirmation");
     expectStyledFrame(shot, confirm, m_colours, "confirmation");
+    expectLogoBand(shot, GetDlgItem(confirm, kLogo), m_colours, "confirmation");
     click(confirm, IDOK);
     ASSERT_TRUE(waitGone(confirm, 30000));
 
@@ -219,12 +225,14 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     EXPECT_GE(position, 70);
     shot = shoot(progress, kStyle, L"progress");
     expectStyledFrame(shot, progress, m_colours, "progress");
+    expectLogoBand(shot, GetDlgItem(progress, kLogo), m_colours, "progress");
     expectProgressChunk(shot, bar, position, m_colours);
 
     HWND complete = waitForPage(setup.id, 1040, 300000);
     ASSERT_NE(complete, nullptr);
     shot = shoot(complete, kStyle, L"completion");
     expectStyledFrame(shot, complete, m_colours, "completion");
+    expectLogoBand(shot, GetDlgItem(complete, kLogo), m_colours, "completion");
     click(complete, IDOK);
     EXPECT_EQ(setup.wait(60000), 0u);
 }
@@ -243,7 +251,9 @@ TEST_F(SetupLook, SafeModeKeepsThePlainLook)
     HWND welcome = waitForPage(setup.id, 1036, 60000);
     ASSERT_NE(welcome, nullptr);
     const Shot shot = shoot(welcome, L"SAFEMODE", L"welcome");
-    expectPlain(shot, m_colours, "welcome");
+    // The brand's band shows without a style too.
+    expectPlain(shot, m_colours, "welcome", GetDlgItem(welcome, kLogo));
+    expectLogoBand(shot, GetDlgItem(welcome, kLogo), m_colours, "welcome");
     // The system's own push buttons: neither the style's face nor its default border.
     const RECT cancel = controlRect(shot, GetDlgItem(welcome, IDCANCEL));
     const RECT face = {cancel.left + 3, cancel.top + 4, cancel.left + 12, cancel.bottom - 4};

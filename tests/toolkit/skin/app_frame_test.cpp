@@ -426,12 +426,12 @@ TEST(AppFrameTest, RightClickOnTheCaptionOffersTheSystemMenuWithItsDefaultItem)
         SendMessageW(owner, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(owner), MAKELPARAM(caption.x, caption.y));
         KillTimer(owner, kWatchdogTimer);
         FlushQueue();
-        // Down selects the first item, enabled or not; a disabled one ends the menu without a command.
+        // Down selects the first item, Restore in either state, enabled or not; a disabled one ends
+        // the menu without a command.
         HMENU system = GetSystemMenu(owner, FALSE);
-        const UINT first = GetMenuItemID(system, 0);
+        EXPECT_EQ((UINT)SC_RESTORE, GetMenuItemID(system, 0) & 0xFFF0);
         const bool enabled = !(GetMenuState(system, 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
-        EXPECT_EQ(enabled ? std::vector<UINT>{first & 0xFFF0} : std::vector<UINT>{}, SysCommandsSeen());
-        EXPECT_EQ(maximised ? (UINT)SC_RESTORE : first, first);
+        EXPECT_EQ(enabled ? std::vector<UINT>{(UINT)SC_RESTORE} : std::vector<UINT>{}, SysCommandsSeen());
         DestroyWindow(owner);
     }
 }

@@ -689,9 +689,13 @@ TEST(SkinMenuTest, OneOwnerDrawnItemTurnsAThemedPopupPlain)
     EXPECT_EQ(kHighlight, canvas->at(text.right - 2, (text.top + text.bottom) / 2)) << "plain highlight";
     EXPECT_EQ(kShadow, canvas->at(separator.right - 4, c)) << "plain separator";
     EXPECT_EQ(kLight, canvas->at(separator.right - 4, c + 1));
-    // With an owner that measures: its size plus 12.
+    // With an owner that measures: its width plus 12 (wide enough to set the column's width, which
+    // every item of the column takes) and its own height.
     Record().measureAnswer = TRUE;
+    Record().measureSize = SIZE{300, 30};
     PopupUnderTest measured(owner, menu.h);
+    for (CQTKSkinPopupMenuItem* item : measured->m_arrItems)
+        EXPECT_EQ(DpiScaleHorizontal(12) + 300, item->m_rc.right - item->m_rc.left);
     EXPECT_EQ(30, measured->m_arrItems[1]->m_rc.bottom - measured->m_arrItems[1]->m_rc.top);
     DestroyWindow(owner);
 }

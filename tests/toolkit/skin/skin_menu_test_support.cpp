@@ -79,8 +79,8 @@ LRESULT CALLBACK MenuOwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
         if (r.measureAnswer)
         {
             MEASUREITEMSTRUCT* mis = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam);
-            mis->itemWidth = 50;
-            mis->itemHeight = 30;
+            mis->itemWidth = static_cast<UINT>(r.measureSize.cx);
+            mis->itemHeight = static_cast<UINT>(r.measureSize.cy);
         }
         return r.measureAnswer;
     case WM_DRAWITEM:
@@ -267,6 +267,7 @@ void MenuRecord::Clear()
     notes.clear();
     menuCharAnswer = 0;
     measureAnswer = 0;
+    measureSize = SIZE{50, 30};
     drawItemCalls = 0;
     probedMenus.clear();
     probedRects.clear();

@@ -80,6 +80,7 @@ struct MenuRecord
     std::vector<MenuNote> notes;
     LRESULT menuCharAnswer = 0;           // the answer to WM_MENUCHAR
     LRESULT measureAnswer = 0;            // the answer to WM_MEASUREITEM
+    SIZE measureSize = {50, 30};          // the item size it gives
     int drawItemCalls = 0;
     std::vector<HWND> probedMenus;        // menu windows seen by the probe timer
     std::vector<RECT> probedRects;
