@@ -259,15 +259,27 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
     // Below the Windows folder, and inside a profile that is not this user's own; the Windows
     // folder through device-path prefixes and through another drive.
     const std::wstring temp = std::wstring(windows).substr(2) + L"\\Temp\\Z7Client";
-    for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows),
-                                      std::wstring(windows) + L"\\Temp\\Z7Client",
-                                      std::wstring(L"C:\\users\\z7other\\Z7Client"), L"\\\\.\\C:" + temp,
-                                      L"\\\\?\\C:" + temp, mappedWindows + L"\\Temp\\Z7Client"}) {
+    const wchar_t* const systemFolder = L"it is a system folder";
+    const wchar_t* const pathForm = L"only a plain folder on a local drive";
+    const struct {
+        std::wstring place;
+        const wchar_t* reason;
+    } cases[] = {{L"C:\\", pathForm},
+                 {windows, systemFolder},
+                 {std::wstring(windows) + L"\\Temp\\Z7Client", systemFolder},
+                 {L"C:\\users\\z7other\\Z7Client", systemFolder},
+                 {L"\\\\.\\C:" + temp, pathForm},
+                 {L"\\\\?\\C:" + temp, pathForm},
+                 {mappedWindows + L"\\Temp\\Z7Client", systemFolder}};
+    for (const auto& c : cases) {
+        const std::wstring& place = c.place;
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
         Started setup;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
         const std::wstring texts = closeAlertOf(setup.id, 60000);
-        EXPECT_NE(texts.find(place), std::wstring::npos) << std::string(texts.begin(), texts.end());
+        // The alert names the folder in quotes and why it was refused.
+        EXPECT_NE(texts.find(L"\"" + place + L"\""), std::wstring::npos) << std::string(texts.begin(), texts.end());
+        EXPECT_NE(texts.find(c.reason), std::wstring::npos) << std::string(texts.begin(), texts.end());
         EXPECT_EQ(setup.wait(60000), 1u);
         EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
         EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
