@@ -417,6 +417,8 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
         bool repair;                              // install first, plant, then run again
         std::function<bool()> plant;
         bool fails;                               // exit 1 with the general failure alert
+        const wchar_t* refused = nullptr;         // the folder the alert names, with the reason
+        const wchar_t* reason = nullptr;
     } cases[] = {
         {"junction at the work folder", false,
          [&] {
@@ -424,7 +426,7 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
              CreateDirectoryW((target + L"\\Install").c_str(), nullptr);
              return standin_testbed::hostSymlink(outside, work);
          },
-         true},
+         true, L"", L"a link"},
         {"file at the work folder", false,
          [&] {
              CreateDirectoryW(target.c_str(), nullptr);
@@ -455,16 +457,16 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
              copyFile(z7test::standinPath(L"standin_service.exe"), service + L"\\Z7HDPservice.exe");
              return standin_testbed::hostChownToNobody(service);
          },
-         true},
+         true, L"\\Client\\service", L"belongs to another user"},
         {"Install replaced by a junction", true,
          [&] {
              const std::wstring install = target + L"\\Install";
              return MoveFileW(install.c_str(), (install + L".old").c_str()) &&
                     standin_testbed::hostSymlink(outside, install);
          },
-         true},
+         true, L"\\Install", L"a link"},
         {"junction at the work folder in Install", true,
-         [&] { return standin_testbed::hostSymlink(outside, work); }, true},
+         [&] { return standin_testbed::hostSymlink(outside, work); }, true, L"", L"a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -489,6 +491,11 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
         if (c.fails) {
             const std::wstring texts = closeAlertOf(setup.id, 300000);
             EXPECT_NE(texts.find(L"Installation failed."), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            // The folder and the reason, never the advice to uninstall first (wrong on a fresh install).
+            const std::wstring refused = *c.refused ? target + c.refused : work;
+            EXPECT_NE(texts.find(L"\"" + refused + L"\""), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            EXPECT_NE(texts.find(c.reason), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            EXPECT_EQ(texts.find(L"uninstall the existing product"), std::wstring::npos);
             EXPECT_EQ(setup.wait(60000), 1u);
         } else {
             EXPECT_EQ(setup.wait(300000), 0u);
