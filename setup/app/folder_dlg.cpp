@@ -1,5 +1,7 @@
 #include "setup/app/folder_dlg.h"
 
+#include "setup/app/folder_refusal_text.h"
+
 #include <cmath>
 #include <cwctype>
 
@@ -225,8 +227,9 @@ void InstallFolderDlg::onNext()
     if (gr1::os_version_info::instance().wow64())
         result = moveToProgramFilesX86(result, gr1::program_files_folder().str());
     // The install grants rights on the whole target tree: system places are refused here.
-    if (!m_installed && !isAcceptableTargetFolder(result)) {
-        alert(29, result);
+    const FolderRefusal refusal = m_installed ? FolderRefusal::none : targetFolderRefusal(result);
+    if (refusal != FolderRefusal::none) {
+        alert(29, folderRefusalText(refusal, result));
         return;
     }
     folder = result;

@@ -1,5 +1,7 @@
 #include "setup/app/install_dlg.h"
 
+#include "setup/app/folder_refusal_text.h"
+
 #include "platform/winapp.h"
 
 #include <cwctype>
@@ -197,58 +199,80 @@ std::wstring defaultTargetFolder()
                     currentEdition.editionSuffix());
 }
 
-bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder)
+bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder, FolderRefusal* refusal,
+                       std::wstring* refusedFolder)
 {
+    FolderRefusal ignored = FolderRefusal::none;
+    FolderRefusal& reason = refusal ? *refusal : ignored;
+    reason = FolderRefusal::none;
+    std::wstring ignoredFolder;
+    std::wstring& where = refusedFolder ? *refusedFolder : ignoredFolder;
     const std::wstring installFolder = targetFolder + L"\\Install";
-    if (!gr1::create_folders_without_links(targetFolder))
+    if (!gr1::create_folders_without_links(targetFolder)) {
+        reason = gr1::passes_through_link(targetFolder) ? FolderRefusal::link : FolderRefusal::none;
+        where = targetFolder;
         return false;
+    }
     const DWORD installAttributes = GetFileAttributesW(installFolder.c_str());
     if (installAttributes == INVALID_FILE_ATTRIBUTES) {
         if (createRunOnlyFolder(installFolder) != ERROR_SUCCESS)
             return false;
     } else if (!(installAttributes & FILE_ATTRIBUTE_DIRECTORY) || !isFitForElevatedStart(installFolder) ||
                !setRunOnlyAccessRule(installFolder)) {
+        // A file in the folder's place was put there by someone else as much as a foreign folder.
+        reason = elevatedStartRefusal(installFolder);
+        where = installFolder;
+        if (reason == FolderRefusal::none)
+            reason = (installAttributes & FILE_ATTRIBUTE_DIRECTORY) ? FolderRefusal::none : FolderRefusal::otherOwner;
         return false;
     }
     const DWORD attributes = GetFileAttributesW(workFolder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            reason = FolderRefusal::link;
+            where = workFolder;
             return false;
+        }
         // What an earlier run left (a failed installation keeps its work folder) goes first.
-        if (!gr1::delete_tree_without_links(workFolder))
+        if (!gr1::delete_tree_without_links(workFolder)) {
+            reason = FolderRefusal::link;
+            where = workFolder;
             return false;
+        }
     }
     return createProtectedFolder(workFolder) == ERROR_SUCCESS;
 }
 
-bool isAcceptableTargetFolder(const std::wstring& folder)
+FolderRefusal targetFolderRefusal(const std::wstring& folder)
 {
     // The work folder below the target must fit the worker's fixed buffers as well.
-    if (folder.empty() || workFolderFor(folder).size() > InstallWorker::kFolderChars)
-        return false;
+    if (folder.empty())
+        return FolderRefusal::pathForm;
+    if (workFolderFor(folder).size() > InstallWorker::kFolderChars)
+        return FolderRefusal::tooLong;
     // Only a plain drive path: device, "\\?\", "\\.\", UNC and NT forms reach places that the
     // comparisons below would not recognise by their spelling.
     if (!isPlainDrivePath(folder))
-        return false;
+        return FolderRefusal::pathForm;
     wchar_t full[MAX_PATH + 1] = {};
     const DWORD length = GetFullPathNameW(folder.c_str(), MAX_PATH + 1, full, nullptr);
     // A reserved device name anywhere in the path comes back as "\\.\NUL" and the like.
     if (length == 0 || length > MAX_PATH || !isPlainDrivePath(full))
-        return false;
+        return FolderRefusal::pathForm;
     // A drive root ("C:" or "C:\").
     if (withoutTrailingSeparators(full).size() <= 3)
-        return false;
+        return FolderRefusal::pathForm;
     // A link on the way would carry the grant and the elevated writes elsewhere.
     if (gr1::passes_through_link(full))
-        return false;
+        return FolderRefusal::link;
     // Compared by what the folders are, not by how they are spelled: another drive letter, a
     // mounted folder, a short name or a mapped root all resolve to the same final path and file.
     ResolvedFolder target;
     if (!resolveFolder(full, target))
-        return false;
+        return FolderRefusal::pathForm;
     const std::wstring path = lowerCased(target.path);
     if (path.size() <= 3)
-        return false;
+        return FolderRefusal::pathForm;
 
     std::vector<std::wstring> forbidden;
     wchar_t buffer[MAX_PATH] = {};
@@ -268,7 +292,7 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
         if (!resolveFolder(place, resolved))
             continue;
         if (path == lowerCased(resolved.path) || target.sameObjectAs(resolved))
-            return false;
+            return FolderRefusal::systemFolder;
     }
     // Nothing below the Windows folder: the grant would open system files to every user.
     std::vector<std::wstring> systemRoots;
@@ -279,7 +303,7 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
     for (const std::wstring& root : systemRoots) {
         ResolvedFolder resolved;
         if (resolveFolder(root, resolved) && isInside(path, resolved.path))
-            return false;
+            return FolderRefusal::systemFolder;
     }
     // Nothing inside another user's profile: the grant would hand that user's files to everyone,
     // and that user could steer what the elevated installer writes there.
@@ -287,9 +311,14 @@ bool isAcceptableTargetFolder(const std::wstring& folder)
     if (resolveFolder(knownFolder(FOLDERID_UserProfiles), profiles) && isInside(path, profiles.path)) {
         ResolvedFolder own;
         if (!resolveFolder(knownFolder(FOLDERID_Profile), own) || !isInside(path, own.path))
-            return false;
+            return FolderRefusal::systemFolder;
     }
-    return true;
+    return FolderRefusal::none;
+}
+
+bool isAcceptableTargetFolder(const std::wstring& folder)
+{
+    return targetFolderRefusal(folder) == FolderRefusal::none;
 }
 
 BEGIN_MESSAGE_MAP(InstallDlg, CDialog)
@@ -375,6 +404,8 @@ bool InstallDlg::runProgressPage(const std::wstring& targetFolder, const std::ws
     {
         InstallServiceDlg page(targetFolder.c_str(), workFolder.c_str(), IDD_SETUP_PROGRESS);
         page.hidden = quiet;
+        page.workFolderRefusal = m_workFolderRefusal;
+        page.refusedFolder = m_refusedFolder;
         result = page.DoModal();
         rebootNeeded = page.rebootRequired();
     }
@@ -417,8 +448,10 @@ bool InstallDlg::runInstallFlow()
 
     // The install grants rights on the whole target tree: a target that is a system place,
     // or one too long for the worker to hold, is refused (the folder page refuses it too).
-    if (!isAcceptableTargetFolder(targetFolder)) {
-        setupAlert(flowAlert(this, UiStrings::text(48), targetFolder.c_str(), kAlertError));
+    const FolderRefusal refusal = targetFolderRefusal(targetFolder);
+    if (refusal != FolderRefusal::none) {
+        const std::wstring detail = folderRefusalText(refusal, targetFolder);
+        setupAlert(flowAlert(this, UiStrings::text(48), detail.c_str(), kAlertError));
         return false;
     }
 
@@ -427,7 +460,7 @@ bool InstallDlg::runInstallFlow()
         workFolder = workFolderFor(targetFolder);
         // Without its own fresh folder the installation must not go on: the progress page then
         // ends with the work folder's failure.
-        if (!prepareWorkFolder(targetFolder, workFolder))
+        if (!prepareWorkFolder(targetFolder, workFolder, &m_workFolderRefusal, &m_refusedFolder))
             workFolder.clear();
     }
     sharedProgramInstruction->setInstallRoot(Z7String(targetFolder));

@@ -10,6 +10,7 @@
 #include "setup/kit/busy_box.h"
 #include "setup/kit/dialog_layout_scaler.h"
 #include "setup/app/setup_resources.h"
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/system_policies.h"
 
 namespace Quelt {
@@ -33,10 +34,14 @@ std::wstring defaultTargetFolder();
 // the work folder's place is removed (a link there is refused), and the work folder is created
 // new with the list that admits only SYSTEM and Administrators. Everything that runs elevated
 // or goes to Windows Installer is unpacked there. False when any of this fails.
-bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder);
+// When it fails on a folder it refuses, `refusal` and `refusedFolder` (if given) say why and which.
+bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& workFolder,
+                       FolderRefusal* refusal = nullptr, std::wstring* refusedFolder = nullptr);
 // Refuses targets whose permission grant would reach far beyond the product (drive roots, the
 // Windows folder, Program Files itself, profile roots) and targets the worker cannot hold.
 bool isAcceptableTargetFolder(const std::wstring& folder);
+// The reason isAcceptableTargetFolder refuses a folder for, or none.
+FolderRefusal targetFolderRefusal(const std::wstring& folder);
 
 class InstallDlg : public CDialog {
 public:
@@ -68,6 +73,9 @@ private:
     InstallMessageBox m_busyBox;
     InstallerPolicyState m_savedPolicy;
     bool m_policyRaised = false;
+    // Why the work folder could not be made, shown by the progress page when it fails for that.
+    FolderRefusal m_workFolderRefusal = FolderRefusal::none;
+    std::wstring m_refusedFolder;
 };
 
 } // namespace Quelt

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/winapp.h"
+#include "setup/app/folder_refusal_text.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_resources.h"
 #include "setup/product/edition.h"
@@ -60,6 +61,10 @@ void InstallServiceDlg::failureTexts(int stepCode, int errorType, int code, int&
     } else if (errorType == kInstallErrorPackage) {
         messageText = 55;
         detailText = 99;
+    } else if (errorType == kInstallErrorUnsafeFolder && folderRefusalTextId(code) != 0) {
+        // The code is the reason the folder was refused for; the text names the folder.
+        messageText = 48;
+        detailText = folderRefusalTextId(code);
     } else {
         messageText = 48;
         detailText = 49;
@@ -282,8 +287,12 @@ void InstallServiceDlg::onPackageInstallationFailed(int stepCode)
 {
     int message = 0, detail = 0;
     failureTexts(stepCode, -1, 0, message, detail);
-    const std::wstring detailText =
+    std::wstring detailText =
         message == 65 ? fillText(UiStrings::text(detail), {m_targetFolder}) : UiStrings::text(detail);
+    // A work folder refused for a reason says so, instead of the general advice to uninstall
+    // first (wrong on a fresh install).
+    if (stepCode == kInstallStepWorkFolderMissing && workFolderRefusal != FolderRefusal::none)
+        detailText = folderRefusalText(workFolderRefusal, refusedFolder);
     reportFailure(UiStrings::text(message), detailText);
 }
 
@@ -341,13 +350,21 @@ void InstallServiceDlg::onPackageInstallationPackageDone()
 
 void InstallServiceDlg::onPackageInstallationError(int errorType, const wchar_t* tag, int code)
 {
-    (void)tag;
     int message = 0, detail = 0;
     failureTexts(0, errorType, code, message, detail);
     std::wstring messageText = UiStrings::text(message);
     if (message == 52 || message == 55)
         messageText = fillText(UiStrings::text(message), {currentEdition.packageName().c_str(), std::to_wstring(code)});
-    reportFailure(messageText, UiStrings::text(detail));
+    std::wstring detailText = UiStrings::text(detail);
+    if (errorType == kInstallErrorUnsafeFolder && folderRefusalTextId(code) != 0) {
+        // The tag names the folder below the target ("Folder:Client\service").
+        std::wstring folder = m_targetFolder;
+        const std::wstring prefix = L"Folder:";
+        if (tag && std::wstring(tag).compare(0, prefix.size(), prefix) == 0)
+            folder += L"\\" + std::wstring(tag).substr(prefix.size());
+        detailText = fillText(UiStrings::text(detail), {folder});
+    }
+    reportFailure(messageText, detailText);
 }
 
 void InstallServiceDlg::onPackageInstallationRebootRequired() { m_rebootRequired = true; }

@@ -13,6 +13,7 @@
 
 #include "Z7Foundation/Z7Lock.h"
 #include "setup/app/base_install_dlg.h"
+#include "setup/engine/folder_permissions.h"
 #include "setup/engine/install_listeners.h"
 #include "setup/engine/install_progress_model.h"
 #include "setup/engine/install_worker.h"
@@ -30,6 +31,9 @@ public:
     ~InstallServiceDlg() override;
 
     std::atomic<bool> hidden{false};
+    // Set before the page runs when the work folder was not made because a folder was refused.
+    FolderRefusal workFolderRefusal = FolderRefusal::none;
+    std::wstring refusedFolder;
     bool rebootRequired() const { return m_rebootRequired; }
     int barPosition() const { return m_progress.position(); }
 

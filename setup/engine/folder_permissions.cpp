@@ -348,14 +348,23 @@ bool setRunOnlyAccessRule(const std::wstring& path)
            fileSecurityApi().setFileSecurity(path.c_str(), DACL_SECURITY_INFORMATION, descriptor.get());
 }
 
+FolderRefusal elevatedStartRefusal(const std::wstring& folder, const std::wstring& programFile)
+{
+    if (folder.empty() || isLink(folder))
+        return FolderRefusal::link;
+    if (!ownedByAdministration(folder))
+        return FolderRefusal::otherOwner;
+    if (programFile.empty())
+        return FolderRefusal::none;
+    const std::wstring program = folder + (folder.back() == L'\\' ? L"" : L"\\") + programFile;
+    if (isLink(program))
+        return FolderRefusal::link;
+    return ownedByAdministration(program) ? FolderRefusal::none : FolderRefusal::otherOwner;
+}
+
 bool isFitForElevatedStart(const std::wstring& folder, const std::wstring& programFile)
 {
-    if (folder.empty() || isLink(folder) || !ownedByAdministration(folder))
-        return false;
-    if (programFile.empty())
-        return true;
-    const std::wstring program = folder + (folder.back() == L'\\' ? L"" : L"\\") + programFile;
-    return !isLink(program) && ownedByAdministration(program);
+    return elevatedStartRefusal(folder, programFile) == FolderRefusal::none;
 }
 
 } // namespace Quelt

@@ -57,6 +57,18 @@ bool isAdministrationOwner(PSID owner, PSID installingAccount, bool ownersFromUn
 // renaming the real one away and creating another) belongs to that user, who could still change
 // its list and its programs.
 bool isFitForElevatedStart(const std::wstring& folder, const std::wstring& programFile = std::wstring());
+// Why a folder of the product tree or a target folder was refused, carried from the check to the
+// message that names it. The values travel as the code of onError, so they never change.
+enum class FolderRefusal : int {
+    none = 0,
+    link = 1,         // a reparse point or a second name of the folder
+    otherOwner = 2,   // made by an ordinary user, not by the administration
+    systemFolder = 3, // Windows, Program Files, a profile root or another user's profile
+    pathForm = 4,     // a device, "\\?\", "\\.\", UNC or NT path, or a drive root
+    tooLong = 5,      // longer than the installation can hold
+};
+// The reason isFitForElevatedStart would refuse the folder (and program file) for, or none.
+FolderRefusal elevatedStartRefusal(const std::wstring& folder, const std::wstring& programFile = std::wstring());
 
 // Where the access lists are written; tests record the descriptors because Wine keeps them only
 // in part (it maps them to Unix permission bits).

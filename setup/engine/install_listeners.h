@@ -28,7 +28,8 @@ public:
 constexpr int kInstallErrorRegistry = 1;
 constexpr int kInstallErrorPackage = 5;
 // A folder of the product tree from which the elevated programs start programs is a link or
-// belongs to an ordinary user (shown as the general installation failure).
+// belongs to an ordinary user. The tag is "Folder:" and the folder below the target; the code is
+// the FolderRefusal value that says why.
 constexpr int kInstallErrorUnsafeFolder = 3;
 
 class PackageInstallerListener : public MsiExternalUIListener {

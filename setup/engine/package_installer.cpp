@@ -39,19 +39,23 @@ bool fileExists(const std::wstring& path)
 }
 
 // A service folder that is not there yet is made by the Windows Installer itself.
-bool serviceFolderFit(const std::wstring& folder)
+FolderRefusal serviceFolderRefusal(const std::wstring& folder)
 {
-    return !fileExists(folder) || isFitForElevatedStart(folder);
+    return fileExists(folder) ? elevatedStartRefusal(folder) : FolderRefusal::none;
 }
 
 // Checked again right before a step that writes into the service folder, and held open from that
 // check to the end of the step: the earlier checks were minutes ago (the run-time installers run
 // in between), and the folder's parent is open to every user.
-bool holdServiceFolder(const std::wstring& folder, gr1::held_folder& held)
+FolderRefusal holdServiceFolder(const std::wstring& folder, gr1::held_folder& held)
 {
     if (!fileExists(folder))
-        return true;
-    return isFitForElevatedStart(folder) && held.hold(folder);
+        return FolderRefusal::none;
+    const FolderRefusal refusal = elevatedStartRefusal(folder);
+    if (refusal != FolderRefusal::none)
+        return refusal;
+    // The hold opens the folder without following a link: it fails when one was put there since.
+    return held.hold(folder) ? FolderRefusal::none : FolderRefusal::link;
 }
 
 // The run-time library's decimal conversion: leading blanks and a sign, then digits; 0 without.
@@ -357,7 +361,7 @@ bool PackageInstaller::setFolderPermissions(const std::wstring& targetFolder, bo
     // be protected fails the step.
     const std::wstring service = targetFolder + L"\\Client\\service";
     gr1::held_folder held;
-    bool protectedList = holdServiceFolder(service, held);
+    bool protectedList = holdServiceFolder(service, held) == FolderRefusal::none;
     for (const std::wstring& path : {service, service + L"\\Z7HDPserver.dll", service + L"\\Z7HDPtango.dll",
                                      service + L"\\Z7StringTable.dll", service + L"\\Z7HDPservice.exe",
                                      service + L"\\mDNSResponder.exe"})
@@ -455,16 +459,18 @@ bool PackageInstaller::runInstallSteps(const wchar_t* workFolder, const wchar_t*
         // The service programs are later installed and started with system rights from this
         // folder: one that a user put in place of the real one (its parent is open to every
         // user) must not receive them.
-        if (!serviceFolderFit(clientFolder + L"service")) {
+        FolderRefusal refusal = serviceFolderRefusal(clientFolder + L"service");
+        if (refusal != FolderRefusal::none) {
             if (listener_)
-                listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", ERROR_ACCESS_DENIED);
+                listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", static_cast<int>(refusal));
             result = false;
         } else {
             installPrerequisites(workFolder);
             gr1::held_folder service;
-            if (!holdServiceFolder(clientFolder + L"service", service)) {
+            refusal = holdServiceFolder(clientFolder + L"service", service);
+            if (refusal != FolderRefusal::none) {
                 if (listener_)
-                    listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", ERROR_ACCESS_DENIED);
+                    listener_->onError(kInstallErrorUnsafeFolder, L"Folder:Client\\service", static_cast<int>(refusal));
                 result = false;
             } else {
                 result = installPackage(workFolder, target.c_str(), L"VYX", L"iTEV", true);

@@ -124,7 +124,12 @@ const wchar_t* const kLanguageTablePolish[] = {
     /* 113 */ L"Czy chcesz ponownie uruchomić komputer?",
     /* 114 */ L"Przed użyciem oprogramowania musisz ponownie uruchomić komputer.",
     /* 115 */ L"Uruchom ponownie",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Czech
@@ -245,7 +250,12 @@ const wchar_t* const kLanguageTableCzech[] = {
     /* 113 */ L"Chcete počítač restartovat?",
     /* 114 */ L"Před použitím softwaru musíte restartovat počítač.",
     /* 115 */ L"Restartovat",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Hungarian
@@ -366,7 +376,12 @@ const wchar_t* const kLanguageTableHungarian[] = {
     /* 113 */ L"Szeretné most újraindítani a számítógépet?",
     /* 114 */ L"A szoftver használata előtt újra kell indítania a számítógépet.",
     /* 115 */ L"Újraindítás",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Croatian
@@ -487,7 +502,12 @@ const wchar_t* const kLanguageTableCroatian[] = {
     /* 113 */ L"Želite li ponovno pokrenuti računalo?",
     /* 114 */ L"Prije korištenja softvera morate ponovno pokrenuti računalo.",
     /* 115 */ L"Ponovno pokreni",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Serbian (Latin)
@@ -608,7 +628,12 @@ const wchar_t* const kLanguageTableSerbian[] = {
     /* 113 */ L"Želite li da ponovo pokrenete računar?",
     /* 114 */ L"Pre korišćenja softvera morate ponovo da pokrenete računar.",
     /* 115 */ L"Ponovo pokreni",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Turkish
@@ -729,7 +754,12 @@ const wchar_t* const kLanguageTableTurkish[] = {
     /* 113 */ L"Yeniden başlatmak istiyor musunuz?",
     /* 114 */ L"Yazılımı kullanmadan önce bilgisayarınızı yeniden başlatmanız gerekir.",
     /* 115 */ L"Yeniden Başlat",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -124,7 +124,12 @@ const wchar_t* const kLanguageTableRussian[] = {
     /* 113 */ L"Перезагрузить компьютер?",
     /* 114 */ L"Перед использованием программы необходимо перезагрузить компьютер.",
     /* 115 */ L"Перезагрузить",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Bulgarian
@@ -245,7 +250,12 @@ const wchar_t* const kLanguageTableBulgarian[] = {
     /* 113 */ L"Искате ли да рестартирате сега?",
     /* 114 */ L"Трябва да рестартирате компютъра, преди да използвате софтуера.",
     /* 115 */ L"Рестартиране",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

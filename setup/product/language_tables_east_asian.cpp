@@ -140,7 +140,12 @@ const wchar_t* const kLanguageTableChineseTaiwan[] = {
     /* 113 */ L"是否要重新開機？",
     /* 114 */ L"使用本軟體前，您必須重新啟動電腦。",
     /* 115 */ L"重新開機",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Chinese (PRC)
@@ -261,7 +266,12 @@ const wchar_t* const kLanguageTableChinesePrc[] = {
     /* 113 */ L"是否要重新启动？",
     /* 114 */ L"使用本软件前，必须重新启动计算机。",
     /* 115 */ L"重新启动",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Thai: texts 103 to 115 are translated, the others are the English texts
@@ -382,7 +392,12 @@ const wchar_t* const kLanguageTableThai[] = {
     /* 113 */ L"คุณต้องการเริ่มระบบใหม่หรือไม่?",
     /* 114 */ L"คุณต้องรีสตาร์ทคอมพิวเตอร์ก่อนใช้งานซอฟต์แวร์",
     /* 115 */ L"รีสตาร์ท",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -124,7 +124,12 @@ const wchar_t* const kLanguageTablePersian[] = {
     /* 113 */ L"آیا می‌خواهید رایانه را دوباره راه‌اندازی کنید؟",
     /* 114 */ L"پیش از استفاده از نرم‌افزار باید رایانه را دوباره راه‌اندازی کنید.",
     /* 115 */ L"راه‌اندازی مجدد",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Arabic
@@ -245,7 +250,12 @@ const wchar_t* const kLanguageTableArabic[] = {
     /* 113 */ L"هل تريد إعادة التشغيل؟",
     /* 114 */ L"يجب إعادة تشغيل الكمبيوتر قبل استخدام البرنامج.",
     /* 115 */ L"إعادة التشغيل",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Hebrew
@@ -366,7 +376,12 @@ const wchar_t* const kLanguageTableHebrew[] = {
     /* 113 */ L"האם ברצונך להפעיל מחדש?",
     /* 114 */ L"עליך להפעיל מחדש את המחשב לפני השימוש בתוכנה.",
     /* 115 */ L"הפעל מחדש",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -124,7 +124,12 @@ const wchar_t* const kLanguageTableDanish[] = {
     /* 113 */ L"Vil du genstarte nu?",
     /* 114 */ L"Du skal genstarte computeren, før du kan bruge softwaren.",
     /* 115 */ L"Genstart",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Dutch
@@ -245,7 +250,12 @@ const wchar_t* const kLanguageTableDutch[] = {
     /* 113 */ L"Wilt u nu opnieuw opstarten?",
     /* 114 */ L"U moet de computer opnieuw opstarten voordat u de software kunt gebruiken.",
     /* 115 */ L"Opnieuw opstarten",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"De map \"%s\" kan niet worden gebruikt: het is een koppeling of een tweede naam van een andere map.",
+    /* 117 */ L"De map \"%s\" kan niet worden gebruikt: deze is van een andere gebruiker.",
+    /* 118 */ L"De map \"%s\" kan niet worden gebruikt: het is een systeemmap.",
+    /* 119 */ L"De map \"%s\" kan niet worden gebruikt: alleen een gewone map op een lokaal station kan worden gekozen.",
+    /* 120 */ L"De map \"%s\" kan niet worden gebruikt: het pad is te lang.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Swedish
@@ -366,7 +376,12 @@ const wchar_t* const kLanguageTableSwedish[] = {
     /* 113 */ L"Vill du starta om nu?",
     /* 114 */ L"Du måste starta om datorn innan du kan använda programvaran.",
     /* 115 */ L"Starta om",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Finnish
@@ -487,7 +502,12 @@ const wchar_t* const kLanguageTableFinnish[] = {
     /* 113 */ L"Haluatko käynnistää uudelleen nyt?",
     /* 114 */ L"Tietokone on käynnistettävä uudelleen ennen ohjelmiston käyttöä.",
     /* 115 */ L"Käynnistä uudelleen",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"The folder \"%s\" cannot be used: it is a link or a second name of another folder.",
+    /* 117 */ L"The folder \"%s\" cannot be used: it belongs to another user.",
+    /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
+    /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
+    /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

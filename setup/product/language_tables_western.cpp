@@ -124,7 +124,12 @@ const wchar_t* const kLanguageTableGerman[] = {
     /* 113 */ L"Möchten Sie jetzt neu starten?",
     /* 114 */ L"Sie müssen den Computer neu starten, bevor Sie die Software verwenden können.",
     /* 115 */ L"Neu starten",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Er ist eine Verknüpfung oder ein zweiter Name eines anderen Ordners.",
+    /* 117 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Er gehört einem anderen Benutzer.",
+    /* 118 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Er ist ein Systemordner.",
+    /* 119 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Nur ein gewöhnlicher Ordner auf einem lokalen Laufwerk ist möglich.",
+    /* 120 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Sein Pfad ist zu lang.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // French
@@ -245,7 +250,12 @@ const wchar_t* const kLanguageTableFrench[] = {
     /* 113 */ L"Voulez-vous redémarrer ?",
     /* 114 */ L"Vous devez redémarrer votre ordinateur avant d'utiliser le logiciel.",
     /* 115 */ L"Redémarrer",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"Le dossier \"%s\" ne peut pas être utilisé : c\'est un lien ou un second nom d\'un autre dossier.",
+    /* 117 */ L"Le dossier \"%s\" ne peut pas être utilisé : il appartient à un autre utilisateur.",
+    /* 118 */ L"Le dossier \"%s\" ne peut pas être utilisé : c\'est un dossier système.",
+    /* 119 */ L"Le dossier \"%s\" ne peut pas être utilisé : seul un dossier ordinaire sur un lecteur local peut être choisi.",
+    /* 120 */ L"Le dossier \"%s\" ne peut pas être utilisé : son chemin est trop long.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Italian
@@ -366,7 +376,12 @@ const wchar_t* const kLanguageTableItalian[] = {
     /* 113 */ L"Riavviare ora?",
     /* 114 */ L"È necessario riavviare il computer prima di utilizzare il software.",
     /* 115 */ L"Riavvia",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"Impossibile usare la cartella \"%s\": è un collegamento o un secondo nome di un\'altra cartella.",
+    /* 117 */ L"Impossibile usare la cartella \"%s\": appartiene a un altro utente.",
+    /* 118 */ L"Impossibile usare la cartella \"%s\": è una cartella di sistema.",
+    /* 119 */ L"Impossibile usare la cartella \"%s\": è possibile scegliere solo una cartella normale su un\'unità locale.",
+    /* 120 */ L"Impossibile usare la cartella \"%s\": il percorso è troppo lungo.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Spanish
@@ -487,7 +502,12 @@ const wchar_t* const kLanguageTableSpanish[] = {
     /* 113 */ L"¿Desea reiniciar ahora?",
     /* 114 */ L"Debe reiniciar el equipo antes de usar el software.",
     /* 115 */ L"Reiniciar",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"No se puede usar la carpeta \"%s\": es un vínculo o un segundo nombre de otra carpeta.",
+    /* 117 */ L"No se puede usar la carpeta \"%s\": pertenece a otro usuario.",
+    /* 118 */ L"No se puede usar la carpeta \"%s\": es una carpeta del sistema.",
+    /* 119 */ L"No se puede usar la carpeta \"%s\": solo se puede elegir una carpeta normal de una unidad local.",
+    /* 120 */ L"No se puede usar la carpeta \"%s\": su ruta es demasiado larga.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 // Portuguese
@@ -608,7 +628,12 @@ const wchar_t* const kLanguageTablePortuguese[] = {
     /* 113 */ L"Pretende reiniciar agora?",
     /* 114 */ L"Tem de reiniciar o computador antes de utilizar o software.",
     /* 115 */ L"Reiniciar",
-    /* 116 */ kStringTableEndMarker,
+    /* 116 */ L"Não é possível usar a pasta \"%s\": é uma ligação ou um segundo nome de outra pasta.",
+    /* 117 */ L"Não é possível usar a pasta \"%s\": pertence a outro utilizador.",
+    /* 118 */ L"Não é possível usar a pasta \"%s\": é uma pasta do sistema.",
+    /* 119 */ L"Não é possível usar a pasta \"%s\": só pode ser escolhida uma pasta normal numa unidade local.",
+    /* 120 */ L"Não é possível usar a pasta \"%s\": o caminho é demasiado longo.",
+    /* 121 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

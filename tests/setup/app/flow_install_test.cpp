@@ -259,15 +259,27 @@ TEST_F(SetupFlowProgram, QuietInstallationRefusesASystemPlaceAsTarget)
     // Below the Windows folder, and inside a profile that is not this user's own; the Windows
     // folder through device-path prefixes and through another drive.
     const std::wstring temp = std::wstring(windows).substr(2) + L"\\Temp\\Z7Client";
-    for (const std::wstring& place : {std::wstring(L"C:\\"), std::wstring(windows),
-                                      std::wstring(windows) + L"\\Temp\\Z7Client",
-                                      std::wstring(L"C:\\users\\z7other\\Z7Client"), L"\\\\.\\C:" + temp,
-                                      L"\\\\?\\C:" + temp, mappedWindows + L"\\Temp\\Z7Client"}) {
+    const wchar_t* const systemFolder = L"it is a system folder";
+    const wchar_t* const pathForm = L"only a plain folder on a local drive";
+    const struct {
+        std::wstring place;
+        const wchar_t* reason;
+    } cases[] = {{L"C:\\", pathForm},
+                 {windows, systemFolder},
+                 {std::wstring(windows) + L"\\Temp\\Z7Client", systemFolder},
+                 {L"C:\\users\\z7other\\Z7Client", systemFolder},
+                 {L"\\\\.\\C:" + temp, pathForm},
+                 {L"\\\\?\\C:" + temp, pathForm},
+                 {mappedWindows + L"\\Temp\\Z7Client", systemFolder}};
+    for (const auto& c : cases) {
+        const std::wstring& place = c.place;
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", place);
         Started setup;
         ASSERT_TRUE(start(layout.program(), L"/QUIET", {}, setup));
         const std::wstring texts = closeAlertOf(setup.id, 60000);
-        EXPECT_NE(texts.find(place), std::wstring::npos) << std::string(texts.begin(), texts.end());
+        // The alert names the folder in quotes and why it was refused.
+        EXPECT_NE(texts.find(L"\"" + place + L"\""), std::wstring::npos) << std::string(texts.begin(), texts.end());
+        EXPECT_NE(texts.find(c.reason), std::wstring::npos) << std::string(texts.begin(), texts.end());
         EXPECT_EQ(setup.wait(60000), 1u);
         EXPECT_EQ(z7install::readString(kParvo, L"iTEVVersion"), L"<missing>");
         EXPECT_FALSE(exists(Quelt::workFolderFor(place)));
@@ -405,6 +417,8 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
         bool repair;                              // install first, plant, then run again
         std::function<bool()> plant;
         bool fails;                               // exit 1 with the general failure alert
+        const wchar_t* refused = nullptr;         // the folder the alert names, with the reason
+        const wchar_t* reason = nullptr;
     } cases[] = {
         {"junction at the work folder", false,
          [&] {
@@ -412,7 +426,7 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
              CreateDirectoryW((target + L"\\Install").c_str(), nullptr);
              return standin_testbed::hostSymlink(outside, work);
          },
-         true},
+         true, L"", L"a link"},
         {"file at the work folder", false,
          [&] {
              CreateDirectoryW(target.c_str(), nullptr);
@@ -443,16 +457,16 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
              copyFile(z7test::standinPath(L"standin_service.exe"), service + L"\\Z7HDPservice.exe");
              return standin_testbed::hostChownToNobody(service);
          },
-         true},
+         true, L"\\Client\\service", L"belongs to another user"},
         {"Install replaced by a junction", true,
          [&] {
              const std::wstring install = target + L"\\Install";
              return MoveFileW(install.c_str(), (install + L".old").c_str()) &&
                     standin_testbed::hostSymlink(outside, install);
          },
-         true},
+         true, L"\\Install", L"a link"},
         {"junction at the work folder in Install", true,
-         [&] { return standin_testbed::hostSymlink(outside, work); }, true},
+         [&] { return standin_testbed::hostSymlink(outside, work); }, true, L"", L"a link"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -477,6 +491,11 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
         if (c.fails) {
             const std::wstring texts = closeAlertOf(setup.id, 300000);
             EXPECT_NE(texts.find(L"Installation failed."), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            // The folder and the reason, never the advice to uninstall first (wrong on a fresh install).
+            const std::wstring refused = *c.refused ? target + c.refused : work;
+            EXPECT_NE(texts.find(L"\"" + refused + L"\""), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            EXPECT_NE(texts.find(c.reason), std::wstring::npos) << std::string(texts.begin(), texts.end());
+            EXPECT_EQ(texts.find(L"uninstall the existing product"), std::wstring::npos);
             EXPECT_EQ(setup.wait(60000), 1u);
         } else {
             EXPECT_EQ(setup.wait(300000), 0u);

@@ -8,6 +8,7 @@
 #include "setup/app/base_install_dlg.h"
 #include "setup/app/eula_dlg.h"
 #include "setup/app/folder_dlg.h"
+#include "setup/app/folder_refusal_text.h"
 #include "setup/app/install_dlg.h"
 #include "setup/app/language_dlg.h"
 #include "setup/app/post_install.h"
@@ -253,46 +254,49 @@ TEST(SetupFolderRules, TargetsThatReachBeyondTheProductAreRefused)
     wchar_t profile[MAX_PATH] = {};
     GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH);
     const std::wstring tooLong = L"C:\\" + std::wstring(240, L'a');
+    using R = Quelt::FolderRefusal;
     struct Case {
         std::wstring folder;
-        bool accepted;
+        R refusal;
     } cases[] = {
-        {L"C:\\", false},
-        {L"C:", false},
-        {L"D:\\", false},
-        {windows, false},
-        {std::wstring(windows) + L"\\", false},
-        {L"C:\\Program Files", false},
-        {L"C:\\program files (x86)\\", false},
-        {profile, false},
-        {L"C:\\users", false},
-        {std::wstring(windows) + L"\\Temp\\Z7Client", false},
-        {std::wstring(windows) + L"\\system32\\z7", false},
-        {L"C:\\users\\Public\\Z7Client", false},
-        {L"C:\\Users\\z7other\\Apps\\Z7Client", false},
-        {L"C:\\Program Files (x86)\\Vendor\\Z7Client", true},
-        {tooLong, false},
-        {L"", false},
-        {L"C:\\Z7Client", true},
-        {L"C:\\Program Files (x86)\\Z7Client", true},
-        {std::wstring(profile) + L"\\Apps\\Z7", true},
-        {L"C:\\Program Files\\Z7Client", true},
+        {L"C:\\", R::pathForm},
+        {L"C:", R::pathForm},
+        {L"D:\\", R::pathForm},
+        {windows, R::systemFolder},
+        {std::wstring(windows) + L"\\", R::systemFolder},
+        {L"C:\\Program Files", R::systemFolder},
+        {L"C:\\program files (x86)\\", R::systemFolder},
+        {profile, R::systemFolder},
+        {L"C:\\users", R::systemFolder},
+        {std::wstring(windows) + L"\\Temp\\Z7Client", R::systemFolder},
+        {std::wstring(windows) + L"\\system32\\z7", R::systemFolder},
+        {L"C:\\users\\Public\\Z7Client", R::systemFolder},
+        {L"C:\\Users\\z7other\\Apps\\Z7Client", R::systemFolder},
+        {L"C:\\Program Files (x86)\\Vendor\\Z7Client", R::none},
+        {tooLong, R::tooLong},
+        {L"", R::pathForm},
+        {L"C:\\Z7Client", R::none},
+        {L"C:\\Program Files (x86)\\Z7Client", R::none},
+        {std::wstring(profile) + L"\\Apps\\Z7", R::none},
+        {L"C:\\Program Files\\Z7Client", R::none},
         // Forms that name a place without a plain drive path, refused by their text.
-        {L"\\\\.\\C:\\Windows\\Temp\\x", false},
-        {L"\\\\?\\C:\\Windows\\Temp\\x", false},
-        {L"\\\\?\\C:\\Z7Client", false},
-        {L"//?/C:/Z7Client", false},
-        {L"\\\\localhost\\C$\\Z7Client", false},
-        {L"\\??\\C:\\Z7Client", false},
-        {L"\\Device\\HarddiskVolume1\\Z7Client", false},
-        {L"\\Z7Client", false},
-        {L"C:\\Z7Client\\NUL", false},
-        {L"C:\\Z7Client\\COM1.txt", false},
-        {L"C:\\Z7Client:stream", false},
-        {L"C:Z7Client", false},
+        {L"\\\\.\\C:\\Windows\\Temp\\x", R::pathForm},
+        {L"\\\\?\\C:\\Windows\\Temp\\x", R::pathForm},
+        {L"\\\\?\\C:\\Z7Client", R::pathForm},
+        {L"//?/C:/Z7Client", R::pathForm},
+        {L"\\\\localhost\\C$\\Z7Client", R::pathForm},
+        {L"\\??\\C:\\Z7Client", R::pathForm},
+        {L"\\Device\\HarddiskVolume1\\Z7Client", R::pathForm},
+        {L"\\Z7Client", R::pathForm},
+        {L"C:\\Z7Client\\NUL", R::pathForm},
+        {L"C:\\Z7Client\\COM1.txt", R::pathForm},
+        {L"C:\\Z7Client:stream", R::pathForm},
+        {L"C:Z7Client", R::pathForm},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.accepted) << std::string(c.folder.begin(), c.folder.end());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Quelt::targetFolderRefusal(c.folder), c.refusal) << std::string(c.folder.begin(), c.folder.end());
+        EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.refusal == R::none);
+    }
 }
 
 // The same folders under other names: compared by what they are, not by their spelling. Under
@@ -423,13 +427,50 @@ TEST(SetupProgressRules, FailureTexts)
     struct Case {
         int step, type, code, message, detail;
     } cases[] = {{7, -1, 0, 65, 66}, {1, -1, 0, 48, 49}, {0, 1, 0, 50, 51}, {0, 1, 5, 52, 51},
-                 {0, 5, 1603, 55, 99}, {0, 9, 0, 48, 49}};
+                 {0, 5, 1603, 55, 99}, {0, 9, 0, 48, 49},
+                 // A refused product folder: the code is the reason, each with a text of its own;
+                 // a code of no known reason keeps the general text.
+                 {0, 3, 1, 48, 116}, {0, 3, 2, 48, 117}, {0, 3, 3, 48, 118}, {0, 3, 4, 48, 119},
+                 {0, 3, 5, 48, 120}, {0, 3, 0, 48, 49}, {0, 3, 6, 48, 49}};
     for (const Case& c : cases) {
         int message = 0, detail = 0;
         Quelt::InstallServiceDlg::failureTexts(c.step, c.type, c.code, message, detail);
         EXPECT_EQ(message, c.message) << c.step << "/" << c.type;
         EXPECT_EQ(detail, c.detail) << c.step << "/" << c.type;
     }
+}
+
+// Every refusal names the folder and its reason, and never advises uninstalling first (wrong on
+// a fresh install, where nothing is there to uninstall).
+TEST(SetupFolderRules, RefusalMessagesNameTheFolderAndTheReason)
+{
+    using R = Quelt::FolderRefusal;
+    Quelt::UiStrings::selectLanguage(0);
+    const std::wstring folder = L"C:\\Z7 Target\\Client\\service";
+    struct Case {
+        R refusal;
+        const wchar_t* reason;
+    } cases[] = {
+        {R::link, L"a link or a second name"},
+        {R::otherOwner, L"belongs to another user"},
+        {R::systemFolder, L"a system folder"},
+        {R::pathForm, L"a plain folder on a local drive"},
+        {R::tooLong, L"too long"},
+    };
+    std::vector<std::wstring> seen;
+    for (const Case& c : cases) {
+        const std::wstring text = Quelt::folderRefusalText(c.refusal, folder);
+        EXPECT_NE(text.find(L"\"" + folder + L"\""), std::wstring::npos) << static_cast<int>(c.refusal);
+        EXPECT_NE(text.find(c.reason), std::wstring::npos) << std::string(text.begin(), text.end());
+        EXPECT_EQ(text.find(L"%"), std::wstring::npos);
+        EXPECT_EQ(text.find(L"uninstall"), std::wstring::npos);
+        for (const std::wstring& other : seen)
+            EXPECT_NE(text, other);
+        seen.push_back(text);
+    }
+    EXPECT_TRUE(Quelt::folderRefusalText(R::none, folder).empty());
+    // A folder holding "%s" is shown as it stands, not taken as a place for more text.
+    EXPECT_NE(Quelt::folderRefusalText(R::link, L"C:\\100%s").find(L"\"C:\\100%s\""), std::wstring::npos);
 }
 
 TEST(SetupLanguageRules, PreselectionAndLanguageGroups)

@@ -179,10 +179,12 @@ TEST(LanguageTables, SharedAndPartialTables)
         EXPECT_STREQ(kLanguageTableKorean[id], kLanguageTableKoreanOem[id]) << id;
         EXPECT_STREQ(kLanguageTableJapanese[id], kLanguageTableJapaneseOem[id]) << id;
     }
-    // Thai translates texts 103 to 115 only.
+    // Thai translates texts 103 to 115 only; the folder refusals after them are English there too.
     for (int id = 0; id <= 102; ++id)
         EXPECT_STREQ(kLanguageTableEnglish[id], kLanguageTableThai[id]) << id;
-    for (int id = 103; id < kUiTextCount; ++id) {
+    for (int id = 116; id < kUiTextCount; ++id)
+        EXPECT_STREQ(kLanguageTableEnglish[id], kLanguageTableThai[id]) << id;
+    for (int id = 103; id <= 115; ++id) {
         EXPECT_STRNE(kLanguageTableEnglish[id], kLanguageTableThai[id]) << id;
         EXPECT_TRUE(hasCharacterIn(kLanguageTableThai[id], 0x0E00, 0x0E7F)) << id;
     }

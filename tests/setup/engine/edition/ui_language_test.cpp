@@ -184,8 +184,8 @@ TEST_F(UiLanguageState, SelectLanguageSetsIndexAndTableTogether)
 
     UiStrings::selectLanguage(23);
     EXPECT_STREQ(kLanguageTableArabic[0], UiStrings::text(0));
-    EXPECT_STREQ(L"END_OF_STRING_TABLE", UiStrings::text(116));
-    EXPECT_STREQ(L"", UiStrings::text(117));
+    EXPECT_STREQ(L"END_OF_STRING_TABLE", UiStrings::text(kUiTextCount));
+    EXPECT_STREQ(L"", UiStrings::text(kUiTextCount + 1));
     EXPECT_STREQ(L"", UiStrings::text(-1));
 }
 
