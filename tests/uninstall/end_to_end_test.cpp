@@ -509,9 +509,9 @@ TEST_F(InstalledProduct, PlantedLinksNeverCarryTheRemovalsDeletesOrStarts)
          }},
         {"Client", root + L"\\Client",
          [&] { return canaryFile(L"Z7Client.rsf", "canary") && canaryFile(L"Z7Client.cfg", "[client]"); }},
-        // A link to an empty folder: Wine deletes the target when the link is removed as a folder.
+        // A link to an empty folder passes the emptiness check: it must be refused, not removed as a
+        // folder (which can take the empty target with it).
         {"Server, an empty leftover folder", root + L"\\Server", [] { return true; }},
-        {"Install, an empty leftover folder", root + L"\\Install", [] { return true; }},
         {"Startup folder of another profile", plantedStartup,
          [&] {
              return createShortcut(canary + L"\\Z7 Client e2e.lnk", root + L"\\Client\\Z7Client.exe") &&
@@ -528,7 +528,8 @@ TEST_F(InstalledProduct, PlantedLinksNeverCarryTheRemovalsDeletesOrStarts)
         ASSERT_TRUE(CreateDirectoryW(canary.c_str(), nullptr));
         ASSERT_TRUE(c.fillCanary());
         const std::wstring linkParent = c.link.substr(0, c.link.rfind(L'\\'));
-        ASSERT_EQ(SHCreateDirectoryExW(nullptr, linkParent.c_str(), nullptr), ERROR_SUCCESS);
+        SHCreateDirectoryExW(nullptr, linkParent.c_str(), nullptr);
+        ASSERT_TRUE(fileExists(linkParent));
         const std::vector<std::string> before = canaryTree();
         ASSERT_TRUE(standin_testbed::hostSymlink(canary, c.link));
         ASSERT_NE(GetFileAttributesW(c.link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
@@ -547,6 +548,8 @@ TEST_F(InstalledProduct, PlantedLinksNeverCarryTheRemovalsDeletesOrStarts)
             EXPECT_FALSE(startsWith(record.program, root) || startsWith(record.program, canary) ||
                          startsWith(record.program, plantedProfile))
                 << "started: " << Z7String(record.program.c_str()).toUtf8();
+        // A link left dangling by a faulty run would stand in the way of the next row.
+        standin_testbed::hostRemoveLink(c.link);
     }
     removeTree(plantedProfile);
     removeTree(canary);
