@@ -5,6 +5,7 @@
 
 #include <msi.h>
 
+#include <algorithm>
 #include <functional>
 #include <set>
 
@@ -430,4 +431,126 @@ TEST_F(InstalledProduct, SetupsRemoveModeStartsTheInstalledUninstaller)
     // The uninstaller that setup started never ran the client's stop command elevated (Wine has no
     // shell whose token it could use instead).
     EXPECT_TRUE(standinRecordsOf(L"Z7Client.exe").empty());
+}
+
+// Links an ordinary user can plant in the product tree (or in a profile the removal searches for
+// the client's logon shortcut), one quiet removal each. Each link points at a folder outside
+// holding every name the removal deletes where the link stands: the removal runs to its end with
+// exit code 0, yet nothing is deleted through the link and no program is started from it.
+TEST_F(InstalledProduct, PlantedLinksNeverCarryTheRemovalsDeletesOrStarts)
+{
+    const std::wstring root = kRoot;
+    const std::wstring canary = L"C:\\z7 uninstall e2e canary";
+    wchar_t profileBuffer[MAX_PATH] = {};
+    wchar_t startupBuffer[MAX_PATH] = {};
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_PROFILE, nullptr, 0, profileBuffer)));
+    ASSERT_TRUE(SUCCEEDED(SHGetFolderPathW(nullptr, CSIDL_STARTUP, nullptr, 0, startupBuffer)));
+    const std::wstring profile = profileBuffer;
+    const std::wstring startup = startupBuffer;
+    ASSERT_EQ(startup.compare(0, profile.size(), profile), 0);
+    // Another profile beside the user's: the removal looks for the shortcut in every profile's
+    // Startup folder.
+    const std::wstring plantedProfile = profile.substr(0, profile.rfind(L'\\')) + L"\\z7 planted user";
+    const std::wstring plantedStartup = plantedProfile + startup.substr(profile.size());
+
+    // Names with their contents, so that a file emptied or replaced shows as well as one deleted.
+    auto canaryTree = [&] {
+        std::vector<std::string> entries;
+        std::vector<std::wstring> folders = {canary};
+        while (!folders.empty()) {
+            const std::wstring folder = folders.back();
+            folders.pop_back();
+            entries.push_back(Z7String(folder.c_str()).toUtf8() + "\\");
+            WIN32_FIND_DATAW data;
+            HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &data);
+            if (find == INVALID_HANDLE_VALUE)
+                continue;
+            do {
+                if (!wcscmp(data.cFileName, L".") || !wcscmp(data.cFileName, L".."))
+                    continue;
+                const std::wstring path = folder + L"\\" + data.cFileName;
+                if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+                    folders.push_back(path);
+                    continue;
+                }
+                std::string content;
+                HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0,
+                                          nullptr);
+                char buffer[4096];
+                DWORD read = 0;
+                while (file != INVALID_HANDLE_VALUE && ReadFile(file, buffer, sizeof(buffer), &read, nullptr) && read)
+                    content.append(buffer, read);
+                if (file != INVALID_HANDLE_VALUE)
+                    CloseHandle(file);
+                entries.push_back(Z7String(path.c_str()).toUtf8() + " " + std::to_string(content.size()) + " " +
+                                  std::to_string(std::hash<std::string>()(content)));
+            } while (FindNextFileW(find, &data));
+            FindClose(find);
+        }
+        std::sort(entries.begin(), entries.end());
+        return entries;
+    };
+    auto canaryFile = [&](const wchar_t* name, const char* text) {
+        return writeFile(canary + L"\\" + name, text);
+    };
+
+    struct Case {
+        const char* name;
+        std::wstring link;                 // where the link is planted
+        std::function<bool()> fillCanary;  // what the removal would delete there
+    } cases[] = {
+        {"Install\\Updates", root + L"\\Install\\Updates",
+         [&] { return canaryFile(L"patch\\a.bin", "canary") && canaryFile(L"Updates.xml", "<updates/>"); }},
+        {"Install", root + L"\\Install",
+         [&] {
+             return CopyFileW(standinPath(L"standin_client.exe").c_str(), (canary + L"\\Cleaner.exe").c_str(),
+                              FALSE) &&
+                    canaryFile(L"Updates\\patch\\a.bin", "canary");
+         }},
+        {"Client", root + L"\\Client",
+         [&] { return canaryFile(L"Z7Client.rsf", "canary") && canaryFile(L"Z7Client.cfg", "[client]"); }},
+        // A link to an empty folder passes the emptiness check: it must be refused, not removed as a
+        // folder (which can take the empty target with it).
+        {"Server, an empty leftover folder", root + L"\\Server", [] { return true; }},
+        {"Startup folder of another profile", plantedStartup,
+         [&] {
+             return createShortcut(canary + L"\\Z7 Client e2e.lnk", root + L"\\Client\\Z7Client.exe") &&
+                    canaryFile(L"Z7Client.lnk", "not a shortcut");
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cleanUp();
+        removeTree(plantedProfile);
+        removeTree(canary);
+        clearStandinLog();
+        writeProductValues();
+        ASSERT_TRUE(CreateDirectoryW(canary.c_str(), nullptr));
+        ASSERT_TRUE(c.fillCanary());
+        const std::wstring linkParent = c.link.substr(0, c.link.rfind(L'\\'));
+        SHCreateDirectoryExW(nullptr, linkParent.c_str(), nullptr);
+        ASSERT_TRUE(fileExists(linkParent));
+        const std::vector<std::string> before = canaryTree();
+        ASSERT_TRUE(standin_testbed::hostSymlink(canary, c.link));
+        ASSERT_NE(GetFileAttributesW(c.link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+
+        UninstallRun run(L"/QUIET");
+        ASSERT_TRUE(run.started());
+        EXPECT_EQ(run.wait(240000), 0);
+        // The removal did not stop at the link: its later steps ran.
+        EXPECT_FALSE(keyExists(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO"));
+        EXPECT_TRUE(canaryTree() == before) << "canary changed through the link at " << Z7String(c.link.c_str()).toUtf8();
+        // The recording system tools may run; nothing from the product tree or the link's target.
+        auto startsWith = [](const std::wstring& text, const std::wstring& prefix) {
+            return text.size() >= prefix.size() && _wcsnicmp(text.c_str(), prefix.c_str(), prefix.size()) == 0;
+        };
+        for (const StandinRecord& record : standinRecordsOf(nullptr))
+            EXPECT_FALSE(startsWith(record.program, root) || startsWith(record.program, canary) ||
+                         startsWith(record.program, plantedProfile))
+                << "started: " << Z7String(record.program.c_str()).toUtf8();
+        // A link left dangling by a faulty run would stand in the way of the next row.
+        standin_testbed::hostRemoveLink(c.link);
+    }
+    removeTree(plantedProfile);
+    removeTree(canary);
 }
