@@ -522,6 +522,8 @@ TEST_P(TextBlockTest, ALargerRunSitsOnTheCommonBaseline)
     Scene scene(L"<TextBlock Name='t'><Run Text='small'/><Run FontSize='30' Text='LARGE'/><Run Text='x' "
                 L"BaselineAlignment='Top'/></TextBlock>",
                 gdiPlus);
+    // A measure lays the lines out anew: take its height before holding pointers into the lines.
+    const int measuredHeight = scene.Measure().cy;
     DibCanvas canvas(300, 60, RGB(255, 255, 255));
     scene.Render(canvas);
     const Line* line = scene.Text()->GetFirstLine();
@@ -534,7 +536,7 @@ TEST_P(TextBlockTest, ALargerRunSitsOnTheCommonBaseline)
     const float smallBaseline = small->y + small->yOffset + small->height - small->descent;
     const float largeBaseline = large->y + large->yOffset + large->height - large->descent;
     EXPECT_EQ(smallBaseline, largeBaseline);
-    EXPECT_EQ(static_cast<int>(line->height), scene.Measure().cy);
+    EXPECT_EQ(static_cast<int>(line->height), measuredHeight);
     EXPECT_EQ(top->yOffset, 0.0f);
 }
 
