@@ -89,6 +89,20 @@ bool WatchdogFired()
             return true;
     return false;
 }
+
+// At the probe, notes the menu and system-menu flag of the one skinned popup then open.
+void ProbeTheOnePopup(HMENU& shown, BOOL& systemFlag)
+{
+    Record().onProbe = [&shown, &systemFlag](HWND) {
+        std::vector<HWND> menus = FindMenuWindows();
+        if (menus.size() == 1)
+            if (CQTKSkinPopupMenu* popup = PopupOf(menus[0]))
+            {
+                shown = popup->m_hMenu;
+                systemFlag = popup->m_bSystemMenu;
+            }
+    };
+}
 } // namespace
 
 TEST(AppFrameTest, MenuBarWrapsAndOnlyTheLastRowIsRightAligned)
@@ -246,15 +260,7 @@ TEST(AppFrameTest, AltSpaceOnADialogWithoutMenuBarOpensTheSkinnedSystemMenu)
     ASSERT_NE(nullptr, system);
     HMENU shown = nullptr;
     BOOL systemFlag = FALSE;
-    Record().onProbe = [&](HWND) {
-        std::vector<HWND> menus = FindMenuWindows();
-        if (menus.size() == 1)
-            if (CQTKSkinPopupMenu* popup = PopupOf(menus[0]))
-            {
-                shown = popup->m_hMenu;
-                systemFlag = popup->m_bSystemMenu;
-            }
-    };
+    ProbeTheOnePopup(shown, systemFlag);
     PostProbeAndKeys(dialog, {VK_ESCAPE, VK_ESCAPE});
     SetTimer(dialog, kWatchdogTimer, 5000, nullptr);
     SendMessageW(dialog, WM_SYSCOMMAND, SC_KEYMENU, ' ');
@@ -284,15 +290,7 @@ TEST(AppFrameTest, AltThenSpaceOnAFrameWithAMenuBarOpensTheSkinnedSystemMenu)
     ASSERT_NE(nullptr, system);
     HMENU shown = nullptr;
     BOOL systemFlag = FALSE;
-    Record().onProbe = [&](HWND) {
-        std::vector<HWND> menus = FindMenuWindows();
-        if (menus.size() == 1)
-            if (CQTKSkinPopupMenu* popup = PopupOf(menus[0]))
-            {
-                shown = popup->m_hMenu;
-                systemFlag = popup->m_bSystemMenu;
-            }
-    };
+    ProbeTheOnePopup(shown, systemFlag);
     // Alt alone selects File in the bar; the Space that follows reaches the running menu.
     PostMessageW(owner, WM_CHAR, L' ', 1);
     PostProbeAndKeys(owner, {VK_ESCAPE, VK_ESCAPE});
