@@ -134,19 +134,49 @@ void CQTKRWCriticalSection::LockExclusive()
             if (::InterlockedDecrement(&m_readers) == 0)
                 ::InterlockedExchange(&m_noReaders, 1);
         }
-        DWORD delay = 0;
-        for (;;) {
-            QTKLocks::BackOffWait([this] { return m_noReaders == 0; }, delay);
-            m_inner.Lock();
-            if (m_readers <= 0)
-                break;
-            m_inner.Unlock();
-        }
+        WaitOutReaders();
     } else {
         m_inner.Lock();
     }
     if (::InterlockedIncrement(&m_writeDepth) == 1)
         m_writer = self;
+}
+
+// Leaves with the inner lock taken and no readers counted. Readers that come and go without pause
+// would keep the no-readers flag down for ever, so a writer that has waited a while shuts the door:
+// it takes the inner lock, which new readers need, and lets the readers inside leave. Threads that
+// already read may still read again (LockShared lets them by), so none of them waits for the door.
+// The door stays shut only for a while: a reader inside may itself be waiting for a thread that is
+// held at the door, and that wait must end.
+void CQTKRWCriticalSection::WaitOutReaders()
+{
+    const DWORD kPatienceMs = 16;
+    const DWORD kDoorShutMs = 250;
+    const DWORD since = ::GetTickCount();
+    DWORD delay = 1;
+    for (;;) {
+        if (m_noReaders == 0) {
+            if (::GetTickCount() - since < kPatienceMs) {
+                ::Sleep(delay);
+                if (delay < kPatienceMs)
+                    delay *= 2;
+                continue;
+            }
+            m_inner.Lock();
+            const DWORD shut = ::GetTickCount();
+            while (m_readers > 0 && ::GetTickCount() - shut < kDoorShutMs)
+                ::Sleep(1);
+            if (m_readers <= 0)
+                return;
+            m_inner.Unlock();
+            ::Sleep(1);   // let the readers held at the door in before shutting it again
+            continue;
+        }
+        m_inner.Lock();
+        if (m_readers <= 0)
+            return;
+        m_inner.Unlock();
+    }
 }
 
 LONG CQTKRWCriticalSection::UnlockExclusive()
@@ -174,6 +204,14 @@ void CQTKRWCriticalSection::LockShared()
 {
     if (m_writer == ::GetCurrentThreadId())
         return;   // the writer reads under its exclusive hold
+    if (ReadCountOf(this) > 0) {
+        // Already a reader: readers is above 0 and stays so while this thread reads, so no writer
+        // can be let in meanwhile. Not waiting at a shut door keeps a writer from waiting for
+        // a reader that waits for it.
+        AddReadCount(this, 1);
+        ::InterlockedIncrement(&m_readers);
+        return;
+    }
     m_inner.Lock();
     AddReadCount(this, 1);
     if (::InterlockedIncrement(&m_readers) == 1)

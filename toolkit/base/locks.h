@@ -56,6 +56,8 @@ public:
     LONG GetThreadReadCount() const;
 
 private:
+    void WaitOutReaders();
+
     volatile LONG m_readers = 0;
     volatile LONG m_writeDepth = 0;
     volatile DWORD m_writer = 0;

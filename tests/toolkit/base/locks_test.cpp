@@ -194,6 +194,50 @@ TEST(RWCriticalSection, WriterWaitsForOtherReaders)
     EXPECT_TRUE(writerIn.load());
 }
 
+// Two readers hand the lock on to each other so that one of them always holds it: readers never
+// drops to 0 by itself. A writer must still get in, and more than once, while they keep going; and
+// the readers, who read again while they hold, are never stopped by the writer waiting.
+TEST(RWCriticalSection, WriterGetsInWhileReadersHandTheLockOnWithoutPause)
+{
+    CQTKSynchronized object;
+    std::atomic<bool> stop{false};
+    std::atomic<bool> holding[2] = {{false}, {false}};
+    std::atomic<int> reads{0};
+    auto relay = [&](int self) {
+        while (!stop) {
+            object.m_syncLock.LockShared();
+            holding[self] = true;
+            object.m_syncLock.LockShared();   // a reader reads again
+            ++reads;
+            object.m_syncLock.UnlockShared();
+            // Keep holding until the other reader holds too, for a while at most: the other may
+            // be held at the writer's door.
+            WaitFor([&] { return stop.load() || holding[1 - self].load(); }, 500);
+            holding[self] = false;
+            object.m_syncLock.UnlockShared();
+        }
+    };
+    std::thread a(relay, 0), b(relay, 1);
+    ASSERT_TRUE(WaitFor([&] { return reads.load() > 10; }));
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        for (int i = 0; i < 5 && !stop; ++i) {
+            WriteLockScope scope(object);
+            if (object.m_syncLock.GetReaders() == 0)
+                ++writes;
+        }
+    });
+    EXPECT_TRUE(WaitFor([&] { return writes.load() == 5; }, 30000)) << writes.load() << " of 5 writes";
+    const int readsNow = reads.load();
+    EXPECT_TRUE(WaitFor([&] { return reads.load() > readsNow + 10; })) << "the readers go on";
+    stop = true;
+    writer.join();
+    a.join();
+    b.join();
+    EXPECT_EQ(0, object.m_syncLock.GetReaders());
+    EXPECT_EQ(1, object.m_syncLock.GetNoReadersFlag());
+}
+
 TEST(RWCriticalSection, TwoReadersUpgradingTogetherDoNotDeadlock)
 {
     CQTKSynchronized object;
