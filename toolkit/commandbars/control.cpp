@@ -713,6 +713,9 @@ void CQTKControl::TrackClick(CRect rcClick)
         rcClick = Rect;
     CloseParentPopup(pParent);
     pParent->SetSelected(Index, 0);
+    // A bar without its own selection handling leaves the control to select itself.
+    if (Selected == 0)
+        SetSelected(1);
     Pressed = 1;
     RedrawInParent(TRUE);
 
