@@ -9,6 +9,11 @@
 #include "toolkit/base/singletons.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/font_cache.h"
+#include "toolkit/base/hook_manager.h"
+#include "toolkit/base/module_handles.h"
+#include "toolkit/base/primitive_symbols.h"
+#include "toolkit/base/resource_manager.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -43,9 +48,26 @@ void DestroyGlobalSlot(void* object)
     slot->~GlobalPaintManagerSlot();
 }
 
+// The services a paint manager uses to its end: made before the slot so that they are destroyed
+// after the instance the slot releases.
+void ObtainPaintManagerServices(CQTKSingletonPointer*)
+{
+    FontCacheInstance();
+    BrushCacheInstance();
+    ColorManagerInstance();
+    DpiScalerInstance();
+    OsVersionInstance();
+    HookManagerInstance();
+    ImageManagerInstance();
+    ResourceImagesInstance();
+    ResourceManagerInstance();
+    PrimitiveDrawerInstance();
+}
+
 GlobalPaintManagerSlot* GlobalSlot()
 {
-    static CQTKSingletonPointer holder(sizeof(GlobalPaintManagerSlot), &CreateGlobalSlot, &DestroyGlobalSlot);
+    static CQTKSingletonPointer holder(sizeof(GlobalPaintManagerSlot), &CreateGlobalSlot, &DestroyGlobalSlot,
+                                       &ObtainPaintManagerServices);
     return static_cast<GlobalPaintManagerSlot*>(holder.GetOrCreate());
 }
 
@@ -219,10 +241,10 @@ CQTKPaintManager::~CQTKPaintManager()
 
 // ---- Observers -------------------------------------------------------------------------------
 
-void CQTKPaintManager::AddObserver(IQTKPaintManagerEvents* pObserver)
+void CQTKPaintManager::AddObserver(IQTKPaintManagerEvents* pObserver, CQTKObserverBackRefs* pBackRefs)
 {
     if (pObserver)
-        AddObserverEntry(pObserver);
+        AddObserverEntry(pObserver, pBackRefs);
 }
 
 void CQTKPaintManager::RemoveObserver(IQTKPaintManagerEvents* pObserver)

@@ -157,7 +157,9 @@ public:
     static BOOL FrameDwmAllowed();
 
     // ---- Observers ------------------------------------------------------------------------
-    void AddObserver(IQTKPaintManagerEvents* pObserver);
+    // The observer's back-reference list, when given, is cleaned of this paint manager when the
+    // entry is purged.
+    void AddObserver(IQTKPaintManagerEvents* pObserver, CQTKObserverBackRefs* pBackRefs = nullptr);
     // Removes the observer, or only flags it while a notification runs.
     void RemoveObserver(IQTKPaintManagerEvents* pObserver);
 
@@ -182,6 +184,10 @@ public:
 
     // ---- Fonts and metrics ----------------------------------------------------------------
     void SetFontIndirect(LOGFONTW* pLogFont, BOOL bUseStandardFont);
+    // Where UpdateFonts reads the system's menu, small-caption and status fonts; tests hand in
+    // other metrics.
+    typedef void (*NonClientMetricsReader)(NONCLIENTMETRICSW* pMetrics);
+    static NonClientMetricsReader s_pfnReadNonClientMetrics;
 
     // The rules behind the bar and control queries, on plain values:
     // a bar with these style flags and this bar type is drawn flat;

@@ -19,11 +19,19 @@ namespace
 {
 const BYTE kClearTypeQuality = 5;   // CLEARTYPE_QUALITY
 
+void ReadSystemNonClientMetrics(NONCLIENTMETRICSW* pMetrics)
+{
+    const NonClientMetrics metrics;
+    *pMetrics = metrics;
+}
+
 BOOL UseClearType(BOOL bClearTypeFont)
 {
     return bClearTypeFont && OsVersionInstance()->IsXPOrLater();
 }
 } // namespace
+
+CQTKPaintManager::NonClientMetricsReader CQTKPaintManager::s_pfnReadNonClientMetrics = &ReadSystemNonClientMetrics;
 
 // ---- CQTKPaintManagerFont ----------------------------------------------------------------------
 
@@ -77,7 +85,8 @@ void CQTKPaintManager::RefreshMetrics()
 
 void CQTKPaintManager::UpdateFonts()
 {
-    NonClientMetrics ncm;
+    NONCLIENTMETRICSW ncm;
+    s_pfnReadNonClientMetrics(&ncm);
     const BYTE nCharSet = QTKResourceFontCharSet();
     const BOOL bClearType = UseClearType(m_bClearTypeFont);
 
@@ -196,7 +205,11 @@ void CQTKPaintManager::SetFontHeight(int nFontHeight)
     }
     LOGFONTW lf;
     if (!captionFont.m_hObject || captionFont.GetLogFont(&lf) == 0)
-        lf = NonClientMetrics().lfCaptionFont;
+    {
+        NONCLIENTMETRICSW ncm;
+        s_pfnReadNonClientMetrics(&ncm);
+        lf = ncm.lfCaptionFont;
+    }
     lf.lfHeight = -nFontHeight;
     captionFont.SetCustomFont(&lf);
 }
