@@ -6,19 +6,11 @@ CQTKControl::CQTKControl() {}
 CQTKControl::~CQTKControl() {}
 BOOL CQTKControl::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) { return CQTKCmdTarget::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo); }
 CCmdTarget* CQTKControl::GetAccessible() { return nullptr; }
-CString CQTKControl::GetCaption() const { return CString(); }
-CString CQTKControl::GetDescription() const { return CString(); }
-CString CQTKControl::GetTooltip() const { return CString(); }
-void CQTKControl::SetBeginGroup(BOOL bBeginGroup) {}
-void CQTKControl::SetEnabled(int nEnabled) {}
 void CQTKControl::OnEnabledChanged() {}
-void CQTKControl::SetChecked(int nChecked) {}
 int CQTKControl::GetSelected() const { return 0; }
 void CQTKControl::SetFocused(BOOL bFocused) {}
 BOOL CQTKControl::IsFocused() const { return 0; }
 int CQTKControl::GetPressed() const { return 0; }
-void CQTKControl::SetRect(CRect rc) {}
-BOOL CQTKControl::IsVisible(DWORD dwSkipFlags) const { return 0; }
 BOOL CQTKControl::IsCaptionVisible() const { return 0; }
 BOOL CQTKControl::IsEqual(CQTKControl* pOther) const { return 0; }
 CQTKCommandBar* CQTKControl::GetCommandBar() { return nullptr; }
@@ -34,8 +26,6 @@ void CQTKControl::OnUnderlineActivate() {}
 BOOL CQTKControl::IsPopupOpen() const { return 0; }
 void CQTKControl::SetAction(CQTKControlAction* pAction) {}
 void CQTKControl::OnThemeChanged() {}
-void CQTKControl::SetWidth(int nWidth) {}
-void CQTKControl::SetHeight(int nHeight) {}
 CSize CQTKControl::GetButtonSize() const { return CSize(0, 0); }
 CSize CQTKControl::GetIconSize() const { return CSize(0, 0); }
 void CQTKControl::Copy(CQTKControl* pSource, BOOL bRecursive) {}
@@ -43,7 +33,6 @@ BOOL CQTKControl::IsCustomizeMovable() const { return 0; }
 BOOL CQTKControl::IsFocusable() const { return 0; }
 BOOL CQTKControl::OnHookKeyDown(UINT nChar, LPARAM lParam) { return 0; }
 BOOL CQTKControl::OnHookMouseWheel(UINT nFlags, short zDelta, int x, int y) { return 0; }
-void CQTKControl::SetParent(CQTKCommandBar* pParent) {}
 BOOL CQTKControl::SetPopupOpen(BOOL bOpen) { return 0; }
 void CQTKControl::OnLButtonUp(CPoint point) {}
 void CQTKControl::OnLButtonDown(CPoint point) {}
@@ -57,7 +46,6 @@ void CQTKControl::CustomizeStartDrag(CPoint point) {}
 BOOL CQTKControl::CustomizeStartResize(CPoint point) { return 0; }
 void CQTKControl::OnCustomizeDragOver(CQTKControl* pDataObject, CPoint point, DROPEFFECT& dropEffect) {}
 BOOL CQTKControl::IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPoint point, DROPEFFECT& dropEffect) { return 0; }
-BOOL CQTKControl::IsCustomizeDropAvail(CQTKCommandBar* pCommandBar, CPoint point, DROPEFFECT& dropEffect) { return 0; }
 BOOL CQTKControl::IsCustomizeResizeAllowed() const { return 0; }
 int CQTKControl::GetCustomizeMinWidth() const { return 0; }
 int CQTKControl::GetCustomizeMinHeight() const { return 0; }
@@ -77,7 +65,6 @@ CQTKImageManager* CQTKControl::ResolveImageManager() const { return nullptr; }
 int CQTKControl::ResolveStyle() const { return 0; }
 CString CQTKControl::ResolveShortcutText() const { return CString(); }
 CString CQTKControl::ResolveKeyboardTip() const { return CString(); }
-int CQTKControl::GetIconId() const { return 0; }
 BOOL CQTKControl::IsCustomizeMode() const { return 0; }
 CQTKCommandBars* CQTKControl::GetCommandBars() const { return nullptr; }
 void CQTKControl::RedrawInParent(BOOL bAnimate) {}
