@@ -38,10 +38,3 @@ CSize CQTKPaintManager::GetControlCaptionLayout(CDC*, CQTKControl*, CRect, BOOL,
 int CQTKPaintManager::GetPopupBarGripperWidth(CQTKCommandBar*) { return 0; }
 CSize CQTKPaintManager::GetPopupIconColumnSize(CQTKCommandBar*) { return CSize(0, 0); }
 
-// ---- Bar and control queries: not built yet (they read the bar and control classes) ----
-BOOL CQTKPaintManager::IsFlatCommandBar(CQTKCommandBar*) { return FALSE; }
-BOOL CQTKPaintManager::UseDpiIconScaling(CQTKCommandBar*) { return FALSE; }
-BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars*) { return FALSE; }
-CFont* CQTKPaintManager::GetControlFont(CQTKControl*) { return nullptr; }
-CFont* CQTKPaintManager::GetCommandBarFont(CQTKCommandBar*) { return nullptr; }
-int CQTKPaintManager::GetControlTextOrientation(CQTKControl*) { return 0; }
