@@ -430,7 +430,8 @@ BOOL CQTKControls::LoadMenu(CMenu* pMenu)
             continue;
         const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
         if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
-            pendingGroup = TRUE;
+            // A separator before the first control separates nothing.
+            pendingGroup = GetCount() > 0;
             continue;
         }
         CQTKControl* control = AddMenuItem(pMenu, position);

@@ -37,6 +37,9 @@ struct QTK_TOOLINFO_EXTENSION
     LPWSTR lpszTitle;
     CQTKImageManager* pImageManager;
     RECT rcAnchor;
+    // The command-bar control the tip belongs to, stored by the bar's hit test; the context's own
+    // filter zero-fills the record and never reads it.
+    void* pControl;
 };
 
 // Sends a message that carries a pointer to one of the toolkit's own tip windows. The windows
