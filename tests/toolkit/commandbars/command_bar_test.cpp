@@ -3,6 +3,8 @@
 // at idle time, manager resolution without managers, theme switches and creation by class name.
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
 #include <string>
 #include <vector>
 
@@ -267,6 +269,37 @@ TEST_F(CommandBarTest, ToolHitTestDescribesTheControlUnderThePoint)
         c.restore(bar.bar);
         EXPECT_NE(-1, bar->OnToolHitTest(CPoint(10, 10), nullptr));
     }
+}
+
+TEST_F(CommandBarTest, AccessibilityClientsReachControlsByCommandId)
+{
+    const UINT ids[] = {ID_HOST_OPEN, ID_HOST_SAVE};
+    ASSERT_TRUE(bar->SetButtons(ids, 2));
+    // The thread may already be initialised; either way the balancing call below is right.
+    const HRESULT com = ::CoInitialize(nullptr);
+
+    IAccessible* control = nullptr;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(bar->m_hWnd, ID_HOST_SAVE, IID_IAccessible, (void**)&control));
+    ASSERT_NE(nullptr, control);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(S_OK, control->get_accName(self, &name));
+    EXPECT_STREQ(L"Save the document", name);
+    ::SysFreeString(name);
+    control->Release();
+
+    IAccessible* client = nullptr;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(bar->m_hWnd, (DWORD)OBJID_CLIENT, IID_IAccessible, (void**)&client));
+    ASSERT_NE(nullptr, client);
+    client->Release();
+
+    // A command id without control fails; ids beyond the command range go to the default handler.
+    EXPECT_EQ((LRESULT)E_FAIL, bar->SendMessage(WM_GETOBJECT, 0, 4242));
+    EXPECT_EQ(0, bar->SendMessage(WM_GETOBJECT, 0, 0x1000000));
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
 }
 
 TEST_F(CommandBarTest, IdleUpdateAsksTheOwnersUpdateHandlers)
