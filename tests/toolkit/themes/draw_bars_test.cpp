@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "themes_test_support.h"
-#include "toolkit/commandbars/command_bar.h"
-#include "toolkit/commandbars/control.h"
 
 namespace
 {
@@ -16,48 +14,6 @@ CDC* Dc(const DibCanvas& canvas)
     return CDC::FromHandle(canvas.dc());
 }
 
-// A bar of one type and position with a window of the given client size (needs the display).
-class TestBar
-{
-public:
-    TestBar(int type, int position, int cx, int cy)
-    {
-        bar = new CQTKCommandBar();
-        bar->Type = type;
-        bar->Position = position;
-        m_window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, cx, cy, nullptr, nullptr, nullptr, nullptr);
-        bar->Attach(m_window);
-    }
-    ~TestBar()
-    {
-        for (CQTKControl* control : m_controls) {
-            control->Parent = nullptr;
-            control->InternalRelease();
-        }
-        bar->Detach();
-        ::DestroyWindow(m_window);
-        bar->InternalRelease();
-    }
-    TestBar(const TestBar&) = delete;
-    TestBar& operator=(const TestBar&) = delete;
-
-    // A control of the bar (not in its collection), released with the bar.
-    CQTKControl* Control(int type, const CRect& rc)
-    {
-        CQTKControl* control = new CQTKControl();
-        control->Type = type;
-        control->Rect = rc;
-        control->Parent = bar;
-        m_controls.push_back(control);
-        return control;
-    }
-
-    CQTKCommandBar* bar;
-
-private:
-    HWND m_window;
-    std::vector<CQTKControl*> m_controls;
-};
 }  // namespace
 
 TEST(Office2000Bars, FacesAndEdgesOfDockedFloatingAndPopupBars)
