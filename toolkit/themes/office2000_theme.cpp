@@ -22,3 +22,8 @@ int CQTKCommandBarsOffice2000Theme::BaseTheme()
 {
     return 0;
 }
+
+BOOL CQTKCommandBarsOffice2000Theme::DrawCustomControlBackground(CDC* /*pDC*/, CQTKControl* /*pControl*/)
+{
+    return FALSE;
+}

@@ -5,6 +5,7 @@
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/themes/draw_support.h"
 
 namespace
 {

@@ -1,0 +1,228 @@
+// Control layout through the classic theme: sizes of toolbar controls, the command part of split
+// buttons, icons asked for or not, keyboard focus of check boxes and the rows of popups.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "themes_test_support.h"
+
+namespace
+{
+const COLORREF kBackdrop = RGB(0, 128, 0);
+
+CDC* Dc(const DibCanvas& canvas)
+{
+    return CDC::FromHandle(canvas.dc());
+}
+
+// A control whose popup state is set by the test and whose icon requests are counted.
+class ProbeControl : public CQTKControl
+{
+public:
+    BOOL IsPopupOpen() const override { return open; }
+    CQTKImageManagerIcon* GetImage(int) override
+    {
+        ++imageRequests;
+        return nullptr;
+    }
+    BOOL open = FALSE;
+    int imageRequests = 0;
+};
+
+bool Differs(const DibCanvas& a, const DibCanvas& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (a.At(x, y) != b.At(x, y))
+                return true;
+    return false;
+}
+}  // namespace
+
+TEST(ControlLayout, CaptionBelowButtonsTakeTheirHeightFromTheControlHeight)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 150);
+    CQTKControl* button = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    button->Style = qtkButtonIconAndCaptionBelow;
+    button->Caption = L"Paste";
+    DibCanvas canvas(10, 10, kBackdrop);
+
+    pm->m_nControlHeight = 39;
+    const CSize tall = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_GE(tall.cx, 2 * 39 - 4);
+    EXPECT_GE(tall.cy, 3 * 39);
+
+    // Without a control height: the drop-down part, 7 and the large icon, before the caption.
+    pm->m_nControlHeight = 0;
+    button->Caption.Empty();
+    const CSize icon = bar.bar->ResolveLargeIconSize(pm->m_bAutoIconSize);
+    const CSize low = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_EQ(pm->GetSplitDropDownHeight() + 7 + icon.cy, low.cy);
+    EXPECT_EQ(42, low.cx);
+}
+
+TEST(ControlLayout, AnExplicitWidthWinsOverTheCaption)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    for (const wchar_t* caption : {L"A", L"A much longer caption than a hundred pixels hold"}) {
+        CQTKControl* button = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+        button->Caption = caption;
+        button->Style = qtkButtonCaption;
+        const CSize natural = pm->DrawControlByType(Dc(canvas), button, FALSE);
+        EXPECT_NE(100, natural.cx);
+        button->Width = 100;
+        EXPECT_EQ(100, pm->DrawControlByType(Dc(canvas), button, FALSE).cx);
+    }
+}
+
+TEST(ControlLayout, AnAutomaticStylePopupOnAToolbarAsksForNoIcon)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    DibCanvas canvas(300, 40, kBackdrop);
+    struct Case
+    {
+        const char* name;
+        int type, style;
+        bool asks;
+    } cases[] = {
+        {"popup, automatic style", qtkControlPopup, qtkButtonAutomatic, false},
+        {"popup, caption only", qtkControlPopup, qtkButtonCaption, false},
+        {"popup, icon and caption", qtkControlPopup, qtkButtonIconAndCaption, true},
+        {"button, automatic style", qtkControlButton, qtkButtonAutomatic, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProbeControl* control = bar.Add(new ProbeControl(), c.type, CRect(0, 0, 60, 24));
+        control->Id = 100;
+        control->Style = c.style;
+        control->Caption = L"File";
+        pm->DrawControlByType(Dc(canvas), control, TRUE);
+        EXPECT_EQ(c.asks, control->imageRequests > 0);
+    }
+}
+
+TEST(ControlLayout, SplitButtonsLoseTheirDropDownPartFromTheCommandRectangle)
+{
+    ThemeZero pm;
+    const CRect rc(10, 10, 110, 50);
+    struct Case
+    {
+        const char* name;
+        int barType, style;
+        CRect expected;
+    } cases[] = {
+        {"in a popup: the arrow part", 2, qtkButtonAutomatic, CRect(10, 10, 110 - pm->m_nPopupSplitWidth, 50)},
+        {"toolbar, caption below: the bottom part", 1, qtkButtonIconAndCaptionBelow,
+         CRect(10, 10, 110, 50 - pm->GetSplitDropDownHeight())},
+        {"toolbar: the drop-down width and one", 1, qtkButtonIconAndCaption,
+         CRect(10, 10, 110 - pm->m_nSplitDropDownWidth - 1, 50)},
+    };
+    EXPECT_EQ(20, pm->m_nPopupSplitWidth);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(c.barType, c.barType == 2 ? 5 : 0, 200, 60);
+        CQTKControl* split = bar.Control(qtkControlSplitButtonPopup, rc);
+        split->Style = c.style;
+        EXPECT_EQ(c.expected, pm->GetSplitButtonCommandRect(split));
+    }
+}
+
+TEST(ControlLayout, CheckBoxesShowAFocusRectangleOnlyWhenSelectedByKeyboard)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 200, 30);
+    CQTKControl* box = bar.Control(qtkControlCheckBox, CRect(0, 0, 160, 26));
+    box->Caption = L"Wrap lines";
+    auto render = [&](int selected) {
+        box->Selected = selected;
+        auto canvas = std::make_unique<DibCanvas>(200, 30, kBackdrop);
+        ::SelectObject(canvas->dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        pm->DrawControlByType(Dc(*canvas), box, TRUE);
+        return canvas;
+    };
+    const auto mouse = render(1), keyboard = render(2), keyboardSplit = render(3);
+    // The mouse and the keyboard give the same raised edge; only the keyboard adds the focus.
+    EXPECT_TRUE(Differs(*mouse, *keyboard));
+    EXPECT_FALSE(Differs(*keyboard, *keyboardSplit));
+    const CSize size = pm->DrawControlByType(Dc(*mouse), box, FALSE);
+    EXPECT_GT(size.cx, 13 + 3 + 5);
+}
+
+namespace
+{
+int ColumnWidth(ThemeZero& pm, TestBar& bar)
+{
+    const CSize icon = bar.bar->GetIconSize();
+    return (pm->m_nPopupRowHeight > icon.cx ? pm->m_nPopupRowHeight : icon.cx) + 4;
+}
+}  // namespace
+
+TEST(Office2000PopupRows, CheckedRowsSinkTheirColumnWithThePatternOnlyInSunkenMode)
+{
+    ThemeZero pm;
+    TestBar bar(2, 5, 220, 30);
+    CQTKControl* row = bar.Control(qtkControlButton, CRect(0, 2, 200, 26));
+    row->Caption = L"Ruler";
+    row->Checked = 1;
+    row->Selected = 1;
+    const int column = ColumnWidth(pm, bar);
+    const COLORREF highlight = SysColor(COLOR_HIGHLIGHT), dark = SysColor(COLOR_BTNSHADOW),
+                   light = SysColor(COLOR_BTNHIGHLIGHT), face = SysColor(COLOR_BTNFACE);
+    for (BOOL sunken : {FALSE, TRUE}) {
+        SCOPED_TRACE(sunken ? "sunken rows" : "plain rows");
+        pm->m_bSunkenCheckedPopupItems = sunken;
+        SymbolRecorder recorder;
+        DibCanvas canvas(220, 30, kBackdrop);
+        pm->DrawControlByType(Dc(canvas), row, TRUE);
+        // The column's sunken edge.
+        EXPECT_EQ(Hex(dark), Hex(canvas.At(0, 12)));
+        EXPECT_EQ(Hex(light), Hex(canvas.At(column - 1, 12)));
+        // Inside it: the checked pattern in sunken mode, the row's highlight otherwise.
+        const COLORREF a = canvas.At(2, 4), b = canvas.At(3, 4);
+        if (sunken) {
+            EXPECT_EQ(Hex((2 + 4) % 2 == 0 ? light : face), Hex(a));
+            EXPECT_NE(a, b);
+        } else {
+            EXPECT_EQ(Hex(highlight), Hex(a));
+            EXPECT_EQ(Hex(highlight), Hex(b));
+        }
+        // The rest of the row is highlighted in both.
+        EXPECT_EQ(Hex(highlight), Hex(canvas.At(198, 4)));
+        // The check mark in the column, in the menu text colour.
+        ASSERT_FALSE(recorder.symbols().empty());
+        EXPECT_EQ(71, recorder.symbols()[0].code);
+        EXPECT_EQ(Hex(SysColor(COLOR_BTNTEXT)), Hex(recorder.symbols()[0].color));
+        EXPECT_LE(recorder.symbols()[0].box.right, column);
+    }
+}
+
+TEST(Office2000PopupRows, SplitRowsSinkTheirArrowPartOnlyWhileTheSubmenuIsOpen)
+{
+    ThemeZero pm;
+    TestBar bar(2, 5, 220, 30);
+    ProbeControl* split = bar.Add(new ProbeControl(), qtkControlSplitButtonPopup, CRect(0, 2, 200, 26));
+    split->Caption = L"Send to";
+    split->Selected = 1;
+    const COLORREF highlight = SysColor(COLOR_HIGHLIGHT), dark = SysColor(COLOR_BTNSHADOW),
+                   light = SysColor(COLOR_BTNHIGHLIGHT);
+    for (BOOL open : {FALSE, TRUE}) {
+        SCOPED_TRACE(open ? "open" : "closed");
+        split->open = open;
+        SymbolRecorder recorder;
+        DibCanvas canvas(220, 30, kBackdrop);
+        pm->DrawControlByType(Dc(canvas), split, TRUE);
+        // The arrow part's top edge and its right edge.
+        EXPECT_EQ(Hex(open ? dark : highlight), Hex(canvas.At(190, 2)));
+        EXPECT_EQ(Hex(open ? light : highlight), Hex(canvas.At(199, 14)));
+        // The command part stays highlighted.
+        EXPECT_EQ(Hex(highlight), Hex(canvas.At(100, 3)));
+        // The submenu arrow.
+        ASSERT_FALSE(recorder.symbols().empty());
+        EXPECT_EQ(75, recorder.symbols().back().code);
+    }
+}
