@@ -8,6 +8,9 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
 
 namespace
 {
@@ -330,6 +333,80 @@ TEST_F(PaintManagerFonts, ControlFontByOrientationBoldnessAndTheMenuBarsOwnFont)
         EXPECT_EQ(c.expected, pm.ChooseControlFont(c.controlType, c.barType, c.vertical, c.boldFlag));
     }
     pm.m_pMenuBarFont = nullptr;
+}
+
+// A bar with one control of the type, released at the end.
+struct BarWithControl
+{
+    CQTKCommandBar* bar = new CQTKCommandBar();
+    CQTKControl* control;
+    BarWithControl(int barType, int position, int controlType)
+    {
+        bar->Type = barType;
+        bar->Position = position;
+        // Only plain controls can be made yet; the type is what the font choice reads.
+        control = bar->GetControls()->Add(qtkControlButton, 100);
+        if (control)
+            control->Type = controlType;
+    }
+    ~BarWithControl() { bar->InternalRelease(); }
+};
+
+TEST_F(PaintManagerFonts, BarsAndControlsDockedAtASideWriteVertically)
+{
+    BarePaintManager pm;
+    pm.RefreshMetrics();
+    CFont* regular = pm.m_fntRegularFont.GetFont();
+    CFont* vertical = pm.m_fntVerticalFont.GetFont();
+    struct Case
+    {
+        int position;
+        CFont* font;
+        int orientation;
+    };
+    const Case cases[] = {{qtkBarTop, regular, 2},  {qtkBarBottom, regular, 2}, {qtkBarLeft, vertical, 1},
+                          {qtkBarRight, vertical, 1}, {qtkBarFloating, regular, 2}, {qtkBarPopup, regular, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("position " + std::to_string(c.position));
+        BarWithControl row(qtkBarTypeNormal, c.position, qtkControlButton);
+        ASSERT_NE(nullptr, row.control);
+        EXPECT_EQ(c.font, pm.GetCommandBarFont(row.bar));
+        EXPECT_EQ(c.orientation, pm.GetControlTextOrientation(row.control));
+        EXPECT_EQ(c.font, pm.GetControlFont(row.control));
+        row.control->DefaultItem = TRUE;   // the default item is written in bold
+        EXPECT_EQ(c.orientation == 1 ? pm.m_fntVerticalBoldFont.GetFont() : pm.m_fntBoldFont.GetFont(),
+                  pm.GetControlFont(row.control));
+    }
+    EXPECT_EQ(regular, pm.GetCommandBarFont(nullptr));
+}
+
+TEST_F(PaintManagerFonts, TheMenuBarsPopupsTakeTheMenuBarFontWhenAsked)
+{
+    BarePaintManager pm;
+    pm.RefreshMetrics();
+    CFont menuBarFont;
+    pm.m_bCustomMenuBarFont = TRUE;
+    pm.m_pMenuBarFont = &menuBarFont;
+    BarWithControl menu(qtkBarTypeMenuBar, qtkBarTop, qtkControlPopup);
+    BarWithControl toolbar(qtkBarTypeNormal, qtkBarTop, qtkControlPopup);
+    ASSERT_NE(nullptr, menu.control);
+    ASSERT_NE(nullptr, toolbar.control);
+    EXPECT_EQ(&menuBarFont, pm.GetControlFont(menu.control));
+    EXPECT_EQ(pm.m_fntRegularFont.GetFont(), pm.GetControlFont(toolbar.control));
+    pm.m_pMenuBarFont = nullptr;
+    EXPECT_EQ(pm.m_fntBoldFont.GetFont(), pm.GetControlFont(menu.control));
+}
+
+TEST_F(PaintManagerFonts, ABarIsFlatByItsStyleBitOrTheOptionOfItsKind)
+{
+    BarePaintManager pm;
+    BarWithControl menu(qtkBarTypeMenuBar, qtkBarTop, qtkControlPopup);
+    BarWithControl toolbar(qtkBarTypeNormal, qtkBarTop, qtkControlButton);
+    pm.m_bFlatMenuBar = TRUE;
+    EXPECT_TRUE(pm.IsFlatCommandBar(menu.bar));
+    EXPECT_FALSE(pm.IsFlatCommandBar(toolbar.bar));
+    toolbar.bar->Style |= 0x80;
+    EXPECT_TRUE(pm.IsFlatCommandBar(toolbar.bar));
 }
 
 TEST(PaintManagerFlatBars, StyleFlag0x80OrTheOptionOfTheBarsKind)
