@@ -8,6 +8,7 @@
 
 #include "platform/classlib.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
@@ -312,5 +313,27 @@ TEST_F(ControlExecution, ResizingStartsOnlyAtTheSideEdges)
         EXPECT_EQ(c.starts, control->CustomizeStartResize(CPoint(c.x, 17)));
         EXPECT_EQ(nullptr, ::GetCapture());
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ControlResources, TheCustomiseResizeCursorIsCarriedWithItsHotSpotAtTheCentre)
+{
+    EnsureToolkitServices();
+    HCURSOR cursor = ResourceManagerInstance()->LoadCursor(QTK_IDC_CUSTOMIZE_RESIZE);
+    ASSERT_NE(nullptr, cursor);
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(16u, info.xHotspot);
+    EXPECT_EQ(16u, info.yHotspot);
+    BITMAP mask = {};
+    ::GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    EXPECT_EQ(32, mask.bmWidth);
+    if (info.hbmMask)
+        ::DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
 }
 } // namespace
