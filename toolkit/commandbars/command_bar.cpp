@@ -16,10 +16,9 @@
 
 namespace
 {
-// The class library's private messages the bar answers.
-const UINT kHelpHitTest = 0x0366;
-const UINT kIdleUpdateCmdUI = 0x0363;
-const UINT kInitialUpdate = 0x0364;
+// Asked of the bar's own routing before each control's update; no handler answers it in this
+// layer, the ribbon uses it to update its own items.
+const UINT kUpdateRoutingProbe = 0xBD11FFFF;
 
 // Toolbar resources: WORD version, width, height, count, then count WORD command ids.
 const WORD kResourceTypeToolbar = 241;
@@ -65,9 +64,9 @@ BEGIN_MESSAGE_MAP(CQTKCommandBar, CWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
-    ON_MESSAGE(kHelpHitTest, OnHelpHitTest)
-    ON_MESSAGE(kIdleUpdateCmdUI, OnIdleUpdateCmdUIMessage)
-    ON_MESSAGE(kInitialUpdate, OnInitialUpdate)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdate)
 END_MESSAGE_MAP()
 
 CQTKCommandBar::CQTKCommandBar()
@@ -289,7 +288,8 @@ BOOL CQTKCommandBar::SetButtons(const UINT* pIds, int nCount)
     BOOL beginGroup = FALSE;
     for (int i = 0; i < nCount; ++i) {
         if (pIds[i] == 0) {
-            beginGroup = TRUE;
+            // A leading 0 separates nothing.
+            beginGroup = ControlCount() > 0;
             continue;
         }
         QTK_CONTROL_CREATION record = {};
@@ -370,7 +370,8 @@ BOOL CQTKCommandBar::LoadMenu(CMenu* pMenu, BOOL bRemoveAll)
             continue;
         const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
         if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
-            pendingGroup = TRUE;
+            // A separator before the first control separates nothing.
+            pendingGroup = ControlCount() > 0;
             continue;
         }
         CQTKControl* control = Controls->AddMenuItem(pMenu, position);
@@ -402,6 +403,69 @@ BOOL CQTKCommandBar::IsWindowShownWithArea() const
     CRect rc;
     GetWindowRect(&rc);
     return !rc.IsRectEmpty();
+}
+
+// --- tool tips -------------------------------------------------------------------------------
+
+INT_PTR CQTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
+{
+    // No tips while a popup of this bar is open, a control is held down or another bar tracks.
+    if ((TrackingMode == 2 && Position != qtkBarPopup) || PopupIndex != -1)
+        return -1;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (ControlAt(i)->GetPressed() != 0)
+            return -1;
+    if (IsMouseLocked() || QTKMouseManagerTracksOtherBars(this))
+        return -1;
+    CQTKCommandBars* manager = FindCommandBars();
+    const QTKManagerToolTipOptions options = QTKManagerToolTips(manager);
+    if (manager && !options.toolTips)
+        return -1;
+
+    CQTKControl* control = Controls->ControlFromPoint(point.x, point.y);
+    if (!control)
+        return -1;
+    if (Type == qtkBarTypePopup &&
+        (!manager || (!options.toolTipsInPopups && !(control->GetFlags() & qtkFlagShowPopupBarToolTip))))
+        return -1;
+
+    auto storeControl = [pTI, control]() {
+        if (pTI && pTI->cbSize == QTK_TOOLINFO_SIZE_EXTENDED && pTI->lParam)
+            reinterpret_cast<QTK_TOOLINFO_EXTENSION*>(pTI->lParam)->pControl = control;
+    };
+    const INT_PTR own = control->OnToolHitTest(point, pTI);
+    if (own != -1) {
+        if (!pTI || pTI->hwnd != m_hWnd)
+            return -1;
+        storeControl();
+        return own;
+    }
+
+    const INT_PTR id = control->GetIconId();
+    CString text = control->GetTooltip();
+    if (text.IsEmpty())
+        return -1;
+    // The shortcut goes into the tip only when the manager's option asks for it, and never into
+    // a markup tip.
+    if (manager && options.shortcutsInToolTips) {
+        CString shortcut = control->ShortcutText;
+        if (shortcut.IsEmpty()) {
+            CString fromTable;
+            shortcut = QTKManagerShortcutText(manager, control->GetID(), fromTable) ? fromTable : CString();
+        }
+        if (!shortcut.IsEmpty() && text[0] != L'<') {
+            text += L" (";
+            text += shortcut;
+            text += L")";
+        }
+    }
+    if (pTI) {
+        const CString description = control->GetDescription();
+        CQTKToolTipContext::InitToolInfoExtended(pTI, m_hWnd, control->GetRect(), id, text, text, description,
+                                                 ResolveImageManager());
+        storeControl();
+    }
+    return id != 0 ? id : -1;
 }
 
 // --- metrics ---------------------------------------------------------------------------------
@@ -884,11 +948,72 @@ void CQTKCommandBar::OnTimer(UINT_PTR nIDEvent)
 void CQTKCommandBar::OnSize(UINT, int, int)
 {
     // The kept image no longer matches the client area: the next paint starts afresh.
-    Animation->Reset();
+    Animation->Clear();
+    Invalidate(FALSE);
     Default();
 }
 
 // --- idle update -----------------------------------------------------------------------------
+
+class CQTKCommandBar::CCommandBarCmdUI : public CCmdUI
+{
+public:
+    CQTKControl* m_pControl = nullptr;
+
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        if (m_pControl->GetAction())
+            m_pControl->SetEnabled(bOn ? -1 : 0);
+        else
+            m_pControl->SetEnabled(bOn);
+    }
+    void SetCheck(int nCheck) override { m_pControl->SetChecked(nCheck); }
+    void SetRadio(BOOL bOn) override { m_pControl->SetChecked(bOn ? 1 : 0); }
+    void SetText(LPCWSTR lpszText) override { m_pControl->AssignCaption(lpszText); }
+};
+
+void CQTKCommandBar::UpdateCommandUI()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    CWnd* target = ResolveOwnerWindow();
+    CQTKCommandBars* manager = FindCommandBars();
+    const BOOL disableIfNoHandler = QTKManagerDisableIfNoHandler(manager);
+    if (!TopLevelBar()->NoCommandUIUpdate && target) {
+        CCommandBarCmdUI state;
+        state.m_pOther = this;
+        state.m_nIndexMax = (UINT)ControlCount();
+        for (int i = 0; i < ControlCount(); ++i) {
+            CQTKControl* control = ControlAt(i);
+            if (!control->IsVisible(qtkHideGeneric | qtkHidePopup | qtkHideExpand))
+                continue;
+            control->OnIdleUpdate();
+            if (control->Flags & qtkFlagManualUpdate)
+                continue;
+            state.m_pControl = control;
+            state.m_nID = (UINT)control->Id;
+            state.m_nIndex = (UINT)i;
+            state.m_bEnableChanged = FALSE;
+            state.m_bContinueRouting = FALSE;
+            if (OnCmdMsg(0, (int)kUpdateRoutingProbe, &state, nullptr) ||
+                OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, nullptr))
+                continue;
+            if (manager && IsCustomizeMode()) {
+                if (control->GetEnabled() != -1) {
+                    control->SetEnabled(control->GetAction() ? -1 : 1);
+                    state.m_bEnableChanged = TRUE;
+                }
+                continue;
+            }
+            state.DoUpdate(target, disableIfNoHandler);
+        }
+    }
+    if (target)
+        UpdateDialogControls(target, disableIfNoHandler);
+}
+
+// --- idle update (visibility) ----------------------------------------------------------------------------
 
 void CQTKCommandBar::UpdateDocTemplateVisibility()
 {

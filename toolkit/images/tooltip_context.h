@@ -32,15 +32,15 @@ const DWORD QTK_TTS_NOSHADOW = 0x2000;
 const DWORD QTK_TTS_OFFICE = 0x4000;
 const DWORD QTK_TTS_OFFICE2013 = 0x8000;
 
-// What a hit test of the 44-byte TOOLINFO may add behind its lParam. The filter zero-fills the
-// record before each hit test; pControl is written by command bars for their own use and never
-// read by the context.
+// What a hit test of the 44-byte TOOLINFO may add behind its lParam.
 struct QTK_TOOLINFO_EXTENSION
 {
     LPWSTR lpszDescription;
     LPWSTR lpszTitle;
     CQTKImageManager* pImageManager;
     RECT rcAnchor;
+    // The command-bar control the tip belongs to, stored by the bar's hit test; the context's own
+    // filter zero-fills the record and never reads it.
     CQTKControl* pControl;
 };
 

@@ -2,15 +2,6 @@
 // linking and is deleted by whoever builds the operation.
 #include "toolkit/themes/office2000_theme.h"
 
-IMPLEMENT_DYNAMIC(CQTKCommandBarsOffice2000Theme, CQTKPaintManager)
-
-CQTKCommandBarsOffice2000Theme::CQTKCommandBarsOffice2000Theme() : m_nMenuTextColorIndex(18)
-{
-    m_iconOptions.IconOptionA = FALSE;
-    m_iconOptions.IconShadowOnHover = FALSE;
-}
-CQTKCommandBarsOffice2000Theme::~CQTKCommandBarsOffice2000Theme() {}
-
 // ---- Not built yet ----
 CSize CQTKCommandBarsOffice2000Theme::DrawControlPopupParent(CDC*, CQTKControl*, BOOL) { return CSize(0, 0); }
 void CQTKCommandBarsOffice2000Theme::DrawSplitButtonFrame(CDC*, CQTKControl*, CRect) {}
@@ -18,21 +9,14 @@ CSize CQTKCommandBarsOffice2000Theme::DrawControlComboBox(CDC*, CQTKControlCombo
 CSize CQTKCommandBarsOffice2000Theme::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
 CSize CQTKCommandBarsOffice2000Theme::DrawListBoxControl(CDC*, CQTKControl*, CRect, BOOL, BOOL, CQTKCommandBars*) { return CSize(0, 0); }
 void CQTKCommandBarsOffice2000Theme::FillCommandBarEntry(CDC*, CQTKCommandBar*) {}
-COLORREF CQTKCommandBarsOffice2000Theme::GetRectangleTextColor(BOOL, BOOL, BOOL, BOOL, BOOL, int, int) { return 0; }
 BOOL CQTKCommandBarsOffice2000Theme::DrawCustomControlBackground(CDC*, CQTKControl*) { return FALSE; }
-void CQTKCommandBarsOffice2000Theme::DrawRectangle(CDC*, CRect, BOOL, BOOL, BOOL, BOOL, BOOL, int, int) {}
 CSize CQTKCommandBarsOffice2000Theme::DrawCommandBarGripper(CDC*, CQTKCommandBar*, BOOL) { return CSize(0, 0); }
 CSize CQTKCommandBarsOffice2000Theme::DrawCommandBarSeparator(CDC*, CQTKCommandBar*, CQTKControl*, BOOL) { return CSize(0, 0); }
 void CQTKCommandBarsOffice2000Theme::AdjustExcludeRect(CRect&, CQTKControl*, BOOL) {}
 // Not built yet beyond the base refresh: the caption colours of this theme are still missing.
-void CQTKCommandBarsOffice2000Theme::RefreshMetrics() { CQTKPaintManager::RefreshMetrics(); }
 CSize CQTKCommandBarsOffice2000Theme::DrawSpecialControl(CDC*, int, CQTKControl*, CQTKCommandBar*, BOOL, LPVOID) { return CSize(0, 0); }
 CRect CQTKCommandBarsOffice2000Theme::GetCommandBarBorders(CQTKCommandBar*) { return CRect(0, 0, 0, 0); }
-CSize CQTKCommandBarsOffice2000Theme::DrawTearOffGripper(CDC*, CRect, BOOL, BOOL) { return CSize(0, 0); }
-void CQTKCommandBarsOffice2000Theme::DrawPopupResizeGripper(CDC*, CRect, int) {}
-void CQTKCommandBarsOffice2000Theme::DrawImage(CDC*, CPoint, CSize, CQTKImageManagerIcon*, BOOL, BOOL, BOOL, BOOL, BOOL, BOOL) {}
 CSize CQTKCommandBarsOffice2000Theme::DrawCommandBarSideGripper(CDC*, CQTKCommandBar*, BOOL) { return CSize(0, 0); }
-int CQTKCommandBarsOffice2000Theme::BaseTheme() { return 0; }
 CSize CQTKCommandBarsOffice2000Theme::GetPopupIconColumnSize(CQTKCommandBar*) { return CSize(0, 0); }
 void CQTKCommandBarsOffice2000Theme::DrawControlEditFrame(CDC*, CRect, BOOL, BOOL) {}
 void CQTKCommandBarsOffice2000Theme::DrawControlComboBoxButton(CDC*, CRect, BOOL, BOOL, BOOL) {}

@@ -3,57 +3,23 @@
 #include "toolkit/themes/paint_manager.h"
 
 // ---- Drawing services: not built yet ----
-void CQTKPaintManager::Draw3dRectByIndex(CDC*, const CRect&, int, int) {}
-void CQTKPaintManager::RectangleByIndex(CDC*, const CRect&, int, int) {}
-void CQTKPaintManager::RectangleByColor(CDC*, const CRect&, COLORREF, COLORREF) {}
-void CQTKPaintManager::LineByIndex(CDC*, int, int, int, int, int) {}
-void CQTKPaintManager::LineByColor(CDC*, int, int, int, int, COLORREF) {}
-void CQTKPaintManager::Line(CDC*, int, int, int, int) {}
-void CQTKPaintManager::DrawHorizontalLine(CDC*, int, int, int, COLORREF) {}
-void CQTKPaintManager::DrawVerticalLine(CDC*, int, int, int, COLORREF) {}
-void CQTKPaintManager::DrawFrameBand(CDC*, const CRect&, int, COLORREF, COLORREF) {}
-void CQTKPaintManager::GradientFill(CDC*, const CRect&, COLORREF, COLORREF, BOOL, const CRect*) {}
-void CQTKPaintManager::TriangleStatic(CDC*, CPoint, CPoint, CPoint, COLORREF) {}
-void CQTKPaintManager::RoundRectangle(CDC*, const CRect&, COLORREF, COLORREF) {}
-void CQTKPaintManager::AlphaEllipse(CDC*, int, int, int, int, COLORREF, COLORREF) {}
-void CQTKPaintManager::FillSolidOpaque(CDC*, const CRect&, COLORREF) {}
-void CQTKPaintManager::FillCompositeAlpha(CDC*, const CRect&) {}
-CQTKPaintManager::SymbolPainter CQTKPaintManager::s_pfnSymbolPainter = nullptr;
-void CQTKPaintManager::PaintSymbol(CDC*, int, const CRect&, COLORREF) {}
-CRect CQTKPaintManager::CenteredSymbolBox(const CRect&, int, int) { return CRect(0, 0, 0, 0); }
-int CQTKPaintManager::DropDownGlyphSymbol(int, BOOL) { return 0; }
-CQTKPaintManager::AnimationClock CQTKPaintManager::s_animationClock = {nullptr, nullptr};
 void CQTKPaintManager::DrawCaptionText(CDC*, CQTKControl*, const CString&, const CString&, CRect, BOOL, BOOL) {}
-void CQTKPaintManager::DrawTextComposited(CDC*, const CString&, CRect, UINT, BOOL) {}
-CString CQTKPaintManager::RemoveAmpersands(const CString&) { return CString(); }
-void CQTKPaintManager::SplitCaptionAtMiddle(const CString&, CString&, CString&) {}
 CSize CQTKPaintManager::DrawTwoLineCaption(CDC*, CQTKControl*, CRect, BOOL, BOOL, BOOL) { return CSize(0, 0); }
 CSize CQTKPaintManager::DrawControlCaption(CDC*, CQTKControl*, CRect, BOOL, BOOL, BOOL, BOOL) { return CSize(0, 0); }
-CSize CQTKPaintManager::DefaultIconSize(BOOL) { return CSize(0, 0); }
-CSize CQTKPaintManager::ScaleIconToFit(CQTKImageManagerIcon*, int, int) { return CSize(0, 0); }
 CSize CQTKPaintManager::FitIconSize(CQTKImageManagerIcon*, int, int, CQTKCommandBars*, int, int, int, int) { return CSize(0, 0); }
 CSize CQTKPaintManager::FitControlIconSize(CQTKImageManagerIcon*, int, int, CQTKControl*, int, int) { return CSize(0, 0); }
 void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
-void CQTKPaintManager::FillWorkspace(CDC*, CRect) {}
 void CQTKPaintManager::DrawExpandGlyph(CDC*, CQTKControl*, COLORREF, BOOL) {}
-void CQTKPaintManager::Triangle(CDC*, CPoint, CPoint, CPoint, COLORREF) {}
 void CQTKPaintManager::DrawHiddenGlyph(CDC*, CQTKControl*, COLORREF, BOOL) {}
 CSize CQTKPaintManager::DrawSpecialControl(CDC*, int, CQTKControl*, CQTKCommandBar*, BOOL, LPVOID) { return CSize(0, 0); }
 CRect CQTKPaintManager::GetCommandBarBorders(CQTKCommandBar*) { return CRect(0, 0, 0, 0); }
 CSize CQTKPaintManager::DrawCommandBarGripper(CDC*, CQTKCommandBar*, BOOL) { return CSize(0, 0); }
 CSize CQTKPaintManager::CalcGripperSize(CQTKCommandBar*) { return CSize(0, 0); }
 CSize CQTKPaintManager::DrawControlCheckBoxMark(CDC*, CQTKControl*, CRect, BOOL) { return CSize(0, 0); }
-CSize CQTKPaintManager::DrawCheckBoxMark(CDC*, CRect, BOOL, BOOL, BOOL, int, BOOL) { return CSize(0, 0); }
-CSize CQTKPaintManager::DrawRadioButtonMark(CDC*, CRect, BOOL, BOOL, BOOL, int, BOOL) { return CSize(0, 0); }
-void CQTKPaintManager::DrawCheckMark(CDC*, CRect, BOOL, COLORREF) {}
-void CQTKPaintManager::DrawBulletMark(CDC*, CRect, BOOL, COLORREF) {}
-void CQTKPaintManager::DrawComboExpandMark(CDC*, CRect, COLORREF) {}
 void CQTKPaintManager::DrawControlMDIButton(CDC*, CQTKControl*) {}
 void CQTKPaintManager::DrawDropDownGlyph(CDC*, CQTKControl*, CPoint, BOOL, BOOL, BOOL, BOOL) {}
-void CQTKPaintManager::Animate(CDC*, CDC*, CRect, int) {}
 void CQTKPaintManager::AnimateExpanding(CQTKPopupBar*, CDC*, CDC*, BOOL) {}
 void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
-CSize CQTKPaintManager::DrawControlText(CDC*, const CString&, CRect, UINT, BOOL, BOOL, BOOL) { return CSize(0, 0); }
 
 // ---- Control layout: not built yet ----
 CSize CQTKPaintManager::DrawControlByType(CDC*, CQTKControl*, BOOL) { return CSize(0, 0); }
