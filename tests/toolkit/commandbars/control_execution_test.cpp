@@ -8,6 +8,7 @@
 
 #include "platform/classlib.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
@@ -312,5 +313,247 @@ TEST_F(ControlExecution, ResizingStartsOnlyAtTheSideEdges)
         EXPECT_EQ(c.starts, control->CustomizeStartResize(CPoint(c.x, 17)));
         EXPECT_EQ(nullptr, ::GetCapture());
     }
+}
+} // namespace
+
+namespace
+{
+TEST(ControlResources, TheCustomiseResizeCursorIsCarriedWithItsHotSpotAtTheCentre)
+{
+    EnsureToolkitServices();
+    HCURSOR cursor = ResourceManagerInstance()->LoadCursor(QTK_IDC_CUSTOMIZE_RESIZE);
+    ASSERT_NE(nullptr, cursor);
+    ICONINFO info = {};
+    ASSERT_TRUE(::GetIconInfo(cursor, &info));
+    EXPECT_FALSE(info.fIcon);
+    EXPECT_EQ(16u, info.xHotspot);
+    EXPECT_EQ(16u, info.yHotspot);
+    BITMAP mask = {};
+    ::GetObjectW(info.hbmMask, sizeof(mask), &mask);
+    EXPECT_EQ(32, mask.bmWidth);
+    if (info.hbmMask)
+        ::DeleteObject(info.hbmMask);
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+}
+} // namespace
+
+namespace
+{
+// An owner whose command routing answers the execute notification through its message map.
+class RoutingOwnerWnd : public OwnerWnd
+{
+public:
+    int routed = 0;
+    LRESULT routedResult = 1;
+
+protected:
+    afx_msg void OnExecute(NMHDR* pNMHDR, LRESULT* pResult)
+    {
+        ++routed;
+        EXPECT_EQ(100u, pNMHDR->idFrom);
+        *pResult = routedResult;
+    }
+    DECLARE_MESSAGE_MAP()
+};
+BEGIN_MESSAGE_MAP(RoutingOwnerWnd, OwnerWnd)
+    ON_NOTIFY(QTK_CN_EXECUTE, 100, OnExecute)
+END_MESSAGE_MAP()
+
+// A bar that is visible while its window is, as the toolbars are (the base bar never is).
+class VisibleBar : public CQTKCommandBar
+{
+public:
+    BOOL IsVisible() const override { return m_hWnd && ::IsWindowVisible(m_hWnd); }
+};
+
+class ControlRouting : public ::testing::Test
+{
+protected:
+    RoutingOwnerWnd owner;
+    CQTKCommandBar* bar = nullptr;
+    CQTKControl* control = nullptr;
+
+    void SetUp() override
+    {
+        EnsureToolkitServices();
+        ASSERT_TRUE(owner.CreateEx(0, AfxRegisterWndClass(0), L"routing host", WS_POPUP | WS_VISIBLE, 100, 300, 300,
+                                   80, nullptr, nullptr));
+        bar = new VisibleBar;
+        ASSERT_TRUE(bar->CreateEx(0, AfxRegisterWndClass(0), L"", WS_CHILD | WS_VISIBLE, CRect(0, 0, 300, 40),
+                                  &owner, 1));
+        bar->OwnerWindow = &owner;
+        control = new CQTKControl;
+        control->Type = qtkControlButton;
+        control->Id = 100;
+        bar->GetControls()->AppendControl(control);
+        control->Rect = CRect(10, 5, 40, 30);
+    }
+    void TearDown() override
+    {
+        bar->InternalRelease();
+        owner.DestroyWindow();
+        PumpMessages();
+    }
+};
+
+TEST_F(ControlRouting, TheOwnersNotifyHandlerEndsTheRouteOnlyWithANonZeroResult)
+{
+    struct Case
+    {
+        LRESULT routedResult;
+        std::vector<UINT> commands;
+    } cases[] = {{1, {}}, {0, {100}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.routedResult);
+        owner.routed = 0;
+        owner.commands.clear();
+        owner.routedResult = c.routedResult;
+        control->NotifyExecute();
+        EXPECT_EQ(1, owner.routed);
+        EXPECT_EQ(c.commands, owner.commands);
+    }
+    // Owner notifications other than execute return the routed result.
+    owner.routedResult = 5;
+    owner.routed = 0;
+    EXPECT_EQ(5, control->NotifyOwner(QTK_CN_EXECUTE));
+    EXPECT_EQ(1, owner.routed);
+    EXPECT_EQ(0, control->NotifyOwner(0x0200));
+}
+
+TEST_F(ControlRouting, ExecuteClearsThePressAndCanReturnTheIdInstead)
+{
+    control->Execute();
+    EXPECT_EQ(1u, owner.notifications.size());
+    EXPECT_EQ(0, control->Pressed);
+
+    int returned = 0;
+    bar->ReturnCommandId = &returned;
+    owner.notifications.clear();
+    control->Execute();
+    EXPECT_EQ(100, returned);
+    EXPECT_TRUE(owner.notifications.empty());
+    EXPECT_EQ(2, control->Pressed);
+    bar->ReturnCommandId = nullptr;
+
+    // A control without a bar does nothing at all.
+    CQTKControl* loose = new CQTKControl;
+    loose->Id = 100;
+    loose->Execute();
+    EXPECT_TRUE(owner.notifications.empty());
+    EXPECT_EQ(0, loose->NotifyOwner(QTK_CN_EXECUTE));
+    loose->InternalRelease();
+}
+
+TEST_F(ControlRouting, TheRedrawEventIsAnsweredByTheControlItself)
+{
+    EXPECT_TRUE(control->OnCmdMsg(1, (int)CN_EVENT, nullptr, nullptr));
+    EXPECT_FALSE(control->OnCmdMsg(2, (int)CN_EVENT, nullptr, nullptr));
+}
+
+std::wstring Text(BSTR b)
+{
+    std::wstring s = b ? b : L"";
+    ::SysFreeString(b);
+    return s;
+}
+
+TEST_F(ControlRouting, AccessibilityClientsReadNameRoleStateAndPlace)
+{
+    VARIANT self;
+    ::VariantInit(&self);
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    control->Caption = L"&Open && close";
+    control->ShortcutText = L"Ctrl+O";
+    control->DescriptionText = L"Opens a file";
+
+    BSTR name = nullptr;
+    ASSERT_EQ(S_OK, control->GetAccessibleName(self, &name));
+    EXPECT_EQ(L"Open & close\tCtrl+O", Text(name));
+    BSTR key = nullptr;
+    ASSERT_EQ(S_OK, control->GetAccessibleKeyboardShortcut(self, &key));
+    EXPECT_EQ(L"O", Text(key));
+    BSTR description = nullptr;
+    ASSERT_EQ(S_OK, control->GetAccessibleDescription(self, &description));
+    EXPECT_EQ(L"Opens a file", Text(description));
+    BSTR action = nullptr;
+    ASSERT_EQ(S_OK, control->GetAccessibleDefaultAction(self, &action));
+    EXPECT_EQ(L"Click", Text(action));
+
+    // With no caption and no shortcut, the tool tip names the control.
+    control->Caption = L"";
+    control->ShortcutText = L"";
+    control->TooltipText = L"Tip";
+    ASSERT_EQ(S_OK, control->GetAccessibleName(self, &name));
+    EXPECT_EQ(L"Tip", Text(name));
+
+    VARIANT role;
+    ASSERT_EQ(S_OK, control->GetAccessibleRole(self, &role));
+    EXPECT_EQ(ROLE_SYSTEM_PUSHBUTTON, role.lVal);
+    bar->Type = qtkBarTypePopup;
+    ASSERT_EQ(S_OK, control->GetAccessibleRole(self, &role));
+    EXPECT_EQ(ROLE_SYSTEM_MENUITEM, role.lVal);
+    bar->Type = qtkBarTypeNormal;
+
+    struct StateCase
+    {
+        const char* name;
+        int enabled, checked, pressed, selected;
+        DWORD hide;
+        long expected;
+        bool barHidden = false;
+    } states[] = {
+        {"plain", 1, 0, 0, 0, 0, STATE_SYSTEM_FOCUSABLE},
+        {"disabled and checked", 0, 1, 0, 0, 0, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_UNAVAILABLE | STATE_SYSTEM_CHECKED},
+        {"pressed and hot", 1, 0, 1, 1, 0,
+         STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_PRESSED | STATE_SYSTEM_SELECTED | STATE_SYSTEM_FOCUSED |
+             STATE_SYSTEM_HOTTRACKED},
+        {"hidden", 1, 0, 0, 0, qtkHideGeneric, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE},
+        {"bar hidden", 1, 0, 0, 0, 0, STATE_SYSTEM_FOCUSABLE | STATE_SYSTEM_INVISIBLE, true},
+    };
+    for (const StateCase& c : states) {
+        SCOPED_TRACE(c.name);
+        control->Enabled = c.enabled;
+        control->Checked = c.checked;
+        control->Pressed = c.pressed;
+        control->Selected = c.selected;
+        control->HideFlags = c.hide;
+        bar->ShowWindow(c.barHidden ? SW_HIDE : SW_SHOWNA);
+        VARIANT state;
+        ASSERT_EQ(S_OK, control->GetAccessibleState(self, &state));
+        EXPECT_EQ(c.expected, state.lVal);
+    }
+    bar->ShowWindow(SW_SHOWNA);
+    control->Enabled = 1;
+    control->Checked = control->Pressed = control->Selected = 0;
+    control->HideFlags = 0;
+
+    long x = 0, y = 0, cx = 0, cy = 0;
+    ASSERT_EQ(S_OK, control->AccessibleLocation(&x, &y, &cx, &cy, self));
+    POINT origin = {10, 5};
+    ::ClientToScreen(bar->m_hWnd, &origin);
+    EXPECT_EQ(origin.x, x);
+    EXPECT_EQ(origin.y, y);
+    EXPECT_EQ(30, cx);
+    EXPECT_EQ(25, cy);
+
+    VARIANT hit;
+    EXPECT_EQ(S_OK, control->AccessibleHitTest(origin.x + 3, origin.y + 3, &hit));
+    EXPECT_EQ(VT_I4, hit.vt);
+    EXPECT_EQ(CHILDID_SELF, hit.lVal);
+    EXPECT_EQ(S_FALSE, control->AccessibleHitTest(origin.x + 100, origin.y + 3, &hit));
+    EXPECT_EQ(S_FALSE, control->AccessibleHitTest(origin.x - 500, origin.y - 500, &hit));
+
+    VARIANT other = self;
+    other.lVal = 2;
+    EXPECT_EQ(E_INVALIDARG, control->GetAccessibleName(other, &name));
+    long children = -1;
+    EXPECT_EQ(S_OK, control->GetAccessibleChildCount(&children));
+    EXPECT_EQ(0, children);
+    IDispatch* parent = nullptr;
+    ASSERT_EQ(S_OK, control->GetAccessibleParent(&parent));
+    ASSERT_NE(nullptr, parent);
+    parent->Release();
 }
 } // namespace
