@@ -371,10 +371,14 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
         break;
     }
     default:
-        if (hasCaption)
-            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, pIcon ? cell : CSize(X(18), Y(18)),
-                                           pIcon ? cell : CSize(X(18), Y(18)), beside);
-        else
+        if (hasCaption && pIcon) {
+            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, cell, cell, beside);
+        } else if (hasCaption) {
+            // No icon to sit beside: the caption is centred in the button, which keeps at least
+            // the 18 x 18 of an empty cell and the bar's button height.
+            const CSize empty(X(18), Max(Y(18), vertical ? button.cx : button.cy));
+            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, empty, empty, FALSE);
+        } else
             size = pIcon ? cell : button;
         break;
     }

@@ -226,3 +226,30 @@ TEST(Office2000PopupRows, SplitRowsSinkTheirArrowPartOnlyWhileTheSubmenuIsOpen)
         EXPECT_EQ(75, recorder.symbols().back().code);
     }
 }
+
+TEST(Office2000ListEntries, CommandListEntriesShowSelectionArrowAndFields)
+{
+    ThemeZero pm;
+    TestBar bar(2, 5, 240, 30);
+    const CSize small = pm->DefaultIconSize(FALSE);
+    const int column = pm->m_nPopupRowHeight > small.cx + 4 ? pm->m_nPopupRowHeight : small.cx + 4;
+    DibCanvas canvas(240, 30, kBackdrop);
+    const CSize size = pm->DrawListBoxControl(Dc(canvas), nullptr, CRect(0, 0, 240, 30), FALSE, FALSE, nullptr);
+    EXPECT_EQ(column, size.cx);
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(5, 5)));
+
+    CQTKControl* popup = bar.Control(qtkControlPopup, CRect(0, 0, 240, 22));
+    popup->Caption = L"&Recent";
+    for (BOOL selected : {FALSE, TRUE}) {
+        SCOPED_TRACE(selected ? "selected" : "idle");
+        SymbolRecorder recorder;
+        DibCanvas entry(240, 30, kBackdrop);
+        pm->DrawListBoxControl(Dc(entry), popup, CRect(0, 0, 240, 22), selected, TRUE, nullptr);
+        EXPECT_EQ(Hex(SysColor(selected ? COLOR_HIGHLIGHT : COLOR_BTNFACE)), Hex(entry.At(2, 2)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(entry.At(2, 25)));
+        ASSERT_EQ(1u, recorder.symbols().size());
+        EXPECT_EQ(75, recorder.symbols()[0].code);
+        EXPECT_EQ(Hex(SysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)), Hex(recorder.symbols()[0].color));
+        EXPECT_EQ(CRect(223, 5, 235, 17), recorder.symbols()[0].box);   // centred on (229, 11)
+    }
+}
