@@ -16,10 +16,9 @@
 
 namespace
 {
-// The class library's private messages the bar answers.
-const UINT kHelpHitTest = 0x0366;
-const UINT kIdleUpdateCmdUI = 0x0363;
-const UINT kInitialUpdate = 0x0364;
+// Asked of the bar's own routing before each control's update; no handler answers it in this
+// layer, the ribbon uses it to update its own items.
+const UINT kUpdateRoutingProbe = 0xBD11FFFF;
 
 // Toolbar resources: WORD version, width, height, count, then count WORD command ids.
 const WORD kResourceTypeToolbar = 241;
@@ -65,9 +64,9 @@ BEGIN_MESSAGE_MAP(CQTKCommandBar, CWnd)
     ON_WM_SIZE()
     ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
-    ON_MESSAGE(kHelpHitTest, OnHelpHitTest)
-    ON_MESSAGE(kIdleUpdateCmdUI, OnIdleUpdateCmdUIMessage)
-    ON_MESSAGE(kInitialUpdate, OnInitialUpdate)
+    ON_MESSAGE(WM_HELPHITTEST, OnHelpHitTest)
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
+    ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdate)
 END_MESSAGE_MAP()
 
 CQTKCommandBar::CQTKCommandBar()
@@ -884,11 +883,72 @@ void CQTKCommandBar::OnTimer(UINT_PTR nIDEvent)
 void CQTKCommandBar::OnSize(UINT, int, int)
 {
     // The kept image no longer matches the client area: the next paint starts afresh.
-    Animation->Reset();
+    Animation->Clear();
+    Invalidate(FALSE);
     Default();
 }
 
 // --- idle update -----------------------------------------------------------------------------
+
+class CQTKCommandBar::CCommandBarCmdUI : public CCmdUI
+{
+public:
+    CQTKControl* m_pControl = nullptr;
+
+    void Enable(BOOL bOn) override
+    {
+        m_bEnableChanged = TRUE;
+        if (m_pControl->GetAction())
+            m_pControl->SetEnabled(bOn ? -1 : 0);
+        else
+            m_pControl->SetEnabled(bOn);
+    }
+    void SetCheck(int nCheck) override { m_pControl->SetChecked(nCheck); }
+    void SetRadio(BOOL bOn) override { m_pControl->SetChecked(bOn ? 1 : 0); }
+    void SetText(LPCWSTR lpszText) override { m_pControl->AssignCaption(lpszText); }
+};
+
+void CQTKCommandBar::UpdateCommandUI()
+{
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return;
+    CWnd* target = ResolveOwnerWindow();
+    CQTKCommandBars* manager = FindCommandBars();
+    const BOOL disableIfNoHandler = QTKManagerDisableIfNoHandler(manager);
+    if (!TopLevelBar()->NoCommandUIUpdate && target) {
+        CCommandBarCmdUI state;
+        state.m_pOther = this;
+        state.m_nIndexMax = (UINT)ControlCount();
+        for (int i = 0; i < ControlCount(); ++i) {
+            CQTKControl* control = ControlAt(i);
+            if (!control->IsVisible(qtkHideGeneric | qtkHidePopup | qtkHideExpand))
+                continue;
+            control->OnIdleUpdate();
+            if (control->Flags & qtkFlagManualUpdate)
+                continue;
+            state.m_pControl = control;
+            state.m_nID = (UINT)control->Id;
+            state.m_nIndex = (UINT)i;
+            state.m_bEnableChanged = FALSE;
+            state.m_bContinueRouting = FALSE;
+            if (OnCmdMsg(0, (int)kUpdateRoutingProbe, &state, nullptr) ||
+                OnCmdMsg(state.m_nID, (int)CN_UPDATE_COMMAND_UI, &state, nullptr))
+                continue;
+            if (manager && IsCustomizeMode()) {
+                if (control->GetEnabled() != -1) {
+                    control->SetEnabled(control->GetAction() ? -1 : 1);
+                    state.m_bEnableChanged = TRUE;
+                }
+                continue;
+            }
+            state.DoUpdate(target, disableIfNoHandler);
+        }
+    }
+    if (target)
+        UpdateDialogControls(target, disableIfNoHandler);
+}
+
+// --- idle update (visibility) ----------------------------------------------------------------------------
 
 void CQTKCommandBar::UpdateDocTemplateVisibility()
 {

@@ -1,5 +1,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 
+#include "platform/frame_wnd.h"
+
 // No command-bars manager exists yet: every read answers "none".
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars*) { return nullptr; }
@@ -26,10 +28,29 @@ void QTKMouseManagerChangeLock(int) {}
 BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar*) { return FALSE; }
 void QTKMouseManagerForgetLastSelected(CQTKCommandBar*) {}
 
-// Frame windows come with the class library's frame layer.
-CFrameWnd* QTKFrameFromWindow(CWnd*) { return nullptr; }
-CFrameWnd* QTKParentFrameOf(CWnd*) { return nullptr; }
-BOOL QTKFrameInContextHelpMode(CFrameWnd*) { return FALSE; }
-void QTKFrameDelayRecalcLayout(CFrameWnd*) {}
+CFrameWnd* QTKFrameFromWindow(CWnd* pWnd)
+{
+    return (pWnd && pWnd->IsFrameWnd()) ? static_cast<CFrameWnd*>(pWnd) : nullptr;
+}
 
-void QTKEnableWindowToolTips(CWnd*) {}
+CFrameWnd* QTKParentFrameOf(CWnd* pWnd)
+{
+    return (pWnd && pWnd->m_hWnd) ? pWnd->GetParentFrame() : nullptr;
+}
+
+BOOL QTKFrameInContextHelpMode(CFrameWnd* pFrame)
+{
+    return pFrame && pFrame->m_bHelpMode;
+}
+
+void QTKFrameDelayRecalcLayout(CFrameWnd* pFrame)
+{
+    if (pFrame)
+        pFrame->m_nIdleFlags |= CFrameWnd::idleLayout | CFrameWnd::idleNotify;
+}
+
+void QTKEnableWindowToolTips(CWnd* pWnd)
+{
+    if (pWnd)
+        pWnd->EnableToolTips(TRUE);
+}

@@ -19,4 +19,3 @@ void CQTKCommandBar::GenerateSaveList(CQTKCommandBarList*) {}
 void CQTKCommandBar::RestoreChildBars(CQTKCommandBarList*) {}
 int CQTKCommandBar::FindInsertionPoint(CPoint, CRect&, BOOL&) { return -1; }
 INT_PTR CQTKCommandBar::OnToolHitTest(CPoint, TOOLINFOW*) const { return -1; }
-void CQTKCommandBar::UpdateCommandUI() {}

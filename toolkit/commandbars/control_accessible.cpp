@@ -1,7 +1,6 @@
 // The control's answers to accessibility clients. Its only child is its popup bar (child id 1).
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
-#include "toolkit/themes/paint_manager.h"
 
 namespace
 {
@@ -34,6 +33,24 @@ WCHAR MnemonicOf(const CString& caption)
         return caption[i + 1];
     }
     return 0;
+}
+
+// The caption as a reader speaks it: mnemonic marks dropped, a doubled "&" kept as one.
+CString WithoutMnemonics(const CString& caption)
+{
+    CString out;
+    for (int i = 0; i < caption.GetLength(); ++i) {
+        if (caption[i] == L'&') {
+            if (i + 1 < caption.GetLength() && caption[i + 1] == L'&')
+            {
+                out += L'&';
+                ++i;
+            }
+            continue;
+        }
+        out += caption[i];
+    }
+    return out;
 }
 } // namespace
 
@@ -76,7 +93,7 @@ HRESULT CQTKControl::GetAccessibleName(VARIANT varChild, BSTR* pszName)
 {
     if (!IsSelf(varChild))
         return E_INVALIDARG;
-    CString name = CQTKPaintManager::RemoveAmpersands(GetCaption());
+    CString name = WithoutMnemonics(GetCaption());
     CString shortcut = ResolveShortcutText();
     if (!shortcut.IsEmpty())
         name += L"\t" + shortcut;

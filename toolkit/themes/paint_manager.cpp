@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "toolkit/base/application.h"
+#include "toolkit/commandbars/command_bar.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/singletons.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -277,6 +278,23 @@ BOOL CQTKPaintManager::IsFlatBarStyle(DWORD dwBarFlags, int nBarType) const
     if (dwBarFlags & 0x80)
         return TRUE;
     return nBarType == 0 ? m_bFlatMenuBar : m_bFlatToolBar;
+}
+
+BOOL CQTKPaintManager::IsFlatCommandBar(CQTKCommandBar* pBar)
+{
+    return pBar ? IsFlatBarStyle(pBar->Style, pBar->GetType()) : FALSE;
+}
+
+// The command-bars manager carries no icon-scaling option yet: every bar and manager gets the
+// process-wide choice.
+BOOL CQTKPaintManager::UseDpiIconScaling(CQTKCommandBar* pBar)
+{
+    return UseDpiIconScalingOfManager(pBar ? pBar->FindCommandBars() : nullptr);
+}
+
+BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars*)
+{
+    return s_bDefaultDpiIconScaling;
 }
 
 BOOL CQTKPaintManager::IsAmbientValue2Set()

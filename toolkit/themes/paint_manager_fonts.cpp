@@ -12,6 +12,8 @@
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 
@@ -240,6 +242,30 @@ int CQTKPaintManager::GetEditHeight()
 }
 
 // ---- Font choice -----------------------------------------------------------------------------
+
+// Bars have no text orientation of their own yet: all of them are automatic (0), which writes
+// vertically when docked at a side.
+CFont* CQTKPaintManager::GetCommandBarFont(CQTKCommandBar* pBar)
+{
+    if (pBar && IsVerticalBarText(0, pBar->GetPosition()))
+        return m_fntVerticalFont.GetFont();
+    return m_fntRegularFont.GetFont();
+}
+
+int CQTKPaintManager::GetControlTextOrientation(CQTKControl* pControl)
+{
+    CQTKCommandBar* pBar = pControl ? pControl->GetParent() : nullptr;
+    return ControlTextOrientationOf(0, pBar ? pBar->GetPosition() : qtkBarNone);
+}
+
+CFont* CQTKPaintManager::GetControlFont(CQTKControl* pControl)
+{
+    if (!pControl)
+        return m_fntRegularFont.GetFont();
+    CQTKCommandBar* pBar = pControl->GetParent();
+    return ChooseControlFont(pControl->GetType(), pBar ? pBar->GetType() : qtkBarTypeNormal,
+                             GetControlTextOrientation(pControl) == 1, pControl->DefaultItem);
+}
 
 BOOL CQTKPaintManager::IsVerticalBarText(int nBarTextOrientation, int nBarPosition)
 {

@@ -11,10 +11,3 @@ void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
 CSize CQTKPaintManager::DrawControlComboBox(CDC*, CQTKControlComboBox*, BOOL) { return CSize(0, 0); }
 CSize CQTKPaintManager::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
 
-// ---- Bar and control queries: not built yet (they read the bar and control classes) ----
-BOOL CQTKPaintManager::IsFlatCommandBar(CQTKCommandBar*) { return FALSE; }
-BOOL CQTKPaintManager::UseDpiIconScaling(CQTKCommandBar*) { return FALSE; }
-BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars*) { return FALSE; }
-CFont* CQTKPaintManager::GetControlFont(CQTKControl*) { return nullptr; }
-CFont* CQTKPaintManager::GetCommandBarFont(CQTKCommandBar*) { return nullptr; }
-int CQTKPaintManager::GetControlTextOrientation(CQTKControl*) { return 0; }

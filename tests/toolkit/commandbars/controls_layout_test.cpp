@@ -160,8 +160,9 @@ TEST(ToolbarLayoutTest, SquarestSearchEndsSquareOrWhenNothingChanges)
         int count;
         CSize size;
     };
-    // 16 squares settle at 4 x 4; 3 at 2 + 1 (20 x 20); 5 can never be square and stop at 30 x 20.
-    const Case cases[] = {{16, CSize(40, 40)}, {3, CSize(20, 20)}, {5, CSize(30, 20)}};
+    // 16 squares settle at 4 x 4 and 4 at 2 x 2; 5 can never be square and stop at 30 x 20; 3 in
+    // one column are not tall enough (3 x 10 is not below 30) to start the search.
+    const Case cases[] = {{16, CSize(40, 40)}, {4, CSize(20, 20)}, {5, CSize(30, 20)}, {3, CSize(10, 30)}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.count);
         std::vector<QTKLayoutItem> items = Uniform(c.count, 10, 10);

@@ -114,6 +114,60 @@ TEST_F(PaintManagerFactory, ConstructionDefaults)
     // Only RefreshMetrics makes fonts.
     EXPECT_EQ(nullptr, static_cast<HFONT>(pm.m_fntRegularFont));
     EXPECT_EQ(&pm.m_iconOptions, pm.RibbonOptionRecord());
+    // USER32 is loaded in every program, so the layered-window entry is found.
+    EXPECT_EQ(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"USER32"), "SetLayeredWindowAttributes")),
+              reinterpret_cast<void*>(pm.m_pfnSetLayeredWindowAttributes));
+    EXPECT_EQ(-1, pm.BaseTheme());
+    EXPECT_FALSE(pm.IsExtendedStyle());
+    CSize corner(5, 5);
+    EXPECT_FALSE(pm.GetRoundedCornerSize(corner));
+    EXPECT_EQ(CSize(0, 0), corner);
+    EXPECT_EQ(COLORREF(-1), pm.GetControlTextColorOverride(nullptr));
+}
+
+TEST_F(PaintManagerFactory, AmbientValue2IsSetWhenItReadsAsANonZeroNumber)
+{
+    VARIANT* pAmbient = ApplicationInstance()->AmbientValueAt(2);
+    VARIANT saved;
+    ::VariantInit(&saved);
+    ::VariantCopy(&saved, pAmbient);
+    struct Case
+    {
+        VARTYPE type;
+        LONG value;
+        const wchar_t* text;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {VT_I4, 0, nullptr, FALSE}, {VT_I4, 1, nullptr, TRUE},    {VT_I4, -1, nullptr, TRUE},
+        {VT_I2, 3, nullptr, TRUE},  {VT_BSTR, 0, L"7", TRUE},     {VT_BSTR, 0, L"0", FALSE},
+        {VT_BSTR, 0, L"x", FALSE},  {VT_EMPTY, 0, nullptr, FALSE},
+    };
+    for (const Case& c : cases) {
+        ::VariantClear(pAmbient);
+        pAmbient->vt = c.type;
+        if (c.type == VT_BSTR)
+            pAmbient->bstrVal = ::SysAllocString(c.text);
+        else if (c.type == VT_I2)
+            pAmbient->iVal = static_cast<SHORT>(c.value);
+        else if (c.type == VT_I4)
+            pAmbient->lVal = c.value;
+        EXPECT_EQ(c.expected, CQTKPaintManager::IsAmbientValue2Set()) << "type " << c.type << ", value " << c.value;
+    }
+    ::VariantClear(pAmbient);
+    ::VariantCopy(pAmbient, &saved);
+    ::VariantClear(&saved);
+}
+
+TEST_F(PaintManagerFactory, IconScalingFollowsTheProcessWideChoiceWithoutAManagersOption)
+{
+    const BOOL saved = CQTKPaintManager::s_bDefaultDpiIconScaling;
+    for (BOOL choice : {TRUE, FALSE}) {
+        CQTKPaintManager::s_bDefaultDpiIconScaling = choice;
+        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScaling(nullptr));
+        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScalingOfManager(nullptr));
+    }
+    CQTKPaintManager::s_bDefaultDpiIconScaling = saved;
 }
 
 TEST_F(PaintManagerFactory, TheClassicThemeClearsTwoIconOptionsAndStartsWithMenuTextColour18)
