@@ -25,7 +25,11 @@ BEGIN_MESSAGE_MAP(HostOwner, CWnd)
     ON_COMMAND(ID_HOST_OPEN, OnOpen)
 END_MESSAGE_MAP()
 
-HostOwner::HostOwner() = default;
+HostOwner::HostOwner()
+{
+    // Bars made next to the owner need the toolkit's services from their constructor on.
+    EnsureToolkitServices();
+}
 
 HostOwner::~HostOwner()
 {

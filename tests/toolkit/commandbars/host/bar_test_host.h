@@ -66,7 +66,8 @@ public:
     BOOL CreateChild(CWnd* pOwner, const RECT& rc);
 };
 
-// A bar object made with new and released (its window destroyed) at the end of the scope.
+// A bar object made with new and released (its window destroyed) at the end of the scope. Make
+// it after a HostOwner, which starts the toolkit's services.
 struct BarHolder
 {
     HostBar* bar;
