@@ -1,6 +1,8 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_layout.h"
 
 namespace bar_host
 {
@@ -89,5 +91,16 @@ BOOL HostBar::IsVisible() const
 BOOL HostBar::CreateChild(CWnd* pOwner, const RECT& rc)
 {
     return CreateEx(0, BarClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rc, pOwner, 0);
+}
+
+CSize HostBar::LayOutAsToolbar(int width)
+{
+    CClientDC dc(this);
+    CSize size;
+    DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
+    GetControls()->CalcDynamicSize(size, &dc, width, mode, GetBorders(), 0);
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Redraw(nullptr, FALSE);
+    return size;
 }
 } // namespace bar_host
