@@ -2,6 +2,7 @@
 // buttons, icons asked for or not, keyboard focus of check boxes and the rows of popups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "themes_test_support.h"
@@ -252,4 +253,101 @@ TEST(Office2000ListEntries, CommandListEntriesShowSelectionArrowAndFields)
         EXPECT_EQ(Hex(SysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)), Hex(recorder.symbols()[0].color));
         EXPECT_EQ(CRect(223, 5, 235, 17), recorder.symbols()[0].box);   // centred on (229, 11)
     }
+}
+
+TEST(ControlLayout, CaptionLayoutsPlaceTheCaptionBesideOrCentred)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    control->Caption = L"&Find";
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    const CSize text = Dc(canvas)->GetTextExtent(CString(L"Find"));
+    const CSize a(22, 22), b(22, 22);
+    struct Case
+    {
+        const char* name;
+        BOOL wide, beside;
+        CSize expected;
+    } cases[] = {
+        {"beside", FALSE, TRUE, CSize(22 + text.cx + 3, std::max(22, int(text.cy + 6)))},
+        {"beside, wide spacing", TRUE, TRUE, CSize(22 + text.cx + 4, std::max(22, int(text.cy + 6)))},
+        {"centred", FALSE, FALSE, CSize(text.cx + 8, std::max(22, int(text.cy + 6)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pm->m_bWideCaptionSpacing = c.wide;
+        EXPECT_EQ(c.expected, pm->GetControlCaptionLayout(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, FALSE, a, b,
+                                                          c.beside));
+    }
+    pm->m_bWideCaptionSpacing = FALSE;
+    // The drop-down glyph adds 12 to the caption (10 with wide spacing).
+    EXPECT_EQ(text.cx + 12, pm->DrawControlCaption(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE, TRUE).cx);
+    // Vertical text swaps the extent.
+    EXPECT_EQ(CSize(text.cy, text.cx), pm->DrawControlCaption(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, TRUE,
+                                                                FALSE, FALSE));
+}
+
+TEST(ControlLayout, ExplicitSizesOverrideAndSwapForVerticalText)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    EXPECT_EQ(CSize(40, 20), pm->ControlSizeOverride(control, 40, 20, FALSE));
+    control->Width = 70;
+    EXPECT_EQ(CSize(70, 20), pm->ControlSizeOverride(control, 40, 20, FALSE));
+    EXPECT_EQ(CSize(40, 70), pm->ControlSizeOverride(control, 40, 20, TRUE));
+    control->Height = 30;
+    EXPECT_EQ(CSize(30, 70), pm->ControlSizeOverride(control, 40, 20, TRUE));
+    pm->m_nControlHeight = 12;
+    EXPECT_EQ(18, pm->ControlRowHeight());
+    pm->m_nControlHeight = 25;
+    EXPECT_EQ(25, pm->ControlRowHeight());
+}
+
+TEST(ControlLayout, PopupIconColumnAndGripperFollowTheRowHeightAndIconSize)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 200, 100), toolbar(1, 0, 200, 30);
+    popup.bar->IconSize = CSize(24, 24);
+    pm->m_nPopupRowHeight = 20;
+    // Width: 4 + the larger of row height and icon width; height: the larger of row height and
+    // icon height + 6.
+    EXPECT_EQ(CSize(28, 30), pm->GetPopupIconColumnSize(popup.bar));
+    EXPECT_EQ(29, pm->GetPopupBarGripperWidth(popup.bar));
+    EXPECT_EQ(0, pm->GetPopupBarGripperWidth(toolbar.bar));
+    popup.bar->IconSize = CSize(16, 16);
+    pm->m_nPopupRowHeight = 26;
+    EXPECT_EQ(CSize(30, 26), pm->GetPopupIconColumnSize(popup.bar));
+}
+
+TEST(ControlLayout, PopupRowsMeasureCaptionShortcutAndDescription)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 300, 100);
+    pm->m_nPopupRowHeight = 20;
+    popup.bar->IconSize = CSize(16, 16);
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    CQTKControl* row = popup.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    row->Caption = L"&Open";
+    const CSize caption = Dc(canvas)->GetTextExtent(CString(L"Open"));
+    const int column = pm->GetPopupBarGripperWidth(popup.bar) - 1;
+    const CSize plain = pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE);
+    EXPECT_EQ(32 + pm->m_nPopupTextGap + column + caption.cx, plain.cx);
+    EXPECT_EQ(pm->GetPopupIconColumnSize(popup.bar).cy, plain.cy);
+
+    row->ShortcutText = L"Ctrl+O";
+    const CSize shortcut = Dc(canvas)->GetTextExtent(CString(L"Ctrl+O"));
+    EXPECT_EQ(plain.cx + shortcut.cx + 19, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cx);
+    // A popup control shows no shortcut.
+    CQTKControl* sub = popup.Control(qtkControlPopup, CRect(0, 0, 0, 0));
+    sub->Caption = L"&Open";
+    sub->ShortcutText = L"Ctrl+O";
+    EXPECT_EQ(plain.cx, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), sub, FALSE).cx);
+    // Explicit sizes win.
+    row->Width = 250;
+    row->Height = 40;
+    EXPECT_EQ(CSize(250, 40), pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE));
 }
