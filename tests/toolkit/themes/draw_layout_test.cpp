@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "themes_test_support.h"
+#include "toolkit/images/image_manager.h"
 
 namespace
 {
@@ -350,4 +351,72 @@ TEST(ControlLayout, PopupRowsMeasureCaptionShortcutAndDescription)
     row->Width = 250;
     row->Height = 40;
     EXPECT_EQ(CSize(250, 40), pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE));
+}
+
+namespace
+{
+// A control with a real 16 x 16 icon.
+class IconControl : public CQTKControl
+{
+public:
+    IconControl() : icon(1, 16, 16, nullptr)
+    {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
+        ::ReleaseDC(nullptr, screen);
+        HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+        ICONINFO ii = {TRUE, 0, 0, mask, colour};
+        CQTKImageManagerImageHandle handle(::CreateIconIndirect(&ii), FALSE);
+        ::DeleteObject(colour);
+        ::DeleteObject(mask);
+        icon.SetNormalImage(handle);
+    }
+    CQTKImageManagerIcon* GetImage(int) override { return &icon; }
+    CQTKImageManagerIcon icon;
+};
+}  // namespace
+
+TEST(ControlLayout, CaptionsBelowIconsStackTheCaptionUnderTheButton)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 80);
+    bar.bar->ShowTextBelowIcons = 1;
+    bar.bar->ButtonSize = CSize(23, 22);
+    DibCanvas canvas(10, 10, kBackdrop);
+    IconControl* button = bar.Add(new IconControl(), qtkControlButton, CRect(0, 0, 0, 0));
+    button->Id = 100;
+    button->Style = qtkButtonIconAndCaption;
+    button->Caption = L"Properties";
+    // The caption is measured in the regular font.
+    ::SelectObject(canvas.dc(), pm->m_fntRegularFont.GetFont()->GetSafeHandle());
+    const CSize text = Dc(canvas)->GetTextExtent(CString(L"Properties"));
+    ::SelectObject(canvas.dc(), ::GetStockObject(SYSTEM_FONT));
+    const CSize size = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_EQ(22 + text.cy, size.cy);
+    EXPECT_EQ(std::max(std::max(23, int(text.cx + 10)), int(size.cy)), size.cx);
+
+    // A short caption: the width is raised to the height.
+    button->Caption = L"A";
+    const CSize narrow = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_EQ(narrow.cy, narrow.cx);
+}
+
+TEST(ControlLayout, TwoLineCaptionsSplitNearTheMiddleWhenWordWrapIsOn)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 80);
+    CQTKControl* button = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    button->Caption = L"New Document Window";
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    CDC* dc = Dc(canvas);
+    const CSize first = dc->GetTextExtent(CString(L"New Document")), second = dc->GetTextExtent(CString(L"Window")),
+                whole = dc->GetTextExtent(CString(L"New Document Window"));
+    EXPECT_EQ(CSize(std::max(first.cx, second.cx), first.cy + second.cy),
+              pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE));
+    // With the drop-down glyph after the second line.
+    EXPECT_EQ(std::max(int(first.cx), int(second.cx + 10)),
+              pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE).cx);
+    pm->m_bWordWrapCaptions = FALSE;
+    EXPECT_EQ(whole.cx, pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE).cx);
 }
