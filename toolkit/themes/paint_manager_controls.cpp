@@ -438,13 +438,14 @@ CSize CQTKPaintManager::DrawControlPopupParent(CDC* pDC, CQTKControl* pControl, 
                 DrawControlText(pDC, caption, first, format, TRUE, selected, captionEnabled);
             }
         }
-        CRect body(rcCaption.left, rc.top + Y(5) + line.cy, (bDraw ? rc.right : 1000) - X(10),
-                   rc.top + Y(5) + 3 * line.cy);
-        CString plain = description;
-        if (bDraw)
+        // The description wraps below the caption over two lines, up to 10 pixels before the edge.
+        if (bDraw) {
+            CRect body(rcCaption.left, rc.top + Y(5) + line.cy, rc.right - X(10), rc.top + Y(5) + 3 * line.cy);
+            CString plain = description;
             pDC->DrawText(plain, &body, DT_WORDBREAK | DT_NOPREFIX | g_nQTKDrawTextRTLFlags);
-        lines = CSize(body.Width(), 2 * line.cy);
-        text = CSize(Max(line.cx, lines.cx), line.cy + lines.cy + Y(10));
+        }
+        lines = CSize(0, 2 * line.cy);
+        text = CSize(Max(line.cx, lines.cx), line.cy + lines.cy);
     } else {
         CRect measured(0, 0, 0, 0);
         text = DrawControlText(pDC, caption, measured, format, FALSE, selected, captionEnabled);

@@ -420,3 +420,24 @@ TEST(ControlLayout, TwoLineCaptionsSplitNearTheMiddleWhenWordWrapIsOn)
     pm->m_bWordWrapCaptions = FALSE;
     EXPECT_EQ(whole.cx, pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE).cx);
 }
+
+TEST(ControlLayout, PopupRowsWithADescriptionGrowByTheDescriptionLines)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 300, 100);
+    pm->m_nPopupRowHeight = 20;
+    popup.bar->IconSize = CSize(16, 16);
+    DibCanvas canvas(10, 10, kBackdrop);
+    CQTKControl* row = popup.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    row->Caption = L"Compact";
+    row->Style = qtkButtonCaptionAndDescription;
+    const CSize cell = pm->GetPopupIconColumnSize(popup.bar);
+    // Without a description the row is one cell high.
+    EXPECT_EQ(cell.cy, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cy);
+    row->DescriptionText = L"Removes the free space inside the file.";
+    ::SelectObject(canvas.dc(), pm->m_fntBoldFont.GetFont()->GetSafeHandle());
+    const int line = Dc(canvas)->GetTextExtent(CString(L"Compact")).cy;
+    // The bold caption line, two description lines and the 19 pixels around them.
+    EXPECT_EQ(std::max(int(cell.cy), 3 * line + 19),
+              pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cy);
+}
