@@ -288,7 +288,8 @@ BOOL CQTKCommandBar::SetButtons(const UINT* pIds, int nCount)
     BOOL beginGroup = FALSE;
     for (int i = 0; i < nCount; ++i) {
         if (pIds[i] == 0) {
-            beginGroup = TRUE;
+            // A leading 0 separates nothing.
+            beginGroup = ControlCount() > 0;
             continue;
         }
         QTK_CONTROL_CREATION record = {};
@@ -369,7 +370,8 @@ BOOL CQTKCommandBar::LoadMenu(CMenu* pMenu, BOOL bRemoveAll)
             continue;
         const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
         if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
-            pendingGroup = TRUE;
+            // A separator before the first control separates nothing.
+            pendingGroup = ControlCount() > 0;
             continue;
         }
         CQTKControl* control = Controls->AddMenuItem(pMenu, position);
@@ -401,6 +403,69 @@ BOOL CQTKCommandBar::IsWindowShownWithArea() const
     CRect rc;
     GetWindowRect(&rc);
     return !rc.IsRectEmpty();
+}
+
+// --- tool tips -------------------------------------------------------------------------------
+
+INT_PTR CQTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
+{
+    // No tips while a popup of this bar is open, a control is held down or another bar tracks.
+    if ((TrackingMode == 2 && Position != qtkBarPopup) || PopupIndex != -1)
+        return -1;
+    for (int i = 0; i < ControlCount(); ++i)
+        if (ControlAt(i)->GetPressed() != 0)
+            return -1;
+    if (IsMouseLocked() || QTKMouseManagerTracksOtherBars(this))
+        return -1;
+    CQTKCommandBars* manager = FindCommandBars();
+    const QTKManagerToolTipOptions options = QTKManagerToolTips(manager);
+    if (manager && !options.toolTips)
+        return -1;
+
+    CQTKControl* control = Controls->ControlFromPoint(point.x, point.y);
+    if (!control)
+        return -1;
+    if (Type == qtkBarTypePopup &&
+        (!manager || (!options.toolTipsInPopups && !(control->GetFlags() & qtkFlagShowPopupBarToolTip))))
+        return -1;
+
+    auto storeControl = [pTI, control]() {
+        if (pTI && pTI->cbSize == QTK_TOOLINFO_SIZE_EXTENDED && pTI->lParam)
+            reinterpret_cast<QTK_TOOLINFO_EXTENSION*>(pTI->lParam)->pControl = control;
+    };
+    const INT_PTR own = control->OnToolHitTest(point, pTI);
+    if (own != -1) {
+        if (!pTI || pTI->hwnd != m_hWnd)
+            return -1;
+        storeControl();
+        return own;
+    }
+
+    const INT_PTR id = control->GetIconId();
+    CString text = control->GetTooltip();
+    if (text.IsEmpty())
+        return -1;
+    // The shortcut goes into the tip only when the manager's option asks for it, and never into
+    // a markup tip.
+    if (manager && options.shortcutsInToolTips) {
+        CString shortcut = control->ShortcutText;
+        if (shortcut.IsEmpty()) {
+            CString fromTable;
+            shortcut = QTKManagerShortcutText(manager, control->GetID(), fromTable) ? fromTable : CString();
+        }
+        if (!shortcut.IsEmpty() && text[0] != L'<') {
+            text += L" (";
+            text += shortcut;
+            text += L")";
+        }
+    }
+    if (pTI) {
+        const CString description = control->GetDescription();
+        CQTKToolTipContext::InitToolInfoExtended(pTI, m_hWnd, control->GetRect(), id, text, text, description,
+                                                 ResolveImageManager());
+        storeControl();
+    }
+    return id != 0 ? id : -1;
 }
 
 // --- metrics ---------------------------------------------------------------------------------

@@ -56,21 +56,41 @@ CQTKCommandBarAnimation::CQTKCommandBarAnimation(CQTKCommandBar* pBar) : m_pBar(
 CQTKCommandBarAnimation::~CQTKCommandBarAnimation()
 {
     Reset();
-    m_image.DeleteObject();
+    DeleteImage();
+}
+
+BOOL CQTKCommandBarAnimation::CreateImage(HDC hdcCompatible, CSize size)
+{
+    DeleteImage();
+    m_hImage = ::CreateCompatibleBitmap(hdcCompatible, size.cx, size.cy);
+    m_hImageDC = m_hImage ? ::CreateCompatibleDC(hdcCompatible) : nullptr;
+    if (!m_hImageDC) {
+        DeleteImage();
+        return FALSE;
+    }
+    m_hOldImageBitmap = ::SelectObject(m_hImageDC, m_hImage);
+    m_imageSize = size;
+    return TRUE;
+}
+
+void CQTKCommandBarAnimation::DeleteImage()
+{
+    if (m_hImageDC) {
+        ::SelectObject(m_hImageDC, m_hOldImageBitmap);
+        ::DeleteDC(m_hImageDC);
+        m_hImageDC = nullptr;
+    }
+    if (m_hImage) {
+        ::DeleteObject(m_hImage);
+        m_hImage = nullptr;
+    }
+    m_imageSize = CSize(0, 0);
 }
 
 BOOL CQTKCommandBarAnimation::IsAnimationOn() const
 {
     // The paint managers keep no bar-animation switch of their own: the bar's flag decides.
     return m_bAnimationEnabled;
-}
-
-CSize CQTKCommandBarAnimation::ImageSize() const
-{
-    BITMAP info = {};
-    if (!m_image.m_hObject || !m_image.GetBitmap(&info))
-        return CSize(0, 0);
-    return CSize(info.bmWidth, info.bmHeight);
 }
 
 void CQTKCommandBarAnimation::Reset()
@@ -85,7 +105,7 @@ void CQTKCommandBarAnimation::Reset()
 
 void CQTKCommandBarAnimation::Clear()
 {
-    m_image.DeleteObject();
+    DeleteImage();
     Reset();
 }
 
@@ -142,7 +162,7 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
     if (!m_pBar || !::IsWindow(m_pBar->m_hWnd))
         return;
     if (!lpRect) {
-        m_image.DeleteObject();
+        DeleteImage();
         m_bDirty = TRUE;
         ::InvalidateRect(m_pBar->m_hWnd, nullptr, FALSE);
         return;
@@ -152,7 +172,7 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
     CRect rc;
     if (!::IntersectRect(&rc, lpRect, &client))
         return;
-    if (!HasImage() || !IsAnimationOn() || ImageSize() != client.Size()) {
+    if (!HasImage() || !IsAnimationOn() || m_imageSize != client.Size()) {
         m_bDirty = TRUE;
         ::InvalidateRect(m_pBar->m_hWnd, &rc, FALSE);
         return;
@@ -165,11 +185,11 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
         return;
     }
     SelectedBitmapDC freshDC((HBITMAP)fresh.m_hObject);
-    SelectedBitmapDC imageDC((HBITMAP)m_image.m_hObject);
+    const HDC imageDC = m_hImageDC;
 
     if (!bAnimate) {
         RemoveCoveredFades(rc, TRUE);
-        ::BitBlt(imageDC.dc(), rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
+        ::BitBlt(imageDC, rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
         CClientDC windowDC(m_pBar);
         ::BitBlt(windowDC.m_hDC, rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
         return;
@@ -178,7 +198,7 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
     CAnimateInfo* fade = new CAnimateInfo(freshDC.dc(), rc);
     if (!fade->IsValid()) {
         delete fade;
-        ::BitBlt(imageDC.dc(), rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
+        ::BitBlt(imageDC, rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
         ::InvalidateRect(m_pBar->m_hWnd, &rc, FALSE);
         return;
     }
@@ -186,9 +206,9 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
         SelectedBitmapDC newDC(fade->m_hNew);
         SelectedBitmapDC oldDC(fade->m_hOld);
         ::BitBlt(newDC.dc(), 0, 0, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
-        ::BitBlt(oldDC.dc(), 0, 0, rc.Width(), rc.Height(), imageDC.dc(), rc.left, rc.top, SRCCOPY);
+        ::BitBlt(oldDC.dc(), 0, 0, rc.Width(), rc.Height(), imageDC, rc.left, rc.top, SRCCOPY);
     }
-    ::BitBlt(imageDC.dc(), rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
+    ::BitBlt(imageDC, rc.left, rc.top, rc.Width(), rc.Height(), freshDC.dc(), rc.left, rc.top, SRCCOPY);
     ::GdiFlush();
     if (std::memcmp(fade->m_pNewBits, fade->m_pOldBits, fade->ByteCount()) == 0) {
         // Nothing changed on the screen: no fade, no timer.
@@ -207,8 +227,8 @@ void CQTKCommandBarAnimation::DrawStep(CDC* pDC, CAnimateInfo* pFade)
     CQTKPaintManagerPaintGuard guard;
     const CRect& rc = pFade->m_rect;
     if (pFade->m_nStep >= StepCount) {
-        SelectedBitmapDC imageDC((HBITMAP)m_image.m_hObject);
-        ::BitBlt(pDC->m_hDC, rc.left, rc.top, rc.Width(), rc.Height(), imageDC.dc(), rc.left, rc.top, SRCCOPY);
+        const HDC imageDC = m_hImageDC;
+        ::BitBlt(pDC->m_hDC, rc.left, rc.top, rc.Width(), rc.Height(), imageDC, rc.left, rc.top, SRCCOPY);
     } else {
         const int weight = StepWeight(pFade->m_nStep);
         BYTE* bits = nullptr;
@@ -258,12 +278,12 @@ void CQTKCommandBarAnimation::OnPaint(CDC* pPaintDC, const CRect& rcPaint)
 {
     CRect client;
     m_pBar->GetClientRect(&client);
-    if (HasImage() && ImageSize() != client.Size())
-        m_image.DeleteObject();
+    if (HasImage() && m_imageSize != client.Size())
+        DeleteImage();
 
     CQTKPaintManagerPaintGuard guard;
     if (!m_bKeepImage && !IsAnimationOn()) {
-        m_image.DeleteObject();
+        DeleteImage();
         {
             CQTKBufferDC buffer(pPaintDC->m_hDC, rcPaint);
             m_pBar->DrawCommandBar(&buffer, rcPaint);
@@ -272,7 +292,7 @@ void CQTKCommandBarAnimation::OnPaint(CDC* pPaintDC, const CRect& rcPaint)
     } else if (m_bDirty || !HasImage()) {
         CRect rc = rcPaint;
         if (!HasImage()) {
-            if (!m_image.CreateCompatibleBitmap(pPaintDC, client.Width(), client.Height())) {
+            if (!CreateImage(pPaintDC->m_hDC, client.Size())) {
                 CQTKBufferDC buffer(pPaintDC->m_hDC, rcPaint);
                 m_pBar->DrawCommandBar(&buffer, rcPaint);
                 m_bDirty = FALSE;
@@ -280,15 +300,14 @@ void CQTKCommandBarAnimation::OnPaint(CDC* pPaintDC, const CRect& rcPaint)
             }
             rc = client;
         }
-        SelectedBitmapDC imageDC((HBITMAP)m_image.m_hObject);
-        ::IntersectClipRect(imageDC.dc(), rc.left, rc.top, rc.right, rc.bottom);
-        m_pBar->DrawCommandBar(CDC::FromHandle(imageDC.dc()), rc);
-        ::SelectClipRgn(imageDC.dc(), nullptr);
-        ::BitBlt(pPaintDC->m_hDC, rc.left, rc.top, rc.Width(), rc.Height(), imageDC.dc(), rc.left, rc.top, SRCCOPY);
+        ::IntersectClipRect(m_hImageDC, rc.left, rc.top, rc.right, rc.bottom);
+        m_pBar->DrawCommandBar(CDC::FromHandle(m_hImageDC), rc);
+        ::SelectClipRgn(m_hImageDC, nullptr);
+        ::BitBlt(pPaintDC->m_hDC, rc.left, rc.top, rc.Width(), rc.Height(), m_hImageDC, rc.left, rc.top, SRCCOPY);
         Reset();
     } else {
-        SelectedBitmapDC imageDC((HBITMAP)m_image.m_hObject);
-        ::BitBlt(pPaintDC->m_hDC, 0, 0, client.Width(), client.Height(), imageDC.dc(), 0, 0, SRCCOPY);
+        ::BitBlt(pPaintDC->m_hDC, rcPaint.left, rcPaint.top, rcPaint.Width(), rcPaint.Height(), m_hImageDC,
+                 rcPaint.left, rcPaint.top, SRCCOPY);
     }
     m_bDirty = FALSE;
 }

@@ -69,7 +69,7 @@ public:
 
     BOOL IsAnimationOn() const;
     BOOL IsTimerRunning() const { return m_bTimerRunning; }
-    BOOL HasImage() const { return m_image.m_hObject != nullptr; }
+    BOOL HasImage() const { return m_hImage != nullptr; }
     const std::vector<CAnimateInfo*>& GetFades() const { return m_fades; }
 
     BOOL m_bAnimationEnabled = FALSE;   // the bar's "EnableAnimation"
@@ -81,10 +81,15 @@ private:
     // Paints the rectangle of the bar into a bitmap of the client size (memory DC clipped to it).
     BOOL PaintIntoBitmap(const CRect& rc, CBitmap& bitmap);
     void StartTimer();
-    CSize ImageSize() const;
+    // The image lives selected into its own memory DC, so that repaints only copy.
+    BOOL CreateImage(HDC hdcCompatible, CSize size);
+    void DeleteImage();
 
     CQTKCommandBar* m_pBar;
-    CBitmap m_image;
+    HBITMAP m_hImage = nullptr;
+    HDC m_hImageDC = nullptr;
+    HGDIOBJ m_hOldImageBitmap = nullptr;
+    CSize m_imageSize;
     std::vector<CAnimateInfo*> m_fades;
     BOOL m_bDirty = FALSE;
     BOOL m_bTimerRunning = FALSE;

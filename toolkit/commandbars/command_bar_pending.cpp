@@ -18,4 +18,3 @@ BOOL CQTKCommandBar::NavigateControls(int) { return FALSE; }
 void CQTKCommandBar::GenerateSaveList(CQTKCommandBarList*) {}
 void CQTKCommandBar::RestoreChildBars(CQTKCommandBarList*) {}
 int CQTKCommandBar::FindInsertionPoint(CPoint, CRect&, BOOL&) { return -1; }
-INT_PTR CQTKCommandBar::OnToolHitTest(CPoint, TOOLINFOW*) const { return -1; }

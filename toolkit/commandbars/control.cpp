@@ -879,6 +879,9 @@ BOOL CQTKControl::CustomizeStartResize(CPoint point)
             DispatchLoopMessage(msg);
         }
         DrawResizeTrackRect(pDC, rcTrack);
+        // Destroying the bar also takes the capture: nothing is left to resize.
+        if (!::IsWindow(hWnd))
+            return FALSE;
     }
 
     if (commit && rcTrack.Width() != rcScreen.Width() && Parent) {

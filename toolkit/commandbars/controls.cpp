@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/controls.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "toolkit/base/dpi_scaler.h"
@@ -8,6 +9,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace
@@ -430,7 +432,8 @@ BOOL CQTKControls::LoadMenu(CMenu* pMenu)
             continue;
         const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
         if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
-            pendingGroup = TRUE;
+            // A separator before the first control separates nothing.
+            pendingGroup = GetCount() > 0;
             continue;
         }
         CQTKControl* control = AddMenuItem(pMenu, position);
@@ -571,6 +574,17 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
     }
 
     const BOOL groupLayout = ParentBar && (ParentBar->Flags & QTK_BAR_FLAG_GROUP_LAYOUT);
+    if (groupLayout) {
+        const BOOL vertical = (dwMode & QTKLayoutVertical) != 0;
+        const int marginsAlong = vertical ? rcMargins.top + rcMargins.bottom : rcMargins.left + rcMargins.right;
+        CSize extent = CalcGroupLayout(pDC, nLength - marginsAlong, dwMode, rcMargins);
+        if (dwMode & QTKLayoutHorizontalDock)
+            extent.cy = std::max((int)extent.cy, nMinimum - (int)(rcMargins.top + rcMargins.bottom));
+        else
+            extent.cx = std::max((int)extent.cx, nMinimum - (int)(rcMargins.left + rcMargins.right));
+        size = CSize(extent.cx + rcMargins.left + rcMargins.right, extent.cy + rcMargins.top + rcMargins.bottom);
+        return size;
+    }
     int mode = (int)dwMode;
     const CSize empty(DpiScaleHorizontal(23), DpiScaleVertical(22));
     size = QTKLayoutToolbar(items, separator, spacing, nLength, mode, rcMargins, nMinimum,
@@ -594,6 +608,66 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
         }
     }
     return size;
+}
+
+namespace
+{
+struct GroupMeasureContext
+{
+    CQTKControls* controls;
+    CDC* pDC;
+};
+
+CSize MeasureInStyle(void* context, int index, int style)
+{
+    GroupMeasureContext* measuring = static_cast<GroupMeasureContext*>(context);
+    CQTKControl* control = measuring->controls->ControlAt(index);
+    control->Style = style;
+    return control->MeasureSize(measuring->pDC);
+}
+} // namespace
+
+CSize CQTKControls::CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode, const CRect& rcMargins)
+{
+    CQTKPaintManager* paintManager = ParentBar->ResolvePaintManager();
+    CQTKImageManager* images = ParentBar->ResolveImageManager();
+    const CSize large = ParentBar->ResolveLargeIconSize(FALSE);
+    const int columnHeight = large.cy + DpiScaleVertical(7) + paintManager->GetSplitDropDownHeight();
+
+    std::vector<QTKGroupLayoutItem> items(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        QTKGroupLayoutItem& item = items[i];
+        item.visible = control->IsVisible(qtkHideWrap);
+        item.beginGroup = control->GetBeginGroup();
+        item.hasLargeIcon = images && images->HasImage((UINT)control->GetIconId(), large.cx);
+        item.style = control->Style;
+    }
+    GroupMeasureContext context = {this, pDC};
+    int mode = (int)dwMode;
+    const CSize extent = QTKLayoutReducingGroups(items, nAvailable, columnHeight, mode, &MeasureInStyle, &context);
+    dwMode = (DWORD)mode;
+    if (dwMode & QTKLayoutCommit) {
+        const CRect row(rcMargins.left, rcMargins.top, rcMargins.left + extent.cx, rcMargins.top + extent.cy);
+        for (int i = 0; i < GetCount(); ++i) {
+            CQTKControl* control = m_arrControls[i];
+            const QTKGroupLayoutItem& item = items[i];
+            if (!item.visible)
+                continue;
+            const DWORD hide = item.hidden ? (control->GetHideFlags() | qtkHideWrap)
+                                           : (control->GetHideFlags() & ~qtkHideWrap);
+            if (hide != control->GetHideFlags())
+                control->SetHideFlags(hide);
+            control->RowRect = row;
+            control->Wrap = FALSE;
+            if (!item.hidden) {
+                CRect rc = item.rect;
+                ::OffsetRect(&rc, rcMargins.left, rcMargins.top);
+                control->SetRect(rc);
+            }
+        }
+    }
+    return extent;
 }
 
 CSize CQTKControls::CalcPopupSize(CSize& size, CDC* pDC, int nMaximumHeight, int nWidth, const CRect& rcBorders)

@@ -85,8 +85,9 @@ public:
     BOOL IsOriginal = FALSE;
 
 protected:
-    // The reducing group layout of bars with flag 0x00200000.
-    CSize CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode);
+    // The reducing group layout of bars with flag 0x00200000: the extent without margins; with
+    // commit the controls get their rectangles offset by the margins.
+    CSize CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode, const CRect& rcMargins);
 
     CArray<CQTKControl*, CQTKControl*> m_arrControls;
 };

@@ -462,3 +462,125 @@ CSize QTKLayoutPopup(std::vector<QTKLayoutItem>& items, const QTKPopupLayoutPara
     return CSize(borders.left + borders.right + std::max(totalWidth, (int)params.minimumContent.cx),
                  borders.top + borders.bottom + (tallest ? tallest : params.minimumContent.cy));
 }
+
+namespace
+{
+// A group start moves the next column this far on (a fixed gap, not scaled).
+const int kGroupGap = 6;
+
+void MeasureIfNeeded(std::vector<QTKGroupLayoutItem>& items, QTKGroupMeasure measure, void* context)
+{
+    for (size_t i = 0; i < items.size(); ++i) {
+        QTKGroupLayoutItem& item = items[i];
+        if (item.visible && !item.measured) {
+            item.size = measure(context, (int)i, item.style);
+            item.measured = TRUE;
+        }
+    }
+}
+
+void SetStyle(QTKGroupLayoutItem& item, int style)
+{
+    if (item.style != style) {
+        item.style = style;
+        item.measured = FALSE;
+    }
+}
+
+// The start of the last run of three consecutive visible items of the style, of which only the
+// first may begin a group (and, when asked, of equal length); -1 when there is none.
+int LastRunOfThree(const std::vector<QTKGroupLayoutItem>& items, int style, bool equalLength)
+{
+    std::vector<int> visible;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].visible && !items[i].hidden)
+            visible.push_back((int)i);
+    for (int k = (int)visible.size() - 3; k >= 0; --k) {
+        const QTKGroupLayoutItem& a = items[visible[k]];
+        const QTKGroupLayoutItem& b = items[visible[k + 1]];
+        const QTKGroupLayoutItem& c = items[visible[k + 2]];
+        if (a.style != style || b.style != style || c.style != style || b.beginGroup || c.beginGroup)
+            continue;
+        if (equalLength && !(a.size.cx == b.size.cx && b.size.cx == c.size.cx))
+            continue;
+        return visible[k];
+    }
+    return -1;
+}
+} // namespace
+
+CSize QTKMeasureGroupLayout(std::vector<QTKGroupLayoutItem>& items, int columnHeight)
+{
+    int columnLeft = 0;    // left edge of the current column
+    int columnWidth = 0;   // widest item of the current column
+    int y = 0;             // bottom of the last item in the current column
+    int height = columnHeight;
+    bool first = true;
+    for (QTKGroupLayoutItem& item : items) {
+        if (!item.visible || item.hidden)
+            continue;
+        const bool fitsUnder = !first && !item.beginGroup && item.style != 4 && y + item.size.cy <= columnHeight;
+        if (!fitsUnder && !first) {
+            columnLeft += columnWidth + (item.beginGroup ? kGroupGap : 0);
+            columnWidth = 0;
+            y = 0;
+        }
+        item.rect.SetRect(columnLeft, y, columnLeft + item.size.cx, y + item.size.cy);
+        y += item.size.cy;
+        columnWidth = std::max(columnWidth, (int)item.size.cx);
+        height = std::max(height, y);
+        first = false;
+    }
+    return CSize(columnLeft + columnWidth, height);
+}
+
+CSize QTKLayoutReducingGroups(std::vector<QTKGroupLayoutItem>& items, int available, int columnHeight, int& mode,
+                              QTKGroupMeasure measure, void* context)
+{
+    for (QTKGroupLayoutItem& item : items) {
+        item.hidden = FALSE;
+        if (item.visible)
+            SetStyle(item, item.hasLargeIcon ? 4 : 3);
+    }
+    MeasureIfNeeded(items, measure, context);
+    CSize size = QTKMeasureGroupLayout(items, columnHeight);
+    if (size.cx <= available)
+        return size;
+
+    while (size.cx >= available) {
+        int run = LastRunOfThree(items, 4, false);
+        int newStyle = 3;
+        if (run < 0) {
+            run = LastRunOfThree(items, 3, true);
+            newStyle = 2;
+        }
+        if (run < 0)
+            break;
+        int changed = 0;
+        for (size_t i = (size_t)run; i < items.size() && changed < 3; ++i) {
+            if (!items[i].visible || items[i].hidden)
+                continue;
+            SetStyle(items[i], newStyle);
+            ++changed;
+        }
+        MeasureIfNeeded(items, measure, context);
+        size = QTKMeasureGroupLayout(items, columnHeight);
+    }
+
+    if (size.cx > available && (mode & QTKLayoutHideOverflow)) {
+        bool first = true;
+        for (QTKGroupLayoutItem& item : items) {
+            if (!item.visible)
+                continue;
+            if (!first && item.rect.right > available) {
+                SetStyle(item, 2);
+                item.hidden = TRUE;
+            }
+            first = false;
+        }
+        MeasureIfNeeded(items, measure, context);
+        size = QTKMeasureGroupLayout(items, columnHeight);
+        mode |= QTKLayoutStretch;
+    }
+    return size;
+}

@@ -101,3 +101,30 @@ struct QTKPopupLayoutParams
 
 // Lays the items out in columns; `wrapped` tells whether more than one column came out.
 CSize QTKLayoutPopup(std::vector<QTKLayoutItem>& items, const QTKPopupLayoutParams& params, BOOL& wrapped);
+
+// One control of the reducing group layout: its button style and its size in that style.
+struct QTKGroupLayoutItem
+{
+    BOOL visible = TRUE;
+    BOOL beginGroup = FALSE;
+    BOOL hasLargeIcon = FALSE;
+    int style = 3;
+    CSize size;              // measured in `style`
+    BOOL measured = FALSE;   // `size` belongs to `style`
+    // outputs
+    BOOL hidden = FALSE;
+    CRect rect;
+};
+
+// Places the items in columns of the given height (style 4 and group starts open new columns,
+// a group start 6 px further on); the total length and height (at least the column height).
+CSize QTKMeasureGroupLayout(std::vector<QTKGroupLayoutItem>& items, int columnHeight);
+
+// Measures an item in its current style (called only when the style changed since the last time).
+typedef CSize (*QTKGroupMeasure)(void* context, int index, int style);
+
+// The reducing group layout: large buttons where a large icon exists, then runs of three large
+// buttons made small, then runs of three equal small buttons made icon-only, until the length
+// fits; with mode 0x80 whatever still does not fit is hidden. Returns the extent.
+CSize QTKLayoutReducingGroups(std::vector<QTKGroupLayoutItem>& items, int available, int columnHeight, int& mode,
+                              QTKGroupMeasure measure, void* context);

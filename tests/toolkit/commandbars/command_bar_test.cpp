@@ -3,6 +3,9 @@
 // at idle time, manager resolution without managers, theme switches and creation by class name.
 #include <gtest/gtest.h>
 
+#include <oleacc.h>
+
+#include <string>
 #include <vector>
 
 #include "platform/frame_wnd.h"
@@ -12,6 +15,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/tooltip_context.h"
 #include "toolkit/themes/paint_manager.h"
 
 using namespace bar_host;
@@ -54,9 +58,9 @@ CQTKControl* g_supplied = nullptr;
 TEST_F(CommandBarTest, ToolbarResourceMakesButtonsWithGroupMarksAndIcons)
 {
     ASSERT_TRUE(bar->LoadToolBar(IDR_HOST_STANDARD));
-    // 0, 100, 101, 0, 102, 103: each 0 marks only the button after it.
+    // 0, 100, 101, 0, 102, 103: the leading 0 marks nothing, the inner one only the next button.
     EXPECT_EQ((std::vector<int>{ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE}), Ids());
-    EXPECT_EQ((std::vector<int>{1, 0, 1, 0}), Groups());
+    EXPECT_EQ((std::vector<int>{0, 0, 1, 0}), Groups());
     EXPECT_EQ(CSize(0, 0), bar->IconSize);
     EXPECT_TRUE(ImageManagerInstance()->HasImage(ID_HOST_CUT, 16));
 
@@ -185,6 +189,117 @@ TEST_F(CommandBarTest, HelpHitTestAnswersTheControlOrTheWindow)
     EXPECT_EQ(0, bar->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(300, 10)));
     bar->SetDlgCtrlID(0x55);
     EXPECT_EQ(0x50055, bar->SendMessage(WM_HELPHITTEST, 0, MAKELPARAM(300, 10)));
+}
+
+namespace
+{
+// A 44- or 48-byte tool record with its extension, freed like the library's filter frees it.
+struct ToolRecord
+{
+    explicit ToolRecord(UINT size)
+    {
+        info.cbSize = size;
+        info.lParam = (LPARAM)&extension;
+    }
+    ~ToolRecord()
+    {
+        free(info.lpszText);
+        free(extension.lpszTitle);
+        free(extension.lpszDescription);
+    }
+    TOOLINFOW info = {};
+    QTK_TOOLINFO_EXTENSION extension = {};
+};
+} // namespace
+
+TEST_F(CommandBarTest, ToolHitTestDescribesTheControlUnderThePoint)
+{
+    const UINT ids[] = {ID_HOST_OPEN, ID_HOST_SAVE};
+    ASSERT_TRUE(bar->SetButtons(ids, 2));
+    CQTKControl* open = bar->ControlAt(0);
+    open->SetRect(CRect(2, 2, 24, 24));
+    bar->ControlAt(1)->SetRect(CRect(24, 2, 46, 24));
+    // Without a manager the shortcuts option is off: the shortcut stays out of the tip.
+    open->ShortcutText = L"Ctrl+O";
+
+    {
+        ToolRecord record(QTK_TOOLINFO_SIZE_EXTENDED);
+        // "IconId" 0 and no action: the tool id is the command id.
+        EXPECT_EQ(ID_HOST_OPEN, bar->OnToolHitTest(CPoint(10, 10), &record.info));
+        EXPECT_EQ(bar->m_hWnd, record.info.hwnd);
+        EXPECT_EQ(CRect(2, 2, 24, 24), CRect(record.info.rect));
+        EXPECT_STREQ(L"Open", record.info.lpszText);
+        EXPECT_EQ(open, record.extension.pControl);
+        EXPECT_STREQ(L"Opens an existing document", record.extension.lpszDescription);
+        EXPECT_EQ(ImageManagerInstance(), record.extension.pImageManager);
+    }
+    {
+        // Only the 44-byte form carries the extension.
+        ToolRecord record(sizeof(TOOLINFOW));
+        EXPECT_EQ(ID_HOST_SAVE, bar->OnToolHitTest(CPoint(30, 10), &record.info));
+        EXPECT_EQ(nullptr, record.extension.pControl);
+    }
+    open->IconId = 4711;
+    EXPECT_EQ(4711, bar->OnToolHitTest(CPoint(10, 10), nullptr));
+    open->IconId = 0;
+
+    struct Case
+    {
+        const char* name;
+        void (*arrange)(CQTKCommandBar* bar);
+        void (*restore)(CQTKCommandBar* bar);
+    };
+    const Case refusals[] = {
+        {"no control there", [](CQTKCommandBar*) {}, [](CQTKCommandBar*) {}},
+        {"a popup is open", [](CQTKCommandBar* b) { b->PopupIndex = 1; }, [](CQTKCommandBar* b) { b->PopupIndex = -1; }},
+        {"a control is pressed", [](CQTKCommandBar* b) { b->ControlAt(1)->Pressed = 1; },
+         [](CQTKCommandBar* b) { b->ControlAt(1)->Pressed = 0; }},
+        {"tracking with a popup", [](CQTKCommandBar* b) { b->TrackingMode = 2; },
+         [](CQTKCommandBar* b) { b->TrackingMode = 0; }},
+        {"a popup bar without manager", [](CQTKCommandBar* b) { b->Type = qtkBarTypePopup; },
+         [](CQTKCommandBar* b) { b->Type = qtkBarTypeNormal; }},
+        {"no tip text", [](CQTKCommandBar* b) { b->ControlAt(0)->TooltipText = L""; b->ControlAt(0)->SetAction(nullptr); },
+         [](CQTKCommandBar* b) { b->ControlAt(0)->TooltipText = L"Open"; }},
+    };
+    for (const Case& c : refusals) {
+        SCOPED_TRACE(c.name);
+        c.arrange(bar.bar);
+        const CPoint point = std::string(c.name) == "no control there" ? CPoint(300, 10) : CPoint(10, 10);
+        EXPECT_EQ(-1, bar->OnToolHitTest(point, nullptr));
+        c.restore(bar.bar);
+        EXPECT_NE(-1, bar->OnToolHitTest(CPoint(10, 10), nullptr));
+    }
+}
+
+TEST_F(CommandBarTest, AccessibilityClientsReachControlsByCommandId)
+{
+    const UINT ids[] = {ID_HOST_OPEN, ID_HOST_SAVE};
+    ASSERT_TRUE(bar->SetButtons(ids, 2));
+    // The thread may already be initialised; either way the balancing call below is right.
+    const HRESULT com = ::CoInitialize(nullptr);
+
+    IAccessible* control = nullptr;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(bar->m_hWnd, ID_HOST_SAVE, IID_IAccessible, (void**)&control));
+    ASSERT_NE(nullptr, control);
+    VARIANT self;
+    self.vt = VT_I4;
+    self.lVal = CHILDID_SELF;
+    BSTR name = nullptr;
+    EXPECT_EQ(S_OK, control->get_accName(self, &name));
+    EXPECT_STREQ(L"Save the document", name);
+    ::SysFreeString(name);
+    control->Release();
+
+    IAccessible* client = nullptr;
+    ASSERT_EQ(S_OK, ::AccessibleObjectFromWindow(bar->m_hWnd, (DWORD)OBJID_CLIENT, IID_IAccessible, (void**)&client));
+    ASSERT_NE(nullptr, client);
+    client->Release();
+
+    // A command id without control fails; ids beyond the command range go to the default handler.
+    EXPECT_EQ((LRESULT)E_FAIL, bar->SendMessage(WM_GETOBJECT, 0, 4242));
+    EXPECT_EQ(0, bar->SendMessage(WM_GETOBJECT, 0, 0x1000000));
+    if (SUCCEEDED(com))
+        ::CoUninitialize();
 }
 
 TEST_F(CommandBarTest, IdleUpdateAsksTheOwnersUpdateHandlers)

@@ -294,3 +294,93 @@ TEST(PopupLayoutTest, WideControlsAreCutToAThirdOfTheWorkAreaUnlessResizable)
     QTKLayoutPopup(items, params, wrapped);
     EXPECT_EQ(240, items[1].rect.Width());
 }
+
+namespace
+{
+// Sizes by style: large button (4) 40 x 60, small with caption (3) 60 x 20, icon only (2) 20 x 20.
+struct StyleSizes
+{
+    int calls = 0;
+    static CSize Measure(void* context, int, int style)
+    {
+        ++static_cast<StyleSizes*>(context)->calls;
+        switch (style) {
+        case 4:
+            return CSize(40, 60);
+        case 3:
+            return CSize(60, 20);
+        default:
+            return CSize(20, 20);
+        }
+    }
+};
+
+std::vector<QTKGroupLayoutItem> GroupItems(int count, int groupStart = -1)
+{
+    std::vector<QTKGroupLayoutItem> items(count);
+    for (int i = 0; i < count; ++i) {
+        items[i].hasLargeIcon = TRUE;
+        items[i].beginGroup = i == groupStart;
+    }
+    return items;
+}
+
+std::vector<int> Styles(const std::vector<QTKGroupLayoutItem>& items)
+{
+    std::vector<int> styles;
+    for (const QTKGroupLayoutItem& item : items)
+        styles.push_back(item.hidden ? -item.style : item.style);
+    return styles;
+}
+} // namespace
+
+TEST(GroupLayoutTest, LargeButtonsGiveWayInRunsOfThreeUntilTheLengthFits)
+{
+    struct Case
+    {
+        const char* name;
+        int available;
+        int mode;
+        int groupStart;
+        std::vector<int> styles;   // negative: hidden
+        int length;
+    };
+    const Case cases[] = {
+        {"everything large", 200, 0, -1, {4, 4, 4, 4}, 160},
+        // The last three large buttons become small ones stacked in one column.
+        {"three made small", 120, 0, -1, {4, 3, 3, 3}, 100},
+        {"then three icons only", 90, 0, -1, {4, 2, 2, 2}, 60},
+        {"nothing more to give", 30, 0, -1, {4, 2, 2, 2}, 60},
+        {"the rest hidden", 30, QTKLayoutHideOverflow, -1, {4, -2, -2, -2}, 40},
+        // A group start inside the only run of three keeps them large.
+        {"group start blocks the run", 120, 0, 2, {4, 4, 4, 4}, 166},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QTKGroupLayoutItem> items = GroupItems(4, c.groupStart);
+        StyleSizes sizes;
+        int mode = c.mode;
+        const CSize size = QTKLayoutReducingGroups(items, c.available, 66, mode, &StyleSizes::Measure, &sizes);
+        EXPECT_EQ(c.styles, Styles(items));
+        EXPECT_EQ(c.length, size.cx);
+        EXPECT_EQ(66, size.cy);
+        EXPECT_EQ((c.mode & QTKLayoutHideOverflow) ? QTKLayoutStretch : 0, mode & QTKLayoutStretch);
+    }
+}
+
+TEST(GroupLayoutTest, SmallButtonsStackInColumnsAndAreMeasuredOncePerStyle)
+{
+    std::vector<QTKGroupLayoutItem> items = GroupItems(4);
+    items[0].hasLargeIcon = FALSE;
+    StyleSizes sizes;
+    int mode = 0;
+    // 0 small, 1..3 large: the three large ones become small and all four share columns of 66.
+    const CSize size = QTKLayoutReducingGroups(items, 140, 66, mode, &StyleSizes::Measure, &sizes);
+    EXPECT_EQ((std::vector<int>{3, 3, 3, 3}), Styles(items));
+    EXPECT_EQ(CRect(0, 0, 60, 20), items[0].rect);
+    EXPECT_EQ(CRect(0, 40, 60, 60), items[2].rect);
+    EXPECT_EQ(CRect(60, 0, 120, 20), items[3].rect);
+    EXPECT_EQ(CSize(120, 66), size);
+    // Four first measures, then three after the one change of style.
+    EXPECT_EQ(7, sizes.calls);
+}

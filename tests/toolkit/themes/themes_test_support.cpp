@@ -103,3 +103,37 @@ std::string Hex(COLORREF c)
     std::snprintf(text, sizeof(text), "%02X%02X%02X", GetRValue(c), GetGValue(c), GetBValue(c));
     return text;
 }
+
+TestBar::TestBar(int type, int position, int cx, int cy)
+{
+    EnsureToolkitServices();
+    bar = new CQTKCommandBar();
+    bar->Type = type;
+    bar->Position = position;
+    m_window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, cx, cy, nullptr, nullptr, nullptr, nullptr);
+    bar->Attach(m_window);
+}
+
+TestBar::~TestBar()
+{
+    for (CQTKControl* control : m_controls) {
+        control->Parent = nullptr;
+        control->InternalRelease();
+    }
+    bar->Detach();
+    ::DestroyWindow(m_window);
+    bar->InternalRelease();
+}
+
+CQTKControl* TestBar::Control(int type, const CRect& rc)
+{
+    return Add(new CQTKControl(), type, rc);
+}
+
+void TestBar::Adopt(CQTKControl* control, int type, const CRect& rc)
+{
+    control->Type = type;
+    control->Rect = rc;
+    control->Parent = bar;
+    m_controls.push_back(control);
+}

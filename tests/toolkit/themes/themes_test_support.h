@@ -10,6 +10,8 @@
 
 #include "platform/geometry.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
 #include "toolkit/themes/office2000_theme.h"
 
 // A theme-0 paint manager made and refreshed for one test, released at the end.
@@ -84,3 +86,30 @@ private:
 
 // The colour of a pixel as a hexadecimal text, for failure messages.
 std::string Hex(COLORREF c);
+
+// A bar of one type and position with a plain window of the given client size (needs the
+// display), and controls placed on it by hand (not in its collection), released with it.
+class TestBar
+{
+public:
+    TestBar(int type, int position, int cx, int cy);
+    ~TestBar();
+    TestBar(const TestBar&) = delete;
+    TestBar& operator=(const TestBar&) = delete;
+
+    CQTKControl* Control(int type, const CRect& rc);
+    // Takes over a control made by the test.
+    template <class T>
+    T* Add(T* control, int type, const CRect& rc)
+    {
+        Adopt(control, type, rc);
+        return control;
+    }
+
+    CQTKCommandBar* bar;
+
+private:
+    void Adopt(CQTKControl* control, int type, const CRect& rc);
+    HWND m_window;
+    std::vector<CQTKControl*> m_controls;
+};

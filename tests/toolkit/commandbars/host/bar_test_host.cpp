@@ -1,6 +1,8 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_layout.h"
 
 namespace bar_host
 {
@@ -25,7 +27,11 @@ BEGIN_MESSAGE_MAP(HostOwner, CWnd)
     ON_COMMAND(ID_HOST_OPEN, OnOpen)
 END_MESSAGE_MAP()
 
-HostOwner::HostOwner() = default;
+HostOwner::HostOwner()
+{
+    // Bars made next to the owner need the toolkit's services from their constructor on.
+    EnsureToolkitServices();
+}
 
 HostOwner::~HostOwner()
 {
@@ -85,5 +91,20 @@ BOOL HostBar::IsVisible() const
 BOOL HostBar::CreateChild(CWnd* pOwner, const RECT& rc)
 {
     return CreateEx(0, BarClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rc, pOwner, 0);
+}
+
+CSize HostBar::LayOutAsToolbar(int width)
+{
+    CClientDC dc(this);
+    CSize size;
+    DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
+    // The gripper sits inside the left margin, as a docked toolbar's layout leaves room for it.
+    CRect margins = GetBorders();
+    if (HasGripper())
+        margins.left += ResolvePaintManager()->DrawCommandBarGripper(nullptr, this, FALSE).cx;
+    GetControls()->CalcDynamicSize(size, &dc, width, mode, margins, 0);
+    SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    Redraw(nullptr, FALSE);
+    return size;
 }
 } // namespace bar_host

@@ -64,9 +64,13 @@ public:
     BOOL IsVisible() const override;
     // Creates the bar window as a visible child of the owner.
     BOOL CreateChild(CWnd* pOwner, const RECT& rc);
+    // Lays the controls out as a horizontal toolbar of the given width (committing their
+    // rectangles with the paint manager's borders as margins) and sizes the window to the result.
+    CSize LayOutAsToolbar(int width);
 };
 
-// A bar object made with new and released (its window destroyed) at the end of the scope.
+// A bar object made with new and released (its window destroyed) at the end of the scope. Make
+// it after a HostOwner, which starts the toolkit's services.
 struct BarHolder
 {
     HostBar* bar;
