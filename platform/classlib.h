@@ -9,6 +9,7 @@
 #include "platform/dialog.h"
 #include "platform/exceptions.h"
 #include "platform/folder_picker.h"
+#include "platform/frame_wnd.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 #include "platform/image_list.h"

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 class CCmdTarget;
+class CCmdUI;
 class CWnd;
 
 typedef void (CCmdTarget::*AFX_PMSG)();
@@ -59,6 +60,8 @@ enum AfxSig : UINT_PTR
     AfxSig_vwNMHDRpl,   // void (UINT, NMHDR*, LRESULT*)
     AfxSig_vws,         // void (UINT, LPCWSTR)
     AfxSig_vWp,         // void (CWnd*, CPoint)
+    AfxSig_cmdui,       // void (CCmdUI*)
+    AfxSig_cmduiw,      // void (CCmdUI*, UINT)
 };
 
 struct AFX_MSGMAP_ENTRY
@@ -115,6 +118,11 @@ using Z7MemberFunction = Signature Class::*;
 #define ON_COMMAND_EX(id, fn) {WM_COMMAND, 0, (UINT)(id), (UINT)(id), AfxSig_bw, Z7_CMD_PFN(fn, BOOL(UINT)), nullptr},
 #define ON_COMMAND_RANGE(id, idLast, fn) \
     {WM_COMMAND, 0, (UINT)(id), (UINT)(idLast), AfxSig_vw, Z7_CMD_PFN(fn, void(UINT)), nullptr},
+// Updates of a command's user interface (the code is CN_UPDATE_COMMAND_UI, -1).
+#define ON_UPDATE_COMMAND_UI(id, fn) \
+    {WM_COMMAND, (UINT)(-1), (UINT)(id), (UINT)(id), AfxSig_cmdui, Z7_CMD_PFN(fn, void(CCmdUI*)), nullptr},
+#define ON_UPDATE_COMMAND_UI_RANGE(id, idLast, fn) \
+    {WM_COMMAND, (UINT)(-1), (UINT)(id), (UINT)(idLast), AfxSig_cmduiw, Z7_CMD_PFN(fn, void(CCmdUI*, UINT)), nullptr},
 #define ON_CONTROL(code, id, fn) {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(id), AfxSig_vv, Z7_CMD_PFN(fn, void()), nullptr},
 #define ON_CONTROL_RANGE(code, id, idLast, fn) \
     {WM_COMMAND, (UINT)(code), (UINT)(id), (UINT)(idLast), AfxSig_vw, Z7_CMD_PFN(fn, void(UINT)), nullptr},

@@ -1,5 +1,7 @@
 #include "platform/winapp.h"
 
+#include "platform/frame_wnd.h"
+
 #include "platform/exceptions.h"
 #include "platform/temporary_objects.h"
 #include "platform/window.h"
@@ -38,7 +40,11 @@ BOOL CWinThread::PreTranslateMessage(MSG* pMsg)
 BOOL CWinThread::OnIdle(LONG lCount)
 {
     if (lCount <= 0)
+    {
+        // The first idle call after a message brings bars and child controls up to date.
+        AfxIdleUpdateCmdUI(this);
         AfxDeleteTempMaps();
+    }
     return lCount < 1;
 }
 

@@ -223,6 +223,7 @@ BOOL AfxUnhookWindowCreate()
 
 BOOL AfxPreTranslateMessage(MSG* pMsg)
 {
+    CWnd::FilterToolTipMessage(pMsg);
     for (HWND hWnd = pMsg->hwnd; hWnd != nullptr; hWnd = ::GetParent(hWnd))
     {
         CWnd* pWnd = CWnd::FromHandlePermanent(hWnd);

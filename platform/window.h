@@ -17,6 +17,15 @@ class CScrollBar;
 #define WM_COMMANDHELP 0x0365
 #endif
 class CDataExchange;
+class CFrameWnd;
+
+// The class library's own messages.
+#define WM_SETMESSAGESTRING 0x0362   // wParam: string id, or lParam: the text, for the status line
+#define WM_IDLEUPDATECMDUI 0x0363    // wParam: TRUE to disable commands without a handler
+#define WM_INITIALUPDATE 0x0364      // sent to the descendants of a new frame
+#define WM_HELPHITTEST 0x0366        // lParam: client point; answers a help context or 0
+#define WM_KICKIDLE 0x036A           // posted to let a modal loop run its idle processing
+#define WM_POPMESSAGESTRING 0x0375   // restores the status line text
 
 // Flags of CWnd::m_nFlags.
 enum
@@ -161,6 +170,23 @@ public:
     // The tool under a client point: the child window there (its id, with the child's handle as
     // the tool id and the text asked for by callback), or -1.
     virtual INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const;
+    // Turns the class library's tool-tip filter on or off for this window: while on, mouse
+    // messages on their way to it are hit-tested with OnToolHitTest (a 44-byte TOOLINFO) and the
+    // thread's tip control shows the tool found. TRUE when the flag was set before.
+    BOOL EnableToolTips(BOOL bEnable = TRUE);
+    // The filter itself, run for each message before it is translated (see AfxPreTranslateMessage).
+    static void FilterToolTipMessage(MSG* pMsg);
+    // The thread's tip control of the filter, or null before the first tool was shown.
+    static CWnd* GetThreadToolTipCtrl();
+    // Ends the filter's tip of this thread (called when its windows go).
+    static void CancelToolTips(BOOL bKeys = FALSE);
+
+    // Updates the enabled and checked states of this window's child windows through pTarget's
+    // update handlers (see CCmdUI::DoUpdate).
+    void UpdateDialogControls(CCmdTarget* pTarget, BOOL bDisableIfNoHndler);
+    virtual BOOL IsFrameWnd() const;
+    // The nearest frame among the parent windows, or null.
+    CFrameWnd* GetParentFrame() const;
     virtual void PreSubclassWindow();
     virtual void PostNcDestroy();
     virtual void DoDataExchange(CDataExchange* pDX);

@@ -79,14 +79,26 @@ z7_check_32bit_windows() {
   return 1
 }
 
+# What the template holds changes now and then; a template of another revision is made again.
+Z7_TEMPLATE_REVISION=2
+z7_template_ready() {
+  [ "$(cat "$Z7_TEMPLATE_PREFIX/.z7-ready" 2>/dev/null)" = "$Z7_TEMPLATE_REVISION" ]
+}
+
+# The fonts of Debian's fonts-wine that a prefix does not see by itself: Tahoma and Tahoma Bold
+# (the toolkit's preferred face and the product styles' caption face) and Marlett (the glyphs of
+# window buttons). Copied into windows\Fonts they are enumerable like installed fonts.
+Z7_PREFIX_FONTS="tahoma.ttf tahomabd.ttf marlett.ttf"
+Z7_PREFIX_FONT_DIR=/usr/share/wine/fonts
+
 # Makes the template prefix once per build tree (about 15 s), under a lock and in a scratch folder
 # renamed into place at the end, so that a killed creation leaves nothing half-made behind.
 z7_make_template() {
-  [ -f "$Z7_TEMPLATE_PREFIX/.z7-ready" ] && return 0
+  z7_template_ready && return 0
   mkdir -p "$BUILD_DIR"
   (
     flock 9
-    [ -f "$Z7_TEMPLATE_PREFIX/.z7-ready" ] && exit 0
+    z7_template_ready && exit 0
     echo "[testbed] creating the template Wine prefix $Z7_TEMPLATE_PREFIX"
     local scratch="$Z7_TEMPLATE_PREFIX.new" log="$BUILD_DIR/wineprefix-template.log"
     rm -rf "$scratch" "$Z7_TEMPLATE_PREFIX"
@@ -100,8 +112,16 @@ z7_make_template() {
     # debugger Wine starts on a crash otherwise waits on its crash dialog until ctest's timeout.
     WINEPREFIX="$scratch" wine reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f \
       >>"$log" 2>&1 </dev/null
+    local font
+    for font in $Z7_PREFIX_FONTS; do
+      if [ -f "$Z7_PREFIX_FONT_DIR/$font" ]; then
+        cp "$Z7_PREFIX_FONT_DIR/$font" "$scratch/drive_c/windows/Fonts/"
+      else
+        echo "[testbed] $Z7_PREFIX_FONT_DIR/$font is missing (package fonts-wine): text metrics will differ" >&2
+      fi
+    done
     WINEPREFIX="$scratch" wineserver -w
-    touch "$scratch/.z7-ready"
+    echo "$Z7_TEMPLATE_REVISION" >"$scratch/.z7-ready"
     mv "$scratch" "$Z7_TEMPLATE_PREFIX"
   ) 9>"$BUILD_DIR/.wineprefix.lock"
 }

@@ -9,4 +9,8 @@ class IQTKPaintManagerCustomAccentColorProvider
 public:
     virtual ~IQTKPaintManagerCustomAccentColorProvider() {}
     virtual COLORREF GetCustomColor(int colorIndex) = 0;
+    // The frame theme's accent override (-1 = none) and its effective accent. Providers that
+    // have no accent of their own keep these defaults.
+    virtual void SetCustomAccentColor(COLORREF clrAccent) {}
+    virtual COLORREF GetCustomAccentColor() { return COLORREF(-1); }
 };

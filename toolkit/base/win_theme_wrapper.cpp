@@ -50,6 +50,8 @@ DwmFunctions& Dwm()
     return functions;
 }
 
+volatile LONG g_compositionOverride = -1;
+
 enum EntryIndex {
     kDrawThemeBackground = 0,
     kCloseThemeData = 1,
@@ -316,8 +318,16 @@ HRESULT CQTKWinThemeWrapper::DwmDefWindowProc(HWND wnd, UINT message, WPARAM wPa
     return E_FAIL;
 }
 
+int QTKSetCompositionOverride(int answer)
+{
+    return ::InterlockedExchange(&g_compositionOverride, answer < 0 ? -1 : (answer ? 1 : 0));
+}
+
 BOOL CQTKWinThemeWrapper::DwmIsCompositionEnabled()
 {
+    const LONG forced = g_compositionOverride;
+    if (forced >= 0)
+        return forced ? TRUE : FALSE;
     try {
         BOOL enabled = FALSE;
         if (auto fn = Dwm().isCompositionEnabled) {

@@ -65,5 +65,10 @@ private:
     FunctionTable* m_privateTable = nullptr;
 };
 
+// What DwmIsCompositionEnabled answers for every wrapper: -1 (the default) asks the system; 0 or 1
+// is answered as FALSE or TRUE without asking. Wine answers TRUE and then shows no glass, so tests
+// steer both the glass and the plain roads through this. Returns the previous setting.
+int QTKSetCompositionOverride(int answer);
+
 // The entry-point name of a table entry, null for entries no operation uses.
 LPCSTR QTKThemeEntryName(int entry);

@@ -13,6 +13,7 @@
 class CQTKImageManager;
 class CQTKImageManagerIcon;
 class CQTKToolTipContext;
+class CQTKControl;
 
 // The TOOLINFO forms the context uses: 40 bytes, or 44 with an extension behind lParam.
 const UINT QTK_TOOLINFO_SIZE = 40;
@@ -31,12 +32,16 @@ const DWORD QTK_TTS_NOSHADOW = 0x2000;
 const DWORD QTK_TTS_OFFICE = 0x4000;
 const DWORD QTK_TTS_OFFICE2013 = 0x8000;
 
+// What a hit test of the 44-byte TOOLINFO may add behind its lParam.
 struct QTK_TOOLINFO_EXTENSION
 {
     LPWSTR lpszDescription;
     LPWSTR lpszTitle;
     CQTKImageManager* pImageManager;
     RECT rcAnchor;
+    // The command-bar control the tip belongs to, stored by the bar's hit test; the context's own
+    // filter zero-fills the record and never reads it.
+    CQTKControl* pControl;
 };
 
 // Sends a message that carries a pointer to one of the toolkit's own tip windows. The windows

@@ -187,6 +187,22 @@ TEST(WinThemeWrapper, DesktopCompositionAnswersAsTheSystemOrFalse)
     EXPECT_EQ(expected, wrapper.DwmIsCompositionEnabled());
 }
 
+TEST(WinThemeWrapper, DesktopCompositionOverrideAnswersForEveryWrapperUntilCleared)
+{
+    CQTKWinThemeWrapper wrapper;
+    const BOOL system = wrapper.DwmIsCompositionEnabled();
+    for (int forced : {0, 1}) {
+        SCOPED_TRACE(forced);
+        const int before = QTKSetCompositionOverride(forced);
+        EXPECT_EQ(-1, before);
+        CQTKWinThemeWrapper other(TRUE);
+        EXPECT_EQ(forced, wrapper.DwmIsCompositionEnabled());
+        EXPECT_EQ(forced, other.DwmIsCompositionEnabled());
+        EXPECT_EQ(forced, QTKSetCompositionOverride(-1));
+        EXPECT_EQ(system, wrapper.DwmIsCompositionEnabled());
+    }
+}
+
 TEST(WinThemeWrapper, DesktopCompositionWithoutTheLibrary)
 {
     // A fresh process, where the composition functions are bound for the first time.

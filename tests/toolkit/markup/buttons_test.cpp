@@ -8,6 +8,7 @@
 #include "dispatch_test_support.h"
 #include "element_test_support.h"
 #include "markup_test_support.h"
+#include "tests/common/classic_look.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/markup/core/markup_context.h"
@@ -244,21 +245,10 @@ TEST(MarkupToggleButtons, RadioButtonsUncheckTheirGroupOnly)
 
 namespace
 {
-BOOL WINAPI NotThemed()
-{
-    return FALSE;
-}
-
 // The classic look through the wrapper's own table: visual styles answer "not themed".
 void UseClassicLook(CQTKMarkupButtonBase* button)
 {
-    CQTKWinThemeWrapper* theme = button->GetThemeWrapper();
-    theme->CreatePrivateTable();
-    for (int i = 0; i < CQTKWinThemeWrapper::EntryCount; ++i) {
-        LPCSTR name = QTKThemeEntryName(i);
-        if (name && ::lstrcmpA(name, "IsAppThemed") == 0)
-            theme->SetTableEntry(i, reinterpret_cast<void*>(&NotThemed));
-    }
+    classic_look::UseClassicLook(button->GetThemeWrapper());
     button->InvalidateMeasure();
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "markup_test_support.h"
+#include "tests/common/classic_look.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/markup/core/markup_context.h"
@@ -18,6 +19,8 @@
 
 namespace
 {
+using classic_look::SharedThemeEntry;
+
 const UINT kStepMessage = WM_APP + 7;
 const int kWidth = 120;
 const int kHeight = 200;
@@ -478,38 +481,6 @@ HRESULT WINAPI RecordingDrawThemeBackground(HTHEME theme, HDC dc, int part, int 
     return real ? real(theme, dc, part, state, rect, clip) : E_FAIL;
 }
 
-BOOL WINAPI NotThemed()
-{
-    return FALSE;
-}
-
-// Replaces one entry point in the shared table of the wrappers the bar makes for drawing, and
-// puts the old one back at the end.
-class SharedThemeEntry
-{
-public:
-    SharedThemeEntry(LPCSTR name, void* function)
-    {
-        for (int i = 0; i < CQTKWinThemeWrapper::EntryCount; ++i) {
-            LPCSTR entry = QTKThemeEntryName(i);
-            if (entry && ::lstrcmpA(entry, name) == 0)
-                m_entry = i;
-        }
-        CQTKWinThemeWrapper wrapper(TRUE);
-        m_old = wrapper.GetFunctionTable()[m_entry];
-        wrapper.SetTableEntry(m_entry, function);
-    }
-    ~SharedThemeEntry()
-    {
-        CQTKWinThemeWrapper wrapper(TRUE);
-        wrapper.SetTableEntry(m_entry, m_old);
-    }
-
-private:
-    int m_entry = -1;
-    void* m_old = nullptr;
-};
-
 // The states the bar drew each part with, as "part:state" in drawing order.
 std::string DrawnStates()
 {
@@ -539,7 +510,7 @@ TEST(MarkupScrollBarTracking, PressedAndHotPartsOnThemedAndClassicPaths)
     for (bool classic : {false, true}) {
         SCOPED_TRACE(classic ? "classic" : "themed");
         std::unique_ptr<SharedThemeEntry> look(
-            classic ? new SharedThemeEntry("IsAppThemed", reinterpret_cast<void*>(&NotThemed))
+            classic ? new SharedThemeEntry("IsAppThemed", reinterpret_cast<void*>(&classic_look::NotThemed))
                     : new SharedThemeEntry("DrawThemeBackground", reinterpret_cast<void*>(&RecordingDrawThemeBackground)));
         // Plain GDI drawing, so that the classic inversion can be checked pixel by pixel.
         Scene s(false);

@@ -1,0 +1,217 @@
+// The control collection: creation by type and id (with the interim classes), strings from the
+// prompt resources, keyboard order searches, removal, and the layouts run through a bar with a
+// paint-manager double of fixed separator size and controls of fixed size.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/themes/office2000_theme.h"
+
+using namespace bar_host;
+
+namespace
+{
+// The classic theme with a separator of a fixed size, so that layouts do not depend on metrics.
+class FixedSeparatorTheme : public CQTKCommandBarsOffice2000Theme
+{
+public:
+    CSize DrawCommandBarSeparator(CDC*, CQTKCommandBar*, CQTKControl*, BOOL) override { return CSize(6, 8); }
+};
+
+// A control of a fixed measured size.
+class FixedControl : public CQTKControl
+{
+public:
+    explicit FixedControl(CSize size) : m_size(size) {}
+    CSize MeasureSize(CDC*) override { return m_size; }
+    CSize m_size;
+};
+
+class ControlsTest : public ::testing::Test
+{
+protected:
+    ControlsTest()
+    {
+        EnsureToolkitServices();
+        bar = new CQTKCommandBar();
+        theme = new FixedSeparatorTheme();
+        bar->SetPaintManager(theme);
+        theme->InternalRelease();
+        controls = bar->GetControls();
+    }
+    ~ControlsTest() override { bar->InternalRelease(); }
+
+    FixedControl* AddFixed(int id, int cx, int cy, bool group = false)
+    {
+        FixedControl* control = new FixedControl(CSize(cx, cy));
+        control->Type = qtkControlButton;
+        controls->InsertWithId(control, id);
+        control->SetBeginGroup(group);
+        return control;
+    }
+
+    CQTKCommandBar* bar = nullptr;
+    FixedSeparatorTheme* theme = nullptr;
+    CQTKControls* controls = nullptr;
+};
+} // namespace
+
+TEST_F(ControlsTest, AddMakesTheInterimClassesByType)
+{
+    struct Case
+    {
+        int type;
+        int id;
+        BOOL temporary;
+        bool made;
+    };
+    // Buttons and the reserved list ids make plain controls until their own classes exist; the
+    // popup types and the rich controls make nothing yet; types outside 1..11 never make one.
+    const Case cases[] = {
+        {1, 35003, TRUE, true}, {1, 35003, FALSE, true}, {1, 35000, FALSE, true}, {1, 200, FALSE, true},
+        {2, 200, FALSE, false}, {3, 200, FALSE, false}, {4, 0, FALSE, false},   {0, 200, FALSE, false},
+        {12, 200, FALSE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.type << "/" << c.id);
+        const int before = controls->GetCount();
+        CQTKControl* control = controls->Add(c.type, c.id, L"param", -1, c.temporary);
+        EXPECT_EQ(c.made, control != nullptr);
+        if (!control) {
+            EXPECT_EQ(before, controls->GetCount());
+            continue;
+        }
+        EXPECT_EQ(RUNTIME_CLASS(CQTKControl), control->GetRuntimeClass());
+        EXPECT_EQ(c.type, control->GetType());
+        EXPECT_EQ(c.id, control->GetID());
+        EXPECT_EQ(c.temporary, control->Temporary);
+        EXPECT_EQ(CString(L"param"), control->Parameter);
+        EXPECT_EQ(bar, control->GetParent());
+        EXPECT_EQ(before, control->GetIndex());
+    }
+}
+
+TEST_F(ControlsTest, InsertWithIdTakesTheTextsOfThePromptString)
+{
+    CQTKControl* open = controls->InsertWithId(new CQTKControl(), ID_HOST_OPEN, L"", 0);
+    EXPECT_EQ(CString(L"Opens an existing document"), open->GetDescription());
+    EXPECT_EQ(CString(L"Open"), open->GetTooltip());
+    EXPECT_EQ(CString(L"&Open"), open->GetCaption());
+    // Without a newline the text is tool tip and description at once.
+    CQTKControl* save = controls->InsertWithId(new CQTKControl(), ID_HOST_SAVE, L"", 0);
+    EXPECT_EQ(CString(L"Save the document"), save->GetTooltip());
+    EXPECT_EQ(CString(L"Save the document"), save->GetDescription());
+    // An empty caption takes the tool tip.
+    CQTKControl* cut = controls->InsertWithId(new CQTKControl(), ID_HOST_CUT);
+    EXPECT_EQ(CString(L"Cut"), cut->GetCaption());
+    // A reserved bar-part id gets no action either way.
+    CQTKControl* expand = controls->InsertWithId(new CQTKControl(), 9150);
+    EXPECT_EQ(nullptr, expand->GetAction());
+    // Insertion before index 0 puts the later ones first.
+    EXPECT_EQ(save, controls->ControlAt(0));
+    EXPECT_EQ(open, controls->ControlAt(1));
+    EXPECT_EQ(cut, controls->ControlAt(2));
+    EXPECT_EQ(cut, controls->FindById(ID_HOST_CUT));
+    EXPECT_EQ(save, controls->FindById(-1));
+    EXPECT_EQ(nullptr, controls->FindById(4242));
+}
+
+TEST_F(ControlsTest, NextVisibleIndexWrapsOnceAndSkipsWhatItIsTold)
+{
+    for (int i = 0; i < 5; ++i)
+        AddFixed(300 + i, 10, 10);
+    controls->ControlAt(1)->SetFlags(qtkFlagNoFocus);
+    controls->ControlAt(3)->SetHideFlags(qtkHideGeneric);
+    controls->ControlAt(4)->Temporary = TRUE;
+    struct Case
+    {
+        int start, direction;
+        BOOL skipNoFocus, skipTemporary;
+        int expected;
+    };
+    const Case cases[] = {
+        {-1, 1, TRUE, FALSE, 0},  {0, 1, TRUE, FALSE, 2},  {2, 1, TRUE, FALSE, 4},  {2, 1, TRUE, TRUE, 0},
+        {0, 1, FALSE, FALSE, 1},  {-1, -1, TRUE, FALSE, 4}, {-1, -1, TRUE, TRUE, 2}, {0, -1, TRUE, TRUE, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.start << " " << c.direction << " " << c.skipNoFocus << c.skipTemporary);
+        EXPECT_EQ(c.expected, controls->FindNextVisibleIndex(c.start, c.direction, c.skipNoFocus, c.skipTemporary));
+    }
+    // An empty collection has no next control.
+    CQTKControls single;
+    EXPECT_EQ(-1, single.FindNextVisibleIndex(-1, 1));
+}
+
+TEST_F(ControlsTest, RemovalUnbindsAndReleases)
+{
+    FixedControl* kept = AddFixed(1, 10, 10);
+    FixedControl* removed = AddFixed(2, 10, 10);
+    removed->InternalAddRef();
+    controls->Remove(removed);
+    EXPECT_EQ(1, controls->GetCount());
+    EXPECT_EQ(nullptr, removed->GetParent());
+    EXPECT_EQ(nullptr, removed->GetControls());
+    EXPECT_EQ(1, removed->GetRefCount());
+    // Removing it again, or a control of no collection, does nothing.
+    controls->Remove(removed);
+    EXPECT_EQ(1, controls->GetCount());
+    removed->InternalRelease();
+    EXPECT_EQ(0, kept->GetIndex());
+}
+
+TEST_F(ControlsTest, LayoutThroughTheBarCommitsRectanglesAndOverflow)
+{
+    // 20+20+(6+20)+20 fits 86; the fifth does not.
+    AddFixed(1, 20, 22);
+    AddFixed(2, 20, 22);
+    AddFixed(3, 20, 22, true);
+    AddFixed(4, 20, 22);
+    AddFixed(5, 20, 22);
+    CSize size;
+    DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
+    const CRect margins(2, 2, 2, 2);
+    controls->CalcDynamicSize(size, nullptr, 100 + 4, mode, margins, 0);
+    EXPECT_EQ(CSize(104, 2 + 22 + 8 + 22 + 2), size);
+    EXPECT_TRUE(controls->ControlAt(2)->Wrap);
+    EXPECT_EQ(CRect(2, 2, 22, 24), controls->ControlAt(0)->GetRect());
+    EXPECT_EQ(CRect(2, 32, 22, 54), controls->ControlAt(2)->GetRect());
+
+    mode = QTKLayoutHorizontalDock | QTKLayoutCommit | QTKLayoutHideOverflow;
+    controls->CalcDynamicSize(size, nullptr, 100 + 4, mode, margins, 0);
+    EXPECT_EQ(0u, controls->ControlAt(3)->GetHideFlags());
+    EXPECT_EQ((DWORD)qtkHideWrap, controls->ControlAt(4)->GetHideFlags());
+    EXPECT_EQ(QTKLayoutStretch, (int)(mode & QTKLayoutStretch));
+    // The overflow flag is taken back once there is room again.
+    mode = QTKLayoutHorizontalDock | QTKLayoutCommit | QTKLayoutHideOverflow;
+    controls->CalcDynamicSize(size, nullptr, 500, mode, margins, 0);
+    EXPECT_EQ(0u, controls->ControlAt(4)->GetHideFlags());
+
+    // No visible control: the empty size plus the margins.
+    for (int i = 0; i < controls->GetCount(); ++i)
+        controls->ControlAt(i)->SetHideFlags(qtkHideGeneric);
+    mode = QTKLayoutHorizontalDock;
+    EXPECT_EQ(CSize(23 + 4, 22 + 4), controls->CalcDynamicSize(size, nullptr, 500, mode, margins, 0));
+}
+
+TEST_F(ControlsTest, PopupLayoutReportsWrappedColumns)
+{
+    bar->Type = qtkBarTypePopup;
+    for (int i = 0; i < 4; ++i)
+        AddFixed(10 + i, 80, 20);
+    CSize size;
+    const CRect borders(3, 3, 3, 3);
+    controls->CalcPopupSize(size, nullptr, 3 + 60 + 3, 0, borders);
+    EXPECT_TRUE(bar->Wrapped);
+    EXPECT_TRUE(controls->ControlAt(3)->Wrap);
+    EXPECT_EQ(CRect(83, 3, 163, 23), controls->ControlAt(3)->GetRect());
+    EXPECT_EQ(CSize(3 + 160 + 3, 3 + 60 + 3), size);
+
+    controls->CalcPopupSize(size, nullptr, 0, 0, borders);
+    EXPECT_FALSE(bar->Wrapped);
+    EXPECT_EQ(CSize(3 + 80 + 3, 3 + 80 + 3), size);
+}

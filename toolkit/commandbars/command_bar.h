@@ -1,0 +1,298 @@
+// The window every bar of the toolkit derives from: toolbars, menu bars, popups, dialog bars.
+// A bar owns one control collection, finds the paint manager, image manager and owner window it
+// works with (its own, else its parent bars', else its manager's, else the process-wide ones),
+// paints through the paint manager, keeps its controls' command states current at idle time and
+// imports menus and toolbar resources.
+//
+// Ownership: the bar is reference counted through the class library's command-target count and
+// deletes itself at the final release (destroying its window first). It holds one reference on
+// its collection, on its own paint and image managers and on the tool-tip context, owns the
+// animation object, and holds one reference on the global paint manager for its whole life.
+// `CommandBars`, `OwnerWindow` and `SiteWindow` are not referenced.
+#pragma once
+
+#include <windows.h>
+#include <oleacc.h>
+
+#include "platform/cstring.h"
+#include "platform/geometry.h"
+#include "platform/window.h"
+#include "toolkit/base/accessible.h"
+#include "toolkit/base/hook_manager.h"
+#include "toolkit/themes/paint_manager.h"
+
+class CDC;
+class CFrameWnd;
+class CMenu;
+class CQTKCommandBarAnimation;
+class CQTKCommandBarList;
+class CQTKCommandBars;
+class CQTKControl;
+class CQTKControls;
+class CQTKImageManager;
+class CQTKKeyboardTip;
+class CQTKPropExchange;
+class CQTKToolTipContext;
+
+// Messages to the owner or site window about controls made from menus and toolbar resources
+// (lParam: QTK_CONTROL_CREATION) and about the popup bar of a popup control (lParam:
+// QTK_POPUP_BAR_REQUEST).
+const UINT QTK_WM_CONTROL_CREATING = 0x285E;
+const UINT QTK_WM_CONTROL_CREATED = 0x285F;
+const UINT QTK_WM_POPUP_BAR_REQUEST = 0x2861;
+
+// The creation record of 0x285E and 0x285F. Before creation `pControl` is null; an owner that
+// answers 0x285E with a non-zero value may change type, id, caption and style, or supply a
+// control of its own in `pControl`.
+struct QTK_CONTROL_CREATION
+{
+    UINT nId;
+    CQTKControl* pControl;
+    int nConstant;          // always 1
+    int nIndex;             // position of the id in the list (toolbar resources), or -1
+    int nReserved;          // always 0
+    CQTKCommandBar* pBar;
+    CString strTitle;       // the bar's "Title"
+    int nType;              // control type, 1 by default
+    int nStyle;             // button style, 0 by default
+    CMenu* pMenu;           // the menu of a menu item, else null
+    int nPosition;          // the item's position in it, else -1
+    CString strCaption;     // the item's text
+};
+
+// The request of 0x2861: an owner that answers with a non-zero value and puts a popup bar into
+// `pBar` supplies the popup bar of the control.
+struct QTK_POPUP_BAR_REQUEST
+{
+    CQTKCommandBar* pBar;   // out
+    int nConstant;          // always 1
+    int nReserved1;
+    int nReserved2;
+    UINT nId;
+    CString strCaption;
+};
+
+// Timer of the redraw animation's fade steps.
+const UINT_PTR QTK_TIMER_BAR_ANIMATION = 707907;
+
+// Update flags.
+enum
+{
+    qtkUpdateRecalcLayout = 0x01,
+    qtkUpdateRedraw = 0x02,
+};
+
+// Bar types and positions.
+enum QTKBarType
+{
+    qtkBarTypeMenuBar = 0,
+    qtkBarTypeNormal = 1,
+    qtkBarTypePopup = 2,
+};
+enum QTKBarPosition
+{
+    qtkBarTop = 0,
+    qtkBarBottom = 1,
+    qtkBarLeft = 2,
+    qtkBarRight = 3,
+    qtkBarFloating = 4,
+    qtkBarPopup = 5,
+    qtkBarListBox = 6,
+    qtkBarNone = 7,
+};
+
+// "Style" bit that draws a gripper, and the "Flags" bit of the reducing group layout.
+const DWORD QTK_BAR_STYLE_GRIPPER = 0x00400000;
+const DWORD QTK_BAR_FLAG_GROUP_LAYOUT = 0x00200000;
+
+class CQTKCommandBar : public CWnd, public CQTKHookManagerHookAble, public CQTKAccessible, public IQTKPaintManagerEvents
+{
+    DECLARE_DYNCREATE(CQTKCommandBar)
+public:
+    // The command-UI object of the idle update: Enable, SetCheck, SetRadio and SetText act on
+    // the control being updated.
+    class CCommandBarCmdUI;
+
+    CQTKCommandBar();
+    ~CQTKCommandBar() override;
+
+    // --- class-library overrides ---
+    void OnFinalRelease() override;
+    INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const override;
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override;
+
+    // --- virtual operations ---
+    virtual void DelayRedraw();
+    virtual BOOL SetTrackingMode(int nMode, BOOL bSelectFirst = TRUE, BOOL bKeyboard = FALSE);
+    virtual BOOL LoadMenu(CMenu* pMenu, BOOL bRemoveAll = TRUE);
+    virtual BOOL SetSelected(int nSelected, int nKeyboard = 0);
+    virtual BOOL LoadToolBar(UINT nIDResource, BOOL bLoadBitmap = TRUE);
+    virtual CSize GetIconSize();
+    virtual CSize GetButtonSize();
+    virtual BOOL Popup(CQTKControl* pControl, BOOL bSelectFirst);
+    virtual void SetVisible(BOOL bVisible);
+    virtual BOOL IsVisible() const;
+    virtual BOOL SetPosition(int nPosition);
+    virtual void CustomizeDragEnter(CQTKControl* pDataObject, CPoint point);
+    virtual void CustomizeDragLeave();
+    virtual void CustomizeDragOver(CQTKControl* pDataObject, CPoint point, DWORD& dropEffect);
+    virtual void CustomizeDrop(CQTKControl* pDataObject, DWORD dropEffect);
+    virtual BOOL IsCustomizable() const;
+    virtual void OnRecalcLayout();
+    virtual void OnTrackLost();
+    virtual void ClearSelection();
+    virtual void OnControlSelected(BOOL bSelected, CQTKControl* pControl);
+    virtual CQTKCommandBar* GetParentCommandBar() const;
+    virtual BOOL IsDialogBar() const;
+    virtual BOOL IsRibbonBar() const;
+    virtual BOOL IsMenuTitleBar() const;
+    virtual BOOL IsPopupBar() const;
+    virtual void DoPropExchange(CQTKPropExchange* pPX);
+    virtual BOOL IsKeyboardCuesVisible() const;
+    virtual void Redraw(LPCRECT lpRect = nullptr, BOOL bAnimate = TRUE);
+    virtual void DrawCommandBar(CDC* pDC, CRect rcClipBox);
+    virtual void EnsureVisible(CQTKControl* pControl);
+    virtual CRect GetBorders();
+    virtual void DrawBackground(CDC* pDC);
+    virtual int GetResizeGripperMode() const;
+    virtual void CreateKeyboardTips();
+    virtual void OnKeyboardTip(CQTKKeyboardTip* pTip);
+    virtual int OnHookKeyDown(UINT nChar, LPARAM lParam);
+    virtual CSize CalcDynamicLayout(int nLength, DWORD dwMode);
+    virtual BOOL NavigateControls(int nCode);
+    virtual void OnControlsChanged();
+    virtual void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE);
+    virtual BOOL ContainsScreenPoint(int x, int y) const;
+    virtual void RefreshShortcutTexts();
+    virtual void GenerateSaveList(CQTKCommandBarList* pList);
+    virtual void RestoreChildBars(CQTKCommandBarList* pList);
+    virtual void DetachAll();
+    virtual int GetControlEnabledOverride(CQTKControl* pControl) const;
+    virtual int FindInsertionPoint(CPoint point, CRect& rcMark, BOOL& bVertical);
+    virtual void OnIdleUpdateCmdUI(BOOL bDisableIfNoHandler = FALSE);
+    virtual BOOL PreviewAccelerator(UINT nChar);
+    virtual void OnPopupRButtonUp(CQTKControl* pControl, CPoint point);
+    virtual CQTKCommandBar* Clone(BOOL bRecursive = FALSE);
+
+    // --- resolution chains ---
+    CQTKPaintManager* ResolvePaintManager() const;
+    CQTKImageManager* ResolveImageManager() const;
+    CQTKCommandBars* FindCommandBars() const;
+    CWnd* ResolveSiteWindow() const;
+    CWnd* ResolveOwnerWindow() const;
+    CQTKCommandBar* TopLevelBar() const;
+    BOOL IsCustomizeMode() const;
+    BOOL IsMouseLocked() const;
+    BOOL IsOnDwmFrame() const;
+    BOOL IsRightToLeft() const;
+    BOOL HasGripper() const { return (Style & QTK_BAR_STYLE_GRIPPER) != 0; }
+    void SetGripperStyle(BOOL bGripper);
+    CFrameWnd* GetSiteFrame() const;
+
+    // --- controls ---
+    CQTKControls* GetControls() const { return Controls; }
+    CQTKControl* ControlAt(int nIndex) const;
+    int ControlCount() const;
+    // Makes buttons of the ids (0 marks the next button as a group start), asking the site window
+    // with 0x285E before and telling it with 0x285F after each.
+    BOOL SetButtons(const UINT* pIds, int nCount);
+    // TRUE when the window exists, the bar is visible and its window rectangle is not empty.
+    BOOL IsWindowShownWithArea() const;
+
+    // --- metrics ---
+    CSize ResolveLargeIconSize(BOOL bUsePaintManagerDefault);
+    CSize DefaultIconSize(BOOL bLarge) const;
+    BOOL ResolveTextBelowIcons() const;
+
+    // --- animation ---
+    void SetAnimationEnabled(BOOL bEnabled);
+    BOOL IsAnimationEnabled() const;
+    // Keep the painted image even with animation off.
+    void SetAnimationFlags(BOOL bKeepImage);
+    CQTKCommandBarAnimation* GetAnimation() const { return Animation; }
+
+    // --- other accessors ---
+    void ModifyFlags(DWORD dwAdd, DWORD dwRemove) { Flags = (Flags | dwAdd) & ~dwRemove; }
+    void SetFocusedEdit(CQTKControl* pControl);
+    void ClearFocusedEdit();
+    void RedrawWithParents();
+    void DestroyKeyboardTips();
+    int GetActiveDocTemplate() const;
+    void SetPaintManager(CQTKPaintManager* pPaintManager);
+    void SetImageManager(CQTKImageManager* pImageManager);
+    int GetType() const { return Type; }
+    int GetPosition() const { return Position; }
+    int GetTrackingMode() const { return TrackingMode; }
+    DWORD GetFlags() const { return Flags; }
+
+    // --- accessibility (the bar's answers beyond the base come with the tracking layer) ---
+    CCmdTarget* GetAccessible() override;
+
+    // --- data (names in quotes in the comments are the persisted keys) ---
+    BOOL NoEditLock = FALSE;
+    BOOL HoverTimerEnabled = TRUE;
+    BOOL HideCaret = TRUE;
+    int MRUWidth = 32767;                 // "MRUWidth"
+    int SelectedIndex = -1;
+    int PopupIndex = -1;
+    HWND CaretWindow = nullptr;
+    UINT BarID = 0;                       // "BarID"
+    int TrackingMode = 0;
+    CWnd* SiteWindow = nullptr;
+    DWORD UpdateFlags = 0;
+    DWORD Flags = 0;                      // "Flags"
+    DWORD Style = QTK_BAR_STYLE_GRIPPER;  // "Style"
+    CString Title;                        // "Title"
+    int Type = qtkBarTypeNormal;          // "Type"
+    CQTKControls* Controls = nullptr;
+    int Position = qtkBarNone;            // "Position"
+    CQTKCommandBars* CommandBars = nullptr;
+    CWnd* OwnerWindow = nullptr;
+    CSize IconSize = CSize(0, 0);         // "IconSize"
+    CSize ButtonSize = CSize(0, 0);       // "ButtonSize"
+    int ShowTextBelowIcons = 2;           // "ShowTextBelowIcons"
+    BOOL TrackRightButton = FALSE;
+    BOOL NoCommandUIUpdate = FALSE;
+    BOOL TrackRecurse = FALSE;
+    int TrackingLockCount = 0;
+    int KeyboardSelection = 0;
+    BOOL Customizable = TRUE;             // "Customizable"
+    CRect InsertionMark = CRect(0, 0, 0, 0);
+    BOOL InsertionMarkVertical = FALSE;
+    int* ReturnCommandId = nullptr;
+    int RedrawLock = 0;
+    CQTKPaintManager* PaintManager = nullptr;
+    CQTKImageManager* ImageManager = nullptr;
+    BOOL Wrapped = FALSE;
+    int DefaultButtonStyle = 0;           // "DefaultButtonStyle"
+    CQTKControl* FocusedEdit = nullptr;
+    CQTKToolTipContext* ToolTipContext = nullptr;
+    CQTKCommandBarAnimation* Animation = nullptr;
+    CSize ControlSpacing = CSize(0, 0);
+    int LastClickedIndex = -1;
+
+protected:
+    // The command-UI walk of the idle update.
+    void UpdateCommandUI();
+    // Hide flag 0x40 from the manager's active document template.
+    void UpdateDocTemplateVisibility();
+
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnDestroy();
+    afx_msg void OnPaint();
+    afx_msg BOOL OnEraseBkgnd(CDC* pDC);
+    afx_msg LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnGetObject(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnHelpHitTest(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnInitialUpdate(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNcHitTest(CPoint point);
+    afx_msg void OnTimer(UINT_PTR nIDEvent);
+    afx_msg void OnSize(UINT nType, int cx, int cy);
+    DECLARE_MESSAGE_MAP()
+
+    // The paint manager this bar observes (the one it last set as its own).
+    CQTKPaintManager* m_pObservedPaintManager = nullptr;
+};

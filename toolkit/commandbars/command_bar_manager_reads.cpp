@@ -1,0 +1,56 @@
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+
+#include "platform/frame_wnd.h"
+
+// No command-bars manager exists yet: every read answers "none".
+CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
+CQTKImageManager* QTKManagerImageManager(CQTKCommandBars*) { return nullptr; }
+CWnd* QTKManagerSiteWindow(CQTKCommandBars*) { return nullptr; }
+BOOL QTKManagerIsCustomizeMode(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars*) { return FALSE; }
+QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars*) { return QTKManagerIconOptions(); }
+QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars*) { return QTKManagerToolTipOptions(); }
+BOOL QTKManagerTextBelowIcons(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerKeyboardCuesVisible(CQTKCommandBars*) { return TRUE; }
+BOOL QTKManagerAutomaticShortcutTexts(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerShortcutsInPopups(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerShortcutText(CQTKCommandBars*, int, CString&) { return FALSE; }
+BOOL QTKManagerDisableIfNoHandler(CQTKCommandBars*) { return FALSE; }
+void QTKManagerDestroyKeyboardTips(CQTKCommandBars*) {}
+int QTKManagerActiveDocTemplate(CQTKCommandBars*) { return 0; }
+void QTKManagerRegisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
+void QTKManagerUnregisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
+CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
+
+// No thread mouse manager exists yet: nothing is locked or tracked.
+int QTKMouseManagerLockCount() { return 0; }
+void QTKMouseManagerChangeLock(int) {}
+BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar*) { return FALSE; }
+void QTKMouseManagerForgetLastSelected(CQTKCommandBar*) {}
+
+CFrameWnd* QTKFrameFromWindow(CWnd* pWnd)
+{
+    return (pWnd && pWnd->IsFrameWnd()) ? static_cast<CFrameWnd*>(pWnd) : nullptr;
+}
+
+CFrameWnd* QTKParentFrameOf(CWnd* pWnd)
+{
+    return (pWnd && pWnd->m_hWnd) ? pWnd->GetParentFrame() : nullptr;
+}
+
+BOOL QTKFrameInContextHelpMode(CFrameWnd* pFrame)
+{
+    return pFrame && pFrame->m_bHelpMode;
+}
+
+void QTKFrameDelayRecalcLayout(CFrameWnd* pFrame)
+{
+    if (pFrame)
+        pFrame->m_nIdleFlags |= CFrameWnd::idleLayout | CFrameWnd::idleNotify;
+}
+
+void QTKEnableWindowToolTips(CWnd* pWnd)
+{
+    if (pWnd)
+        pWnd->EnableToolTips(TRUE);
+}

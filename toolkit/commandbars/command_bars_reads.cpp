@@ -1,0 +1,11 @@
+#include "toolkit/commandbars/command_bars_reads.h"
+
+BOOL QTKCommandBarsIsCustomizeMode(const CQTKCommandBars*)
+{
+    return FALSE;
+}
+
+BOOL QTKCommandBarsIsCustomizeAllowedEverywhere(const CQTKCommandBars*)
+{
+    return FALSE;
+}

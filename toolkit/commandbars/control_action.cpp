@@ -1,0 +1,223 @@
+#include "toolkit/commandbars/control_action.h"
+
+#include "toolkit/base/resource_manager.h"
+#include "toolkit/commandbars/command_bars_reads.h"
+#include "toolkit/commandbars/control.h"
+
+IMPLEMENT_DYNAMIC(CQTKControlAction, CQTKCmdTarget)
+
+namespace
+{
+bool IsSharedActionId(int nId)
+{
+    return nId >= QTK_ACTION_MIN_ID && nId <= QTK_ACTION_MAX_ID;
+}
+
+// Field nField of a line-feed separated prompt string, empty when missing.
+CString PromptField(const CString& prompt, int nField)
+{
+    int start = 0;
+    for (int i = 0; i < nField; ++i) {
+        int lf = prompt.Find(L'\n', start);
+        if (lf < 0)
+            return CString();
+        start = lf + 1;
+    }
+    int end = prompt.Find(L'\n', start);
+    return end < 0 ? prompt.Mid(start) : prompt.Mid(start, end - start);
+}
+} // namespace
+
+CQTKControlAction::CQTKControlAction(ControlActionList* pOwner) : m_pOwner(pOwner) {}
+
+CQTKControlAction::~CQTKControlAction()
+{
+    SetGalleryItems(nullptr);
+}
+
+void CQTKControlAction::SetGalleryItems(CCmdTarget* pItems)
+{
+    if (pItems)
+        pItems->InternalAddRef();
+    if (m_pGalleryItems)
+        m_pGalleryItems->InternalRelease();
+    m_pGalleryItems = pItems;
+}
+
+int CQTKControlAction::AddControl(CQTKControl* pControl)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_arrControls[i] == pControl)
+            return i;
+    }
+    int index = (int)m_arrControls.Add(pControl);
+    pControl->Enabled = -1;
+    pControl->Checked = -1;
+    pControl->Id = m_nId;
+    pControl->Caption.Empty();
+    pControl->TooltipText.Empty();
+    pControl->DescriptionText.Empty();
+    pControl->Category.Empty();
+    pControl->ShortcutText.Empty();
+    pControl->KeyboardTip.Empty();
+    pControl->CustomShortcutText.Empty();
+    return index;
+}
+
+void CQTKControlAction::RemoveControl(CQTKControl* pControl)
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_arrControls[i] == pControl) {
+            m_arrControls.RemoveAt(i);
+            pControl->Enabled = 1;
+            pControl->Checked = 0;
+            return;
+        }
+    }
+}
+
+BOOL CQTKControlAction::GetEnabled() const
+{
+    if (m_pOwner && QTKCommandBarsIsCustomizeMode(m_pOwner->GetCommandBars()))
+        return TRUE;
+    return m_bEnabled;
+}
+
+void CQTKControlAction::SetEnabled(BOOL bEnabled)
+{
+    if (m_bEnabled == bEnabled)
+        return;
+    NotifyChanging(qtkActionPropertyEnabled);
+    m_bEnabled = bEnabled;
+    NotifyChanged(qtkActionPropertyEnabled);
+}
+
+void CQTKControlAction::SetChecked(BOOL bChecked)
+{
+    if (m_bChecked == bChecked)
+        return;
+    NotifyChanging(qtkActionPropertyChecked);
+    m_bChecked = bChecked;
+    NotifyChanged(qtkActionPropertyChecked);
+}
+
+void CQTKControlAction::SetVisible(BOOL bVisible)
+{
+    if (m_bVisible == bVisible)
+        return;
+    NotifyChanging(qtkActionPropertyVisible);
+    m_bVisible = bVisible;
+    NotifyChanged(qtkActionPropertyVisible);
+}
+
+void CQTKControlAction::NotifyChanging(int nProperty)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        m_arrControls[i]->OnActionChanging(nProperty);
+}
+
+void CQTKControlAction::NotifyChanged(int nProperty)
+{
+    for (int i = 0; i < GetCount(); ++i)
+        m_arrControls[i]->OnActionChanged(nProperty);
+}
+
+void CQTKControlAction::AssignCaption(LPCWSTR lpszCaption)
+{
+    CString text;
+    if (IS_INTRESOURCE(lpszCaption))
+        text = ResourceManagerInstance()->LoadString((UINT)(UINT_PTR)lpszCaption);
+    else if (lpszCaption)
+        text = lpszCaption;
+    int tab = text.Find(L'\t');
+    if (tab >= 0)
+        text = text.Left(tab);
+    if (text == m_strCaption)
+        return;
+    NotifyChanging(qtkActionPropertyCaption);
+    m_strCaption = text;
+    NotifyChanged(qtkActionPropertyCaption);
+    for (int i = 0; i < GetCount(); ++i)
+        m_arrControls[i]->MarkParentForRelayout();
+}
+
+void CQTKControlAction::SetPrompt(LPCWSTR lpszPrompt)
+{
+    CString prompt(lpszPrompt ? lpszPrompt : L"");
+    if (prompt.IsEmpty())
+        return;
+    if (prompt.Find(L'\n') >= 0) {
+        m_strTooltip = PromptField(prompt, 1);
+        m_strDescription = PromptField(prompt, 0);
+    } else {
+        m_strTooltip = prompt;
+        m_strDescription = prompt;
+    }
+    if (m_strCaption.IsEmpty())
+        m_strCaption = PromptField(prompt, 2);
+    if (m_strKeyboardTip.IsEmpty())
+        m_strKeyboardTip = PromptField(prompt, 3);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ControlActionList::ControlActionList(CQTKCommandBars* pCommandBars) : m_pCommandBars(pCommandBars) {}
+
+ControlActionList::~ControlActionList()
+{
+    RemoveAll();
+}
+
+void ControlActionList::RemoveAll()
+{
+    for (INT_PTR i = 0; i < m_arrActions.GetSize(); ++i)
+        m_arrActions[i]->InternalRelease();
+    m_arrActions.RemoveAll();
+}
+
+CQTKControlAction* ControlActionList::FindAction(int nId) const
+{
+    if (!IsSharedActionId(nId))
+        return nullptr;
+    // The window holds `count` elements from `first`; for an even window the middle is taken one
+    // to the left, so equal ids are found at the first of their run when it is hit.
+    INT_PTR first = 0;
+    INT_PTR count = m_arrActions.GetSize();
+    while (count > 0) {
+        if (count == 1)
+            return m_arrActions[first]->m_nId == nId ? m_arrActions[first] : nullptr;
+        INT_PTR half = count / 2;
+        INT_PTR middle = (count & 1) ? half : half - 1;
+        CQTKControlAction* candidate = m_arrActions[first + middle];
+        if (candidate->m_nId == nId)
+            return candidate;
+        if (nId < candidate->m_nId) {
+            count = middle;
+        } else {
+            first += middle + 1;
+            count -= middle + 1;
+        }
+    }
+    return nullptr;
+}
+
+CQTKControlAction* ControlActionList::EnsureAction(int nId)
+{
+    if (CQTKControlAction* found = FindAction(nId))
+        return found;
+    return AddAction(nId, new CQTKControlAction(this));
+}
+
+CQTKControlAction* ControlActionList::AddAction(int nId, CQTKControlAction* pAction)
+{
+    pAction->m_nId = nId;
+    pAction->m_pOwner = this;
+    CString prompt;
+    if (nId > 0 && ResourceManagerInstance()->LoadString(&prompt, (UINT)nId))
+        pAction->SetPrompt(prompt);
+    INT_PTR at = 0;
+    while (at < m_arrActions.GetSize() && m_arrActions[at]->m_nId <= nId)
+        ++at;
+    m_arrActions.InsertAt(at, pAction);
+    return pAction;
+}

@@ -1,0 +1,719 @@
+#include "toolkit/commandbars/controls.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/images/image_manager.h"
+#include "toolkit/themes/paint_manager.h"
+
+namespace
+{
+// Menu items whose id stands for a placeholder list rather than a command.
+const UINT kMenuIdSkipped = 0xFF00;
+const int kMenuTextLimit = 1024;
+// Id of the add-or-remove entry of a chevron popup: its bars align rows to 3-px margins.
+const int kIdAddOrRemove = 9122;
+
+// The class a control of the type and id is made of. While the button, popup and list classes
+// are not built, a button and the reserved list ids make a plain control and every other type
+// makes nothing; each later layer switches its rows here.
+CQTKControl* CreateControlOfType(int nType, int /*nId*/, BOOL /*bTemporary*/)
+{
+    switch (nType) {
+    case qtkControlButton:
+        return new CQTKControl();
+    default:
+        return nullptr;
+    }
+}
+
+int ClampedIndex(int nBefore, int count)
+{
+    return (nBefore < 0 || nBefore >= count) ? count : nBefore;
+}
+} // namespace
+
+IMPLEMENT_DYNCREATE(CQTKControls, CQTKCmdTarget)
+IMPLEMENT_DYNCREATE(CQTKOriginalControls, CQTKControls)
+
+CQTKControls::CQTKControls()
+{
+    EnableAutomation();
+}
+
+CQTKControls::~CQTKControls()
+{
+    RemoveAllControls();
+    SetOriginalControls(nullptr);
+}
+
+CQTKOriginalControls::CQTKOriginalControls()
+{
+    IsOriginal = TRUE;
+}
+
+// --- binding ---------------------------------------------------------------------------------
+
+void CQTKControls::SetParentBar(CQTKCommandBar* pBar)
+{
+    ParentBar = pBar;
+    if (GetCount() > 0)
+        RefreshIndexes();
+}
+
+void CQTKControls::SetCommandBars(CQTKCommandBars* pCommandBars)
+{
+    CommandBars = pCommandBars;
+}
+
+CQTKCommandBars* CQTKControls::GetCommandBars() const
+{
+    if (ParentBar)
+        if (CQTKCommandBars* manager = ParentBar->FindCommandBars())
+            return manager;
+    return CommandBars;
+}
+
+void CQTKControls::SetOriginalControls(CQTKOriginalControls* pControls)
+{
+    if (pControls == OriginalControls)
+        return;
+    if (pControls)
+        pControls->InternalAddRef();
+    if (OriginalControls)
+        OriginalControls->InternalRelease();
+    OriginalControls = pControls;
+}
+
+void CQTKControls::RefreshIndexes()
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        control->Index = i;
+        control->Controls = this;
+        control->SetParent(ParentBar);
+    }
+    if (ParentBar)
+        ParentBar->OnControlsChanged();
+}
+
+// --- notifications ---------------------------------------------------------------------------
+
+void CQTKControls::OnControlAdded(CQTKControl*)
+{
+    RefreshIndexes();
+}
+
+void CQTKControls::OnControlRemoved(CQTKControl* pControl)
+{
+    pControl->Controls = nullptr;
+    pControl->OnRemoved();
+    pControl->SetParent(nullptr);
+    RefreshIndexes();
+}
+
+BOOL CQTKControls::OnControlRemoving(CQTKControl*)
+{
+    return FALSE;
+}
+
+BOOL CQTKControls::ShouldSerializeControl(CQTKControl* pControl)
+{
+    return !pControl->Temporary;
+}
+
+void CQTKControls::DoPropExchange(CQTKPropExchange*)
+{
+    // The persisted form of the list belongs to the persistence layer.
+}
+
+// --- insertion and removal -------------------------------------------------------------------
+
+void CQTKControls::AppendControl(CQTKControl* pControl)
+{
+    m_arrControls.Add(pControl);
+    OnControlAdded(pControl);
+}
+
+void CQTKControls::InsertControl(CQTKControl* pControl, int nBefore)
+{
+    m_arrControls.InsertAt(ClampedIndex(nBefore, GetCount()), pControl);
+    OnControlAdded(pControl);
+}
+
+CQTKControl* CQTKControls::InsertWithId(CQTKControl* pControl, int nId, LPCWSTR lpszParameter, int nBefore,
+                                        BOOL bTemporary)
+{
+    if (!pControl)
+        return nullptr;
+    pControl->Parameter = lpszParameter ? lpszParameter : L"";
+    pControl->Temporary = bTemporary;
+    if (!pControl->GetAction()) {
+        // Without a manager no control gets an action: the texts come from the string resources.
+        pControl->AssignCommandId(nId);
+    }
+    InsertControl(pControl, nBefore);
+    return pControl;
+}
+
+CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nBefore, BOOL bTemporary)
+{
+    if (nType < qtkControlButton || nType > qtkControlRadioButton)
+        return nullptr;
+    CQTKControl* control = CreateControlOfType(nType, nId, bTemporary);
+    if (!control)
+        return nullptr;
+    control->Type = nType;
+    return InsertWithId(control, nId, lpszParameter, nBefore, bTemporary);
+}
+
+CQTKControl* CQTKControls::InsertCopy(CQTKControl* pSource, int nBefore, BOOL bRecursive)
+{
+    if (!pSource)
+        return nullptr;
+    CQTKControl* control = static_cast<CQTKControl*>(pSource->GetRuntimeClass()->CreateObject());
+    if (!control)
+        return nullptr;
+    InsertControl(control, nBefore);
+    control->Copy(pSource, bRecursive);
+    return control;
+}
+
+CQTKControl* CQTKControls::ChangeControlType(int nIndex, int nType)
+{
+    CQTKControl* old = ControlAt(nIndex);
+    if (!old)
+        return nullptr;
+    const bool popupKinds = [](int t) { return t >= qtkControlPopup && t <= qtkControlSplitButtonPopup; }(old->Type);
+    if (popupKinds && nType >= qtkControlPopup && nType <= qtkControlSplitButtonPopup) {
+        old->Type = nType;
+        return old;
+    }
+    CQTKControl* control = Add(nType, 0, L"", nIndex + 1, FALSE);
+    if (!control)
+        return nullptr;
+    control->Copy(old, FALSE);
+    control->Type = nType;
+    Remove(old);
+    return control;
+}
+
+void CQTKControls::Remove(CQTKControl* pControl)
+{
+    int index = -1;
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_arrControls[i] == pControl)
+            index = i;
+    if (index < 0 || OnControlRemoving(pControl))
+        return;
+    if (ParentBar && ParentBar->SelectedIndex == index)
+        ParentBar->ClearSelection();
+    m_arrControls.RemoveAt(index);
+    OnControlRemoved(pControl);
+    pControl->SetParent(nullptr);
+    pControl->InternalRelease();
+}
+
+void CQTKControls::RemoveAllControls()
+{
+    for (int i = GetCount() - 1; i >= 0; --i) {
+        if (i >= GetCount())
+            continue;
+        CQTKControl* control = m_arrControls[i];
+        if (OnControlRemoving(control))
+            continue;
+        m_arrControls.RemoveAt(i);
+        OnControlRemoved(control);
+        control->SetParent(nullptr);
+        control->InternalRelease();
+    }
+}
+
+void CQTKControls::Copy(CQTKControls* pSource, BOOL bRecursive)
+{
+    if (!pSource || pSource == this)
+        return;
+    RemoveAllControls();
+    for (int i = 0; i < pSource->GetCount(); ++i) {
+        CQTKControl* source = pSource->ControlAt(i);
+        if (source->Temporary)
+            continue;
+        CQTKControl* control = static_cast<CQTKControl*>(source->GetRuntimeClass()->CreateObject());
+        if (!control)
+            continue;
+        AppendControl(control);
+        control->Copy(source, bRecursive);
+    }
+    if (pSource->OriginalControls) {
+        CQTKOriginalControls* copy =
+            static_cast<CQTKOriginalControls*>(pSource->OriginalControls->Duplicate(bRecursive));
+        SetOriginalControls(copy);
+        if (copy)
+            copy->InternalRelease();
+    } else {
+        SetOriginalControls(nullptr);
+    }
+}
+
+CQTKControls* CQTKControls::Duplicate(BOOL bRecursive) const
+{
+    CQTKControls* copy = static_cast<CQTKControls*>(GetRuntimeClass()->CreateObject());
+    if (!copy)
+        return nullptr;
+    copy->CommandBars = CommandBars;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* source = m_arrControls[i];
+        if (!source->Temporary)
+            copy->InsertCopy(source, -1, bRecursive);
+    }
+    if (OriginalControls) {
+        CQTKOriginalControls* saved = static_cast<CQTKOriginalControls*>(OriginalControls->Duplicate(bRecursive));
+        copy->SetOriginalControls(saved);
+        if (saved)
+            saved->InternalRelease();
+    }
+    return copy;
+}
+
+void CQTKControls::CreateOriginalControls()
+{
+    CQTKOriginalControls* saved = new CQTKOriginalControls();
+    saved->CommandBars = GetCommandBars();
+    for (int i = 0; i < GetCount(); ++i)
+        if (!m_arrControls[i]->Temporary)
+            saved->InsertCopy(m_arrControls[i], -1, TRUE);
+    SetOriginalControls(saved);
+    saved->InternalRelease();
+}
+
+// --- queries ---------------------------------------------------------------------------------
+
+CQTKControl* CQTKControls::ControlAt(int nIndex) const
+{
+    return (nIndex >= 0 && nIndex < GetCount()) ? m_arrControls[nIndex] : nullptr;
+}
+
+CQTKControl* CQTKControls::FindById(int nId) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (nId == -1 || m_arrControls[i]->Id == nId)
+            return m_arrControls[i];
+    return nullptr;
+}
+
+CQTKControl* CQTKControls::FindControl(int nType, int nId, BOOL bVisibleOnly, BOOL bRecursive) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        if ((nType == 0 || control->Type == nType) && (nId == -1 || control->Id == nId) &&
+            (!bVisibleOnly || control->IsVisible()))
+            return control;
+        if (!bRecursive)
+            continue;
+        CQTKCommandBar* popup = control->GetCommandBar();
+        if (popup && popup->GetControls() && popup->GetControls() != this)
+            if (CQTKControl* found = popup->GetControls()->FindControl(nType, nId, bVisibleOnly, TRUE))
+                return found;
+    }
+    return nullptr;
+}
+
+CQTKControl* CQTKControls::VisibleControlAt(int nIndex, BOOL bStrict) const
+{
+    int n = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        if (!control->IsVisible(bStrict ? 0 : qtkHideWrap))
+            continue;
+        if (n++ == nIndex)
+            return control;
+    }
+    return nullptr;
+}
+
+int CQTKControls::CountVisible(BOOL bStrict) const
+{
+    int n = 0;
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_arrControls[i]->IsVisible(bStrict ? 0 : qtkHideWrap))
+            ++n;
+    return n;
+}
+
+CQTKControl* CQTKControls::ControlFromPoint(int x, int y) const
+{
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        if (control->IsVisible() && control->GetRect().PtInRect(CPoint(x, y)))
+            return control;
+    }
+    return nullptr;
+}
+
+int CQTKControls::FindNextVisibleIndex(int nStart, int nDirection, BOOL bSkipNoFocus, BOOL bSkipTemporary,
+                                       BOOL bKeyboardMask) const
+{
+    const int count = GetCount();
+    if (count == 0 || (nDirection != 1 && nDirection != -1))
+        return -1;
+    const DWORD mask = bKeyboardMask ? qtkHidePopup : (qtkHidePopup | qtkHideExpand);
+    auto acceptable = [&](int i) {
+        CQTKControl* control = m_arrControls[i];
+        return control->IsVisible(mask) && !(bSkipNoFocus && (control->Flags & qtkFlagNoFocus)) &&
+               !(bSkipTemporary && control->Temporary);
+    };
+    int index = nStart;
+    if (nStart == -1 && nDirection == -1)
+        index = count;
+    bool wrapped = false;
+    for (int steps = 0; steps <= count; ++steps) {
+        index += nDirection;
+        if (index >= count || index < 0) {
+            // A search that started before the first (or after the last) control has seen them all.
+            if (nStart == -1 || wrapped)
+                return -1;
+            wrapped = true;
+            index = nDirection > 0 ? 0 : count - 1;
+        }
+        if (index == nStart)
+            return -1;
+        if (acceptable(index))
+            return index;
+    }
+    return -1;
+}
+
+BOOL CQTKControls::IsEqual(CQTKControls* pOther) const
+{
+    if (!pOther)
+        return FALSE;
+    int j = 0;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        if (control->Temporary)
+            continue;
+        while (j < pOther->GetCount() && pOther->m_arrControls[j]->Temporary)
+            ++j;
+        if (j >= pOther->GetCount() || !control->IsEqual(pOther->m_arrControls[j]))
+            return FALSE;
+        ++j;
+    }
+    while (j < pOther->GetCount() && pOther->m_arrControls[j]->Temporary)
+        ++j;
+    return j == pOther->GetCount();
+}
+
+BOOL CQTKControls::IsCustomized() const
+{
+    if (!OriginalControls)
+        return TRUE;
+    return !OriginalControls->IsEqual(const_cast<CQTKControls*>(this));
+}
+
+// --- menu import -----------------------------------------------------------------------------
+
+BOOL CQTKControls::LoadMenu(CMenu* pMenu)
+{
+    if (!pMenu || !::IsMenu(pMenu->m_hMenu))
+        return FALSE;
+    BOOL pendingGroup = FALSE;
+    const int count = pMenu->GetMenuItemCount();
+    for (int position = 0; position < count; ++position) {
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
+        if (!::GetMenuItemInfoW(pMenu->m_hMenu, position, TRUE, &info))
+            continue;
+        const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
+        if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
+            // A separator before the first control separates nothing.
+            pendingGroup = GetCount() > 0;
+            continue;
+        }
+        CQTKControl* control = AddMenuItem(pMenu, position);
+        if (!control)
+            continue;
+        if (info.fType & (MFT_MENUBREAK | MFT_MENUBARBREAK)) {
+            control->Flags |= qtkFlagWrapRow;
+            control->SetBeginGroup((info.fType & MFT_MENUBARBREAK) != 0);
+        }
+        if (pendingGroup) {
+            control->SetBeginGroup(TRUE);
+            pendingGroup = FALSE;
+        }
+        if (!control->GetAction()) {
+            if (info.fState & MFS_CHECKED)
+                control->SetChecked(TRUE);
+            if (info.fState & (MFS_GRAYED | MFS_DISABLED))
+                control->SetEnabled(FALSE);
+        }
+    }
+    return TRUE;
+}
+
+CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
+{
+    if (!pMenu)
+        return nullptr;
+    HMENU menu = pMenu->m_hMenu;
+    HMENU subMenu = ::GetSubMenu(menu, nPosition);
+    UINT id = ::GetMenuItemID(menu, nPosition);
+    if (subMenu)
+        id = 0;
+    const BOOL isDefault = (int)::GetMenuDefaultItem(menu, TRUE, GMDI_USEDISABLED) == nPosition;
+    if (id == kMenuIdSkipped)
+        return nullptr;
+
+    wchar_t buffer[kMenuTextLimit + 1] = {};
+    ::GetMenuStringW(menu, nPosition, buffer, kMenuTextLimit, MF_BYPOSITION);
+    CString text(buffer);
+    if (subMenu) {
+        // "Caption\t123": a submenu that carries the id of its command after a tab.
+        const int tab = text.Find(L'\t');
+        if (tab > 0) {
+            const int parsed = _wtoi(text.Mid(tab + 1));
+            if (parsed != 0) {
+                id = (UINT)parsed;
+                text = text.Left(tab);
+            }
+        }
+    }
+
+    QTK_CONTROL_CREATION record = {};
+    record.nId = id;
+    record.nConstant = 1;
+    record.nIndex = -1;
+    record.pBar = ParentBar;
+    if (ParentBar)
+        record.strTitle = ParentBar->Title;
+    record.nType = subMenu ? qtkControlPopup : qtkControlButton;
+    record.nStyle = 0;
+    record.pMenu = pMenu;
+    record.nPosition = nPosition;
+    record.strCaption = text;
+
+    CWnd* owner = QTKManagerSiteWindow(GetCommandBars());
+    if (!owner && ParentBar)
+        owner = ParentBar->ResolveOwnerWindow();
+    HWND ownerWnd = owner ? owner->m_hWnd : nullptr;
+
+    CQTKControl* control = nullptr;
+    BOOL supplied = FALSE;
+    if (ownerWnd && ::SendMessageW(ownerWnd, QTK_WM_CONTROL_CREATING, 0, (LPARAM)&record)) {
+        id = record.nId;
+        text = record.strCaption;
+        if (record.pControl) {
+            control = record.pControl;
+            supplied = TRUE;
+        }
+    }
+    if (!supplied) {
+        control = CreateControlOfType(record.nType, (int)id, FALSE);
+        if (!control)
+            return nullptr;
+        control->Type = record.nType;
+        if (record.nStyle != control->Style) {
+            control->Style = record.nStyle;
+            control->MarkParentForRelayout();
+        }
+        MENUITEMINFOW data = {};
+        data.cbSize = sizeof(data);
+        data.fMask = MIIM_DATA;
+        if (::GetMenuItemInfoW(menu, nPosition, TRUE, &data))
+            control->Tag = (INT_PTR)data.dwItemData;
+        if (!control->GetAction()) {
+            control->AssignCommandId((int)id);
+            control->AssignCaption(text);
+        }
+    }
+    if (isDefault)
+        control->SetDefaultItem(TRUE);
+    AppendControl(control);
+    if (ownerWnd) {
+        record.pControl = control;
+        ::SendMessageW(ownerWnd, QTK_WM_CONTROL_CREATED, 0, (LPARAM)&record);
+    }
+    return control;
+}
+
+// --- layout ----------------------------------------------------------------------------------
+
+CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& dwMode, const CRect& rcMargins,
+                                    int nMinimum)
+{
+    CQTKPaintManager* paintManager = ParentBar ? ParentBar->ResolvePaintManager() : CQTKPaintManager::GlobalInstance();
+    const CSize separator = paintManager->DrawCommandBarSeparator(pDC, ParentBar, nullptr, FALSE);
+    const CSize spacing = ParentBar ? ParentBar->ControlSpacing : CSize(0, 0);
+    if ((dwMode & QTKLayoutUseMRUWidth) && ParentBar)
+        nLength = ParentBar->MRUWidth;
+
+    for (int i = GetCount() - 1; i >= 0; --i)
+        m_arrControls[i]->OnCalcDynamicSize(dwMode);
+
+    std::vector<QTKLayoutItem> items(GetCount());
+    CRect alignMargins = rcMargins;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        QTKLayoutItem& item = items[i];
+        item.rect = control->GetRect();
+        item.visible = control->IsVisible(qtkHideWrap);
+        item.size = item.visible ? control->MeasureSize(pDC) : CSize(0, 0);
+        item.beginGroup = control->GetBeginGroup();
+        item.forceWrap = (control->Flags & qtkFlagWrapRow) != 0;
+        item.rightAlign = (control->Flags & qtkFlagRightAlign) != 0;
+        item.stretch = (control->Flags & qtkFlagControlStretched) != 0;
+        if (control->Id == kIdAddOrRemove)
+            alignMargins = CRect(DpiScaleHorizontal(3), DpiScaleVertical(3), DpiScaleHorizontal(3),
+                                 DpiScaleVertical(3));
+    }
+
+    const BOOL groupLayout = ParentBar && (ParentBar->Flags & QTK_BAR_FLAG_GROUP_LAYOUT);
+    if (groupLayout) {
+        const BOOL vertical = (dwMode & QTKLayoutVertical) != 0;
+        const int marginsAlong = vertical ? rcMargins.top + rcMargins.bottom : rcMargins.left + rcMargins.right;
+        CSize extent = CalcGroupLayout(pDC, nLength - marginsAlong, dwMode, rcMargins);
+        if (dwMode & QTKLayoutHorizontalDock)
+            extent.cy = std::max((int)extent.cy, nMinimum - (int)(rcMargins.top + rcMargins.bottom));
+        else
+            extent.cx = std::max((int)extent.cx, nMinimum - (int)(rcMargins.left + rcMargins.right));
+        size = CSize(extent.cx + rcMargins.left + rcMargins.right, extent.cy + rcMargins.top + rcMargins.bottom);
+        return size;
+    }
+    int mode = (int)dwMode;
+    const CSize empty(DpiScaleHorizontal(23), DpiScaleVertical(22));
+    size = QTKLayoutToolbar(items, separator, spacing, nLength, mode, rcMargins, nMinimum,
+                            ParentBar ? ParentBar->MRUWidth : 32767, empty, alignMargins, !groupLayout);
+    dwMode = (DWORD)mode;
+
+    if (dwMode & QTKLayoutCommit) {
+        for (int i = 0; i < GetCount(); ++i) {
+            CQTKControl* control = m_arrControls[i];
+            const QTKLayoutItem& item = items[i];
+            if (!item.visible)
+                continue;
+            const DWORD hide = item.hidden ? (control->GetHideFlags() | qtkHideWrap)
+                                           : (control->GetHideFlags() & ~qtkHideWrap);
+            if (hide != control->GetHideFlags())
+                control->SetHideFlags(hide);
+            control->RowRect = item.rowRect;
+            if (!item.hidden)
+                control->SetRect(item.rect);
+            control->Wrap = item.wrap;
+        }
+    }
+    return size;
+}
+
+namespace
+{
+struct GroupMeasureContext
+{
+    CQTKControls* controls;
+    CDC* pDC;
+};
+
+CSize MeasureInStyle(void* context, int index, int style)
+{
+    GroupMeasureContext* measuring = static_cast<GroupMeasureContext*>(context);
+    CQTKControl* control = measuring->controls->ControlAt(index);
+    control->Style = style;
+    return control->MeasureSize(measuring->pDC);
+}
+} // namespace
+
+CSize CQTKControls::CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode, const CRect& rcMargins)
+{
+    CQTKPaintManager* paintManager = ParentBar->ResolvePaintManager();
+    CQTKImageManager* images = ParentBar->ResolveImageManager();
+    const CSize large = ParentBar->ResolveLargeIconSize(FALSE);
+    const int columnHeight = large.cy + DpiScaleVertical(7) + paintManager->GetSplitDropDownHeight();
+
+    std::vector<QTKGroupLayoutItem> items(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        QTKGroupLayoutItem& item = items[i];
+        item.visible = control->IsVisible(qtkHideWrap);
+        item.beginGroup = control->GetBeginGroup();
+        item.hasLargeIcon = images && images->HasImage((UINT)control->GetIconId(), large.cx);
+        item.style = control->Style;
+    }
+    GroupMeasureContext context = {this, pDC};
+    int mode = (int)dwMode;
+    const CSize extent = QTKLayoutReducingGroups(items, nAvailable, columnHeight, mode, &MeasureInStyle, &context);
+    dwMode = (DWORD)mode;
+    if (dwMode & QTKLayoutCommit) {
+        const CRect row(rcMargins.left, rcMargins.top, rcMargins.left + extent.cx, rcMargins.top + extent.cy);
+        for (int i = 0; i < GetCount(); ++i) {
+            CQTKControl* control = m_arrControls[i];
+            const QTKGroupLayoutItem& item = items[i];
+            if (!item.visible)
+                continue;
+            const DWORD hide = item.hidden ? (control->GetHideFlags() | qtkHideWrap)
+                                           : (control->GetHideFlags() & ~qtkHideWrap);
+            if (hide != control->GetHideFlags())
+                control->SetHideFlags(hide);
+            control->RowRect = row;
+            control->Wrap = FALSE;
+            if (!item.hidden) {
+                CRect rc = item.rect;
+                ::OffsetRect(&rc, rcMargins.left, rcMargins.top);
+                control->SetRect(rc);
+            }
+        }
+    }
+    return extent;
+}
+
+CSize CQTKControls::CalcPopupSize(CSize& size, CDC* pDC, int nMaximumHeight, int nWidth, const CRect& rcBorders)
+{
+    CQTKPaintManager* paintManager = ParentBar ? ParentBar->ResolvePaintManager() : CQTKPaintManager::GlobalInstance();
+    RECT workArea = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &workArea, 0);
+    CFont* font = paintManager->GetCommandBarFont(ParentBar);
+    HGDIOBJ oldFont = (pDC && font && font->m_hObject) ? ::SelectObject(pDC->m_hDC, font->m_hObject) : nullptr;
+
+    QTKPopupLayoutParams params;
+    params.workAreaRight = workArea.right;
+    params.separator = paintManager->DrawCommandBarSeparator(pDC, ParentBar, nullptr, FALSE);
+    params.maximumHeight = nMaximumHeight;
+    params.width = nWidth;
+    params.borders = rcBorders;
+    params.hasResizeGripper = ParentBar && ParentBar->GetResizeGripperMode() != 0;
+    params.minimumContent = CSize(DpiScaleHorizontal(24), DpiScaleVertical(22));
+    if (ParentBar)
+        ParentBar->Wrapped = FALSE;
+
+    std::vector<QTKLayoutItem> items(GetCount());
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKControl* control = m_arrControls[i];
+        if (control->GetHideFlags() & qtkHidePopup)
+            control->SetHideFlags(control->GetHideFlags() & ~qtkHidePopup);
+        QTKLayoutItem& item = items[i];
+        item.visible = control->IsVisible();
+        item.size = item.visible ? control->MeasureSize(pDC) : CSize(0, 0);
+        item.beginGroup = control->GetBeginGroup();
+        item.forceWrap = (control->Flags & qtkFlagWrapRow) != 0;
+    }
+    if (oldFont)
+        ::SelectObject(pDC->m_hDC, oldFont);
+
+    BOOL wrapped = FALSE;
+    size = QTKLayoutPopup(items, params, wrapped);
+    if (ParentBar)
+        ParentBar->Wrapped = wrapped;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (!items[i].visible)
+            continue;
+        CQTKControl* control = m_arrControls[i];
+        control->SetRect(items[i].rect);
+        control->RowRect = items[i].rowRect;
+        control->Wrap = items[i].wrap;
+    }
+    return size;
+}

@@ -1,0 +1,80 @@
+// The creation table of the frame and ribbon themes: one row per class the command-bar themes
+// may ask for, filled by the subsystems that own those classes.
+#include "toolkit/themes/frame_ribbon_factory.h"
+
+#include <cstring>
+
+namespace
+{
+struct CreatorRow
+{
+    LPCSTR lpszClassName;
+    bool bRibbon;
+    QTKFramePaintManagerCreator pfnFrame;
+    QTKRibbonPaintManagerCreator pfnRibbon;
+};
+
+CreatorRow g_rows[] = {
+    {"CQTKFrameThemeOffice2007System", false, nullptr, nullptr},
+    {"CQTKFrameThemeOffice2013", false, nullptr, nullptr},
+    {"CQTKFrameThemeNativeWindows10", false, nullptr, nullptr},
+    {"CQTKFrameThemeNativeWindows11", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2012Dark", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2012Light", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2015", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2017", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2019", false, nullptr, nullptr},
+    {"CQTKFrameThemeVisualStudio2022", false, nullptr, nullptr},
+    {"CQTKRibbonOffice2007FrameTheme", false, nullptr, nullptr},
+    {"CQTKRibbonThemeOffice2007System", true, nullptr, nullptr},
+    {"CQTKRibbonOffice2013Theme", true, nullptr, nullptr},
+    {"CQTKRibbonThemeNativeWindows10", true, nullptr, nullptr},
+    {"CQTKRibbonThemeNativeWindows11", true, nullptr, nullptr},
+    {"CQTKRibbonThemeVisualStudio2015", true, nullptr, nullptr},
+    {"CQTKRibbonThemeVisualStudio2017", true, nullptr, nullptr},
+    {"CQTKRibbonThemeVisualStudio2019", true, nullptr, nullptr},
+    {"CQTKRibbonThemeVisualStudio2022", true, nullptr, nullptr},
+    {"CQTKRibbonThemeResource", true, nullptr, nullptr},
+};
+
+CreatorRow* FindRow(LPCSTR lpszClassName, bool bRibbon)
+{
+    if (!lpszClassName)
+        return nullptr;
+    for (CreatorRow& row : g_rows) {
+        if (row.bRibbon == bRibbon && std::strcmp(row.lpszClassName, lpszClassName) == 0)
+            return &row;
+    }
+    return nullptr;
+}
+} // namespace
+
+BOOL QTKRegisterFramePaintManagerCreator(LPCSTR lpszClassName, QTKFramePaintManagerCreator pfnCreate)
+{
+    CreatorRow* row = FindRow(lpszClassName, false);
+    if (!row)
+        return FALSE;
+    row->pfnFrame = pfnCreate;
+    return TRUE;
+}
+
+BOOL QTKRegisterRibbonPaintManagerCreator(LPCSTR lpszClassName, QTKRibbonPaintManagerCreator pfnCreate)
+{
+    CreatorRow* row = FindRow(lpszClassName, true);
+    if (!row)
+        return FALSE;
+    row->pfnRibbon = pfnCreate;
+    return TRUE;
+}
+
+CQTKFramePaintManager* QTKCreateFramePaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager)
+{
+    CreatorRow* row = FindRow(lpszClassName, false);
+    return row && row->pfnFrame ? row->pfnFrame(pPaintManager) : nullptr;
+}
+
+CQTKRibbonPaintManager* QTKCreateRibbonPaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager)
+{
+    CreatorRow* row = FindRow(lpszClassName, true);
+    return row && row->pfnRibbon ? row->pfnRibbon(pPaintManager) : nullptr;
+}

@@ -1,0 +1,22 @@
+// One creation table for the frame and ribbon themes, whose classes live in the tabs-and-frames
+// and ribbon subsystems. Those subsystems register a creator per class; until one is registered
+// the table answers null, and every caller copes with a missing frame or ribbon paint manager.
+#pragma once
+
+#include <windows.h>
+
+class CQTKPaintManager;
+class CQTKFramePaintManager;
+class CQTKRibbonPaintManager;
+
+typedef CQTKFramePaintManager* (*QTKFramePaintManagerCreator)(CQTKPaintManager* pPaintManager);
+typedef CQTKRibbonPaintManager* (*QTKRibbonPaintManagerCreator)(CQTKPaintManager* pPaintManager);
+
+// Registers (or, with null, withdraws) the creator of a frame or ribbon class by its class name.
+// Names outside the table are refused (FALSE), and so is a frame creator for a ribbon class.
+BOOL QTKRegisterFramePaintManagerCreator(LPCSTR lpszClassName, QTKFramePaintManagerCreator pfnCreate);
+BOOL QTKRegisterRibbonPaintManagerCreator(LPCSTR lpszClassName, QTKRibbonPaintManagerCreator pfnCreate);
+
+// A new frame or ribbon theme of the class, or null while no creator is registered.
+CQTKFramePaintManager* QTKCreateFramePaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager);
+CQTKRibbonPaintManager* QTKCreateRibbonPaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager);

@@ -1,0 +1,13 @@
+// Placeholders of paint-manager operations that are not built yet: each keeps the library linking
+// and is deleted by whoever builds the operation.
+#include "toolkit/themes/paint_manager.h"
+
+// ---- Drawing services: not built yet ----
+void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
+void CQTKPaintManager::AnimateExpanding(CQTKPopupBar*, CDC*, CDC*, BOOL) {}
+void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
+
+// ---- Control layout: not built yet ----
+CSize CQTKPaintManager::DrawControlComboBox(CDC*, CQTKControlComboBox*, BOOL) { return CSize(0, 0); }
+CSize CQTKPaintManager::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
+
