@@ -65,11 +65,16 @@ void ObtainPaintManagerServices(CQTKSingletonPointer*)
     PrimitiveDrawerInstance();
 }
 
-GlobalPaintManagerSlot* GlobalSlot()
+CQTKSingletonPointer& GlobalSlotHolder()
 {
     static CQTKSingletonPointer holder(sizeof(GlobalPaintManagerSlot), &CreateGlobalSlot, &DestroyGlobalSlot,
                                        &ObtainPaintManagerServices);
-    return static_cast<GlobalPaintManagerSlot*>(holder.GetOrCreate());
+    return holder;
+}
+
+GlobalPaintManagerSlot* GlobalSlot()
+{
+    return static_cast<GlobalPaintManagerSlot*>(GlobalSlotHolder().GetOrCreate());
 }
 
 BOOL g_bFrameDwmAllowed = FALSE;
@@ -502,6 +507,10 @@ CQTKPaintManager* CQTKPaintManager::AddRefGlobalInstance()
 
 void CQTKPaintManager::ReleaseGlobalInstance()
 {
+    // After the toolkit's end the holder has let go of the instance; references still held then
+    // are left alone rather than run a destructor on services that are gone.
+    if (GlobalSlotHolder().IsDestroyed())
+        return;
     GlobalPaintManagerSlot* slot = GlobalSlot();
     if (slot->pInstance && slot->pInstance->InternalRelease() == 0)
         slot->pInstance = nullptr;

@@ -51,9 +51,12 @@ TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
         ASSERT_NE(nullptr, pTheme);
         EXPECT_EQ(row.id, pTheme->GetThemeId());
         EXPECT_EQ(1, pTheme->GetRefCount());
-        // The classic theme stands in for every id whose look is not built (interim rows) and
-        // is the class of id 0 and of every id outside the table.
-        EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
+        // Id 0 and every id outside the table make exactly the classic theme; it also stands in
+        // for every id whose look is not built yet (interim rows).
+        if (!row.interim)
+            EXPECT_EQ(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme), pTheme->GetRuntimeClass());
+        else
+            EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
         EXPECT_EQ(0, pTheme->BaseTheme());
         EXPECT_EQ(0u, pTheme->InternalRelease());
     }
@@ -322,18 +325,44 @@ void ShutdownReleasesOnce(int extraReferences)
     observer.Watch(pGlobal);
 
     StopApplicationServices();
-
     const bool destroyed = !log.empty();
-    if (extraReferences == 0 && destroyed && observer.m_pWatched == nullptr) {
+    const LONG countAfterStop = destroyed ? -1 : pGlobal->GetRefCount();
+    // A bar that lets go after the end must not bring the toolkit back or fail.
+    bool lateReleaseFailed = false;
+    try {
+        CQTKPaintManager::ReleaseGlobalInstance();
+    } catch (...) {
+        lateReleaseFailed = true;
+    }
+
+    if (lateReleaseFailed) {
+        std::fprintf(stderr, "a release after the end threw\n");
+    } else if (extraReferences == 0 && destroyed && observer.m_pWatched == nullptr) {
         std::fprintf(stderr, "RELEASED ONCE\n");
-    } else if (extraReferences > 0 && !destroyed && pGlobal->GetRefCount() == extraReferences) {
+    } else if (extraReferences > 0 && !destroyed && countAfterStop == extraReferences) {
         std::fprintf(stderr, "RELEASED ONCE\n");
     } else {
-        std::fprintf(stderr, "destroyed %d, count %ld\n", destroyed ? 1 : 0,
-                     destroyed ? -1L : static_cast<long>(pGlobal->GetRefCount()));
+        std::fprintf(stderr, "destroyed %d, count %ld\n", destroyed ? 1 : 0, static_cast<long>(countAfterStop));
     }
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+void FreshProcessGetsTheClassicTheme()
+{
+    StartApplicationServices(0);
+    CQTKPaintManager* pGlobal = CQTKPaintManager::GlobalInstance();
+    if (pGlobal->GetThemeId() == 0 && pGlobal->GetRefCount() == 1 &&
+        pGlobal->GetRuntimeClass() == RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme) &&
+        CQTKPaintManager::GlobalInstance() == pGlobal && pGlobal->m_nControlHeight >= 18)
+        std::fprintf(stderr, "FRESH CLASSIC\n");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+TEST(PaintManagerShutdown, AFreshProcessGetsTheClassicThemeWithOneReference)
+{
+    EXPECT_EXIT(FreshProcessGetsTheClassicTheme(), ::testing::ExitedWithCode(0), "FRESH CLASSIC");
 }
 
 TEST(PaintManagerShutdown, TheToolkitsEndReleasesTheGlobalInstanceOnce)

@@ -98,7 +98,11 @@ CSize HostBar::LayOutAsToolbar(int width)
     CClientDC dc(this);
     CSize size;
     DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
-    GetControls()->CalcDynamicSize(size, &dc, width, mode, GetBorders(), 0);
+    // The gripper sits inside the left margin, as a docked toolbar's layout leaves room for it.
+    CRect margins = GetBorders();
+    if (HasGripper())
+        margins.left += ResolvePaintManager()->DrawCommandBarGripper(nullptr, this, FALSE).cx;
+    GetControls()->CalcDynamicSize(size, &dc, width, mode, margins, 0);
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Redraw(nullptr, FALSE);
     return size;
