@@ -13,6 +13,7 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
@@ -325,15 +326,37 @@ TEST_F(CommandBarTest, IdleUpdateAsksTheOwnersUpdateHandlers)
     EXPECT_EQ(1, open->GetEnabled());
     open->SetFlags(open->GetFlags() & ~qtkFlagManualUpdate);
 
-    // A bar that asks for no command update skips its controls.
+    // A bar that asks for no command update skips its controls, but its child windows are still
+    // updated through the owner.
+    HWND child = ::CreateWindowExW(0, L"BUTTON", L"Open", WS_CHILD | WS_VISIBLE, 200, 2, 60, 20, bar->m_hWnd,
+                                   (HMENU)(UINT_PTR)ID_HOST_OPEN, nullptr, nullptr);
+    ASSERT_NE(nullptr, child);
     bar->NoCommandUIUpdate = TRUE;
     const int updates = owner.m_nOpenUpdates;
     bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    EXPECT_EQ(updates, owner.m_nOpenUpdates);
+    EXPECT_EQ(updates + 1, owner.m_nOpenUpdates);
     EXPECT_EQ(1, open->GetEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(child));
+    ::DestroyWindow(child);
+    bar->NoCommandUIUpdate = FALSE;
+
+    // A control with an action is disabled with 0 and enabled again with -1, so that it follows
+    // the action once more.
+    ControlActionList actions;
+    CQTKControlAction* action = actions.AddAction(ID_HOST_OPEN, new CQTKControlAction(&actions));
+    open->SetAction(action);
+    ASSERT_EQ(ID_HOST_OPEN, open->GetID());
+    owner.m_bDisableOpen = TRUE;
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_EQ(0, open->GetEnabled());
+    owner.m_bDisableOpen = FALSE;
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_EQ(-1, open->GetEnabled());
+    open->SetAction(nullptr);
+    open->SetEnabled(1);
 
     // A hidden bar is not updated at all.
-    bar->NoCommandUIUpdate = FALSE;
+    owner.m_bDisableOpen = TRUE;
     bar->ShowWindow(SW_HIDE);
     bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     EXPECT_EQ(1, open->GetEnabled());
@@ -375,6 +398,43 @@ TEST_F(CommandBarTest, ThemeSwitchLeavesBarsOnTheNewInstance)
     // The next paint uses the new instance without touching the old one.
     DibCanvas canvas(400, 40);
     EXPECT_EQ(1, bar->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT));
+}
+
+namespace
+{
+// A control whose drawing switches the theme once, as a handler run from inside a paint may.
+class ThemeSwitchingControl : public CQTKControl
+{
+public:
+    void Draw(CDC* pDC) override
+    {
+        if (!switched) {
+            switched = true;
+            CQTKPaintManager::SetTheme(0);
+        }
+        CQTKControl::Draw(pDC);
+    }
+    bool switched = false;
+};
+} // namespace
+
+TEST_F(CommandBarTest, ThemeSwitchFromInsideAControlsDrawingLeavesThePaintWhole)
+{
+    ThemeSwitchingControl* control = new ThemeSwitchingControl();
+    control->Type = qtkControlButton;
+    bar->GetControls()->InsertWithId(control, ID_HOST_OPEN);
+    control->SetRect(CRect(2, 2, 24, 24));
+    // A second control after a group start: the bar draws its separator with the paint manager
+    // it resolved before the switch.
+    CQTKControl* next = bar->GetControls()->Add(qtkControlButton, ID_HOST_SAVE);
+    next->SetBeginGroup(TRUE);
+    next->SetRect(CRect(30, 2, 52, 24));
+    CQTKPaintManager* before = CQTKPaintManager::GlobalInstance();
+    DibCanvas canvas(400, 40);
+    EXPECT_EQ(1, bar->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT));
+    EXPECT_TRUE(control->switched);
+    EXPECT_NE(before, CQTKPaintManager::GlobalInstance());
+    EXPECT_EQ(CQTKPaintManager::GlobalInstance(), bar->ResolvePaintManager());
 }
 
 TEST(CommandBarClassTest, BarsAndControlsAreCreatedByClassName)
