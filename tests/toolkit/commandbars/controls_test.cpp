@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/paint_manager.h"
 
 using namespace bar_host;
 
@@ -196,6 +197,24 @@ TEST_F(ControlsTest, LayoutThroughTheBarCommitsRectanglesAndOverflow)
         controls->ControlAt(i)->SetHideFlags(qtkHideGeneric);
     mode = QTKLayoutHorizontalDock;
     EXPECT_EQ(CSize(23 + 4, 22 + 4), controls->CalcDynamicSize(size, nullptr, 500, mode, margins, 0));
+}
+
+TEST_F(ControlsTest, LayoutThroughTheClassicThemeUsesItsSeparator)
+{
+    // The same row as above with the global classic theme, whose toolbar separator is 6 x 6.
+    bar->SetPaintManager(nullptr);
+    CQTKPaintManager::SetTheme(0);
+    AddFixed(1, 20, 22);
+    AddFixed(2, 20, 22);
+    AddFixed(3, 20, 22, true);
+    AddFixed(4, 20, 22);
+    AddFixed(5, 20, 22);
+    CSize size;
+    DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
+    controls->CalcDynamicSize(size, nullptr, 100 + 4, mode, CRect(2, 2, 2, 2), 0);
+    EXPECT_EQ(CSize(104, 2 + 22 + 6 + 22 + 2), size);
+    EXPECT_TRUE(controls->ControlAt(2)->Wrap);
+    EXPECT_EQ(CRect(2, 30, 22, 52), controls->ControlAt(2)->GetRect());
 }
 
 TEST_F(ControlsTest, PopupLayoutReportsWrappedColumns)
