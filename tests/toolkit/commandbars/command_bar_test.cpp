@@ -437,6 +437,52 @@ TEST_F(CommandBarTest, ThemeSwitchFromInsideAControlsDrawingLeavesThePaintWhole)
     EXPECT_EQ(CQTKPaintManager::GlobalInstance(), bar->ResolvePaintManager());
 }
 
+TEST(CommandBarHelpModeTest, NonClientHitTestFollowsTheFramesHelpMode)
+{
+    HostOwner services;   // not shown: only starts the toolkit's services
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_POPUP | WS_VISIBLE, 80, 80, 300, 100, nullptr,
+                               nullptr));
+    BarHolder bar;
+    ASSERT_TRUE(bar->CreateChild(&frame, CRect(0, 0, 280, 30)));
+    const UINT ids[] = {ID_HOST_OPEN, ID_HOST_SAVE};
+    ASSERT_TRUE(bar->SetButtons(ids, 2));
+    bar->ControlAt(0)->SetRect(CRect(2, 2, 24, 24));
+    bar->ControlAt(1)->SetRect(CRect(24, 2, 46, 24));
+    // A popup-type control without a command of its own.
+    bar->ControlAt(1)->Type = qtkControlPopup;
+    bar->ControlAt(1)->Id = 0;
+    auto hitAt = [&](int x, int y) {
+        POINT p = {x, y};
+        ::ClientToScreen(bar->m_hWnd, &p);
+        return bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    };
+    EXPECT_EQ(frame.m_hWnd, bar->GetSiteFrame()->m_hWnd);
+    EXPECT_EQ(HTCLIENT, hitAt(30, 10));
+    frame.m_bHelpMode = TRUE;
+    EXPECT_EQ(HTMENU, hitAt(30, 10));
+    EXPECT_EQ(HTCLIENT, hitAt(10, 10));
+    EXPECT_EQ(HTCLIENT, hitAt(200, 10));
+    frame.m_bHelpMode = FALSE;
+    bar->DestroyWindow();
+    frame.DestroyWindow();
+}
+
+TEST_F(CommandBarTest, ScreenPointsInsideTheWindowAndItsRegion)
+{
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    EXPECT_FALSE(bar->ContainsScreenPoint(rc.right + 1, rc.top + 1));
+    // Only a popup's window region narrows it.
+    bar->SetWindowRgn(::CreateRectRgn(10, 0, 20, 10), FALSE);
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    bar->Position = qtkBarPopup;
+    EXPECT_FALSE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 15, rc.top + 5));
+    bar->Position = qtkBarNone;
+}
+
 TEST(CommandBarClassTest, BarsAndControlsAreCreatedByClassName)
 {
     EnsureToolkitServices();

@@ -234,3 +234,33 @@ TEST_F(ControlsTest, PopupLayoutReportsWrappedColumns)
     EXPECT_FALSE(bar->Wrapped);
     EXPECT_EQ(CSize(3 + 80 + 3, 3 + 80 + 3), size);
 }
+
+TEST_F(ControlsTest, SavedCopyTellsWhetherTheControlsWereCustomized)
+{
+    EXPECT_TRUE(controls->IsCustomized());
+    controls->Add(qtkControlButton, ID_HOST_OPEN);
+    controls->Add(qtkControlButton, ID_HOST_SAVE);
+    controls->CreateOriginalControls();
+    ASSERT_NE(nullptr, controls->GetOriginalControls());
+    EXPECT_TRUE(controls->GetOriginalControls()->IsOriginal);
+    EXPECT_EQ(2, controls->GetOriginalControls()->GetCount());
+    EXPECT_FALSE(controls->IsCustomized());
+
+    // Temporary controls do not count; a changed or added control does.
+    controls->Add(qtkControlButton, ID_HOST_CUT, L"", -1, TRUE);
+    EXPECT_FALSE(controls->IsCustomized());
+    controls->ControlAt(1)->SetBeginGroup(TRUE);
+    EXPECT_TRUE(controls->IsCustomized());
+    controls->ControlAt(1)->SetBeginGroup(FALSE);
+    controls->Add(qtkControlButton, ID_HOST_PASTE);
+    EXPECT_TRUE(controls->IsCustomized());
+
+    // A duplicate carries the non-temporary controls and its own copy of the saved controls.
+    CQTKControls* copy = controls->Duplicate(TRUE);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(3, copy->GetCount());
+    ASSERT_NE(nullptr, copy->GetOriginalControls());
+    EXPECT_NE(controls->GetOriginalControls(), copy->GetOriginalControls());
+    EXPECT_TRUE(copy->IsEqual(controls));
+    copy->InternalRelease();
+}
