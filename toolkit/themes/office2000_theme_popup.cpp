@@ -102,3 +102,80 @@ CSize CQTKCommandBarsOffice2000Theme::DrawControlPopupParent(CDC* pDC, CQTKContr
         ::SelectObject(pDC->GetSafeHdc(), oldFont);
     return size;
 }
+
+CSize CQTKCommandBarsOffice2000Theme::DrawListBoxControl(CDC* pDC, CQTKControl* pControl, CRect rc, BOOL bSelected,
+                                                         BOOL bDraw, CQTKCommandBars* /*pCommandBars*/)
+{
+    // The manager's own icon-size option is not readable from here yet: the small default size.
+    const CSize icon = DefaultIconSize(FALSE);
+    const int entryHeight = Max(m_nPopupRowHeight, icon.cy + DpiScaleVertical(4));
+    const int columnWidth = Max(m_nPopupRowHeight, icon.cx + DpiScaleHorizontal(4));
+    const CSize result(columnWidth, entryHeight);
+    if (!bDraw)
+        return result;
+    pDC->FillSolidRect(rc, LookupColor(15));
+    if (!pControl)
+        return CSize(0, 0);
+
+    const int type = pControl->GetType();
+    const int style = pControl->ResolveStyle();
+    const BOOL enabled = pControl->ResolveEnabled() != 0;
+    CRect text = rc;
+    const BOOL iconStyle = style == qtkButtonIcon || style == qtkButtonIconAndCaption ||
+                           (style == qtkButtonAutomatic && type != qtkControlPopup && type != qtkControlButtonPopup &&
+                            type != qtkControlSplitButtonPopup);
+    if (iconStyle) {
+        if (CQTKImageManagerIcon* pIcon = pControl->GetImage(icon.cx)) {
+            const CRect column(rc.left, rc.top, rc.left + columnWidth, rc.bottom);
+            DrawRectangle(pDC, column, bSelected, FALSE, enabled, FALSE, FALSE, 1, kPopupPosition);
+            const CSize size = FitControlIconSize(pIcon, icon.cx, icon.cy, pControl, column.Width(), column.Height());
+            DrawImage(pDC, CPoint((column.left + column.right - size.cx) / 2, (column.top + column.bottom - size.cy) / 2),
+                      size, pIcon, bSelected, FALSE, enabled, FALSE, FALSE, FALSE);
+            text.left = column.right + 1;
+        }
+    }
+    if (bSelected)
+        RectangleByIndex(pDC, text, 13, 13);
+    const int textIndex = bSelected ? 14 : 18;
+    const COLORREF oldColor = pDC->SetTextColor(LookupColor(textIndex));
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    CFont* regular = m_fntRegularFont.GetFont();
+    HGDIOBJ oldFont = regular && regular->GetSafeHandle() ? ::SelectObject(pDC->GetSafeHdc(), regular->GetSafeHandle())
+                                                          : nullptr;
+    CString caption = RemoveAmpersands(pControl->GetCaption());
+    CWnd* window = pDC->GetWindow();
+    if (window && (::GetWindowLongW(window->GetSafeHwnd(), GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+        AdjustRightToLeftCaption(caption);
+    CRect rcCaption(rc.left + columnWidth + DpiScaleHorizontal(4), rc.top, rc.right, rc.bottom);
+    pDC->DrawText(caption, &rcCaption, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS);
+
+    if (type == qtkControlPopup || type == qtkControlButtonPopup || type == qtkControlSplitButtonPopup) {
+        const CRect cell(rc.right - rc.Height(), rc.top, rc.right, rc.bottom);
+        PaintSymbol(pDC, 75, CenteredSymbolBox(cell, DpiScaleHorizontal(12), DpiScaleVertical(12)),
+                    LookupColor(textIndex));
+        if (type == qtkControlSplitButtonPopup) {
+            const int x = rc.right - DpiScaleHorizontal(20);
+            LineByIndex(pDC, x, rc.top + 1, x, rc.bottom - 1, textIndex);
+        }
+    } else if (type == qtkControlComboBox || type == qtkControlEdit) {
+        CRect measured(0, 0, 0, 0);
+        pDC->DrawText(caption, &measured, DT_SINGLELINE | DT_CALCRECT | DT_NOPREFIX);
+        CRect field(rcCaption.left + measured.Width() + DpiScaleHorizontal(5 + 4), rc.top, rc.right, rc.bottom);
+        RectangleByIndex(pDC, field, bSelected ? 13 : 15, 5);
+        if (type == qtkControlComboBox) {
+            const int buttonWidth = pDC->GetTextExtent(CString(L" ")).cy + DpiScaleHorizontal(2);
+            CRect button(field.right - buttonWidth, field.top, field.right, field.bottom);
+            if (bSelected)
+                RectangleByIndex(pDC, button, 13, 15);
+            else
+                RectangleByIndex(pDC, button, 5, 15);
+            button.DeflateRect(1, 1);
+            DrawComboExpandMark(pDC, button, 18);
+        }
+    }
+    if (oldFont)
+        ::SelectObject(pDC->GetSafeHdc(), oldFont);
+    pDC->SetBkMode(oldMode);
+    pDC->SetTextColor(oldColor);
+    return result;
+}

@@ -371,10 +371,14 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
         break;
     }
     default:
-        if (hasCaption)
-            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, pIcon ? cell : CSize(X(18), Y(18)),
-                                           pIcon ? cell : CSize(X(18), Y(18)), beside);
-        else
+        if (hasCaption && pIcon) {
+            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, cell, cell, beside);
+        } else if (hasCaption) {
+            // No icon to sit beside: the caption is centred in the button, which keeps at least
+            // the 18 x 18 of an empty cell and the bar's button height.
+            const CSize empty(X(18), Max(Y(18), vertical ? button.cx : button.cy));
+            size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, FALSE, empty, empty, FALSE);
+        } else
             size = pIcon ? cell : button;
         break;
     }
@@ -434,13 +438,14 @@ CSize CQTKPaintManager::DrawControlPopupParent(CDC* pDC, CQTKControl* pControl, 
                 DrawControlText(pDC, caption, first, format, TRUE, selected, captionEnabled);
             }
         }
-        CRect body(rcCaption.left, rc.top + Y(5) + line.cy, (bDraw ? rc.right : 1000) - X(10),
-                   rc.top + Y(5) + 3 * line.cy);
-        CString plain = description;
-        if (bDraw)
+        // The description wraps below the caption over two lines, up to 10 pixels before the edge.
+        if (bDraw) {
+            CRect body(rcCaption.left, rc.top + Y(5) + line.cy, rc.right - X(10), rc.top + Y(5) + 3 * line.cy);
+            CString plain = description;
             pDC->DrawText(plain, &body, DT_WORDBREAK | DT_NOPREFIX | g_nQTKDrawTextRTLFlags);
-        lines = CSize(body.Width(), 2 * line.cy);
-        text = CSize(Max(line.cx, lines.cx), line.cy + lines.cy + Y(10));
+        }
+        lines = CSize(0, 2 * line.cy);
+        text = CSize(Max(line.cx, lines.cx), line.cy + lines.cy);
     } else {
         CRect measured(0, 0, 0, 0);
         text = DrawControlText(pDC, caption, measured, format, FALSE, selected, captionEnabled);

@@ -12,10 +12,7 @@
 
 namespace
 {
-enum : int {
-    kWorkspace = 12,
-    kHighlight3d = 20,
-};
+const int kHighlight3d = 20;
 
 int BarPosition(CQTKControl* pControl)
 {

@@ -137,3 +137,46 @@ TEST(PaintManagerAnimation, TheBlendGivesTheSamePixelsOnTheCallerAndOnTheWorkers
     const uint32_t red = (((o >> 16) & 0xFF) * 102 + ((f >> 16) & 0xFF) * 153) >> 8;
     EXPECT_EQ(red, (inline_[777] >> 16) & 0xFF);
 }
+
+namespace
+{
+// Notes when the paint manager it watches is destroyed, and lets go of it then.
+class DestroyedProbe : public IQTKPaintManagerEvents
+{
+public:
+    explicit DestroyedProbe(CQTKPaintManager* pm) : watched(pm) { pm->AddObserver(this); }
+    void OnPaintManagerDestroyed(CQTKPaintManager* pm) override
+    {
+        if (pm == watched) {
+            pm->RemoveObserver(this);
+            watched = nullptr;
+        }
+    }
+    CQTKPaintManager* watched;
+};
+}  // namespace
+
+TEST(PaintManagerAnimation, AThemeSwitchDuringAFadeKeepsTheAnimatingInstanceUntilItEnds)
+{
+    EnsureToolkitServices();
+    CQTKPaintManager* pm = CQTKPaintManager::GlobalInstance();
+    ASSERT_EQ(1, pm->GetRefCount());
+    pm->m_nAnimationSteps = 4;
+    pm->m_nAnimationDuration = 40;
+    DestroyedProbe probe(pm);
+    FakeAnimationClock clock;
+    std::vector<bool> aliveAtSleep;
+    clock.onSleep = [&] {
+        // A handler switches the theme while the popup fades in.
+        if (aliveAtSleep.empty())
+            CQTKPaintManager::SetTheme(0);
+        aliveAtSleep.push_back(probe.watched != nullptr);
+    };
+    DibCanvas dest(40, 30, kOld), source(40, 30, kNew);
+    pm->Animate(CDC::FromHandle(dest.dc()), CDC::FromHandle(source.dc()), CRect(0, 0, 40, 30), 4);
+    EXPECT_EQ(std::vector<bool>({true, true, true}), aliveAtSleep);
+    // Once the fade has returned, the old instance is gone and the new one holds the count.
+    EXPECT_EQ(nullptr, probe.watched);
+    EXPECT_NE(pm, CQTKPaintManager::GlobalInstance());
+    EXPECT_EQ(1, CQTKPaintManager::GlobalInstance()->GetRefCount());
+}

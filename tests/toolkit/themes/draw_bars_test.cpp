@@ -3,6 +3,8 @@
 // client rectangle; controls are plain controls placed by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "themes_test_support.h"
 
 namespace
@@ -246,4 +248,43 @@ TEST(PaintManagerText, DisabledCaptionsAreEmbossedAndCuesFollowTheOverride)
                 sawHighlight = sawHighlight || canvas.At(x, y) == highlight;
         EXPECT_EQ(enabled == 0, sawHighlight) << "enabled " << enabled;
     }
+}
+
+TEST(PaintManagerSpecialControls, MdiButtonsDrawTheirMarlettGlyphInTheControlTextColour)
+{
+    ThemeZero pm;
+    TestBar bar(0, 0, 100, 24);
+    CQTKControl* close = bar.Control(qtkControlButton, CRect(70, 2, 90, 22));
+    close->Caption = L"r";   // the close cross of the glyph font
+    DibCanvas canvas(100, 24, kBackdrop);
+    HGDIOBJ font = ::GetStockObject(SYSTEM_FONT);
+    ::SelectObject(canvas.dc(), font);
+    ::SetBkMode(canvas.dc(), TRANSPARENT);
+    ::SetTextColor(canvas.dc(), RGB(1, 2, 3));
+    pm->DrawControlMDIButton(Dc(canvas), close);
+    const COLORREF ink = SysColor(COLOR_BTNTEXT);
+    bool inside = false, outside = false;
+    for (int y = 0; y < 24; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const bool drawn = canvas.At(x, y) == ink;
+            (CRect(70, 2, 90, 22).PtInRect(CPoint(x, y)) ? inside : outside) |= drawn;
+        }
+    EXPECT_TRUE(inside);
+    EXPECT_FALSE(outside);
+    EXPECT_EQ(RGB(1, 2, 3), ::GetTextColor(canvas.dc()));
+    EXPECT_EQ(font, ::GetCurrentObject(canvas.dc(), OBJ_FONT));
+}
+
+TEST(Office2000Bars, GripperSizeIsMeasuredWithTheBarsFont)
+{
+    ThemeZero pm;
+    TestBar floating(1, 4, 160, 60), top(1, 0, 160, 26);
+    EXPECT_EQ(CSize(6, 0), pm->CalcGripperSize(top.bar));
+    DibCanvas canvas(10, 10, kBackdrop);
+    const CSize measured = pm->CalcGripperSize(floating.bar);
+    EXPECT_EQ(154, measured.cx);
+    ::SelectObject(canvas.dc(), pm->m_fntSmallCaptionFont.GetSafeHandle());
+    const int text = Dc(canvas)->GetTextExtent(CString(L" ")).cy;
+    // The band runs from y = 3 to the small caption's line height (at least 15) plus 3.
+    EXPECT_EQ(std::max(text, 15), measured.cy);
 }

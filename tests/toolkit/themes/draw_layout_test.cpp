@@ -2,9 +2,11 @@
 // buttons, icons asked for or not, keyboard focus of check boxes and the rows of popups.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "themes_test_support.h"
+#include "toolkit/images/image_manager.h"
 
 namespace
 {
@@ -225,4 +227,217 @@ TEST(Office2000PopupRows, SplitRowsSinkTheirArrowPartOnlyWhileTheSubmenuIsOpen)
         ASSERT_FALSE(recorder.symbols().empty());
         EXPECT_EQ(75, recorder.symbols().back().code);
     }
+}
+
+TEST(Office2000ListEntries, CommandListEntriesShowSelectionArrowAndFields)
+{
+    ThemeZero pm;
+    TestBar bar(2, 5, 240, 30);
+    const CSize small = pm->DefaultIconSize(FALSE);
+    const int column = pm->m_nPopupRowHeight > small.cx + 4 ? pm->m_nPopupRowHeight : small.cx + 4;
+    DibCanvas canvas(240, 30, kBackdrop);
+    const CSize size = pm->DrawListBoxControl(Dc(canvas), nullptr, CRect(0, 0, 240, 30), FALSE, FALSE, nullptr);
+    EXPECT_EQ(column, size.cx);
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(5, 5)));
+
+    CQTKControl* popup = bar.Control(qtkControlPopup, CRect(0, 0, 240, 22));
+    popup->Caption = L"&Recent";
+    for (BOOL selected : {FALSE, TRUE}) {
+        SCOPED_TRACE(selected ? "selected" : "idle");
+        SymbolRecorder recorder;
+        DibCanvas entry(240, 30, kBackdrop);
+        pm->DrawListBoxControl(Dc(entry), popup, CRect(0, 0, 240, 22), selected, TRUE, nullptr);
+        EXPECT_EQ(Hex(SysColor(selected ? COLOR_HIGHLIGHT : COLOR_BTNFACE)), Hex(entry.At(2, 2)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(entry.At(2, 25)));
+        ASSERT_EQ(1u, recorder.symbols().size());
+        EXPECT_EQ(75, recorder.symbols()[0].code);
+        EXPECT_EQ(Hex(SysColor(selected ? COLOR_HIGHLIGHTTEXT : COLOR_BTNTEXT)), Hex(recorder.symbols()[0].color));
+        EXPECT_EQ(CRect(223, 5, 235, 17), recorder.symbols()[0].box);   // centred on (229, 11)
+    }
+}
+
+TEST(ControlLayout, CaptionLayoutsPlaceTheCaptionBesideOrCentred)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    control->Caption = L"&Find";
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    const CSize text = Dc(canvas)->GetTextExtent(CString(L"Find"));
+    const CSize a(22, 22), b(22, 22);
+    struct Case
+    {
+        const char* name;
+        BOOL wide, beside;
+        CSize expected;
+    } cases[] = {
+        {"beside", FALSE, TRUE, CSize(22 + text.cx + 3, std::max(22, int(text.cy + 6)))},
+        {"beside, wide spacing", TRUE, TRUE, CSize(22 + text.cx + 4, std::max(22, int(text.cy + 6)))},
+        {"centred", FALSE, FALSE, CSize(text.cx + 8, std::max(22, int(text.cy + 6)))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pm->m_bWideCaptionSpacing = c.wide;
+        EXPECT_EQ(c.expected, pm->GetControlCaptionLayout(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, FALSE, a, b,
+                                                          c.beside));
+    }
+    pm->m_bWideCaptionSpacing = FALSE;
+    // The drop-down glyph adds 12 to the caption (10 with wide spacing).
+    EXPECT_EQ(text.cx + 12, pm->DrawControlCaption(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE, TRUE).cx);
+    // Vertical text swaps the extent.
+    EXPECT_EQ(CSize(text.cy, text.cx), pm->DrawControlCaption(Dc(canvas), control, CRect(0, 0, 0, 0), FALSE, TRUE,
+                                                                FALSE, FALSE));
+}
+
+TEST(ControlLayout, ExplicitSizesOverrideAndSwapForVerticalText)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 40);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    EXPECT_EQ(CSize(40, 20), pm->ControlSizeOverride(control, 40, 20, FALSE));
+    control->Width = 70;
+    EXPECT_EQ(CSize(70, 20), pm->ControlSizeOverride(control, 40, 20, FALSE));
+    EXPECT_EQ(CSize(40, 70), pm->ControlSizeOverride(control, 40, 20, TRUE));
+    control->Height = 30;
+    EXPECT_EQ(CSize(30, 70), pm->ControlSizeOverride(control, 40, 20, TRUE));
+    pm->m_nControlHeight = 12;
+    EXPECT_EQ(18, pm->ControlRowHeight());
+    pm->m_nControlHeight = 25;
+    EXPECT_EQ(25, pm->ControlRowHeight());
+}
+
+TEST(ControlLayout, PopupIconColumnAndGripperFollowTheRowHeightAndIconSize)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 200, 100), toolbar(1, 0, 200, 30);
+    popup.bar->IconSize = CSize(24, 24);
+    pm->m_nPopupRowHeight = 20;
+    // Width: 4 + the larger of row height and icon width; height: the larger of row height and
+    // icon height + 6.
+    EXPECT_EQ(CSize(28, 30), pm->GetPopupIconColumnSize(popup.bar));
+    EXPECT_EQ(29, pm->GetPopupBarGripperWidth(popup.bar));
+    EXPECT_EQ(0, pm->GetPopupBarGripperWidth(toolbar.bar));
+    popup.bar->IconSize = CSize(16, 16);
+    pm->m_nPopupRowHeight = 26;
+    EXPECT_EQ(CSize(30, 26), pm->GetPopupIconColumnSize(popup.bar));
+}
+
+TEST(ControlLayout, PopupRowsMeasureCaptionShortcutAndDescription)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 300, 100);
+    pm->m_nPopupRowHeight = 20;
+    popup.bar->IconSize = CSize(16, 16);
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    CQTKControl* row = popup.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    row->Caption = L"&Open";
+    const CSize caption = Dc(canvas)->GetTextExtent(CString(L"Open"));
+    const int column = pm->GetPopupBarGripperWidth(popup.bar) - 1;
+    const CSize plain = pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE);
+    EXPECT_EQ(32 + pm->m_nPopupTextGap + column + caption.cx, plain.cx);
+    EXPECT_EQ(pm->GetPopupIconColumnSize(popup.bar).cy, plain.cy);
+
+    row->ShortcutText = L"Ctrl+O";
+    const CSize shortcut = Dc(canvas)->GetTextExtent(CString(L"Ctrl+O"));
+    EXPECT_EQ(plain.cx + shortcut.cx + 19, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cx);
+    // A popup control shows no shortcut.
+    CQTKControl* sub = popup.Control(qtkControlPopup, CRect(0, 0, 0, 0));
+    sub->Caption = L"&Open";
+    sub->ShortcutText = L"Ctrl+O";
+    EXPECT_EQ(plain.cx, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), sub, FALSE).cx);
+    // Explicit sizes win.
+    row->Width = 250;
+    row->Height = 40;
+    EXPECT_EQ(CSize(250, 40), pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE));
+}
+
+namespace
+{
+// A control with a real 16 x 16 icon.
+class IconControl : public CQTKControl
+{
+public:
+    IconControl() : icon(1, 16, 16, nullptr)
+    {
+        HDC screen = ::GetDC(nullptr);
+        HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
+        ::ReleaseDC(nullptr, screen);
+        HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+        ICONINFO ii = {TRUE, 0, 0, mask, colour};
+        CQTKImageManagerImageHandle handle(::CreateIconIndirect(&ii), FALSE);
+        ::DeleteObject(colour);
+        ::DeleteObject(mask);
+        icon.SetNormalImage(handle);
+    }
+    CQTKImageManagerIcon* GetImage(int) override { return &icon; }
+    CQTKImageManagerIcon icon;
+};
+}  // namespace
+
+TEST(ControlLayout, CaptionsBelowIconsStackTheCaptionUnderTheButton)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 80);
+    bar.bar->ShowTextBelowIcons = 1;
+    bar.bar->ButtonSize = CSize(23, 22);
+    DibCanvas canvas(10, 10, kBackdrop);
+    IconControl* button = bar.Add(new IconControl(), qtkControlButton, CRect(0, 0, 0, 0));
+    button->Id = 100;
+    button->Style = qtkButtonIconAndCaption;
+    button->Caption = L"Properties";
+    // The caption is measured in the regular font.
+    ::SelectObject(canvas.dc(), pm->m_fntRegularFont.GetFont()->GetSafeHandle());
+    const CSize text = Dc(canvas)->GetTextExtent(CString(L"Properties"));
+    ::SelectObject(canvas.dc(), ::GetStockObject(SYSTEM_FONT));
+    const CSize size = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_EQ(22 + text.cy, size.cy);
+    EXPECT_EQ(std::max(std::max(23, int(text.cx + 10)), int(size.cy)), size.cx);
+
+    // A short caption: the width is raised to the height.
+    button->Caption = L"A";
+    const CSize narrow = pm->DrawControlByType(Dc(canvas), button, FALSE);
+    EXPECT_EQ(narrow.cy, narrow.cx);
+}
+
+TEST(ControlLayout, TwoLineCaptionsSplitNearTheMiddleWhenWordWrapIsOn)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 300, 80);
+    CQTKControl* button = bar.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    button->Caption = L"New Document Window";
+    DibCanvas canvas(10, 10, kBackdrop);
+    ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+    CDC* dc = Dc(canvas);
+    const CSize first = dc->GetTextExtent(CString(L"New Document")), second = dc->GetTextExtent(CString(L"Window")),
+                whole = dc->GetTextExtent(CString(L"New Document Window"));
+    EXPECT_EQ(CSize(std::max(first.cx, second.cx), first.cy + second.cy),
+              pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE));
+    // With the drop-down glyph after the second line.
+    EXPECT_EQ(std::max(int(first.cx), int(second.cx + 10)),
+              pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE).cx);
+    pm->m_bWordWrapCaptions = FALSE;
+    EXPECT_EQ(whole.cx, pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE).cx);
+}
+
+TEST(ControlLayout, PopupRowsWithADescriptionGrowByTheDescriptionLines)
+{
+    ThemeZero pm;
+    TestBar popup(2, 5, 300, 100);
+    pm->m_nPopupRowHeight = 20;
+    popup.bar->IconSize = CSize(16, 16);
+    DibCanvas canvas(10, 10, kBackdrop);
+    CQTKControl* row = popup.Control(qtkControlButton, CRect(0, 0, 0, 0));
+    row->Caption = L"Compact";
+    row->Style = qtkButtonCaptionAndDescription;
+    const CSize cell = pm->GetPopupIconColumnSize(popup.bar);
+    // Without a description the row is one cell high.
+    EXPECT_EQ(cell.cy, pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cy);
+    row->DescriptionText = L"Removes the free space inside the file.";
+    ::SelectObject(canvas.dc(), pm->m_fntBoldFont.GetFont()->GetSafeHandle());
+    const int line = Dc(canvas)->GetTextExtent(CString(L"Compact")).cy;
+    // The bold caption line, two description lines and the 19 pixels around them.
+    EXPECT_EQ(std::max(int(cell.cy), 3 * line + 19),
+              pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cy);
 }

@@ -74,7 +74,7 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
 {
     ThemeZero pm;
     QTKUseSvgSymbolImages();
-    DibCanvas canvas(620, 460, pm->LookupColor(15));
+    DibCanvas canvas(620, 560, pm->LookupColor(15));
     CDC* pDC = Dc(canvas);
     ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(canvas.dc(), TRANSPARENT);
@@ -170,6 +170,77 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
     pm->DrawPopupResizeGripper(pDC, CRect(170, grippersTop, 230, grippersTop + 30), 1);
     pm->FillSolidOpaque(pDC, CRect(240, grippersTop, 300, grippersTop + 12), pm->LookupColor(5));
     pm->DrawPopupResizeGripper(pDC, CRect(240, grippersTop, 300, grippersTop + 12), 2);
+
+    // A toolbar and a popup of test controls, laid out by hand from their measured sizes.
+    const int barsTop = grippersTop + 40;
+    {
+        TestBar toolbar(1, 0, 600, 30);
+        CRect face(0, 0, 600, 30);
+        DibCanvas strip(600, 30, pm->LookupColor(15));
+        CDC* stripDC = Dc(strip);
+        ::SelectObject(strip.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        pm->FillCommandBarEntry(stripDC, toolbar.bar);
+        pm->DrawCommandBarGripper(stripDC, toolbar.bar, TRUE);
+        struct Item
+        {
+            int type, style, selected, pressed, checked, enabled;
+            const wchar_t* caption;
+        } items[] = {{qtkControlButton, qtkButtonCaption, 0, 0, 0, 1, L"New"},
+                     {qtkControlButton, qtkButtonCaption, 1, 0, 0, 1, L"Hot"},
+                     {qtkControlButton, qtkButtonCaption, 1, 1, 0, 1, L"Pressed"},
+                     {qtkControlButton, qtkButtonCaption, 0, 0, 1, 1, L"Checked"},
+                     {qtkControlButton, qtkButtonCaption, 0, 0, 0, 0, L"Disabled"},
+                     {qtkControlPopup, qtkButtonAutomatic, 0, 0, 0, 1, L"Menu"},
+                     {qtkControlSplitButtonPopup, qtkButtonCaption, 1, 0, 0, 1, L"Split"},
+                     {qtkControlCheckBox, qtkButtonAutomatic, 2, 0, 1, 1, L"Check"}};
+        int left = 10;
+        for (const Item& item : items) {
+            CQTKControl* control = toolbar.Control(item.type, CRect(0, 0, 0, 0));
+            control->Style = item.style;
+            control->Caption = item.caption;
+            control->Selected = item.selected;
+            control->Pressed = item.pressed;
+            control->Checked = item.checked;
+            control->Enabled = item.enabled;
+            const CSize size = pm->DrawControlByType(stripDC, control, FALSE);
+            control->SetRect(CRect(left, 3, left + size.cx, 3 + 22));
+            pm->DrawControlByType(stripDC, control, TRUE);
+            left += size.cx + 4;
+        }
+        ::BitBlt(canvas.dc(), 6, barsTop, 600, 30, strip.dc(), 0, 0, SRCCOPY);
+    }
+    {
+        TestBar popup(2, 5, 220, 130);
+        DibCanvas menu(220, 130, pm->LookupColor(15));
+        CDC* menuDC = Dc(menu);
+        ::SelectObject(menu.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
+        pm->FillCommandBarEntry(menuDC, popup.bar);
+        struct Row
+        {
+            int type, selected, checked, enabled;
+            const wchar_t* caption;
+            const wchar_t* shortcut;
+        } rows[] = {{qtkControlButton, 0, 0, 1, L"&Open", L"Ctrl+O"},
+                    {qtkControlButton, 1, 0, 1, L"&Save", L"Ctrl+S"},
+                    {qtkControlButton, 0, 1, 1, L"&Ruler", L""},
+                    {qtkControlRadioButton, 0, 1, 1, L"&Wide", L""},
+                    {qtkControlButton, 0, 0, 0, L"&Print", L""},
+                    {qtkControlPopup, 0, 0, 1, L"Recent &files", L""}};
+        int top = 3;
+        for (const Row& r : rows) {
+            CQTKControl* control = popup.Control(r.type, CRect(3, top, 217, top + 20));
+            control->Caption = r.caption;
+            control->ShortcutText = r.shortcut;
+            control->Selected = r.selected;
+            control->Checked = r.checked;
+            control->Enabled = r.enabled;
+            pm->DrawControlByType(menuDC, control, TRUE);
+            top += 20;
+        }
+        CQTKControl* separator = popup.Control(qtkControlButton, CRect(3, 128, 217, 128));
+        pm->DrawCommandBarSeparator(menuDC, popup.bar, separator, TRUE);
+        ::BitBlt(canvas.dc(), 6, barsTop + 40, 220, 130, menu.dc(), 0, 0, SRCCOPY);
+    }
 
     const std::wstring path = screen_shots::save(ShotOf(canvas), L"themes", L"theme-0", L"swatch");
     EXPECT_FALSE(path.empty());

@@ -51,9 +51,12 @@ TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
         ASSERT_NE(nullptr, pTheme);
         EXPECT_EQ(row.id, pTheme->GetThemeId());
         EXPECT_EQ(1, pTheme->GetRefCount());
-        // The classic theme stands in for every id whose look is not built (interim rows) and
-        // is the class of id 0 and of every id outside the table.
-        EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
+        // Id 0 and every id outside the table make exactly the classic theme; it also stands in
+        // for every id whose look is not built yet (interim rows).
+        if (!row.interim)
+            EXPECT_EQ(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme), pTheme->GetRuntimeClass());
+        else
+            EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
         EXPECT_EQ(0, pTheme->BaseTheme());
         EXPECT_EQ(0u, pTheme->InternalRelease());
     }
@@ -114,6 +117,60 @@ TEST_F(PaintManagerFactory, ConstructionDefaults)
     // Only RefreshMetrics makes fonts.
     EXPECT_EQ(nullptr, static_cast<HFONT>(pm.m_fntRegularFont));
     EXPECT_EQ(&pm.m_iconOptions, pm.RibbonOptionRecord());
+    // USER32 is loaded in every program, so the layered-window entry is found.
+    EXPECT_EQ(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"USER32"), "SetLayeredWindowAttributes")),
+              reinterpret_cast<void*>(pm.m_pfnSetLayeredWindowAttributes));
+    EXPECT_EQ(-1, pm.BaseTheme());
+    EXPECT_FALSE(pm.IsExtendedStyle());
+    CSize corner(5, 5);
+    EXPECT_FALSE(pm.GetRoundedCornerSize(corner));
+    EXPECT_EQ(CSize(0, 0), corner);
+    EXPECT_EQ(COLORREF(-1), pm.GetControlTextColorOverride(nullptr));
+}
+
+TEST_F(PaintManagerFactory, AmbientValue2IsSetWhenItReadsAsANonZeroNumber)
+{
+    VARIANT* pAmbient = ApplicationInstance()->AmbientValueAt(2);
+    VARIANT saved;
+    ::VariantInit(&saved);
+    ::VariantCopy(&saved, pAmbient);
+    struct Case
+    {
+        VARTYPE type;
+        LONG value;
+        const wchar_t* text;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {VT_I4, 0, nullptr, FALSE}, {VT_I4, 1, nullptr, TRUE},    {VT_I4, -1, nullptr, TRUE},
+        {VT_I2, 3, nullptr, TRUE},  {VT_BSTR, 0, L"7", TRUE},     {VT_BSTR, 0, L"0", FALSE},
+        {VT_BSTR, 0, L"x", FALSE},  {VT_EMPTY, 0, nullptr, FALSE},
+    };
+    for (const Case& c : cases) {
+        ::VariantClear(pAmbient);
+        pAmbient->vt = c.type;
+        if (c.type == VT_BSTR)
+            pAmbient->bstrVal = ::SysAllocString(c.text);
+        else if (c.type == VT_I2)
+            pAmbient->iVal = static_cast<SHORT>(c.value);
+        else if (c.type == VT_I4)
+            pAmbient->lVal = c.value;
+        EXPECT_EQ(c.expected, CQTKPaintManager::IsAmbientValue2Set()) << "type " << c.type << ", value " << c.value;
+    }
+    ::VariantClear(pAmbient);
+    ::VariantCopy(pAmbient, &saved);
+    ::VariantClear(&saved);
+}
+
+TEST_F(PaintManagerFactory, IconScalingFollowsTheProcessWideChoiceWithoutAManagersOption)
+{
+    const BOOL saved = CQTKPaintManager::s_bDefaultDpiIconScaling;
+    for (BOOL choice : {TRUE, FALSE}) {
+        CQTKPaintManager::s_bDefaultDpiIconScaling = choice;
+        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScaling(nullptr));
+        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScalingOfManager(nullptr));
+    }
+    CQTKPaintManager::s_bDefaultDpiIconScaling = saved;
 }
 
 TEST_F(PaintManagerFactory, TheClassicThemeClearsTwoIconOptionsAndStartsWithMenuTextColour18)
@@ -268,18 +325,44 @@ void ShutdownReleasesOnce(int extraReferences)
     observer.Watch(pGlobal);
 
     StopApplicationServices();
-
     const bool destroyed = !log.empty();
-    if (extraReferences == 0 && destroyed && observer.m_pWatched == nullptr) {
+    const LONG countAfterStop = destroyed ? -1 : pGlobal->GetRefCount();
+    // A bar that lets go after the end must not bring the toolkit back or fail.
+    bool lateReleaseFailed = false;
+    try {
+        CQTKPaintManager::ReleaseGlobalInstance();
+    } catch (...) {
+        lateReleaseFailed = true;
+    }
+
+    if (lateReleaseFailed) {
+        std::fprintf(stderr, "a release after the end threw\n");
+    } else if (extraReferences == 0 && destroyed && observer.m_pWatched == nullptr) {
         std::fprintf(stderr, "RELEASED ONCE\n");
-    } else if (extraReferences > 0 && !destroyed && pGlobal->GetRefCount() == extraReferences) {
+    } else if (extraReferences > 0 && !destroyed && countAfterStop == extraReferences) {
         std::fprintf(stderr, "RELEASED ONCE\n");
     } else {
-        std::fprintf(stderr, "destroyed %d, count %ld\n", destroyed ? 1 : 0,
-                     destroyed ? -1L : static_cast<long>(pGlobal->GetRefCount()));
+        std::fprintf(stderr, "destroyed %d, count %ld\n", destroyed ? 1 : 0, static_cast<long>(countAfterStop));
     }
     std::fflush(stderr);
     std::_Exit(0);
+}
+
+void FreshProcessGetsTheClassicTheme()
+{
+    StartApplicationServices(0);
+    CQTKPaintManager* pGlobal = CQTKPaintManager::GlobalInstance();
+    if (pGlobal->GetThemeId() == 0 && pGlobal->GetRefCount() == 1 &&
+        pGlobal->GetRuntimeClass() == RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme) &&
+        CQTKPaintManager::GlobalInstance() == pGlobal && pGlobal->m_nControlHeight >= 18)
+        std::fprintf(stderr, "FRESH CLASSIC\n");
+    std::fflush(stderr);
+    std::_Exit(0);
+}
+
+TEST(PaintManagerShutdown, AFreshProcessGetsTheClassicThemeWithOneReference)
+{
+    EXPECT_EXIT(FreshProcessGetsTheClassicTheme(), ::testing::ExitedWithCode(0), "FRESH CLASSIC");
 }
 
 TEST(PaintManagerShutdown, TheToolkitsEndReleasesTheGlobalInstanceOnce)

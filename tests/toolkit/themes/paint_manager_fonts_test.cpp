@@ -8,6 +8,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
@@ -129,6 +130,26 @@ TEST_F(PaintManagerFonts, VerticalFontsRunTopToBottom)
         EXPECT_EQ(LogFontOf(pm.m_fntRegularFont).lfHeight, lf.lfHeight);
     }
     EXPECT_EQ(FW_BOLD, LogFontOf(pm.m_fntVerticalBoldFont).lfWeight);
+}
+
+TEST_F(PaintManagerFonts, EveryFontTakesTheLanguagesCharacterSetAndClearTypeWhenAsked)
+{
+    for (BOOL clearType : {FALSE, TRUE}) {
+        SCOPED_TRACE(clearType ? "ClearType" : "no ClearType");
+        BarePaintManager pm;
+        pm.m_bClearTypeFont = clearType;
+        pm.RefreshMetrics();
+        const HFONT fonts[] = {pm.m_fntRegularFont,      pm.m_fntBoldFont, pm.m_fntVerticalFont,
+                               pm.m_fntVerticalBoldFont, pm.m_fntIconFont, pm.m_fntIconBoldFont,
+                               pm.m_fntSmallCaptionFont, pm.m_fntStatusFont};
+        for (size_t i = 0; i < sizeof(fonts) / sizeof(fonts[0]); ++i) {
+            ASSERT_NE(nullptr, fonts[i]) << "font " << i;
+            const LOGFONTW lf = LogFontOf(fonts[i]);
+            EXPECT_EQ(QTKResourceFontCharSet(), lf.lfCharSet) << "font " << i;
+            if (clearType)
+                EXPECT_EQ(CLEARTYPE_QUALITY, lf.lfQuality) << "font " << i;
+        }
+    }
 }
 
 TEST_F(PaintManagerFonts, TheFontHeightAlsoSetsTheIconFonts)

@@ -134,6 +134,31 @@ TEST_F(FrameAndRibbonSeams, MadeOnFirstRequestRefreshedWithThePaintManagerAndEnd
     EXPECT_EQ((std::vector<std::string>{"frame deleted", "ribbon deleted"}), g_events);
 }
 
+// Tells the shared event list when its paint manager dies.
+class EndObserver : public IQTKPaintManagerEvents
+{
+public:
+    void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override
+    {
+        g_events.push_back("observer told");
+        pPaintManager->RemoveObserver(this);
+    }
+};
+
+TEST_F(FrameAndRibbonSeams, TheSubPaintManagersGoBeforeTheObserversHearOfTheEnd)
+{
+    ASSERT_TRUE(QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", &MakeFrame));
+    ASSERT_TRUE(QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", &MakeRibbon));
+    EndObserver observer;
+    BarePaintManager* pm = new BarePaintManager();
+    pm->AddObserver(&observer);
+    pm->GetRibbonPaintManager();
+    pm->GetFramePaintManager();
+    g_events.clear();
+    pm->InternalRelease();
+    EXPECT_EQ((std::vector<std::string>{"frame deleted", "ribbon deleted", "observer told"}), g_events);
+}
+
 TEST_F(FrameAndRibbonSeams, TheFontHeightMakesTheFrameCaptionFontTheCallersUntilItIsZeroAgain)
 {
     ASSERT_TRUE(QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", &MakeFrame));
