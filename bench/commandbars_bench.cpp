@@ -99,7 +99,7 @@ void BenchLayout()
         double start = Now();
         for (int width = 100; width <= 2000; width += 100) {
             CSize size;
-            DWORD mode = QTKLayoutCommit;
+            DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
             bar->GetControls()->CalcDynamicSize(size, dc, width, mode, CRect(0, 0, 0, 0), 0);
             barEnd += bar->ControlAt(kButtons - 1)->GetRect().bottom;
         }

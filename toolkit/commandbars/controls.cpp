@@ -128,11 +128,6 @@ BOOL CQTKControls::ShouldSerializeControl(CQTKControl* pControl)
     return !pControl->Temporary;
 }
 
-void CQTKControls::DoPropExchange(CQTKPropExchange*)
-{
-    // The persisted form of the list belongs to the persistence layer.
-}
-
 // --- insertion and removal -------------------------------------------------------------------
 
 void CQTKControls::AppendControl(CQTKControl* pControl)

@@ -13,6 +13,7 @@ enum : int {
     kShadow = 16,
     kGrayText = 17,
     kHighlight3d = 20,
+    kLight3d = 22,
 };
 
 const int kPopupBar = 2;
@@ -45,6 +46,14 @@ CSize CQTKCommandBarsOffice2000Theme::DrawControlPopupParent(CDC* pDC, CQTKContr
     const CSize icon = ControlIconSize(pControl);
     const int columnWidth = Max(m_nPopupRowHeight, icon.cx) + DpiScaleHorizontal(4);
     const CRect column(rc.left, rc.top, rc.left + columnWidth, rc.bottom);
+
+    // A rarely used command, shown because the popup was expanded, sits on the lighter face.
+    if (pControl->HiddenCommand) {
+        pDC->FillSolidRect(rc, LookupColor(kLight3d));
+        CQTKCommandBar* bar = pControl->GetParent();
+        if (rc.left < GetPopupBarGripperWidth(bar))
+            FillPopupIconColumn(pDC, rc.left - 1, rc.top, columnWidth + 1, rc.Height(), TRUE);
+    }
 
     const COLORREF textColor =
         GetRectangleTextColor(selected, FALSE, enabled, FALSE, FALSE, kPopupBar, kPopupPosition);

@@ -91,36 +91,51 @@ bool ThemeDrawsOwnFrame(int nThemeId)
            (nThemeId >= ThemeOffice2013 && nThemeId <= ThemeNativeWindows11);
 }
 
-// The class the factory makes for an id. Every row is the classic theme until the class of that
-// look exists; the instance still records the id it was asked for.
+CQTKPaintManager* NewClassicTheme()
+{
+    return new CQTKCommandBarsOffice2000Theme();
+}
+
+// The factory's table: the class each id makes. Rows marked interim make the classic theme until
+// the class of their own look exists (the instance still records the id it was asked for); an id
+// outside the table makes the classic theme.
+struct ThemeFactoryRow
+{
+    int nThemeId;
+    CQTKPaintManager* (*pfnCreate)();
+};
+
+const ThemeFactoryRow kThemeFactoryTable[] = {
+    {ThemeOffice2000, &NewClassicTheme},
+    {ThemeOfficeXP, &NewClassicTheme},                // interim
+    {ThemeOffice2003, &NewClassicTheme},              // interim
+    {ThemeNativeXP, &NewClassicTheme},                // interim
+    {ThemeVisualStudio2005, &NewClassicTheme},        // interim
+    {ThemeResource, &NewClassicTheme},                // interim
+    {ThemeRibbon, &NewClassicTheme},                  // interim
+    {ThemeVisualStudio2008, &NewClassicTheme},        // interim
+    {ThemeVisualStudio6, &NewClassicTheme},           // interim
+    {ThemeVisualStudio2010, &NewClassicTheme},        // interim
+    {ThemeOffice2007System, &NewClassicTheme},        // interim
+    {ThemeOffice2013, &NewClassicTheme},              // interim
+    {ThemeVisualStudio2012, &NewClassicTheme},        // interim (the light style)
+    {ThemeVisualStudio2012Light, &NewClassicTheme},   // interim (the light style)
+    {ThemeVisualStudio2012Dark, &NewClassicTheme},    // interim (the dark style)
+    {ThemeVisualStudio2015, &NewClassicTheme},        // interim
+    {ThemeNativeWindows10, &NewClassicTheme},         // interim
+    {ThemeVisualStudio2017, &NewClassicTheme},        // interim
+    {ThemeVisualStudio2019, &NewClassicTheme},        // interim
+    {ThemeVisualStudio2022, &NewClassicTheme},        // interim
+    {ThemeNativeWindows11, &NewClassicTheme},         // interim
+};
+
 CQTKPaintManager* NewThemeInstance(int nThemeId)
 {
-    switch (nThemeId) {
-    case ThemeOffice2000:
-    default:
-        return new CQTKCommandBarsOffice2000Theme();
-    case ThemeOfficeXP:
-    case ThemeOffice2003:
-    case ThemeNativeXP:
-    case ThemeVisualStudio2005:
-    case ThemeResource:
-    case ThemeRibbon:
-    case ThemeVisualStudio2008:
-    case ThemeVisualStudio6:
-    case ThemeVisualStudio2010:
-    case ThemeOffice2007System:
-    case ThemeOffice2013:
-    case ThemeVisualStudio2012:
-    case ThemeVisualStudio2012Light:
-    case ThemeVisualStudio2012Dark:
-    case ThemeVisualStudio2015:
-    case ThemeNativeWindows10:
-    case ThemeVisualStudio2017:
-    case ThemeVisualStudio2019:
-    case ThemeVisualStudio2022:
-    case ThemeNativeWindows11:
-        return new CQTKCommandBarsOffice2000Theme();   // interim: the look's own class comes later
+    for (const ThemeFactoryRow& row : kThemeFactoryTable) {
+        if (row.nThemeId == nThemeId)
+            return row.pfnCreate();
     }
+    return NewClassicTheme();
 }
 } // namespace
 

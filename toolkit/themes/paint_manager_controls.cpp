@@ -420,6 +420,8 @@ CSize CQTKPaintManager::DrawControlPopupParent(CDC* pDC, CQTKControl* pControl, 
     }
 
     CString caption = pControl->GetCaption();
+    if (bar && bar->IsRightToLeft())
+        AdjustRightToLeftCaption(caption);
     if (!cues)
         caption = RemoveAmpersands(caption);
     UINT format = DT_END_ELLIPSIS | (cues ? 0 : DT_NOPREFIX);

@@ -13,6 +13,7 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/aux_data.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
@@ -325,15 +326,37 @@ TEST_F(CommandBarTest, IdleUpdateAsksTheOwnersUpdateHandlers)
     EXPECT_EQ(1, open->GetEnabled());
     open->SetFlags(open->GetFlags() & ~qtkFlagManualUpdate);
 
-    // A bar that asks for no command update skips its controls.
+    // A bar that asks for no command update skips its controls, but its child windows are still
+    // updated through the owner.
+    HWND child = ::CreateWindowExW(0, L"BUTTON", L"Open", WS_CHILD | WS_VISIBLE, 200, 2, 60, 20, bar->m_hWnd,
+                                   (HMENU)(UINT_PTR)ID_HOST_OPEN, nullptr, nullptr);
+    ASSERT_NE(nullptr, child);
     bar->NoCommandUIUpdate = TRUE;
     const int updates = owner.m_nOpenUpdates;
     bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    EXPECT_EQ(updates, owner.m_nOpenUpdates);
+    EXPECT_EQ(updates + 1, owner.m_nOpenUpdates);
     EXPECT_EQ(1, open->GetEnabled());
+    EXPECT_FALSE(::IsWindowEnabled(child));
+    ::DestroyWindow(child);
+    bar->NoCommandUIUpdate = FALSE;
+
+    // A control with an action is disabled with 0 and enabled again with -1, so that it follows
+    // the action once more.
+    ControlActionList actions;
+    CQTKControlAction* action = actions.AddAction(ID_HOST_OPEN, new CQTKControlAction(&actions));
+    open->SetAction(action);
+    ASSERT_EQ(ID_HOST_OPEN, open->GetID());
+    owner.m_bDisableOpen = TRUE;
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_EQ(0, open->GetEnabled());
+    owner.m_bDisableOpen = FALSE;
+    bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    EXPECT_EQ(-1, open->GetEnabled());
+    open->SetAction(nullptr);
+    open->SetEnabled(1);
 
     // A hidden bar is not updated at all.
-    bar->NoCommandUIUpdate = FALSE;
+    owner.m_bDisableOpen = TRUE;
     bar->ShowWindow(SW_HIDE);
     bar->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
     EXPECT_EQ(1, open->GetEnabled());
@@ -375,6 +398,89 @@ TEST_F(CommandBarTest, ThemeSwitchLeavesBarsOnTheNewInstance)
     // The next paint uses the new instance without touching the old one.
     DibCanvas canvas(400, 40);
     EXPECT_EQ(1, bar->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT));
+}
+
+namespace
+{
+// A control whose drawing switches the theme once, as a handler run from inside a paint may.
+class ThemeSwitchingControl : public CQTKControl
+{
+public:
+    void Draw(CDC* pDC) override
+    {
+        if (!switched) {
+            switched = true;
+            CQTKPaintManager::SetTheme(0);
+        }
+        CQTKControl::Draw(pDC);
+    }
+    bool switched = false;
+};
+} // namespace
+
+TEST_F(CommandBarTest, ThemeSwitchFromInsideAControlsDrawingLeavesThePaintWhole)
+{
+    ThemeSwitchingControl* control = new ThemeSwitchingControl();
+    control->Type = qtkControlButton;
+    bar->GetControls()->InsertWithId(control, ID_HOST_OPEN);
+    control->SetRect(CRect(2, 2, 24, 24));
+    // A second control after a group start: the bar draws its separator with the paint manager
+    // it resolved before the switch.
+    CQTKControl* next = bar->GetControls()->Add(qtkControlButton, ID_HOST_SAVE);
+    next->SetBeginGroup(TRUE);
+    next->SetRect(CRect(30, 2, 52, 24));
+    CQTKPaintManager* before = CQTKPaintManager::GlobalInstance();
+    DibCanvas canvas(400, 40);
+    EXPECT_EQ(1, bar->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT));
+    EXPECT_TRUE(control->switched);
+    EXPECT_NE(before, CQTKPaintManager::GlobalInstance());
+    EXPECT_EQ(CQTKPaintManager::GlobalInstance(), bar->ResolvePaintManager());
+}
+
+TEST(CommandBarHelpModeTest, NonClientHitTestFollowsTheFramesHelpMode)
+{
+    HostOwner services;   // not shown: only starts the toolkit's services
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_POPUP | WS_VISIBLE, 80, 80, 300, 100, nullptr,
+                               nullptr));
+    BarHolder bar;
+    ASSERT_TRUE(bar->CreateChild(&frame, CRect(0, 0, 280, 30)));
+    const UINT ids[] = {ID_HOST_OPEN, ID_HOST_SAVE};
+    ASSERT_TRUE(bar->SetButtons(ids, 2));
+    bar->ControlAt(0)->SetRect(CRect(2, 2, 24, 24));
+    bar->ControlAt(1)->SetRect(CRect(24, 2, 46, 24));
+    // A popup-type control without a command of its own.
+    bar->ControlAt(1)->Type = qtkControlPopup;
+    bar->ControlAt(1)->Id = 0;
+    auto hitAt = [&](int x, int y) {
+        POINT p = {x, y};
+        ::ClientToScreen(bar->m_hWnd, &p);
+        return bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(p.x, p.y));
+    };
+    EXPECT_EQ(frame.m_hWnd, bar->GetSiteFrame()->m_hWnd);
+    EXPECT_EQ(HTCLIENT, hitAt(30, 10));
+    frame.m_bHelpMode = TRUE;
+    EXPECT_EQ(HTMENU, hitAt(30, 10));
+    EXPECT_EQ(HTCLIENT, hitAt(10, 10));
+    EXPECT_EQ(HTCLIENT, hitAt(200, 10));
+    frame.m_bHelpMode = FALSE;
+    bar->DestroyWindow();
+    frame.DestroyWindow();
+}
+
+TEST_F(CommandBarTest, ScreenPointsInsideTheWindowAndItsRegion)
+{
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    EXPECT_FALSE(bar->ContainsScreenPoint(rc.right + 1, rc.top + 1));
+    // Only a popup's window region narrows it.
+    bar->SetWindowRgn(::CreateRectRgn(10, 0, 20, 10), FALSE);
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    bar->Position = qtkBarPopup;
+    EXPECT_FALSE(bar->ContainsScreenPoint(rc.left + 1, rc.top + 1));
+    EXPECT_TRUE(bar->ContainsScreenPoint(rc.left + 15, rc.top + 5));
+    bar->Position = qtkBarNone;
 }
 
 TEST(CommandBarClassTest, BarsAndControlsAreCreatedByClassName)

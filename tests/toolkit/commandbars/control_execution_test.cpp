@@ -256,6 +256,23 @@ TEST_F(ControlExecution, AQuitPostedDuringTheClickLoopIsStillQueuedAfterIt)
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+TEST_F(ControlExecution, TheClickLoopEndsWithoutAClickWhenItsBarGoesAway)
+{
+    control->ExecuteOnPressInterval = 100;
+    MoveTo(Inside());
+    SendMouse(MOUSEEVENTF_LEFTDOWN);
+    CQTKCommandBar* pBar = bar;
+    owner.step = [pBar] { pBar->DestroyWindow(); };
+    owner.PostMessage(WM_HOST_STEP);
+    DWORD start = ::GetTickCount();
+    control->TrackClick();
+    EXPECT_LT(::GetTickCount() - start, 3000u);
+    // Only the execution at the press: none for the release, none for a click.
+    EXPECT_EQ(1u, owner.notifications.size());
+    EXPECT_EQ(0, control->Pressed);
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 // TRUE when no window holds the desktop lock: only then can another window take it.
 bool DesktopUnlocked(HWND probe)
 {

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/paint_manager.h"
 
 using namespace bar_host;
 
@@ -198,6 +199,24 @@ TEST_F(ControlsTest, LayoutThroughTheBarCommitsRectanglesAndOverflow)
     EXPECT_EQ(CSize(23 + 4, 22 + 4), controls->CalcDynamicSize(size, nullptr, 500, mode, margins, 0));
 }
 
+TEST_F(ControlsTest, LayoutThroughTheClassicThemeUsesItsSeparator)
+{
+    // The same row as above with the global classic theme, whose toolbar separator is 6 x 6.
+    bar->SetPaintManager(nullptr);
+    CQTKPaintManager::SetTheme(0);
+    AddFixed(1, 20, 22);
+    AddFixed(2, 20, 22);
+    AddFixed(3, 20, 22, true);
+    AddFixed(4, 20, 22);
+    AddFixed(5, 20, 22);
+    CSize size;
+    DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
+    controls->CalcDynamicSize(size, nullptr, 100 + 4, mode, CRect(2, 2, 2, 2), 0);
+    EXPECT_EQ(CSize(104, 2 + 22 + 6 + 22 + 2), size);
+    EXPECT_TRUE(controls->ControlAt(2)->Wrap);
+    EXPECT_EQ(CRect(2, 30, 22, 52), controls->ControlAt(2)->GetRect());
+}
+
 TEST_F(ControlsTest, PopupLayoutReportsWrappedColumns)
 {
     bar->Type = qtkBarTypePopup;
@@ -214,4 +233,34 @@ TEST_F(ControlsTest, PopupLayoutReportsWrappedColumns)
     controls->CalcPopupSize(size, nullptr, 0, 0, borders);
     EXPECT_FALSE(bar->Wrapped);
     EXPECT_EQ(CSize(3 + 80 + 3, 3 + 80 + 3), size);
+}
+
+TEST_F(ControlsTest, SavedCopyTellsWhetherTheControlsWereCustomized)
+{
+    EXPECT_TRUE(controls->IsCustomized());
+    controls->Add(qtkControlButton, ID_HOST_OPEN);
+    controls->Add(qtkControlButton, ID_HOST_SAVE);
+    controls->CreateOriginalControls();
+    ASSERT_NE(nullptr, controls->GetOriginalControls());
+    EXPECT_TRUE(controls->GetOriginalControls()->IsOriginal);
+    EXPECT_EQ(2, controls->GetOriginalControls()->GetCount());
+    EXPECT_FALSE(controls->IsCustomized());
+
+    // Temporary controls do not count; a changed or added control does.
+    controls->Add(qtkControlButton, ID_HOST_CUT, L"", -1, TRUE);
+    EXPECT_FALSE(controls->IsCustomized());
+    controls->ControlAt(1)->SetBeginGroup(TRUE);
+    EXPECT_TRUE(controls->IsCustomized());
+    controls->ControlAt(1)->SetBeginGroup(FALSE);
+    controls->Add(qtkControlButton, ID_HOST_PASTE);
+    EXPECT_TRUE(controls->IsCustomized());
+
+    // A duplicate carries the non-temporary controls and its own copy of the saved controls.
+    CQTKControls* copy = controls->Duplicate(TRUE);
+    ASSERT_NE(nullptr, copy);
+    EXPECT_EQ(3, copy->GetCount());
+    ASSERT_NE(nullptr, copy->GetOriginalControls());
+    EXPECT_NE(controls->GetOriginalControls(), copy->GetOriginalControls());
+    EXPECT_TRUE(copy->IsEqual(controls));
+    copy->InternalRelease();
 }

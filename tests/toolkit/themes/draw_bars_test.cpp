@@ -288,3 +288,65 @@ TEST(Office2000Bars, GripperSizeIsMeasuredWithTheBarsFont)
     // The band runs from y = 3 to the small caption's line height (at least 15) plus 3.
     EXPECT_EQ(std::max(text, 15), measured.cy);
 }
+
+TEST(Office2000Bars, SplitButtonsOnToolbarsDrawCommandAndDropPartsAndTheArrow)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 120, 30);
+    CQTKControl* split = bar.Control(qtkControlSplitButtonPopup, CRect(10, 2, 60, 24));
+    split->Style = qtkButtonIconAndCaption;
+    const int dropWidth = pm->m_nSplitDropDownWidth;
+    const COLORREF light = SysColor(COLOR_BTNHIGHLIGHT), dark = SysColor(COLOR_BTNSHADOW);
+    for (int selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        split->Selected = selected;
+        SymbolRecorder recorder;
+        DibCanvas canvas(120, 30, kBackdrop);
+        pm->DrawSplitButtonFrame(Dc(canvas), split, split->GetRect());
+        if (selected) {
+            // The command part ends 12 pixels before the right edge; the drop part is the right
+            // drop-down width; both raised.
+            EXPECT_EQ(Hex(light), Hex(canvas.At(10, 12)));
+            EXPECT_EQ(Hex(dark), Hex(canvas.At(60 - 12 - 1, 12)));
+            EXPECT_EQ(Hex(light), Hex(canvas.At(60 - dropWidth, 12)));
+            EXPECT_EQ(Hex(dark), Hex(canvas.At(59, 12)));
+        } else {
+            EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(10, 12)));
+            EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(59, 12)));
+        }
+        ASSERT_EQ(1u, recorder.symbols().size());
+        EXPECT_EQ(77, recorder.symbols()[0].code);
+        EXPECT_EQ(CPoint(60 - dropWidth / 2 - 1, 13), recorder.symbols()[0].box.CenterPoint());
+    }
+    // The command part disabled (4): the arrow shows disabled; the drop part disabled (5) does not
+    // change the arrow's text colour, which follows the drop part.
+    SymbolRecorder recorder;
+    DibCanvas canvas(120, 30, kBackdrop);
+    split->Selected = 0;
+    split->Enabled = 4;
+    pm->DrawSplitButtonFrame(Dc(canvas), split, split->GetRect());
+    ASSERT_EQ(1u, recorder.symbols().size());
+    EXPECT_EQ(Hex(SysColor(COLOR_GRAYTEXT)), Hex(recorder.symbols()[0].color));
+}
+
+TEST(Office2000Bars, SplitButtonTextColourFollowsWhichPartIsDisabled)
+{
+    ThemeZero pm;
+    TestBar bar(1, 0, 120, 30);
+    CQTKControl* split = bar.Control(qtkControlSplitButtonPopup, CRect(10, 2, 60, 24));
+    const COLORREF text = SysColor(COLOR_BTNTEXT), grey = SysColor(COLOR_GRAYTEXT);
+    struct Case
+    {
+        int style, enabled;
+        COLORREF expected;
+    } cases[] = {
+        {qtkButtonIconAndCaption, 1, text},    {qtkButtonIconAndCaption, 4, text},
+        {qtkButtonIconAndCaption, 5, grey},    {qtkButtonIconAndCaption, 0, grey},
+        {qtkButtonIconAndCaptionBelow, 4, grey}, {qtkButtonIconAndCaptionBelow, 5, text},
+    };
+    for (const Case& c : cases) {
+        split->Style = c.style;
+        split->Enabled = c.enabled;
+        EXPECT_EQ(Hex(c.expected), Hex(pm->GetControlTextColor(split))) << c.style << " " << c.enabled;
+    }
+}

@@ -441,3 +441,20 @@ TEST(ControlLayout, PopupRowsWithADescriptionGrowByTheDescriptionLines)
     EXPECT_EQ(std::max(int(cell.cy), 3 * line + 19),
               pm->CQTKPaintManager::DrawControlPopupParent(Dc(canvas), row, FALSE).cy);
 }
+
+TEST(Office2000PopupRows, RarelyUsedCommandsSitOnTheLighterFace)
+{
+    ThemeZero pm;
+    TestBar bar(2, 5, 220, 30);
+    CQTKControl* row = bar.Control(qtkControlButton, CRect(3, 2, 200, 24));
+    row->Caption = L"Statistics";
+    // Entry 22 of the table, the 3-D light colour as the colour manager's contrast rules leave it.
+    const COLORREF light = pm->LookupColor(22);
+    for (BOOL hidden : {FALSE, TRUE}) {
+        row->HiddenCommand = hidden;
+        DibCanvas canvas(220, 30, kBackdrop);
+        pm->DrawControlByType(Dc(canvas), row, TRUE);
+        EXPECT_EQ(Hex(hidden ? light : kBackdrop), Hex(canvas.At(198, 3))) << hidden;
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(198, 25)));
+    }
+}

@@ -64,14 +64,14 @@ TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
 
 TEST_F(PaintManagerFactory, ThemesThatDrawTheirOwnFrameTurnFrameCompositionOff)
 {
-    CQTKWinThemeWrapper wrapper;
-    const BOOL composition = wrapper.DwmIsCompositionEnabled();
-    if (!composition)
-        GTEST_SKIP() << "composition is off here: every id leaves the flag FALSE";
-    for (const ThemeRow& row : kThemeRows) {
-        SCOPED_TRACE("theme id " + std::to_string(row.id));
-        CQTKPaintManager::CreateTheme(row.id)->InternalRelease();
-        EXPECT_EQ(row.drawsOwnFrame ? FALSE : TRUE, CQTKPaintManager::FrameDwmAllowed());
+    for (int composition : {1, 0}) {
+        const int saved = QTKSetCompositionOverride(composition);
+        for (const ThemeRow& row : kThemeRows) {
+            SCOPED_TRACE("theme id " + std::to_string(row.id) + ", composition " + std::to_string(composition));
+            CQTKPaintManager::CreateTheme(row.id)->InternalRelease();
+            EXPECT_EQ(composition && !row.drawsOwnFrame ? TRUE : FALSE, CQTKPaintManager::FrameDwmAllowed());
+        }
+        QTKSetCompositionOverride(saved);
     }
 }
 
