@@ -66,7 +66,9 @@ fi
 # --- a killed run's prefix is removed by the next run --------------------------------------------
 fake_build="$scratch/build"
 mkdir -p "$fake_build/wineprefix-template"
-touch "$fake_build/wineprefix-template/.z7-ready" "$fake_build/wineprefix-template/system.reg"
+# A ready template names the revision of the test bed that made it.
+sed -n 's/^Z7_TEMPLATE_REVISION=//p' "$root/tools/wine-env.sh" >"$fake_build/wineprefix-template/.z7-ready"
+touch "$fake_build/wineprefix-template/system.reg"
 sleep 0 & dead=$!; wait $dead
 mkdir -p "$fake_build/wineprefix-run.$dead/drive_c"
 touch "$fake_build/wineprefix-run.$dead/drive_c/left-by-a-killed-run"
