@@ -33,7 +33,7 @@ CThreadLocal<Tracked>* g_other = nullptr;
 class UsesOtherSlot : public CNoTrackObject
 {
 public:
-    ~UsesOtherSlot() override { sawOther = g_other->GetDataNA() != nullptr; }
+    ~UsesOtherSlot() override { sawOther = g_other && g_other->GetDataNA() != nullptr; }
     static std::atomic<bool> sawOther;
 };
 std::atomic<bool> UsesOtherSlot::sawOther{false};
