@@ -5,24 +5,23 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
 
 namespace
 {
-const int ComboBoxControlType = 5;
-
 // Lengths of the placement that scale with the screen's vertical resolution.
 const int BottomMargin = 5;
 
 bool IsComboOnNonPopupBar(int nControlType, int nBarType)
 {
-    return nControlType == ComboBoxControlType && nBarType != qtkBarTypePopup;
+    return nControlType == qtkControlComboBox && nBarType != qtkBarTypePopup;
 }
 }
 
 QTK_POPUP_DIRECTION QTKCalcPopupDirection(const QTK_POPUP_DIRECTION_INPUT& input)
 {
     QTK_POPUP_DIRECTION result = {0, TRUE, FALSE};
-    const bool leftward = (input.dwControlFlags & QTK_CONTROL_FLAG_POPUP_LEFT) || input.bRightToLeft;
+    const bool leftward = (input.dwControlFlags & qtkFlagLeftPopup) || input.bRightToLeft;
     int flags = leftward ? qtkPopupLeft : 0;
     const int alternative = leftward ? (qtkPopupLeft | qtkPopupDropDown) : qtkPopupDropDown;
     const bool popupParent = input.nBarType == qtkBarTypePopup;
@@ -51,6 +50,40 @@ QTK_POPUP_DIRECTION QTKCalcPopupDirection(const QTK_POPUP_DIRECTION_INPUT& input
     }
     result.nPopupFlags = flags;
     return result;
+}
+
+QTK_POPUP_DIRECTION_INPUT QTKPopupDirectionInputOf(CQTKControl* pParentControl, BOOL bRightToLeft,
+                                                   int nParentBarPopupFlags)
+{
+    QTK_POPUP_DIRECTION_INPUT input;
+    input.bRightToLeft = bRightToLeft;
+    if (!pParentControl)
+        return input;
+    input.dwControlFlags = pParentControl->GetFlags();
+    input.nControlType = pParentControl->GetType();
+    if (CQTKCommandBar* bar = pParentControl->GetParent()) {
+        input.dwBarFlags = bar->GetFlags();
+        input.nBarType = bar->GetType();
+        input.nBarPosition = bar->GetPosition();
+        input.bBarIsPopupBar = bar->IsPopupBar();
+        input.nBarPopupFlags = input.bBarIsPopupBar ? nParentBarPopupFlags : 0;
+    }
+    return input;
+}
+
+CRect QTKPopupExclusionOf(CQTKControl* pParentControl, BOOL bAdjust, BOOL bVertical)
+{
+    CQTKCommandBar* bar = pParentControl ? pParentControl->GetParent() : nullptr;
+    if (!bar)
+        return CRect(0, 0, 0, 0);
+    CRect rc = pParentControl->GetRect();
+    if (bAdjust) {
+        if (CQTKPaintManager* paintManager = bar->ResolvePaintManager())
+            paintManager->AdjustExcludeRect(rc, pParentControl, bVertical);
+    }
+    if (bar->GetSafeHwnd())
+        ::MapWindowPoints(bar->GetSafeHwnd(), HWND_DESKTOP, reinterpret_cast<POINT*>(&rc), 2);
+    return rc;
 }
 
 CRect QTKCalcPopupRect(QTK_POPUP_PLACEMENT& p, int x, int y, int cx, int cy)

@@ -19,9 +19,6 @@ enum
     qtkPopupBottomAlign = 0x4, // a point popup whose bottom edge is at the point
 };
 
-// Control "Flags" bit: the control's popup opens to the left.
-const DWORD QTK_CONTROL_FLAG_POPUP_LEFT = 0x04;
-
 // What the direction depends on: the parent control and its bar.
 struct QTK_POPUP_DIRECTION_INPUT
 {
@@ -45,6 +42,18 @@ struct QTK_POPUP_DIRECTION
 };
 
 QTK_POPUP_DIRECTION QTKCalcPopupDirection(const QTK_POPUP_DIRECTION_INPUT& input);
+
+class CQTKControl;
+
+// The direction inputs read from the parent control and its bar (null control or bar: the
+// defaults). The parent bar's own direction flags are a popup bar's member: the caller passes
+// them when the parent bar is a popup bar.
+QTK_POPUP_DIRECTION_INPUT QTKPopupDirectionInputOf(CQTKControl* pParentControl, BOOL bRightToLeft,
+                                                   int nParentBarPopupFlags);
+// The control's rectangle as an exclusion: adjusted for the theme in force (the paint manager's
+// AdjustExcludeRect) when bAdjust is set, then in screen coordinates of its bar's client area.
+// Empty without a control or bar.
+CRect QTKPopupExclusionOf(CQTKControl* pParentControl, BOOL bAdjust, BOOL bVertical);
 
 // The inputs of the placement, and the popup members it may change.
 struct QTK_POPUP_PLACEMENT

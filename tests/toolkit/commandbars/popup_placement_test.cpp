@@ -5,6 +5,9 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 
 namespace
@@ -243,29 +246,29 @@ QTK_POPUP_DIRECTION_INPUT Direction(DWORD controlFlags, int controlType, BOOL rt
 TEST(PopupDirection, FollowsTheParentBar)
 {
     const DirectionRow rows[] = {
-        {"menu bar item drops down", Direction(0, 10, FALSE, 0, 0, qtkBarTop, FALSE, 0), Drop, TRUE, FALSE},
-        {"right-to-left menu bar item drops down right-aligned", Direction(0, 10, TRUE, 0, 0, qtkBarTop, FALSE, 0),
+        {"menu bar item drops down", Direction(0, qtkControlPopup, FALSE, 0, 0, qtkBarTop, FALSE, 0), Drop, TRUE, FALSE},
+        {"right-to-left menu bar item drops down right-aligned", Direction(0, qtkControlPopup, TRUE, 0, 0, qtkBarTop, FALSE, 0),
          Drop | Left, TRUE, FALSE},
-        {"bottom toolbar drops down", Direction(0, 10, FALSE, 0, 1, qtkBarBottom, FALSE, 0), Drop, TRUE, FALSE},
-        {"right-docked bar opens leftward", Direction(0, 10, FALSE, 0, 1, qtkBarRight, FALSE, 0), Left, TRUE, TRUE},
-        {"left-docked bar opens to the right", Direction(0, 10, FALSE, 0, 1, qtkBarLeft, FALSE, 0), 0, TRUE, TRUE},
-        {"left-opening control on a left-docked bar", Direction(QTK_CONTROL_FLAG_POPUP_LEFT, 10, FALSE, 0, 1,
+        {"bottom toolbar drops down", Direction(0, qtkControlPopup, FALSE, 0, 1, qtkBarBottom, FALSE, 0), Drop, TRUE, FALSE},
+        {"right-docked bar opens leftward", Direction(0, qtkControlPopup, FALSE, 0, 1, qtkBarRight, FALSE, 0), Left, TRUE, TRUE},
+        {"left-docked bar opens to the right", Direction(0, qtkControlPopup, FALSE, 0, 1, qtkBarLeft, FALSE, 0), 0, TRUE, TRUE},
+        {"left-opening control on a left-docked bar", Direction(qtkFlagLeftPopup, qtkControlPopup, FALSE, 0, 1,
                                                                 qtkBarLeft, FALSE, 0), Left, TRUE, TRUE},
-        {"submenu opens to the right", Direction(0, 10, FALSE, 0, 2, qtkBarPopup, TRUE, 0), 0, TRUE, TRUE},
-        {"submenu of a leftward submenu opens leftward", Direction(0, 10, FALSE, 0, 2, qtkBarPopup, TRUE, Left), Left,
+        {"submenu opens to the right", Direction(0, qtkControlPopup, FALSE, 0, 2, qtkBarPopup, TRUE, 0), 0, TRUE, TRUE},
+        {"submenu of a leftward submenu opens leftward", Direction(0, qtkControlPopup, FALSE, 0, 2, qtkBarPopup, TRUE, Left), Left,
          TRUE, TRUE},
-        {"drop-down parent alone does not make it leftward", Direction(0, 10, FALSE, 0, 2, qtkBarPopup, TRUE, Drop), 0,
+        {"drop-down parent alone does not make it leftward", Direction(0, qtkControlPopup, FALSE, 0, 2, qtkBarPopup, TRUE, Drop), 0,
          TRUE, TRUE},
-        {"floating popup-type bar behaves as a popup", Direction(0, 10, FALSE, 0, 2, qtkBarFloating, TRUE, Left), Left,
+        {"floating popup-type bar behaves as a popup", Direction(0, qtkControlPopup, FALSE, 0, 2, qtkBarFloating, TRUE, Left), Left,
          TRUE, TRUE},
-        {"floating toolbar drops down", Direction(0, 10, FALSE, 0, 1, qtkBarFloating, FALSE, Left), Drop, TRUE, FALSE},
-        {"group layout popup drops down", Direction(0, 10, FALSE, QTK_BAR_FLAG_GROUP_LAYOUT, 2, qtkBarPopup, TRUE, 0),
+        {"floating toolbar drops down", Direction(0, qtkControlPopup, FALSE, 0, 1, qtkBarFloating, FALSE, Left), Drop, TRUE, FALSE},
+        {"group layout popup drops down", Direction(0, qtkControlPopup, FALSE, QTK_BAR_FLAG_GROUP_LAYOUT, 2, qtkBarPopup, TRUE, 0),
          Drop, TRUE, TRUE},
         {"right-to-left group layout popup drops down right-aligned",
-         Direction(0, 10, TRUE, QTK_BAR_FLAG_GROUP_LAYOUT, 2, qtkBarPopup, TRUE, 0), Drop | Left, TRUE, TRUE},
-        {"combo box on a toolbar drops down unadjusted", Direction(0, 5, FALSE, 0, 1, qtkBarLeft, FALSE, 0), Drop, FALSE,
+         Direction(0, qtkControlPopup, TRUE, QTK_BAR_FLAG_GROUP_LAYOUT, 2, qtkBarPopup, TRUE, 0), Drop | Left, TRUE, TRUE},
+        {"combo box on a toolbar drops down unadjusted", Direction(0, qtkControlComboBox, FALSE, 0, 1, qtkBarLeft, FALSE, 0), Drop, FALSE,
          FALSE},
-        {"combo box in a menu is adjusted", Direction(0, 5, FALSE, 0, 2, qtkBarPopup, TRUE, 0), 0, TRUE, TRUE},
+        {"combo box in a menu is adjusted", Direction(0, qtkControlComboBox, FALSE, 0, 2, qtkBarPopup, TRUE, 0), 0, TRUE, TRUE},
     };
     for (const DirectionRow& row : rows) {
         const QTK_POPUP_DIRECTION result = QTKCalcPopupDirection(row.input);
@@ -273,5 +276,49 @@ TEST(PopupDirection, FollowsTheParentBar)
         EXPECT_EQ(result.bAdjust, row.expectedAdjust) << row.name;
         EXPECT_EQ(result.bVertical, row.expectedVertical) << row.name;
     }
+}
+
+TEST(PopupExclusion, ReadsTheParentControlAndItsBarOnTheScreen)
+{
+    bar_host::HostOwner owner;
+    ASSERT_TRUE(owner.CreateOwner(40, 40));
+    bar_host::BarHolder bar;
+    ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+    CQTKPaintManager::SetTheme(0);
+    // Plain buttons stand in for the popup and combo-box controls: only their type, flags and
+    // rectangle are read.
+    CQTKControl* popup = bar->GetControls()->Add(qtkControlButton, 100);
+    CQTKControl* combo = bar->GetControls()->Add(qtkControlButton, 101);
+    ASSERT_TRUE(popup && combo);
+    bar->LayOutAsToolbar(400);
+    popup->Type = qtkControlPopup;
+    combo->Type = qtkControlComboBox;
+    bar->Position = qtkBarRight;
+    popup->SetFlags(qtkFlagLeftPopup);
+
+    const QTK_POPUP_DIRECTION_INPUT input = QTKPopupDirectionInputOf(popup, FALSE, qtkPopupLeft);
+    EXPECT_EQ(input.dwControlFlags, (DWORD)qtkFlagLeftPopup);
+    EXPECT_EQ(input.nControlType, (int)qtkControlPopup);
+    EXPECT_EQ(input.nBarType, (int)qtkBarTypeNormal);
+    EXPECT_EQ(input.nBarPosition, (int)qtkBarRight);
+    // A toolbar is no popup bar: the flags passed for a popup parent are not taken.
+    EXPECT_FALSE(input.bBarIsPopupBar);
+    EXPECT_EQ(input.nBarPopupFlags, 0);
+
+    POINT origin = {0, 0};
+    ::ClientToScreen(bar->GetSafeHwnd(), &origin);
+    ASSERT_NE(origin.x, 0);
+    CRect rc = popup->GetRect();
+    ASSERT_FALSE(rc.IsRectEmpty());
+    rc.OffsetRect(origin.x, origin.y);
+
+    // The theme widens a toolbar control by a pixel on the open sides.
+    EXPECT_EQ(QTKPopupExclusionOf(popup, FALSE, FALSE), rc);
+    EXPECT_EQ(QTKPopupExclusionOf(popup, TRUE, FALSE), CRect(rc.left - 1, rc.top, rc.right + 1, rc.bottom));
+    EXPECT_EQ(QTKPopupExclusionOf(popup, TRUE, TRUE), CRect(rc.left, rc.top - 1, rc.right, rc.bottom + 1));
+    CRect comboRect = combo->GetRect();
+    comboRect.OffsetRect(origin.x, origin.y);
+    EXPECT_EQ(QTKPopupExclusionOf(combo, TRUE, FALSE), comboRect);
+    EXPECT_TRUE(QTKPopupExclusionOf(nullptr, TRUE, FALSE).IsRectEmpty());
 }
 }
