@@ -175,3 +175,53 @@ TEST(ThreadLocal, ThreadEndDeletesNewestSlotFirstAndItMayUseOlderSlots)
     EXPECT_TRUE(UsesOtherSlot::sawOther);
     EXPECT_EQ(g_live, 0);
 }
+
+namespace
+{
+LRESULT CALLBACK passMouse(int code, WPARAM wParam, LPARAM lParam)
+{
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// Stands for a per-thread input manager: a thread hook made on first use, removed on deletion.
+std::atomic<int> g_unhookResult{-1};
+std::atomic<DWORD> g_hookDeletedOn{0};
+class HookingObject : public CNoTrackObject
+{
+public:
+    HookingObject() : hook(::SetWindowsHookExW(WH_MOUSE, passMouse, nullptr, ::GetCurrentThreadId())) {}
+    ~HookingObject() override
+    {
+        g_hookDeletedOn = ::GetCurrentThreadId();
+        g_unhookResult = hook ? ::UnhookWindowsHookEx(hook) : -2;
+    }
+    HHOOK hook;
+};
+}
+
+TEST(ThreadLocal, UiThreadsManagerIsDeletedAtItsEndWhileItsHookCanStillBeRemoved)
+{
+    g_unhookResult = -1;
+    g_hookDeletedOn = 0;
+    CThreadLocal<HookingObject> slot;
+    HANDLE ready = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    DWORD uiThread = 0;
+    std::atomic<bool> hooked{false};
+    std::thread ui([&] {
+        uiThread = ::GetCurrentThreadId();
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);   // the thread gets its queue
+        hooked = slot.GetData()->hook != nullptr;
+        ::SetEvent(ready);
+        while (::GetMessageW(&msg, nullptr, 0, 0) > 0)
+            ::DispatchMessageW(&msg);
+    });
+    ::WaitForSingleObject(ready, INFINITE);
+    EXPECT_EQ(g_unhookResult, -1);
+    ASSERT_TRUE(::PostThreadMessageW(uiThread, WM_QUIT, 0, 0));
+    ui.join();
+    ::CloseHandle(ready);
+    EXPECT_TRUE(hooked);
+    EXPECT_EQ(g_hookDeletedOn, uiThread);
+    EXPECT_EQ(g_unhookResult, TRUE);
+}
