@@ -20,6 +20,7 @@
 #include "platform/ole_init.h"
 #include "platform/system_library.h"
 #include "platform/temporary_objects.h"
+#include "platform/thread_local.h"
 #include "platform/toolbar.h"
 #include "platform/tooltip_ctrl.h"
 #include "platform/winapp.h"
