@@ -360,38 +360,8 @@ BOOL CQTKCommandBar::LoadMenu(CMenu* pMenu, BOOL bRemoveAll)
         return FALSE;
     if (bRemoveAll)
         Controls->RemoveAllControls();
-    BOOL pendingGroup = FALSE;
-    const int count = pMenu->GetMenuItemCount();
-    for (int position = 0; position < count; ++position) {
-        MENUITEMINFOW info = {};
-        info.cbSize = sizeof(info);
-        info.fMask = MIIM_TYPE | MIIM_STATE | MIIM_ID;
-        if (!::GetMenuItemInfoW(pMenu->m_hMenu, position, TRUE, &info))
-            continue;
-        const BOOL isPopup = ::GetSubMenu(pMenu->m_hMenu, position) != nullptr;
-        if ((info.fType & MFT_SEPARATOR) || (info.wID == 0 && !isPopup)) {
-            // A separator before the first control separates nothing.
-            pendingGroup = ControlCount() > 0;
-            continue;
-        }
-        CQTKControl* control = Controls->AddMenuItem(pMenu, position);
-        if (!control)
-            continue;
-        if (info.fType & (MFT_MENUBREAK | MFT_MENUBARBREAK)) {
-            control->Flags |= qtkFlagWrapRow;
-            control->SetBeginGroup((info.fType & MFT_MENUBARBREAK) != 0);
-        }
-        if (pendingGroup) {
-            control->SetBeginGroup(TRUE);
-            pendingGroup = FALSE;
-        }
-        if (!control->GetAction()) {
-            if (info.fState & MFS_CHECKED)
-                control->SetChecked(TRUE);
-            if (info.fState & (MFS_GRAYED | MFS_DISABLED))
-                control->SetEnabled(FALSE);
-        }
-    }
+    // The bar imports as its collection does; only the frame's layout comes on top.
+    Controls->LoadMenu(pMenu);
     QTKFrameDelayRecalcLayout(QTKParentFrameOf(this));
     return TRUE;
 }

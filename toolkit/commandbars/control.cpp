@@ -18,20 +18,6 @@ QTK_IMPLEMENT_SERIAL(CQTKControl, CQTKCmdTarget, QTK_SERIAL_SCHEMA)
 
 namespace
 {
-// Field nField of a line-feed separated prompt string, empty when missing.
-CString PromptField(const CString& prompt, int nField)
-{
-    int start = 0;
-    for (int i = 0; i < nField; ++i) {
-        int lf = prompt.Find(L'\n', start);
-        if (lf < 0)
-            return CString();
-        start = lf + 1;
-    }
-    int end = prompt.Find(L'\n', start);
-    return end < 0 ? prompt.Mid(start) : prompt.Mid(start, end - start);
-}
-
 // Closes the popup that is open on the bar; TRUE when there was one. The bar's own popup
 // switching comes with its tracking; until then the open control is told directly.
 BOOL CloseParentPopup(CQTKCommandBar* pBar)
@@ -376,19 +362,19 @@ void CQTKControl::SetPrompt(LPCWSTR lpszPrompt)
     if (prompt.IsEmpty())
         return;
     if (prompt.Find(L'\n') >= 0) {
-        TooltipText = PromptField(prompt, 1);
-        DescriptionText = PromptField(prompt, 0);
+        TooltipText = QTKPromptField(prompt, 1);
+        DescriptionText = QTKPromptField(prompt, 0);
     } else {
         TooltipText = prompt;
         DescriptionText = prompt;
     }
     if (Caption.IsEmpty()) {
-        CString caption = PromptField(prompt, 2);
+        CString caption = QTKPromptField(prompt, 2);
         Caption = caption.IsEmpty() ? TooltipText : caption;
         OnCaptionChanged();
     }
     if (KeyboardTip.IsEmpty())
-        KeyboardTip = PromptField(prompt, 3);
+        KeyboardTip = QTKPromptField(prompt, 3);
 }
 
 void CQTKControl::AssignCommandId(int nId)

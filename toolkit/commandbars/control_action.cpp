@@ -12,9 +12,9 @@ bool IsSharedActionId(int nId)
 {
     return nId >= QTK_ACTION_MIN_ID && nId <= QTK_ACTION_MAX_ID;
 }
+} // namespace
 
-// Field nField of a line-feed separated prompt string, empty when missing.
-CString PromptField(const CString& prompt, int nField)
+CString QTKPromptField(const CString& prompt, int nField)
 {
     int start = 0;
     for (int i = 0; i < nField; ++i) {
@@ -26,7 +26,6 @@ CString PromptField(const CString& prompt, int nField)
     int end = prompt.Find(L'\n', start);
     return end < 0 ? prompt.Mid(start) : prompt.Mid(start, end - start);
 }
-} // namespace
 
 CQTKControlAction::CQTKControlAction(ControlActionList* pOwner) : m_pOwner(pOwner) {}
 
@@ -147,16 +146,16 @@ void CQTKControlAction::SetPrompt(LPCWSTR lpszPrompt)
     if (prompt.IsEmpty())
         return;
     if (prompt.Find(L'\n') >= 0) {
-        m_strTooltip = PromptField(prompt, 1);
-        m_strDescription = PromptField(prompt, 0);
+        m_strTooltip = QTKPromptField(prompt, 1);
+        m_strDescription = QTKPromptField(prompt, 0);
     } else {
         m_strTooltip = prompt;
         m_strDescription = prompt;
     }
     if (m_strCaption.IsEmpty())
-        m_strCaption = PromptField(prompt, 2);
+        m_strCaption = QTKPromptField(prompt, 2);
     if (m_strKeyboardTip.IsEmpty())
-        m_strKeyboardTip = PromptField(prompt, 3);
+        m_strKeyboardTip = QTKPromptField(prompt, 3);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -21,6 +21,10 @@ class ControlActionList;
 const int QTK_ACTION_MIN_ID = 1;
 const int QTK_ACTION_MAX_ID = 0xFFFFFFE;
 
+// Field nField (0 description, 1 tool tip, 2 caption, 3 keyboard tip) of a command's prompt
+// string, whose fields are separated by line feeds; empty when the string has fewer.
+CString QTKPromptField(const CString& prompt, int nField);
+
 class CQTKControlAction : public CQTKCmdTarget
 {
     DECLARE_DYNAMIC(CQTKControlAction)

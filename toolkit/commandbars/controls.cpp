@@ -539,6 +539,17 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
 
 // --- layout ----------------------------------------------------------------------------------
 
+namespace
+{
+// A control the layout left out is hidden by the wrap bit alone; one it placed loses that bit.
+void CommitOverflowHidden(CQTKControl* control, bool hidden)
+{
+    const DWORD hide = hidden ? (control->GetHideFlags() | qtkHideWrap) : (control->GetHideFlags() & ~qtkHideWrap);
+    if (hide != control->GetHideFlags())
+        control->SetHideFlags(hide);
+}
+} // namespace
+
 CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& dwMode, const CRect& rcMargins,
                                     int nMinimum)
 {
@@ -592,10 +603,7 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
             const QTKLayoutItem& item = items[i];
             if (!item.visible)
                 continue;
-            const DWORD hide = item.hidden ? (control->GetHideFlags() | qtkHideWrap)
-                                           : (control->GetHideFlags() & ~qtkHideWrap);
-            if (hide != control->GetHideFlags())
-                control->SetHideFlags(hide);
+            CommitOverflowHidden(control, item.hidden);
             control->RowRect = item.rowRect;
             if (!item.hidden)
                 control->SetRect(item.rect);
@@ -649,10 +657,7 @@ CSize CQTKControls::CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode, con
             const QTKGroupLayoutItem& item = items[i];
             if (!item.visible)
                 continue;
-            const DWORD hide = item.hidden ? (control->GetHideFlags() | qtkHideWrap)
-                                           : (control->GetHideFlags() & ~qtkHideWrap);
-            if (hide != control->GetHideFlags())
-                control->SetHideFlags(hide);
+            CommitOverflowHidden(control, item.hidden);
             control->RowRect = row;
             control->Wrap = FALSE;
             if (!item.hidden) {

@@ -17,3 +17,29 @@ BOOL QTKKeyboardCuesShown(const CQTKPaintManager* pm, CQTKControl* pControl);
 // x + y even take the foreground colour and the others the background colour. The DC's colours
 // are restored.
 void QTKFillCheckedPattern(CDC* pDC, const CRect& rc, COLORREF clrBack, COLORREF clrFore);
+
+// Selects a font into a DC for the length of a scope; nothing when there is no font handle.
+class QTKFontScope
+{
+public:
+    QTKFontScope(CDC* pDC, HFONT font) : m_dc(pDC->GetSafeHdc())
+    {
+        if (font)
+            m_old = ::SelectObject(m_dc, font);
+    }
+    QTKFontScope(CDC* pDC, CFont* pFont)
+        : QTKFontScope(pDC, pFont ? static_cast<HFONT>(pFont->GetSafeHandle()) : nullptr)
+    {
+    }
+    ~QTKFontScope()
+    {
+        if (m_old)
+            ::SelectObject(m_dc, m_old);
+    }
+    QTKFontScope(const QTKFontScope&) = delete;
+    QTKFontScope& operator=(const QTKFontScope&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+};

@@ -307,6 +307,10 @@ public:
                                    BOOL bEnabled);
     virtual CSize DrawRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int nChecked,
                                       BOOL bEnabled);
+    // Shared by the two marks above: nThemePart is the visual-style part, nFrameKind the classic
+    // frame-control kind.
+    CSize DrawButtonMark(CDC* pDC, CRect rc, BOOL bDraw, int nThemePart, UINT nFrameKind, BOOL bSelected,
+                         BOOL bPressed, int nChecked, BOOL bEnabled);
     virtual void FillPopupIconColumn(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded);
     virtual int BaseTheme() = 0;
     virtual BOOL IsExtendedStyle();

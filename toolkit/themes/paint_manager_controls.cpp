@@ -44,28 +44,6 @@ bool IsPopupType(int nType)
     return nType == qtkControlPopup || nType == qtkControlButtonPopup || nType == qtkControlSplitButtonPopup;
 }
 
-// Selects a font for the length of a scope (nothing when there is none).
-class FontScope
-{
-public:
-    FontScope(CDC* pDC, CFont* pFont) : m_dc(pDC->GetSafeHdc())
-    {
-        if (pFont && pFont->GetSafeHandle())
-            m_old = ::SelectObject(m_dc, pFont->GetSafeHandle());
-    }
-    ~FontScope()
-    {
-        if (m_old)
-            ::SelectObject(m_dc, m_old);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
-
 // The custom shortcut chain: the control's own custom text, its action's, else the text after the
 // tab of the caption.
 CString CustomShortcutText(CQTKControl* pControl)
@@ -208,7 +186,7 @@ CSize CQTKPaintManager::GetControlCaptionLayout(CDC* pDC, CQTKControl* pControl,
 
 CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl, BOOL bDraw)
 {
-    FontScope font(pDC, GetControlFont(pControl));
+    QTKFontScope font(pDC, GetControlFont(pControl));
     const CRect rc = bDraw ? pControl->GetRect() : CRect(0, 0, 0, 0);
     const BOOL vertical = GetControlTextOrientation(pControl) == 1;
     CQTKCommandBar* bar = pControl->GetParent();
@@ -248,7 +226,7 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
 
     // Captions below the icons, as the bar asks.
     if (bar && bar->ResolveTextBelowIcons() && pIcon && style != qtkButtonIconAndCaptionBelow) {
-        FontScope regular(pDC, m_fntRegularFont.GetFont());
+        QTKFontScope regular(pDC, m_fntRegularFont.GetFont());
         CRect rcCaption = rc;
         if (type == qtkControlSplitButtonPopup)
             rcCaption.right -= m_nSplitDropDownWidth;
@@ -432,7 +410,7 @@ CSize CQTKPaintManager::DrawControlPopupParent(CDC* pDC, CQTKControl* pControl, 
     if (pControl->ResolveStyle() == qtkButtonCaptionAndDescription && !description.IsEmpty()) {
         CSize line(0, 0), lines(0, 0);
         {
-            FontScope bold(pDC, m_fntBoldFont.GetFont());
+            QTKFontScope bold(pDC, m_fntBoldFont.GetFont());
             CRect measured(0, 0, 0, 0);
             line = DrawControlText(pDC, caption, measured, format, FALSE, selected, captionEnabled);
             if (bDraw) {

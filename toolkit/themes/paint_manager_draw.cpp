@@ -322,16 +322,18 @@ int ButtonThemeState(BOOL bSelected, BOOL bPressed, int nChecked, BOOL bEnabled)
 }
 }  // namespace
 
-CSize CQTKPaintManager::DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
-                                         int nChecked, BOOL bEnabled)
+// A check box or radio button mark: the visual style's part when themed check boxes are on,
+// else the classic frame control of the given kind.
+CSize CQTKPaintManager::DrawButtonMark(CDC* pDC, CRect rc, BOOL bDraw, int nThemePart, UINT nFrameKind,
+                                       BOOL bSelected, BOOL bPressed, int nChecked, BOOL bEnabled)
 {
     if (bDraw) {
         CRect box = rc;
         if (m_bThemedCheckBoxes && m_pThemeButton && m_pThemeButton->IsThemedAndOpen()) {
-            m_pThemeButton->DrawThemeBackground(pDC->GetSafeHdc(), BP_CHECKBOX,
+            m_pThemeButton->DrawThemeBackground(pDC->GetSafeHdc(), nThemePart,
                                              ButtonThemeState(bSelected, bPressed, nChecked, bEnabled), &box, nullptr);
         } else {
-            UINT state = DFCS_BUTTONCHECK;
+            UINT state = nFrameKind;
             if (nChecked != 0)
                 state |= DFCS_CHECKED;
             if (bPressed)
@@ -344,26 +346,17 @@ CSize CQTKPaintManager::DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bS
     return CSize(DpiScaleHorizontal(13), DpiScaleVertical(13));
 }
 
+CSize CQTKPaintManager::DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
+                                         int nChecked, BOOL bEnabled)
+{
+    return DrawButtonMark(pDC, rc, bDraw, BP_CHECKBOX, DFCS_BUTTONCHECK, bSelected, bPressed, nChecked, bEnabled);
+}
+
 CSize CQTKPaintManager::DrawRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
                                             int nChecked, BOOL bEnabled)
 {
-    if (bDraw) {
-        CRect box = rc;
-        if (m_bThemedCheckBoxes && m_pThemeButton && m_pThemeButton->IsThemedAndOpen()) {
-            m_pThemeButton->DrawThemeBackground(pDC->GetSafeHdc(), BP_RADIOBUTTON,
-                                             ButtonThemeState(bSelected, bPressed, nChecked, bEnabled), &box, nullptr);
-        } else {
-            UINT state = DFCS_BUTTONRADIO;
-            if (nChecked != 0)
-                state |= DFCS_CHECKED;
-            if (bPressed)
-                state |= DFCS_PUSHED;
-            if (!bEnabled || nChecked == 2)
-                state |= DFCS_INACTIVE;
-            pDC->DrawFrameControl(&box, DFC_BUTTON, state);
-        }
-    }
-    return CSize(DpiScaleHorizontal(13), DpiScaleVertical(13));
+    return DrawButtonMark(pDC, rc, bDraw, BP_RADIOBUTTON, DFCS_BUTTONRADIO, bSelected, bPressed, nChecked,
+                          bEnabled);
 }
 
 CSize CQTKPaintManager::DrawControlText(CDC* pDC, const CString& strText, CRect rc, UINT nFormat, BOOL bDraw,

@@ -33,28 +33,6 @@ CRect ClientRectOf(CQTKCommandBar* pBar)
     return rc;
 }
 
-// Selects a font for the length of a scope (nothing when the font has no handle).
-class FontScope
-{
-public:
-    FontScope(CDC* pDC, HFONT font) : m_dc(pDC->GetSafeHdc())
-    {
-        if (font)
-            m_old = ::SelectObject(m_dc, font);
-    }
-    ~FontScope()
-    {
-        if (m_old)
-            ::SelectObject(m_dc, m_old);
-    }
-    FontScope(const FontScope&) = delete;
-    FontScope& operator=(const FontScope&) = delete;
-
-private:
-    HDC m_dc;
-    HGDIOBJ m_old = nullptr;
-};
-
 HFONT HandleOf(CFont* pFont)
 {
     return pFont ? static_cast<HFONT>(pFont->GetSafeHandle()) : nullptr;
@@ -233,7 +211,7 @@ CSize CQTKPaintManager::DrawCommandBarGripper(CDC* pDC, CQTKCommandBar* pBar, BO
 {
     if (!pDC || !pBar || pBar->GetPosition() != qtkBarFloating)
         return CSize(0, 0);
-    FontScope font(pDC, static_cast<HFONT>(m_fntSmallCaptionFont.GetSafeHandle()));
+    QTKFontScope font(pDC, static_cast<HFONT>(m_fntSmallCaptionFont.GetSafeHandle()));
     int h = pDC->GetTextExtent(CString(L" ")).cy;
     if (h < DpiScaleVertical(15))
         h = DpiScaleVertical(15);
@@ -261,7 +239,7 @@ CSize CQTKPaintManager::CalcGripperSize(CQTKCommandBar* pBar)
         return CSize(0, 0);
     CSize size(0, 0);
     {
-        FontScope font(CDC::FromHandle(dc), HandleOf(GetCommandBarFont(pBar)));
+        QTKFontScope font(CDC::FromHandle(dc), HandleOf(GetCommandBarFont(pBar)));
         size = DrawCommandBarGripper(CDC::FromHandle(dc), pBar, FALSE);
     }
     ::ReleaseDC(window, dc);
