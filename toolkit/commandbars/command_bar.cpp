@@ -784,6 +784,10 @@ void CQTKCommandBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     const int oldMode = ::SetBkMode(pDC->m_hDC, TRANSPARENT);
     CFont* font = paintManager->GetCommandBarFont(this);
     HGDIOBJ oldFont = font && font->m_hObject ? ::SelectObject(pDC->m_hDC, font->m_hObject) : nullptr;
+    // While customising, the manager's selected control is framed.
+    CQTKCommandBars* manager = FindCommandBars();
+    CQTKControl* customizeSelection =
+        manager && QTKManagerIsCustomizeMode(manager) ? QTKManagerCustomizeSelection(manager) : nullptr;
     bool first = true;
     for (int i = 0; i < ControlCount(); ++i) {
         CQTKControl* control = ControlAt(i);
@@ -793,9 +797,14 @@ void CQTKCommandBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
             paintManager->DrawCommandBarSeparator(pDC, this, control, TRUE);
         first = false;
         CRect common;
-        const CRect rc = control->GetRect();
+        CRect rc = control->GetRect();
         if (::IntersectRect(&common, &rc, &rcClipBox))
             control->Draw(pDC);
+        if (control == customizeSelection) {
+            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
+            rc.InflateRect(-1, -1);
+            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
+        }
     }
     if (oldFont)
         ::SelectObject(pDC->m_hDC, oldFont);

@@ -7,6 +7,8 @@ CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars*) { return nullptr; }
 CWnd* QTKManagerSiteWindow(CQTKCommandBars*) { return nullptr; }
 BOOL QTKManagerIsCustomizeMode(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars*) { return FALSE; }
+CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars*) { return nullptr; }
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars*) { return FALSE; }
 QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars*) { return QTKManagerIconOptions(); }
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars*) { return QTKManagerToolTipOptions(); }

@@ -12,6 +12,7 @@
 class CFrameWnd;
 class CQTKCommandBar;
 class CQTKCommandBars;
+class CQTKControl;
 class CQTKImageManager;
 class CQTKPaintManager;
 class CQTKToolTipContext;
@@ -38,6 +39,10 @@ CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager);
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars* pManager);
 CWnd* QTKManagerSiteWindow(CQTKCommandBars* pManager);
 BOOL QTKManagerIsCustomizeMode(CQTKCommandBars* pManager);
+// The control selected for customising, or null.
+CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager);
+// TRUE when the manager lets every bar be customised.
+BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager);
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars* pManager);
 QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars* pManager);
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager);

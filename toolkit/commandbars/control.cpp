@@ -6,7 +6,6 @@
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
-#include "toolkit/commandbars/command_bars_reads.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
@@ -255,7 +254,7 @@ BOOL CQTKControl::IsCustomizeMovable() const
 {
     if (Parent && Parent->IsCustomizable() && !(Flags & qtkFlagNoMovable))
         return TRUE;
-    return QTKCommandBarsIsCustomizeAllowedEverywhere(GetCommandBars());
+    return QTKManagerIsCustomizeAllowedEverywhere(GetCommandBars());
 }
 
 void CQTKControl::OnLButtonDown(CPoint point)

@@ -1,7 +1,7 @@
 #include "toolkit/commandbars/control_action.h"
 
 #include "toolkit/base/resource_manager.h"
-#include "toolkit/commandbars/command_bars_reads.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 
 IMPLEMENT_DYNAMIC(CQTKControlAction, CQTKCmdTarget)
@@ -77,7 +77,7 @@ void CQTKControlAction::RemoveControl(CQTKControl* pControl)
 
 BOOL CQTKControlAction::GetEnabled() const
 {
-    if (m_pOwner && QTKCommandBarsIsCustomizeMode(m_pOwner->GetCommandBars()))
+    if (m_pOwner && QTKManagerIsCustomizeMode(m_pOwner->GetCommandBars()))
         return TRUE;
     return m_bEnabled;
 }
