@@ -162,7 +162,8 @@ void CQTKCommandBarAnimation::RedrawRect(LPCRECT lpRect, BOOL bAnimate)
     if (!m_pBar || !::IsWindow(m_pBar->m_hWnd))
         return;
     if (!lpRect) {
-        DeleteImage();
+        // A whole redraw: the image goes, and so do the fades that would copy from it.
+        Clear();
         m_bDirty = TRUE;
         ::InvalidateRect(m_pBar->m_hWnd, nullptr, FALSE);
         return;
@@ -293,9 +294,14 @@ void CQTKCommandBarAnimation::OnPaint(CDC* pPaintDC, const CRect& rcPaint)
         CRect rc = rcPaint;
         if (!HasImage()) {
             if (!CreateImage(pPaintDC->m_hDC, client.Size())) {
-                CQTKBufferDC buffer(pPaintDC->m_hDC, rcPaint);
-                m_pBar->DrawCommandBar(&buffer, rcPaint);
+                // Without an image there is nothing to fade from: paint double-buffered and drop
+                // the fades.
+                {
+                    CQTKBufferDC buffer(pPaintDC->m_hDC, rcPaint);
+                    m_pBar->DrawCommandBar(&buffer, rcPaint);
+                }
                 m_bDirty = FALSE;
+                Reset();
                 return;
             }
             rc = client;

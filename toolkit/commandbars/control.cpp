@@ -837,9 +837,10 @@ BOOL CQTKControl::CustomizeStartResize(CPoint point)
         while (::GetCapture() == hWnd) {
             if (!NextLoopMessage(msg))
                 break;
-            // The bar went away under the loop: nothing left to resize.
+            // The bar went away under the loop: nothing left to resize (the frame is still
+            // taken off the screen below).
             if (!::IsWindow(hWnd))
-                return FALSE;
+                break;
             if (msg.message == WM_MOUSEMOVE) {
                 POINT pt;
                 ::GetCursorPos(&pt);

@@ -204,3 +204,21 @@ TEST_F(AnimationTest, ResizeDropsTheImageAndDestroyFreesTheFades)
     EXPECT_FALSE(animation->IsTimerRunning());
     EXPECT_FALSE(animation->HasImage());
 }
+
+// A redraw of the whole bar drops the image, and with it the fades that would copy from it; the
+// next paint shows the new appearance at once.
+TEST_F(AnimationTest, AWholeRedrawDuringAFadeDropsTheFades)
+{
+    bar->colour = kOld;
+    bar->SetAnimationEnabled(TRUE);
+    Paint();
+    bar->colour = kNew;
+    bar->Redraw(&kButton, TRUE);
+    ASSERT_TRUE(animation->IsTimerRunning());
+    bar->Redraw(nullptr, TRUE);
+    EXPECT_TRUE(animation->GetFades().empty());
+    EXPECT_FALSE(animation->IsTimerRunning());
+    bar->UpdateWindow();
+    EXPECT_EQ(kNew, ScreenAt(bar.bar, 30, 10));
+    EXPECT_EQ(kNew, ScreenAt(bar.bar, 100, 10));
+}
