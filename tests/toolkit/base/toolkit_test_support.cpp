@@ -117,3 +117,28 @@ void PumpMessages()
         ::DispatchMessageW(&msg);
     }
 }
+
+HICON MakeOpaqueIcon(COLORREF background, std::initializer_list<IconFill> fills)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
+    ::ReleaseDC(nullptr, screen);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, colour);
+    auto fill = [dc](const RECT& rc, COLORREF c) {
+        HBRUSH brush = ::CreateSolidBrush(c);
+        ::FillRect(dc, &rc, brush);
+        ::DeleteObject(brush);
+    };
+    fill(RECT{0, 0, 16, 16}, background);
+    for (const IconFill& f : fills)
+        fill(f.rc, f.colour);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
+    ICONINFO ii = {TRUE, 0, 0, mask, colour};
+    HICON icon = ::CreateIconIndirect(&ii);
+    ::DeleteObject(colour);
+    ::DeleteObject(mask);
+    return icon;
+}

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 // Starts the toolkit's services once per process (singletons refuse to exist before that).
@@ -60,3 +61,14 @@ private:
 
 // Dispatches this thread's pending messages.
 void PumpMessages();
+
+// A rectangle of an icon made by MakeOpaqueIcon, and its colour.
+struct IconFill
+{
+    RECT rc;
+    COLORREF colour;
+};
+
+// A 16 x 16 icon without alpha (a colour bitmap and an all-zero mask): the background colour with
+// the rectangles filled over it in order. The caller destroys it (or hands it to an owner).
+HICON MakeOpaqueIcon(COLORREF background, std::initializer_list<IconFill> fills);

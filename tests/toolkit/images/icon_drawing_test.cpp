@@ -178,25 +178,7 @@ namespace
 // so every mirroring shows in where the red quarter lands.
 HICON QuarterIcon()
 {
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(nullptr, screen);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, colour);
-    RECT all = {0, 0, 16, 16}, quarter = {0, 0, 8, 8};
-    HBRUSH red = ::CreateSolidBrush(RGB(255, 0, 0)), blue = ::CreateSolidBrush(RGB(0, 0, 255));
-    ::FillRect(dc, &all, blue);
-    ::FillRect(dc, &quarter, red);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    ::DeleteObject(red);
-    ::DeleteObject(blue);
-    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-    ICONINFO ii = {TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&ii);
-    ::DeleteObject(colour);
-    ::DeleteObject(mask);
-    return icon;
+    return MakeOpaqueIcon(RGB(0, 0, 255), {{{0, 0, 8, 8}, RGB(255, 0, 0)}});
 }
 } // namespace
 

@@ -203,22 +203,7 @@ namespace
 // A 16 x 16 icon without alpha: white with a black square from (4, 4) to (12, 12).
 HICON SquareIcon()
 {
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(nullptr, screen);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, colour);
-    RECT all = {0, 0, 16, 16}, square = {4, 4, 12, 12};
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    ::FillRect(dc, &square, static_cast<HBRUSH>(::GetStockObject(BLACK_BRUSH)));
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-    ICONINFO ii = {TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&ii);
-    ::DeleteObject(colour);
-    ::DeleteObject(mask);
-    return icon;
+    return MakeOpaqueIcon(RGB(255, 255, 255), {{{4, 4, 12, 12}, RGB(0, 0, 0)}});
 }
 }  // namespace
 

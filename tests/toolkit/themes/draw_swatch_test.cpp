@@ -26,26 +26,7 @@ const int kCellWidth = 30, kCellHeight = 22, kGap = 3;
 // the disabled silhouettes leave out).
 HICON SampleIcon()
 {
-    HDC screen = ::GetDC(nullptr);
-    HBITMAP colour = ::CreateCompatibleBitmap(screen, 16, 16);
-    ::ReleaseDC(nullptr, screen);
-    HDC dc = ::CreateCompatibleDC(nullptr);
-    HGDIOBJ old = ::SelectObject(dc, colour);
-    RECT all = {0, 0, 16, 16}, frame = {2, 2, 14, 14}, centre = {5, 5, 11, 11};
-    ::FillRect(dc, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
-    HBRUSH blue = ::CreateSolidBrush(RGB(0, 0, 160)), yellow = ::CreateSolidBrush(RGB(255, 220, 0));
-    ::FillRect(dc, &frame, blue);
-    ::FillRect(dc, &centre, yellow);
-    ::DeleteObject(blue);
-    ::DeleteObject(yellow);
-    ::SelectObject(dc, old);
-    ::DeleteDC(dc);
-    HBITMAP mask = ::CreateBitmap(16, 16, 1, 1, nullptr);
-    ICONINFO ii = {TRUE, 0, 0, mask, colour};
-    HICON icon = ::CreateIconIndirect(&ii);
-    ::DeleteObject(colour);
-    ::DeleteObject(mask);
-    return icon;
+    return MakeOpaqueIcon(RGB(255, 255, 255), {{{2, 2, 14, 14}, RGB(0, 0, 160)}, {{5, 5, 11, 11}, RGB(255, 220, 0)}});
 }
 
 screen_shots::Shot ShotOf(const DibCanvas& canvas)
