@@ -23,12 +23,27 @@ int QTKManagerActiveDocTemplate(CQTKCommandBars*) { return 0; }
 void QTKManagerRegisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 void QTKManagerUnregisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
+BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
+void QTKManagerSetHelpId(CQTKCommandBars*, int) {}
+int QTKManagerKeyboardTipLevel(CQTKCommandBars*, const CQTKCommandBar*) { return 0; }
+BOOL QTKManagerExpandsOnDelay(CQTKCommandBars*) { return FALSE; }
+void QTKManagerTrackingModeChanged(CQTKCommandBars*, CQTKCommandBar*, int) {}
 
 // No thread mouse manager exists yet: nothing is locked or tracked.
 int QTKMouseManagerLockCount() { return 0; }
 void QTKMouseManagerChangeLock(int) {}
 BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar*) { return FALSE; }
 void QTKMouseManagerForgetLastSelected(CQTKCommandBar*) {}
+void QTKMouseManagerSetLastSelected(CQTKCommandBar*) {}
+void QTKMouseManagerAddTrackedBar(CQTKCommandBar*) {}
+void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar*) {}
+void QTKMouseManagerClearSwallowWhenIdle() {}
+void QTKMouseManagerCloseTrackedPopups() {}
+void QTKMouseManagerTrackMouseLeave(HWND) {}
+
+// No keyboard manager exists yet: keys reach a bar only when a caller hands them over.
+void QTKKeyboardManagerHookBar(CQTKCommandBar*) {}
+void QTKKeyboardManagerUnhookBar(CQTKCommandBar*) {}
 
 CFrameWnd* QTKFrameFromWindow(CWnd* pWnd)
 {

@@ -57,12 +57,34 @@ int QTKManagerActiveDocTemplate(CQTKCommandBars* pManager);
 void QTKManagerRegisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar);
 void QTKManagerUnregisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar);
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars* pManager);
+// TRUE when the manager shows the selected control's prompt on its site's status line.
+BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars* pManager);
+// Records the help id of the selected control (0: none selected).
+void QTKManagerSetHelpId(CQTKCommandBars* pManager, int nHelpId);
+// The level of the keyboard tips shown for a bar (0: none shown).
+int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar);
+// TRUE when the manager opens the hidden controls of a popup after a long hover.
+BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager);
+// Tells the manager a bar's new tracking mode.
+void QTKManagerTrackingModeChanged(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nMode);
 
 // The thread's mouse manager: lock count (a focused edit locks hot tracking), tracked bars.
 int QTKMouseManagerLockCount();
 void QTKMouseManagerChangeLock(int nDelta);
 BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar* pBar);
 void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar);
+void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar);
+void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar);
+void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar);
+// Forgets a pending button-release swallow once no bar is tracked any more.
+void QTKMouseManagerClearSwallowWhenIdle();
+void QTKMouseManagerCloseTrackedPopups();
+// Polls the cursor and sends WM_MOUSELEAVE to the window once it leaves it.
+void QTKMouseManagerTrackMouseLeave(HWND hWnd);
+
+// The thread's keyboard manager: the bar that receives the keys while it tracks.
+void QTKKeyboardManagerHookBar(CQTKCommandBar* pBar);
+void QTKKeyboardManagerUnhookBar(CQTKCommandBar* pBar);
 
 // Frame windows: the frame a window is, the frame around a bar, its context-help mode and its
 // delayed layout.
