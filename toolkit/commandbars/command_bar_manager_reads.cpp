@@ -71,3 +71,31 @@ void QTKEnableWindowToolTips(CWnd* pWnd)
     if (pWnd)
         pWnd->EnableToolTips(TRUE);
 }
+
+int QTKMnemonicIndex(LPCWSTR lpszCaption)
+{
+    if (!lpszCaption)
+        return -1;
+    for (int i = 0; lpszCaption[i]; ++i) {
+        if (lpszCaption[i] != L'&')
+            continue;
+        if (lpszCaption[i + 1] == L'&') {
+            ++i; // "&&" stands for one ampersand
+            continue;
+        }
+        return lpszCaption[i + 1] ? i + 1 : -1;
+    }
+    return -1;
+}
+
+BOOL QTKMnemonicKeyMatch(WCHAR chMnemonic, UINT nKey)
+{
+    if (chMnemonic >= L'0' && chMnemonic <= L'9' && nKey == (UINT)(VK_NUMPAD0 + (chMnemonic - L'0')))
+        return TRUE;
+    const SHORT scan = ::VkKeyScanW(chMnemonic);
+    if (scan != -1 && LOBYTE(scan) == nKey)
+        return TRUE;
+    const WCHAR typed = (WCHAR)::MapVirtualKeyW(nKey, MAPVK_VK_TO_CHAR);
+    return typed && ::CharUpperW(reinterpret_cast<LPWSTR>((ULONG_PTR)typed)) ==
+                        ::CharUpperW(reinterpret_cast<LPWSTR>((ULONG_PTR)chMnemonic));
+}

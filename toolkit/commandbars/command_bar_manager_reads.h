@@ -82,6 +82,11 @@ void QTKMouseManagerCloseTrackedPopups();
 // Polls the cursor and sends WM_MOUSELEAVE to the window once it leaves it.
 void QTKMouseManagerTrackMouseLeave(HWND hWnd);
 
+// Mnemonics: the index of the character after the first single "&" of a caption (-1: none), and
+// whether a key typed matches a mnemonic character.
+int QTKMnemonicIndex(LPCWSTR lpszCaption);
+BOOL QTKMnemonicKeyMatch(WCHAR chMnemonic, UINT nKey);
+
 // The thread's keyboard manager: the bar that receives the keys while it tracks.
 void QTKKeyboardManagerHookBar(CQTKCommandBar* pBar);
 void QTKKeyboardManagerUnhookBar(CQTKCommandBar* pBar);
