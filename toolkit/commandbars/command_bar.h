@@ -74,6 +74,12 @@ struct QTK_POPUP_BAR_REQUEST
 
 // Timer of the redraw animation's fade steps.
 const UINT_PTR QTK_TIMER_BAR_ANIMATION = 707907;
+// Timers of tracking: a mouse selection held this long hovers; an open popup whose control still
+// has the cursor this long shows its hidden controls.
+const UINT_PTR QTK_TIMER_BAR_HOVER = 112223;
+const UINT QTK_BAR_HOVER_DELAY = 300;
+const UINT_PTR QTK_TIMER_BAR_EXPAND = 112224;
+const UINT QTK_BAR_EXPAND_DELAY = 5000;
 
 // Update flags.
 enum
@@ -162,6 +168,11 @@ public:
     virtual int OnHookKeyDown(UINT nChar, LPARAM lParam);
     virtual CSize CalcDynamicLayout(int nLength, DWORD dwMode);
     virtual BOOL NavigateControls(int nCode);
+    // Opens the popup of the control at the index, or closes the open one with -1.
+    BOOL SetPopupIndex(int nIndex, BOOL bKeyboard);
+    // The reachable control whose mnemonic (or first letter) matches the key, searching after the
+    // selection; -1 when none.
+    int FindMnemonic(UINT nKey, BOOL& bAmbiguous) const;
     virtual void OnControlsChanged();
     virtual void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE);
     virtual BOOL ContainsScreenPoint(int x, int y) const;
@@ -272,6 +283,8 @@ public:
     CQTKCommandBarAnimation* Animation = nullptr;
     CSize ControlSpacing = CSize(0, 0);
     int LastClickedIndex = -1;
+    // Tracking was entered by the mouse (neither to select the first control nor by keyboard).
+    BOOL TrackingByMouse = FALSE;
 
 protected:
     // The command-UI walk of the idle update.
@@ -290,6 +303,15 @@ protected:
     afx_msg LRESULT OnInitialUpdate(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcHitTest(CPoint point);
     afx_msg void OnTimer(UINT_PTR nIDEvent);
+    // The hover timer of tracking; FALSE for any other id.
+    BOOL OnTrackingTimer(UINT_PTR nIDEvent);
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
