@@ -61,6 +61,13 @@ BEGIN_MESSAGE_MAP(CQTKCommandBar, CWnd)
     ON_WM_ERASEBKGND()
     ON_WM_NCHITTEST()
     ON_WM_TIMER()
+    ON_WM_MOUSEMOVE()
+    ON_WM_MOUSELEAVE()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_LBUTTONUP()
+    ON_WM_LBUTTONDBLCLK()
+    ON_WM_RBUTTONDOWN()
+    ON_WM_RBUTTONUP()
     ON_WM_SIZE()
     ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_GETOBJECT, OnGetObject)
@@ -107,11 +114,6 @@ void CQTKCommandBar::OnFinalRelease()
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
     CWnd::OnFinalRelease();
-}
-
-int CQTKCommandBar::OnHookMessage(HWND, UINT, WPARAM&, LPARAM&, LRESULT&)
-{
-    return HookNotHandled;
 }
 
 BOOL CQTKCommandBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -925,6 +927,7 @@ void CQTKCommandBar::OnTimer(UINT_PTR nIDEvent)
         return;
     }
     Default();
+    OnTrackingTimer(nIDEvent);
 }
 
 void CQTKCommandBar::OnSize(UINT, int, int)

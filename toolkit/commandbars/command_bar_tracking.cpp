@@ -1,0 +1,641 @@
+// The bar's tracking state: entering and leaving tracking, the selected control and the open
+// popup, the status-line prompt of the selection, keys while tracking (navigation, mnemonics) and
+// the mouse messages and timers that move the selection.
+#include "toolkit/commandbars/command_bar.h"
+
+#include "platform/frame_wnd.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/controls.h"
+
+namespace
+{
+// Messages to the site window while tracking.
+const UINT WM_QTK_TRACKING_MENUBAR = 0x2858;
+const UINT WM_QTK_CONTROL_SELECTED = 0x2856;
+const UINT WM_QTK_TRACKING_KEY = 0x285A;
+const UINT WM_QTK_CONTROL_RBUTTONUP = 0x2859;
+// The idle prompt of the status line.
+const WPARAM QTK_IDLE_PROMPT = 0xE001;
+
+// Navigation codes.
+enum
+{
+    navNext = 0,
+    navPrevious = 1,
+    navUp = 2,
+    navDown = 3,
+    navEscape = 4,
+    navEnter = 5,
+    navHome = 6,
+    navEnd = 7,
+    navArrowPrevious = 8,
+    navArrowNext = 9,
+    navWindowMenu = 10,
+};
+
+bool IsKeyDown(int vk)
+{
+    return (::GetKeyState(vk) & 0x8000) != 0;
+}
+
+void Beep(UINT nKey)
+{
+    if (nKey != VK_SHIFT && nKey != VK_CONTROL)
+        ::MessageBeep(0);
+}
+
+bool IsEnabledPopupControl(CQTKControl* control)
+{
+    return control && control->GetType() >= qtkControlPopup && control->GetType() <= qtkControlSplitButtonPopup &&
+           control->ResolveEnabled();
+}
+
+// TRUE when the focus is in a child window of the bar (not the bar itself).
+bool FocusInChildOf(HWND bar)
+{
+    HWND focus = ::GetFocus();
+    return focus && focus != bar && ::IsChild(bar, focus);
+}
+} // namespace
+
+// --- state -----------------------------------------------------------------------------------
+
+BOOL CQTKCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
+{
+    if ((TrackingMode != 0 && nMode != 0) || nMode == TrackingMode) {
+        TrackingMode = nMode;
+        return FALSE;
+    }
+    TrackingMode = nMode;
+    if (nMode != 0) {
+        if (Type == qtkBarTypeMenuBar)
+            if (CWnd* site = ResolveSiteWindow())
+                site->SendMessage(WM_QTK_TRACKING_MENUBAR, (WPARAM)this, 0);
+        TrackingByMouse = !bSelectFirst && !bKeyboard;
+        KeyboardSelection = bKeyboard;
+        if (HideCaret) {
+            HWND caret = CaretWindow ? CaretWindow : ::GetFocus();
+            if (!caret)
+                if (CWnd* site = ResolveSiteWindow())
+                    caret = site->m_hWnd;
+            if (caret) {
+                ::HideCaret(caret);
+                CaretWindow = caret;
+            }
+        }
+        QTKMouseManagerAddTrackedBar(this);
+        QTKKeyboardManagerHookBar(this);
+        ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
+        if (bSelectFirst && Controls)
+            SetSelected(Controls->FindNextVisibleIndex(-1, +1, TRUE, FALSE, TRUE), 2);
+    } else {
+        TrackingByMouse = FALSE;
+        KeyboardSelection = 0;
+        QTKMouseManagerRemoveTrackedBar(this);
+        QTKKeyboardManagerUnhookBar(this);
+        if (PopupIndex != -1) {
+            CQTKControl* open = ControlAt(PopupIndex);
+            PopupIndex = -1;
+            if (open)
+                open->SetPopupOpen(FALSE);
+        }
+        if (bSelectFirst)
+            SetSelected(-1, 0);
+        if (CaretWindow) {
+            ::ShowCaret(CaretWindow);
+            CaretWindow = nullptr;
+        }
+        Redraw(nullptr, TRUE);
+        QTKMouseManagerClearSwallowWhenIdle();
+        if (m_hWnd && ::GetFocus() == m_hWnd)
+            if (HWND parent = ::GetParent(m_hWnd))
+                if (HWND next = ::GetNextDlgTabItem(parent, m_hWnd, FALSE))
+                    ::SetFocus(next);
+        TrackingLockCount = 0;
+    }
+    QTKManagerTrackingModeChanged(FindCommandBars(), this, nMode);
+    return TRUE;
+}
+
+BOOL CQTKCommandBar::SetSelected(int nSelected, int nKeyboard)
+{
+    if (nSelected == SelectedIndex)
+        return FALSE;
+    KeyboardSelection = nKeyboard;
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return FALSE;
+    if (CQTKControl* old = ControlAt(SelectedIndex)) {
+        old->OnMouseMove(CPoint(-1, -1));
+        old->SetSelected(0);
+    }
+    SelectedIndex = nSelected;
+    if (nSelected == -1) {
+        KillTimer(QTK_TIMER_BAR_HOVER);
+        return TRUE;
+    }
+    CQTKControl* control = ControlAt(nSelected);
+    if (!control)
+        return FALSE;
+    int state = 1;
+    if (nKeyboard != 0) {
+        EnsureVisible(control);
+        state = nKeyboard > 2 ? nKeyboard : 2;
+    }
+    control->SetSelected(state);
+    if (TrackingMode != 0)
+        RaiseWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
+    QTKMouseManagerSetLastSelected(this);
+    if (nKeyboard == 0 && HoverTimerEnabled)
+        SetTimer(QTK_TIMER_BAR_HOVER, QTK_BAR_HOVER_DELAY, nullptr);
+    return TRUE;
+}
+
+BOOL CQTKCommandBar::SetPopupIndex(int nIndex, BOOL bKeyboard)
+{
+    if (nIndex == PopupIndex)
+        return FALSE;
+    if (PopupIndex != -1) {
+        CQTKControl* open = ControlAt(PopupIndex);
+        PopupIndex = -1;
+        if (open)
+            open->SetPopupOpen(FALSE);
+    }
+    if (nIndex == -1)
+        return TRUE;
+    CQTKControl* control = ControlAt(nIndex);
+    if (!control || !control->ResolveEnabled())
+        return FALSE;
+    PopupIndex = nIndex;
+    SetTrackingMode(2, FALSE, bKeyboard);
+    SetSelected(nIndex, bKeyboard);
+    if (TrackingMode == 0) {
+        SetSelected(-1, 0);
+        PopupIndex = -1;
+        return FALSE;
+    }
+    // Opening may run code that releases the bar; it stays alive until the open has finished.
+    InternalAddRef();
+    const BOOL opened = control->SetPopupOpen(TRUE);
+    if (!opened)
+        PopupIndex = -1;
+    const bool windowExists = m_hWnd && ::IsWindow(m_hWnd);
+    InternalRelease();
+    if (!opened)
+        return FALSE;
+    if (windowExists && QTKManagerExpandsOnDelay(FindCommandBars()))
+        SetTimer(QTK_TIMER_BAR_EXPAND, QTK_BAR_EXPAND_DELAY, nullptr);
+    return TRUE;
+}
+
+void CQTKCommandBar::OnControlSelected(BOOL bSelected, CQTKControl* pControl)
+{
+    if (!pControl)
+        return;
+    if (CWnd* site = ResolveSiteWindow())
+        site->SendMessage(WM_QTK_CONTROL_SELECTED, bSelected ? (WPARAM)pControl : 0, 0);
+
+    CQTKCommandBars* manager = FindCommandBars();
+    if (manager) {
+        int helpId = 0;
+        if (bSelected) {
+            CQTKControlAction* action = pControl->GetAction();
+            if (pControl->HelpId > 0)
+                helpId = pControl->HelpId;
+            else if (action && action->GetHelpId() > 0)
+                helpId = action->GetHelpId();
+            else
+                helpId = action ? action->GetId() : pControl->GetID();
+        }
+        QTKManagerSetHelpId(manager, helpId);
+    }
+
+    if (pControl->GetIndex() == LastClickedIndex) {
+        // The control just clicked keeps the status line its command set.
+        if (!bSelected)
+            LastClickedIndex = -1;
+        return;
+    }
+    LastClickedIndex = -1;
+    CWnd* target = nullptr;
+    if (manager) {
+        if (!QTKManagerShowsStatusPrompt(manager))
+            return;
+        target = QTKManagerSiteWindow(manager);
+    } else {
+        target = ResolveSiteWindow();
+    }
+    if (!target || !target->m_hWnd)
+        return;
+    const CString text = bSelected ? pControl->GetDescription() : CString();
+    if (!text.IsEmpty())
+        target->SendMessage(WM_SETMESSAGESTRING, 0, (LPARAM)(LPCWSTR)text);
+    else
+        target->SendMessage(WM_POPMESSAGESTRING, QTK_IDLE_PROMPT, 0);
+}
+
+// --- keys ------------------------------------------------------------------------------------
+
+int CQTKCommandBar::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT&)
+{
+    if (TrackingMode == 0)
+        return HookNotHandled;
+    if (nMessage == WM_KEYDOWN)
+        return OnHookKeyDown((UINT)wParam, lParam);
+    if (nMessage == WM_MOUSEWHEEL) {
+        CQTKControl* selected = ControlAt(SelectedIndex);
+        if (selected && selected->IsFocused()) {
+            selected->OnHookMouseWheel(LOWORD(wParam), (short)HIWORD(wParam), (short)LOWORD(lParam),
+                                       (short)HIWORD(lParam));
+            return 1;
+        }
+        return (m_hWnd && FocusInChildOf(m_hWnd)) ? 2 : 1;
+    }
+    return HookNotHandled;
+}
+
+int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
+{
+    if (IsCustomizeMode())
+        return 2;
+    if (QTKFrameInContextHelpMode(QTKFrameFromWindow(ResolveSiteWindow())))
+        return 2;
+    if (TrackingLockCount > 0)
+        return 1;
+
+    if (CWnd* site = ResolveSiteWindow()) {
+        struct
+        {
+            UINT key;
+            LPARAM lParam;
+        } keyRecord = {nChar, lParam};
+        // The site may release the bar while it looks at the key.
+        const LONG references = GetRefCount();
+        InternalAddRef();
+        site->SendMessage(WM_QTK_TRACKING_KEY, (WPARAM)&keyRecord, (LPARAM)this);
+        const bool released = GetRefCount() <= references;
+        InternalRelease();
+        if (released)
+            return 1;
+    }
+
+    CQTKControl* selected = ControlAt(SelectedIndex);
+    if (selected && selected->IsFocused()) {
+        const int answer = selected->OnHookKeyDown(nChar, lParam);
+        if (answer == 1 || answer == 2)
+            return answer;
+    }
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return 1;
+
+    switch (nChar) {
+    case VK_TAB:
+        if (selected && selected->GetType() == qtkControlCustom && FocusInChildOf(m_hWnd))
+            return 2;
+        NavigateControls(IsKeyDown(VK_SHIFT) ? navPrevious : navNext);
+        if (CQTKControl* now = ControlAt(SelectedIndex))
+            if (now->IsFocusable())
+                now->SetFocused(TRUE);
+        return 1;
+    case VK_RETURN:
+        NavigateControls(navEnter);
+        return 1;
+    case VK_ESCAPE:
+        NavigateControls(navEscape);
+        return 1;
+    case VK_SPACE:
+        if (NavigateControls(navWindowMenu))
+            return 1;
+        break;
+    default:
+        if (FocusInChildOf(m_hWnd))
+            return 2;
+        const bool horizontal = Position == qtkBarTop || Position == qtkBarBottom || Position == qtkBarFloating ||
+                                (Position == qtkBarPopup && Type == qtkBarTypeNormal);
+        const bool rtl = IsRightToLeft() != FALSE;
+        int code = -1;
+        switch (nChar) {
+        case VK_END: code = navEnd; break;
+        case VK_HOME: code = navHome; break;
+        case VK_LEFT:
+            code = horizontal ? (rtl ? navArrowNext : navArrowPrevious) : (rtl ? navDown : navUp);
+            break;
+        case VK_RIGHT:
+            code = horizontal ? (rtl ? navArrowPrevious : navArrowNext) : (rtl ? navUp : navDown);
+            break;
+        case VK_UP: code = horizontal ? navUp : navPrevious; break;
+        case VK_DOWN: code = horizontal ? navDown : navNext; break;
+        }
+        if (code != -1)
+            return NavigateControls(code);
+        break;
+    }
+
+    // Keys that may be mnemonics.
+    if (nChar == 0 || ::MapVirtualKeyW(nChar, MAPVK_VK_TO_CHAR) == 0)
+        return 1;
+    if (!IsKeyDown(VK_CONTROL)) {
+        BOOL ambiguous = FALSE;
+        const int index = FindMnemonic(nChar, ambiguous);
+        if (index != -1) {
+            SetSelected(index, 2);
+            if (!ambiguous)
+                if (CQTKControl* control = ControlAt(index))
+                    control->OnUnderlineActivate();
+            return 1;
+        }
+    }
+    Beep(nChar);
+    return 1;
+}
+
+int CQTKCommandBar::FindMnemonic(UINT nKey, BOOL& bAmbiguous) const
+{
+    bAmbiguous = FALSE;
+    if (!Controls)
+        return -1;
+    const int start = Controls->FindNextVisibleIndex(SelectedIndex, +1, TRUE, FALSE, TRUE);
+    if (start == -1)
+        return -1;
+    int explicitMatch = -1;
+    int letterMatch = -1;
+    BOOL letterAmbiguous = FALSE;
+    int index = start;
+    do {
+        CQTKControl* control = ControlAt(index);
+        const CString caption = control ? control->GetCaption() : CString();
+        if (control && control->ResolveEnabled() && !caption.IsEmpty()) {
+            const int mnemonic = QTKMnemonicIndex(caption);
+            const WCHAR character = caption[mnemonic != -1 ? mnemonic : 0];
+            if (QTKMnemonicKeyMatch(character, nKey)) {
+                if (mnemonic != -1) {
+                    if (explicitMatch != -1) {
+                        bAmbiguous = TRUE;
+                        return explicitMatch;
+                    }
+                    explicitMatch = index;
+                } else if (letterMatch == -1) {
+                    letterMatch = index;
+                } else {
+                    letterAmbiguous = TRUE;
+                }
+            }
+        }
+        index = Controls->FindNextVisibleIndex(index, +1, TRUE, FALSE, TRUE);
+    } while (index != -1 && index != start);
+    if (explicitMatch != -1)
+        return explicitMatch;
+    bAmbiguous = letterAmbiguous;
+    return letterMatch;
+}
+
+BOOL CQTKCommandBar::NavigateControls(int nCode)
+{
+    if (nCode == navWindowMenu) {
+        if (Type != qtkBarTypeMenuBar)
+            return FALSE;
+        QTKMouseManagerCloseTrackedPopups();
+        if (CWnd* site = ResolveSiteWindow())
+            site->PostMessage(WM_SYSCOMMAND, SC_KEYMENU, ' ');
+        return TRUE;
+    }
+    if (!Controls)
+        return FALSE;
+    const bool popupToolBar = Position == qtkBarPopup && Type == qtkBarTypeNormal;
+    if (nCode == navArrowNext)
+        nCode = navNext;
+    else if (nCode == navArrowPrevious)
+        nCode = navPrevious;
+    if (nCode == navNext || nCode == navPrevious)
+        DestroyKeyboardTips();
+
+    CQTKControl* selected = ControlAt(SelectedIndex);
+    if (popupToolBar && PopupIndex != -1 && PopupIndex == SelectedIndex) {
+        if (nCode == navNext)
+            return FALSE;
+        if (nCode == navPrevious)
+            nCode = navUp;
+    }
+    if (nCode == navUp && PopupIndex == -1 && (popupToolBar || !GetParentCommandBar()) &&
+        IsEnabledPopupControl(selected))
+        nCode = navDown;
+
+    if ((nCode == navUp || nCode == navDown) && PopupIndex == -1 && (popupToolBar || Position == qtkBarFloating)) {
+        const int direction = nCode == navDown ? +1 : -1;
+        if (!selected) {
+            SetSelected(Controls->FindNextVisibleIndex(-1, direction, TRUE, FALSE, TRUE), 2);
+            return TRUE;
+        }
+        if (!IsEnabledPopupControl(selected)) {
+            // Grid movement: into the next row, to the control under the selection's left edge.
+            const CRect from = selected->GetRect();
+            int best = -1;
+            int bestRow = 0;
+            bool haveRow = false;
+            for (int index = Controls->FindNextVisibleIndex(SelectedIndex, direction, TRUE, FALSE, TRUE);
+                 index != -1 && index != SelectedIndex;
+                 index = Controls->FindNextVisibleIndex(index, direction, TRUE, FALSE, TRUE)) {
+                const CRect rc = ControlAt(index)->GetRect();
+                if (rc.top < from.bottom && rc.bottom > from.top)
+                    continue; // the selection's own row
+                if (!haveRow) {
+                    haveRow = true;
+                    bestRow = rc.top;
+                } else if (rc.top != bestRow) {
+                    break;
+                }
+                if (rc.left <= from.left && rc.right > from.left) {
+                    best = index;
+                    break;
+                }
+                // Otherwise keep the control nearest to the edge in the direction of travel.
+                if (best == -1 || (direction > 0 ? rc.left <= from.left : rc.left >= from.left))
+                    best = index;
+            }
+            if (best != -1)
+                SetSelected(best, nCode == navUp ? 3 : 2);
+            return TRUE;
+        }
+    }
+
+    switch (nCode) {
+    case navNext:
+        SetSelected(Controls->FindNextVisibleIndex(SelectedIndex, +1, TRUE, FALSE, TRUE), 2);
+        return TRUE;
+    case navPrevious:
+        SetSelected(Controls->FindNextVisibleIndex(SelectedIndex, -1, TRUE, FALSE, TRUE), 3);
+        return TRUE;
+    case navUp:
+        if (PopupIndex == -1)
+            return FALSE;
+        SetPopupIndex(-1, FALSE);
+        SetTrackingMode(1, FALSE, FALSE);
+        return TRUE;
+    case navDown:
+        if (!selected || selected->IsPopupOpen())
+            return FALSE;
+        selected->SetSelected(2);
+        SetPopupIndex(SelectedIndex, FALSE);
+        return TRUE;
+    case navEscape:
+        if (QTKManagerKeyboardTipLevel(FindCommandBars(), this) < 2) {
+            CQTKCommandBar* parent = GetParentCommandBar();
+            if (parent)
+                parent->SetTrackingMode(1, FALSE, FALSE);
+            SetTrackingMode(0, TRUE, FALSE);
+        }
+        return TRUE;
+    case navEnter:
+        if (selected) {
+            selected->SetSelected(2);
+            selected->OnClick(TRUE);
+        }
+        return TRUE;
+    case navHome:
+        SetSelected(Controls->FindNextVisibleIndex(-1, +1, TRUE, FALSE, TRUE), 2);
+        return TRUE;
+    case navEnd:
+        SetSelected(Controls->FindNextVisibleIndex(-1, -1, TRUE, FALSE, TRUE), 3);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+// --- mouse -----------------------------------------------------------------------------------
+
+void CQTKCommandBar::OnMouseMove(UINT, CPoint point)
+{
+    if (!m_hWnd || !Controls || QTKMouseManagerTracksOtherBars(this))
+        return;
+    DWORD foregroundProcess = 0;
+    ::GetWindowThreadProcessId(::GetForegroundWindow(), &foregroundProcess);
+    const bool foreground = foregroundProcess == ::GetCurrentProcessId();
+    if (TrackingMode == 0 && !foreground && Position != qtkBarPopup)
+        return;
+
+    CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    if (IsMouseLocked()) {
+        if (FocusedEdit && under == FocusedEdit) {
+            under->OnMouseMove(point);
+            SetSelected(under->GetIndex(), 0);
+            QTKMouseManagerTrackMouseLeave(m_hWnd);
+        } else if (FocusedEdit) {
+            FocusedEdit->SetSelected(1);
+        }
+        return;
+    }
+    if (IsCustomizeMode()) {
+        if (CQTKControl* chosen = QTKManagerCustomizeSelection(FindCommandBars()))
+            if (chosen->GetParent() == this)
+                chosen->ShowCustomizeResizeCursor(point);
+        return;
+    }
+    if (PopupIndex != -1 && !HoverTimerEnabled)
+        return;
+    int selection = -1;
+    if (under) {
+        under->OnMouseMove(point);
+        selection = under->GetIndex();
+        QTKMouseManagerTrackMouseLeave(m_hWnd);
+    } else if (TrackingMode != 0 && !(IsPopupBar() && PopupIndex == -1 && KeyboardSelection == 0)) {
+        selection = SelectedIndex;
+    }
+    if (selection != SelectedIndex)
+        SetSelected(selection, 0);
+}
+
+void CQTKCommandBar::OnMouseLeave()
+{
+    if (IsMouseLocked() || TrackingLockCount > 0)
+        return;
+    if (TrackingMode != 0 && !(IsPopupBar() && PopupIndex == -1))
+        return;
+    SetSelected(-1, 0);
+}
+
+void CQTKCommandBar::OnLButtonDown(UINT, CPoint point)
+{
+    if (!Controls) {
+        Default();
+        return;
+    }
+    CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    if (Position == qtkBarPopup && Type == qtkBarTypeNormal && PopupIndex != -1 &&
+        (!under || under->GetIndex() != PopupIndex)) {
+        if (SelectedIndex == PopupIndex)
+            SetSelected(-1, 0);
+        SetPopupIndex(-1, FALSE);
+    }
+    if (!under) {
+        Default();
+        return;
+    }
+    under->OnLButtonDown(point);
+}
+
+void CQTKCommandBar::OnLButtonUp(UINT, CPoint point)
+{
+    if (IsCustomizeMode() || !Controls)
+        return;
+    if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y))
+        under->OnLButtonUp(point);
+    else
+        Default();
+}
+
+void CQTKCommandBar::OnLButtonDblClk(UINT, CPoint point)
+{
+    if (IsCustomizeMode() || !Controls)
+        return;
+    if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y))
+        under->OnLButtonDblClk(point);
+}
+
+void CQTKCommandBar::OnRButtonDown(UINT, CPoint point)
+{
+    if (Controls)
+        if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y))
+            if (under->OnRButtonDown(point))
+                return;
+    Default();
+}
+
+void CQTKCommandBar::OnRButtonUp(UINT, CPoint point)
+{
+    if (IsCustomizeMode() || !Controls)
+        return;
+    CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    if (under) {
+        if (CWnd* site = ResolveSiteWindow()) {
+            CPoint client = point;
+            if (site->SendMessage(WM_QTK_CONTROL_RBUTTONUP, (WPARAM)&client, (LPARAM)under) == 1)
+                return;
+        }
+        if (TopLevelBar()->TrackRightButton) {
+            // A context popup tracked with the right button: the release chooses.
+            under->OnLButtonUp(point);
+            return;
+        }
+        if (under->OnRButtonUp(point))
+            return;
+    }
+    if (CQTKCommandBar* top = TopLevelBar(); top != this) {
+        ClientToScreen(&point);
+        top->OnPopupRButtonUp(under, point);
+    }
+}
+
+// --- timers ----------------------------------------------------------------------------------
+
+BOOL CQTKCommandBar::OnTrackingTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent != QTK_TIMER_BAR_HOVER)
+        return FALSE;
+    if (TrackingLockCount > 0)
+        return TRUE;
+    KillTimer(nIDEvent);
+    if (CQTKControl* selected = ControlAt(SelectedIndex))
+        selected->OnMouseHover();
+    return TRUE;
+}
