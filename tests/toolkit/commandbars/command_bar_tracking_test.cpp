@@ -1,0 +1,353 @@
+// Tracking in the test host: entering and leaving tracking with the selection and the open popup,
+// the site's status prompt, keys handed to a tracking bar (arrows in either reading order and
+// orientation, Escape, mnemonics), the hover timer driven by real mouse input and the right-button
+// release of a context popup.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+
+using namespace bar_host;
+
+namespace
+{
+// A control that records what the bar asks of it; a popup kind opens "for real" by remembering.
+class ProbeControl : public CQTKControl
+{
+public:
+    BOOL open = FALSE;
+    int clicks = 0;
+    int activations = 0;
+    int hovers = 0;
+    int leftReleases = 0;
+    int rightReleases = 0;
+
+    BOOL SetPopupOpen(BOOL bOpen) override
+    {
+        open = bOpen;
+        return TRUE;
+    }
+    BOOL IsPopupOpen() const override { return open; }
+    void OnClick(BOOL, CPoint) override { ++clicks; }
+    void OnUnderlineActivate() override { ++activations; }
+    void OnMouseHover() override { ++hovers; }
+    void OnLButtonUp(CPoint) override { ++leftReleases; }
+    BOOL OnRButtonUp(CPoint) override
+    {
+        ++rightReleases;
+        return TRUE;
+    }
+};
+
+// A bar that answers a parent, as a submenu's bar does.
+class ChildBar : public HostBar
+{
+public:
+    CQTKCommandBar* parent = nullptr;
+    CQTKCommandBar* GetParentCommandBar() const override { return parent; }
+};
+
+void Pump(DWORD milliseconds)
+{
+    const DWORD end = ::GetTickCount() + milliseconds;
+    MSG msg;
+    while ((LONG)(end - ::GetTickCount()) > 0) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+void MoveMouseTo(POINT screen)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
+    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
+    ::SendInput(1, &input, sizeof(input));
+}
+
+class TrackingTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateOwner());
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        owner.Forget();
+    }
+
+    // Appends a probe of the type with the caption; horizontal bars lay them out in a row of
+    // 60-px cells, vertical ones in a column of 20-px rows.
+    ProbeControl* AddProbe(HostBar* target, int type, LPCWSTR caption, bool vertical = false)
+    {
+        ProbeControl* probe = new ProbeControl;
+        probe->Type = type;
+        probe->Id = 100 + target->ControlCount();
+        probe->Caption = caption;
+        target->GetControls()->AppendControl(probe);
+        const int i = target->ControlCount() - 1;
+        probe->Rect = vertical ? CRect(0, i * 20, 120, i * 20 + 20) : CRect(i * 60, 0, i * 60 + 60, 22);
+        return probe;
+    }
+
+    HostOwner owner;
+    BarHolder bar;
+};
+} // namespace
+
+TEST_F(TrackingTest, TrackingSelectsOpensAndLeavesCleanly)
+{
+    ProbeControl* unfocusable = AddProbe(bar.bar, qtkControlButton, L"&Skip");
+    unfocusable->Flags |= qtkFlagNoFocus;
+    ProbeControl* first = AddProbe(bar.bar, qtkControlButton, L"&First");
+    ProbeControl* popup = AddProbe(bar.bar, qtkControlPopup, L"&Menu");
+    ProbeControl* disabled = AddProbe(bar.bar, qtkControlPopup, L"&Off");
+    disabled->Enabled = FALSE;
+
+    // Keyboard entry selects the first control the keyboard can reach.
+    EXPECT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(1, bar->SelectedIndex);
+    EXPECT_EQ(2, first->GetSelected());
+    EXPECT_FALSE(bar->SetTrackingMode(1, TRUE, TRUE));
+
+    // A popup opens only for an enabled control, and opening it selects it.
+    EXPECT_FALSE(bar->SetPopupIndex(3, TRUE));
+    EXPECT_FALSE(disabled->open);
+    EXPECT_TRUE(bar->SetPopupIndex(2, TRUE));
+    EXPECT_EQ(2, bar->GetTrackingMode());
+    EXPECT_EQ(2, bar->PopupIndex);
+    EXPECT_EQ(2, bar->SelectedIndex);
+    EXPECT_TRUE(popup->open);
+    EXPECT_EQ(0, first->GetSelected());
+
+    // Leaving closes the popup, clears the selection and the lock count.
+    bar->TrackingLockCount = 2;
+    EXPECT_TRUE(bar->SetTrackingMode(0, TRUE, FALSE));
+    EXPECT_EQ(0, bar->GetTrackingMode());
+    EXPECT_FALSE(popup->open);
+    EXPECT_EQ(-1, bar->PopupIndex);
+    EXPECT_EQ(-1, bar->SelectedIndex);
+    EXPECT_EQ(0, popup->GetSelected());
+    EXPECT_EQ(0, bar->TrackingLockCount);
+
+    // An index beyond the collection is kept but selects nothing.
+    EXPECT_FALSE(bar->SetSelected(9, 2));
+    EXPECT_EQ(0, first->GetSelected());
+}
+
+TEST_F(TrackingTest, SiteHearsTheSelectionAndItsPrompt)
+{
+    ProbeControl* open = AddProbe(bar.bar, qtkControlButton, L"&Open");
+    open->DescriptionText = L"Opens a recording";
+    AddProbe(bar.bar, qtkControlButton, L"&Quiet");
+
+    std::vector<std::wstring> prompts;
+    std::vector<WPARAM> pops;
+    owner.answer = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+        if (message == WM_SETMESSAGESTRING)
+            prompts.push_back(reinterpret_cast<LPCWSTR>(lParam));
+        else if (message == WM_POPMESSAGESTRING)
+            pops.push_back(wParam);
+        else
+            return false;
+        result = 0;
+        return true;
+    };
+
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    ASSERT_EQ(1u, prompts.size());
+    EXPECT_EQ(L"Opens a recording", prompts[0]);
+    const std::vector<Received> selected = owner.Of(0x2856);
+    ASSERT_FALSE(selected.empty());
+    EXPECT_EQ((WPARAM)open, selected.back().wParam);
+
+    // A control without description pops the idle prompt, and so does leaving.
+    pops.clear();
+    bar->SetSelected(1, 2);
+    EXPECT_EQ(std::vector<WPARAM>({0xE001, 0xE001}), pops); // the old deselected, the new empty
+    pops.clear();
+    owner.Forget();
+    bar->SetTrackingMode(0, TRUE, FALSE);
+    EXPECT_EQ(std::vector<WPARAM>({0xE001}), pops);
+    const std::vector<Received> cleared = owner.Of(0x2856);
+    ASSERT_EQ(1u, cleared.size());
+    EXPECT_EQ(0u, cleared[0].wParam);
+}
+
+TEST_F(TrackingTest, ArrowsFollowOrientationAndReadingOrder)
+{
+    struct Case
+    {
+        const char* name;
+        int position;
+        bool rtl;
+        UINT key;
+        int expected; // selection after the key, starting at index 1
+    };
+    const Case cases[] = {
+        {"horizontal Right", qtkBarTop, false, VK_RIGHT, 2},
+        {"horizontal Left", qtkBarTop, false, VK_LEFT, 0},
+        {"right-to-left Left", qtkBarTop, true, VK_LEFT, 2},
+        {"right-to-left Right", qtkBarTop, true, VK_RIGHT, 0},
+        {"vertical Down", qtkBarLeft, false, VK_DOWN, 2},
+        {"vertical Up", qtkBarLeft, false, VK_UP, 0},
+        {"End", qtkBarTop, false, VK_END, 2},
+        {"Home", qtkBarTop, false, VK_HOME, 0},
+    };
+    for (int i = 0; i < 3; ++i)
+        AddProbe(bar.bar, qtkControlButton, L"Item");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetTrackingMode(0, TRUE, FALSE);
+        bar->Position = c.position;
+        bar->ModifyStyleEx(c.rtl ? 0 : WS_EX_LAYOUTRTL, c.rtl ? WS_EX_LAYOUTRTL : 0);
+        bar->SetTrackingMode(1, FALSE, TRUE);
+        bar->SetSelected(1, 2);
+        bar->OnHookKeyDown(c.key, 0);
+        EXPECT_EQ(c.expected, bar->SelectedIndex);
+    }
+}
+
+TEST_F(TrackingTest, VerticalBarOpensAndClosesSubmenusSideways)
+{
+    bar->Position = qtkBarLeft;
+    AddProbe(bar.bar, qtkControlButton, L"Item", true);
+    ProbeControl* popup = AddProbe(bar.bar, qtkControlPopup, L"Sub", true);
+    bar->SetTrackingMode(1, FALSE, TRUE);
+    bar->SetSelected(1, 2);
+
+    EXPECT_EQ(1, bar->OnHookKeyDown(VK_RIGHT, 0));
+    EXPECT_TRUE(popup->open);
+    EXPECT_EQ(2, bar->GetTrackingMode());
+    EXPECT_EQ(1, bar->OnHookKeyDown(VK_LEFT, 0));
+    EXPECT_FALSE(popup->open);
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(1, bar->SelectedIndex);
+}
+
+TEST_F(TrackingTest, EscapeReturnsToTheParentOrLeavesTracking)
+{
+    ChildBar* child = new ChildBar;
+    ASSERT_TRUE(child->CreateChild(&owner, CRect(0, 50, 200, 150)));
+    child->parent = bar.bar;
+    AddProbe(bar.bar, qtkControlPopup, L"Sub");
+    AddProbe(child, qtkControlButton, L"Inner", true);
+    bar->SetPopupIndex(0, TRUE);
+    ASSERT_EQ(2, bar->GetTrackingMode());
+    child->SetTrackingMode(1, TRUE, TRUE);
+
+    child->OnHookKeyDown(VK_ESCAPE, 0);
+    EXPECT_EQ(0, child->GetTrackingMode());
+    EXPECT_EQ(1, bar->GetTrackingMode());
+
+    bar->OnHookKeyDown(VK_ESCAPE, 0);
+    EXPECT_EQ(0, bar->GetTrackingMode());
+    child->InternalRelease();
+}
+
+TEST_F(TrackingTest, MnemonicsSelectCycleOrExecute)
+{
+    ProbeControl* open = AddProbe(bar.bar, qtkControlButton, L"&Open");
+    ProbeControl* other = AddProbe(bar.bar, qtkControlButton, L"&Other");
+    ProbeControl* print = AddProbe(bar.bar, qtkControlButton, L"Print");
+    ProbeControl* save = AddProbe(bar.bar, qtkControlButton, L"Save");
+    ProbeControl* send = AddProbe(bar.bar, qtkControlButton, L"Send");
+    ProbeControl* doubled = AddProbe(bar.bar, qtkControlButton, L"R&&D &Zoom");
+    bar->SetTrackingMode(1, FALSE, TRUE);
+
+    // Two explicit matches: each press selects the next one, neither executes.
+    EXPECT_EQ(1, bar->OnHookKeyDown('O', 0));
+    EXPECT_EQ(0, bar->SelectedIndex);
+    bar->OnHookKeyDown('O', 0);
+    EXPECT_EQ(1, bar->SelectedIndex);
+    bar->OnHookKeyDown('O', 0);
+    EXPECT_EQ(0, bar->SelectedIndex);
+    EXPECT_EQ(0, open->activations + other->activations);
+
+    // One first-letter match executes at once; two only select.
+    bar->OnHookKeyDown('P', 0);
+    EXPECT_EQ(2, bar->SelectedIndex);
+    EXPECT_EQ(1, print->activations);
+    bar->OnHookKeyDown('S', 0);
+    EXPECT_EQ(3, bar->SelectedIndex);
+    EXPECT_EQ(0, save->activations + send->activations);
+
+    // A doubled ampersand is no mnemonic: the one after it is.
+    bar->OnHookKeyDown('Z', 0);
+    EXPECT_EQ(5, bar->SelectedIndex);
+    EXPECT_EQ(1, doubled->activations);
+    bar->OnHookKeyDown('D', 0);
+    EXPECT_EQ(5, bar->SelectedIndex);
+}
+
+TEST_F(TrackingTest, EnterClicksAndKeysReachOnlyATrackingBar)
+{
+    ProbeControl* item = AddProbe(bar.bar, qtkControlButton, L"Item");
+    WPARAM key = VK_RETURN;
+    LPARAM flags = 0;
+    LRESULT result = 0;
+    EXPECT_EQ(0, bar->OnHookMessage(bar->m_hWnd, WM_KEYDOWN, key, flags, result));
+    EXPECT_EQ(0, item->clicks);
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    EXPECT_EQ(1, bar->OnHookMessage(bar->m_hWnd, WM_KEYDOWN, key, flags, result));
+    EXPECT_EQ(1, item->clicks);
+}
+
+TEST_F(TrackingTest, HoveringAPopupControlReachesItAfterTheDelay)
+{
+    AddProbe(bar.bar, qtkControlButton, L"Item");
+    ProbeControl* popup = AddProbe(bar.bar, qtkControlPopup, L"Sub");
+    bar->SetTrackingMode(1, FALSE, FALSE);
+    CPoint screen(90, 10);
+    bar->ClientToScreen(&screen);
+    MoveMouseTo(screen);
+    Pump(150);
+    EXPECT_EQ(1, bar->SelectedIndex);
+    EXPECT_EQ(1, popup->GetSelected());
+    Pump(900);
+    EXPECT_EQ(1, popup->hovers);
+
+    // Without the hover timer, selection by the mouse never hovers.
+    bar->SetSelected(-1, 0);
+    bar->HoverTimerEnabled = FALSE;
+    bar->SetSelected(1, 0);
+    Pump(600);
+    EXPECT_EQ(1, popup->hovers);
+}
+
+TEST_F(TrackingTest, RightReleaseOnAContextPopupChooses)
+{
+    ProbeControl* item = AddProbe(bar.bar, qtkControlButton, L"Item");
+    const LPARAM point = MAKELPARAM(20, 10);
+
+    bar->SendMessage(WM_RBUTTONUP, 0, point);
+    EXPECT_EQ(1, item->rightReleases);
+    EXPECT_EQ(0, item->leftReleases);
+
+    bar->TrackRightButton = TRUE;
+    bar->SendMessage(WM_RBUTTONUP, 0, point);
+    EXPECT_EQ(1, item->leftReleases);
+
+    // The site may take the release for itself.
+    owner.answer = [](UINT message, WPARAM, LPARAM, LRESULT& result) {
+        if (message != 0x2859)
+            return false;
+        result = 1;
+        return true;
+    };
+    bar->SendMessage(WM_RBUTTONUP, 0, point);
+    EXPECT_EQ(1, item->leftReleases);
+    EXPECT_EQ(1, item->rightReleases);
+    ASSERT_FALSE(owner.Of(0x2859).empty());
+    EXPECT_EQ((LPARAM)item, owner.Of(0x2859).back().lParam);
+}
