@@ -351,3 +351,36 @@ TEST_F(TrackingTest, RightReleaseOnAContextPopupChooses)
     ASSERT_FALSE(owner.Of(0x2859).empty());
     EXPECT_EQ((LPARAM)item, owner.Of(0x2859).back().lParam);
 }
+
+TEST_F(TrackingTest, FloatingBarMovesBetweenRowsUnderTheLeftEdge)
+{
+    // Row one: three 60-px cells; row two: 90-px cells.
+    const CRect cells[] = {CRect(0, 0, 60, 22),   CRect(60, 0, 120, 22), CRect(120, 0, 180, 22),
+                           CRect(0, 22, 90, 44), CRect(90, 22, 180, 44)};
+    for (const CRect& rc : cells)
+        AddProbe(bar.bar, qtkControlButton, L"Cell")->Rect = rc;
+    bar->Position = qtkBarFloating;
+
+    struct Case
+    {
+        const char* name;
+        int from;
+        UINT key;
+        int expected;
+        int state;
+    };
+    const Case cases[] = {
+        {"down from the middle cell", 1, VK_DOWN, 3, 2},
+        {"down from the last cell", 2, VK_DOWN, 4, 2},
+        {"up from the first wide cell", 3, VK_UP, 0, 3},
+        {"up from the second wide cell", 4, VK_UP, 1, 3},
+    };
+    bar->SetTrackingMode(1, FALSE, TRUE);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetSelected(c.from, 2);
+        bar->OnHookKeyDown(c.key, 0);
+        EXPECT_EQ(c.expected, bar->SelectedIndex);
+        EXPECT_EQ(c.state, bar->ControlAt(c.expected)->GetSelected());
+    }
+}
