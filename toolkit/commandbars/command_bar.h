@@ -307,6 +307,8 @@ protected:
     BOOL OnTrackingTimer(UINT_PTR nIDEvent);
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
+    afx_msg LRESULT OnNcMouseMoveMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg LRESULT OnNcLButtonDownMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -554,6 +554,23 @@ void CQTKCommandBar::OnMouseLeave()
     SetSelected(-1, 0);
 }
 
+LRESULT CQTKCommandBar::OnNcMouseMoveMessage(WPARAM, LPARAM)
+{
+    OnMouseLeave();
+    return Default();
+}
+
+LRESULT CQTKCommandBar::OnNcLButtonDownMessage(WPARAM, LPARAM lParam)
+{
+    // In context-help mode a click anywhere on the bar asks for the help of what lies under it.
+    if (!QTKFrameInContextHelpMode(GetSiteFrame()))
+        return Default();
+    CPoint point((short)LOWORD(lParam), (short)HIWORD(lParam));
+    ScreenToClient(&point);
+    SendMessage(WM_LBUTTONDOWN, 0, MAKELPARAM(point.x, point.y));
+    return 0;
+}
+
 void CQTKCommandBar::OnLButtonDown(UINT, CPoint point)
 {
     if (!Controls) {

@@ -384,3 +384,34 @@ TEST_F(TrackingTest, FloatingBarMovesBetweenRowsUnderTheLeftEdge)
         EXPECT_EQ(c.state, bar->ControlAt(c.expected)->GetSelected());
     }
 }
+
+TEST_F(TrackingTest, LeavingTheBarClearsOnlyAnUntrackedSelection)
+{
+    ProbeControl* item = AddProbe(bar.bar, qtkControlButton, L"Item");
+    struct Case
+    {
+        const char* name;
+        UINT message;
+        int trackingMode;
+        int lockCount;
+        int expected;
+    };
+    const Case cases[] = {
+        {"leave while idle", WM_MOUSELEAVE, 0, 0, -1},
+        {"non-client move while idle", WM_NCMOUSEMOVE, 0, 0, -1},
+        {"leave while tracking", WM_MOUSELEAVE, 1, 0, 0},
+        {"non-client move while tracking", WM_NCMOUSEMOVE, 1, 0, 0},
+        {"leave while locked", WM_MOUSELEAVE, 0, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->SetTrackingMode(0, TRUE, FALSE);
+        if (c.trackingMode)
+            bar->SetTrackingMode(c.trackingMode, FALSE, FALSE);
+        bar->TrackingLockCount = c.lockCount;
+        bar->SetSelected(0, 0);
+        bar->SendMessage(c.message, HTNOWHERE, 0);
+        EXPECT_EQ(c.expected, bar->SelectedIndex);
+        EXPECT_EQ(c.expected == 0 ? 1 : 0, item->GetSelected());
+    }
+}
