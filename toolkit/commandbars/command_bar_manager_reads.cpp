@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 
 #include "platform/frame_wnd.h"
+#include "toolkit/commandbars/mouse_manager.h"
 
 // No command-bars manager exists yet: every read answers "none".
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
@@ -24,11 +25,21 @@ void QTKManagerRegisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 void QTKManagerUnregisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
 
-// No thread mouse manager exists yet: nothing is locked or tracked.
-int QTKMouseManagerLockCount() { return 0; }
-void QTKMouseManagerChangeLock(int) {}
-BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar*) { return FALSE; }
-void QTKMouseManagerForgetLastSelected(CQTKCommandBar*) {}
+// The thread's mouse manager answers; reads that find no manager yet make one, since any bar
+// that asks lives on a UI thread that will need it.
+int QTKMouseManagerLockCount() { return QTKThreadMouseManager()->LockCount(); }
+void QTKMouseManagerChangeLock(int nDelta) { QTKThreadMouseManager()->ChangeLock(nDelta); }
+BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar* pBar)
+{
+    return QTKThreadMouseManager()->IsTrackingOtherBars(pBar);
+}
+void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar)
+{
+    // A bar destroyed at thread end may ask after the manager is gone: never make one for it.
+    CQTKMouseManager* manager = QTKThreadMouseManagerIfAny();
+    if (manager && manager->SelectedBar() == pBar)
+        manager->SetSelectedBar(nullptr);
+}
 
 CFrameWnd* QTKFrameFromWindow(CWnd* pWnd)
 {
