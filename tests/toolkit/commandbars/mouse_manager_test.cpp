@@ -29,6 +29,15 @@ public:
         g_closed.push_back(this);
         QTKThreadMouseManager()->RemoveTrackedBar(this);
     }
+    void ClearSelection() override { ++selectionClears; }
+    BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override
+    {
+        if (message == WM_MOUSEMOVE)
+            moves.push_back(CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam))));
+        return HostBar::OnWndMsg(message, wParam, lParam, pResult);
+    }
+    int selectionClears = 0;
+    std::vector<CPoint> moves;
 };
 
 struct TrackedHolder
@@ -237,6 +246,88 @@ TEST_F(MouseManagerTest, OtherBarsIgnoreMovesOnlyWhileSomethingTracks)
     outer->TrackingLockCount = 1;
     EXPECT_TRUE(QTKMouseManagerTracksOtherBars(outer.bar));
     outer->TrackingLockCount = 0;
+}
+
+TEST_F(MouseManagerTest, MovesOutsideReachUnlockedTrackedBarsInTheirClientCoordinates)
+{
+    manager->AddTrackedBar(outer.bar);
+    manager->LockTrackedBars(TRUE);
+    manager->AddTrackedBar(inner.bar);
+    outer->moves.clear();
+    inner->moves.clear();
+    const POINT pt = EmptyOwnerArea();
+    MoveTo(pt);
+    ASSERT_FALSE(inner->moves.empty());
+    CPoint client = pt;
+    inner->ScreenToClient(&client);
+    EXPECT_EQ(client, inner->moves.back());
+    EXPECT_TRUE(outer->moves.empty()) << "a locked bar keeps its highlight";
+    EXPECT_EQ(2, manager->TrackedBarCount()) << "moves close nothing";
+    manager->LockTrackedBars(FALSE);
+}
+
+TEST_F(MouseManagerTest, FirstTrackedBarTakesTheSelectionFromAnotherBar)
+{
+    manager->SetSelectedBar(inner.bar);
+    manager->AddTrackedBar(outer.bar);
+    EXPECT_EQ(1, inner->selectionClears);
+    manager->AddTrackedBar(inner.bar);
+    EXPECT_EQ(1, inner->selectionClears) << "only the first tracked bar takes it";
+    manager->AddTrackedBar(outer.bar);
+    EXPECT_EQ(2, manager->TrackedBarCount()) << "a bar is tracked once";
+
+    // A destroyed bar is forgotten as the selected one, any other is not.
+    QTKMouseManagerForgetLastSelected(outer.bar);
+    EXPECT_EQ(inner.bar, manager->SelectedBar());
+    QTKMouseManagerForgetLastSelected(inner.bar);
+    EXPECT_EQ(nullptr, manager->SelectedBar());
+}
+
+TEST_F(MouseManagerTest, CloseUnlockedPopupsActsOnlyBeneathALockedFirstBar)
+{
+    manager->AddTrackedBar(outer.bar);
+    manager->AddTrackedBar(inner.bar);
+    manager->CloseUnlockedPopups();
+    EXPECT_EQ(2, manager->TrackedBarCount()) << "nothing is locked: no nested operation runs";
+
+    outer->TrackingLockCount = 1;
+    manager->CloseUnlockedPopups();
+    EXPECT_EQ((std::vector<CQTKCommandBar*>{inner.bar}), g_closed);
+    EXPECT_EQ(0, manager->FindTrackedBar(outer.bar));
+    outer->TrackingLockCount = 0;
+}
+
+TEST_F(MouseManagerTest, OnlyButtonPressesOutsideTheTrackedBarsEndATrackingLoop)
+{
+    MSG press = {};
+    press.message = WM_LBUTTONDOWN;
+    MSG move = {};
+    move.message = WM_MOUSEMOVE;
+    EXPECT_TRUE(manager->PreviewTrackingMessage(outer.bar, press)) << "nothing tracked";
+
+    manager->AddTrackedBar(outer.bar);
+    manager->LockTrackedBars(TRUE);
+    manager->AddTrackedBar(inner.bar);
+    struct Row
+    {
+        POINT cursor;
+        CQTKCommandBar* tracking;
+        const MSG* msg;
+        BOOL ends;
+    } rows[] = {
+        {EmptyOwnerArea(), inner.bar, &press, TRUE},
+        {EmptyOwnerArea(), inner.bar, &move, FALSE},
+        {CenterOf(inner->GetSafeHwnd()), inner.bar, &press, FALSE},
+        // A press on the locked parent ends the nested popup's loop, not the parent's own.
+        {CenterOf(outer->GetSafeHwnd()), inner.bar, &press, TRUE},
+        {CenterOf(outer->GetSafeHwnd()), outer.bar, &press, FALSE},
+    };
+    for (const Row& row : rows) {
+        ::SetCursorPos(row.cursor.x, row.cursor.y);
+        EXPECT_EQ(row.ends, manager->PreviewTrackingMessage(row.tracking, *row.msg))
+            << row.cursor.x << "," << row.cursor.y << " message " << row.msg->message;
+    }
+    manager->LockTrackedBars(FALSE);
 }
 
 TEST_F(MouseManagerTest, MovingOffAWatchedWindowPostsMouseLeaveWithinThePollingInterval)
