@@ -196,6 +196,8 @@ public:
     CQTKCommandBar* TopLevelBar() const;
     BOOL IsCustomizeMode() const;
     BOOL IsMouseLocked() const;
+    // The modal loop of a tracking bar: returns when the bar stops tracking.
+    void RunTrackingLoop();
     BOOL IsOnDwmFrame() const;
     BOOL IsRightToLeft() const;
     BOOL HasGripper() const { return (Style & QTK_BAR_STYLE_GRIPPER) != 0; }

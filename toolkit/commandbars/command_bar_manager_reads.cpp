@@ -1,6 +1,9 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 
 #include "platform/frame_wnd.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/mouse_manager.h"
 
 // No command-bars manager exists yet: every read answers "none".
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
@@ -29,21 +32,48 @@ int QTKManagerKeyboardTipLevel(CQTKCommandBars*, const CQTKCommandBar*) { return
 BOOL QTKManagerExpandsOnDelay(CQTKCommandBars*) { return FALSE; }
 void QTKManagerTrackingModeChanged(CQTKCommandBars*, CQTKCommandBar*, int) {}
 
-// No thread mouse manager exists yet: nothing is locked or tracked.
-int QTKMouseManagerLockCount() { return 0; }
-void QTKMouseManagerChangeLock(int) {}
-BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar*) { return FALSE; }
-void QTKMouseManagerForgetLastSelected(CQTKCommandBar*) {}
-void QTKMouseManagerSetLastSelected(CQTKCommandBar*) {}
-void QTKMouseManagerAddTrackedBar(CQTKCommandBar*) {}
-void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar*) {}
-void QTKMouseManagerClearSwallowWhenIdle() {}
-void QTKMouseManagerCloseTrackedPopups() {}
-void QTKMouseManagerTrackMouseLeave(HWND) {}
+// The thread's mouse manager answers; reads that find no manager yet make one, since any bar
+// that asks lives on a UI thread that will need it.
+int QTKMouseManagerLockCount() { return QTKThreadMouseManager()->LockCount(); }
+void QTKMouseManagerChangeLock(int nDelta) { QTKThreadMouseManager()->ChangeLock(nDelta); }
+BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar* pBar)
+{
+    return QTKThreadMouseManager()->IsTrackingOtherBars(pBar);
+}
+void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar)
+{
+    // A bar destroyed at thread end may ask after the manager is gone: never make one for it.
+    CQTKMouseManager* manager = QTKThreadMouseManagerIfAny();
+    if (manager && manager->SelectedBar() == pBar)
+        manager->SetSelectedBar(nullptr);
+}
+void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar) { QTKThreadMouseManager()->SetSelectedBar(pBar); }
+void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar) { QTKThreadMouseManager()->AddTrackedBar(pBar); }
+void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar)
+{
+    if (CQTKMouseManager* manager = QTKThreadMouseManagerIfAny())
+        manager->RemoveTrackedBar(pBar);
+}
+void QTKMouseManagerClearSwallowWhenIdle()
+{
+    CQTKMouseManager* manager = QTKThreadMouseManagerIfAny();
+    if (manager && manager->TrackedBarCount() == 0)
+        manager->SetSwallowRelease(FALSE);
+}
+void QTKMouseManagerCloseTrackedPopups()
+{
+    if (CQTKMouseManager* manager = QTKThreadMouseManagerIfAny())
+        manager->CloseTrackedPopups();
+}
+void QTKMouseManagerTrackMouseLeave(HWND hWnd) { QTKThreadMouseManager()->TrackMouseLeave(hWnd); }
 
-// No keyboard manager exists yet: keys reach a bar only when a caller hands them over.
-void QTKKeyboardManagerHookBar(CQTKCommandBar*) {}
-void QTKKeyboardManagerUnhookBar(CQTKCommandBar*) {}
+// Keys reach a tracking bar through the thread's keyboard manager.
+void QTKKeyboardManagerHookBar(CQTKCommandBar* pBar) { QTKThreadKeyboardManager()->HookTarget(pBar); }
+void QTKKeyboardManagerUnhookBar(CQTKCommandBar* pBar)
+{
+    if (CQTKKeyboardManager* manager = QTKThreadKeyboardManagerIfAny())
+        manager->UnhookTarget(pBar);
+}
 
 CFrameWnd* QTKFrameFromWindow(CWnd* pWnd)
 {
@@ -74,28 +104,12 @@ void QTKEnableWindowToolTips(CWnd* pWnd)
 
 int QTKMnemonicIndex(LPCWSTR lpszCaption)
 {
-    if (!lpszCaption)
-        return -1;
-    for (int i = 0; lpszCaption[i]; ++i) {
-        if (lpszCaption[i] != L'&')
-            continue;
-        if (lpszCaption[i + 1] == L'&') {
-            ++i; // "&&" stands for one ampersand
-            continue;
-        }
-        return lpszCaption[i + 1] ? i + 1 : -1;
-    }
-    return -1;
+    // The index of the mnemonic character itself (the one after the ampersand).
+    const int amp = lpszCaption ? FindMnemonicIndex(lpszCaption) : -1;
+    return amp >= 0 && lpszCaption[amp + 1] ? amp + 1 : -1;
 }
 
 BOOL QTKMnemonicKeyMatch(WCHAR chMnemonic, UINT nKey)
 {
-    if (chMnemonic >= L'0' && chMnemonic <= L'9' && nKey == (UINT)(VK_NUMPAD0 + (chMnemonic - L'0')))
-        return TRUE;
-    const SHORT scan = ::VkKeyScanW(chMnemonic);
-    if (scan != -1 && LOBYTE(scan) == nKey)
-        return TRUE;
-    const WCHAR typed = (WCHAR)::MapVirtualKeyW(nKey, MAPVK_VK_TO_CHAR);
-    return typed && ::CharUpperW(reinterpret_cast<LPWSTR>((ULONG_PTR)typed)) ==
-                        ::CharUpperW(reinterpret_cast<LPWSTR>((ULONG_PTR)chMnemonic));
+    return IsMnemonicKeyMatch(chMnemonic, nKey);
 }

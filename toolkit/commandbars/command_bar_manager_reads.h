@@ -1,7 +1,7 @@
 // What a bar reads of its command-bars manager, of the thread's mouse manager and of the frame
-// window around it. The manager, the mouse manager and the frame layout come later; until they
-// do, these answer "none" (null, FALSE, 0, empty), and every caller takes the fallback it takes
-// for a bar without manager.
+// window around it. The manager and the frame layout come later; until they do, their reads answer
+// "none" (null, FALSE, 0, empty), and every caller takes the fallback it takes for a bar without
+// manager. The mouse-manager reads answer from the thread's real mouse manager.
 #pragma once
 
 #include <windows.h>
@@ -68,7 +68,8 @@ BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager);
 // Tells the manager a bar's new tracking mode.
 void QTKManagerTrackingModeChanged(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nMode);
 
-// The thread's mouse manager: lock count (a focused edit locks hot tracking), tracked bars.
+// The thread's mouse manager (made on first use): lock count (a focused edit locks hot tracking),
+// tracked bars, the bar that last selected a control.
 int QTKMouseManagerLockCount();
 void QTKMouseManagerChangeLock(int nDelta);
 BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar* pBar);
