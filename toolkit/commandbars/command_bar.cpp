@@ -92,6 +92,11 @@ CQTKCommandBar::~CQTKCommandBar()
     // The window's last messages must still find a whole bar.
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
+    // Nothing of the thread's input managers may keep pointing at a bar that is gone; a focused
+    // edit gives back its lock on hot tracking.
+    QTKInputManagersForgetBar(this);
+    if (FocusedEdit)
+        QTKMouseManagerChangeLock(-1);
     FocusedEdit = nullptr;
     HookManagerInstance()->DetachClientEverywhere(this);
     if (Controls) {

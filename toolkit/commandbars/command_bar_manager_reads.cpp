@@ -47,6 +47,17 @@ void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar)
     if (manager && manager->SelectedBar() == pBar)
         manager->SetSelectedBar(nullptr);
 }
+void QTKInputManagersForgetBar(CQTKCommandBar* pBar)
+{
+    if (CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny()) {
+        if (mouse->FindTrackedBar(pBar) >= 0)
+            mouse->RemoveTrackedBar(pBar);
+        if (mouse->SelectedBar() == pBar)
+            mouse->SetSelectedBar(nullptr);
+    }
+    if (CQTKKeyboardManager* keyboard = QTKThreadKeyboardManagerIfAny())
+        keyboard->UnhookTarget(pBar);
+}
 void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar) { QTKThreadMouseManager()->SetSelectedBar(pBar); }
 void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar) { QTKThreadMouseManager()->AddTrackedBar(pBar); }
 void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar)

@@ -74,6 +74,9 @@ int QTKMouseManagerLockCount();
 void QTKMouseManagerChangeLock(int nDelta);
 BOOL QTKMouseManagerTracksOtherBars(const CQTKCommandBar* pBar);
 void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar);
+// A bar that goes away: the thread's mouse and keyboard managers drop every pointer to it (tracked,
+// selected, hooked). Makes no manager.
+void QTKInputManagersForgetBar(CQTKCommandBar* pBar);
 void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar);
 void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar);
 void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar);

@@ -11,6 +11,8 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/mouse_manager.h"
 
 using namespace bar_host;
 
@@ -414,4 +416,25 @@ TEST_F(TrackingTest, LeavingTheBarClearsOnlyAnUntrackedSelection)
         EXPECT_EQ(c.expected, bar->SelectedIndex);
         EXPECT_EQ(c.expected == 0 ? 1 : 0, item->GetSelected());
     }
+}
+
+// A bar that goes away while it tracks leaves no pointer behind in the thread's input managers:
+// the next bar to track would otherwise clear the selection of a freed bar.
+TEST_F(TrackingTest, ABarDestroyedWhileTrackingIsForgottenByTheInputManagers)
+{
+    {
+        BarHolder gone;
+        ASSERT_TRUE(gone->CreateChild(&owner, CRect(0, 50, 400, 90)));
+        AddProbe(gone.bar, qtkControlButton, L"&Gone");
+        ASSERT_TRUE(gone->SetTrackingMode(1, TRUE, TRUE));
+        QTKThreadMouseManager()->SetSelectedBar(gone.bar);
+        ASSERT_GE(QTKThreadMouseManager()->FindTrackedBar(gone.bar), 0);
+        ASSERT_TRUE(QTKThreadKeyboardManager()->HasClients());
+    }
+    EXPECT_EQ(0, QTKThreadMouseManager()->TrackedBarCount());
+    EXPECT_EQ(nullptr, QTKThreadMouseManager()->SelectedBar());
+    EXPECT_FALSE(QTKThreadKeyboardManager()->HasClients());
+    AddProbe(bar.bar, qtkControlButton, L"&Next");
+    EXPECT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
+    EXPECT_TRUE(bar->SetTrackingMode(0, TRUE, FALSE));
 }
