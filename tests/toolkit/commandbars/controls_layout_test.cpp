@@ -10,7 +10,7 @@
 namespace
 {
 // One control of a fixture row: size and the flags the layouts read.
-struct Spec
+struct ItemShape
 {
     int cx, cy;
     bool group = false;
@@ -20,10 +20,10 @@ struct Spec
     bool visible = true;
 };
 
-std::vector<QTKLayoutItem> Items(const std::vector<Spec>& specs)
+std::vector<QTKLayoutItem> Items(const std::vector<ItemShape>& shapes)
 {
     std::vector<QTKLayoutItem> items;
-    for (const Spec& s : specs) {
+    for (const ItemShape& s : shapes) {
         QTKLayoutItem item;
         item.size = CSize(s.cx, s.cy);
         item.beginGroup = s.group;
@@ -38,7 +38,7 @@ std::vector<QTKLayoutItem> Items(const std::vector<Spec>& specs)
 
 std::vector<QTKLayoutItem> Uniform(int count, int cx, int cy)
 {
-    return Items(std::vector<Spec>(count, Spec{cx, cy}));
+    return Items(std::vector<ItemShape>(count, ItemShape{cx, cy}));
 }
 
 std::vector<int> WrapMarks(const std::vector<QTKLayoutItem>& items)
@@ -61,7 +61,7 @@ TEST(ToolbarWrapTest, RowsBreakBeforeTheStartOfTheCurrentGroup)
     struct Case
     {
         const char* name;
-        std::vector<Spec> specs;
+        std::vector<ItemShape> shapes;
         int width;
         int rows;
         std::vector<int> wraps;
@@ -80,11 +80,11 @@ TEST(ToolbarWrapTest, RowsBreakBeforeTheStartOfTheCurrentGroup)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<QTKLayoutItem> items = Items(c.specs);
+        std::vector<QTKLayoutItem> items = Items(c.shapes);
         CQTKToolbarLayout layout(items, kSeparator, kNoSpacing, 0);
         EXPECT_EQ(c.rows, layout.WrapControls(c.width));
         EXPECT_EQ(c.wraps, WrapMarks(items));
-        EXPECT_EQ(c.rows > 1 && !c.specs[1].forceWrap ? QTKLayoutStretch : 0, layout.Mode() & QTKLayoutStretch);
+        EXPECT_EQ(c.rows > 1 && !c.shapes[1].forceWrap ? QTKLayoutStretch : 0, layout.Mode() & QTKLayoutStretch);
     }
 }
 
@@ -244,7 +244,7 @@ TEST(PopupLayoutTest, ColumnsBreakAtTheMaximumHeightAndAtForcedBreaks)
     struct Case
     {
         const char* name;
-        std::vector<Spec> specs;
+        std::vector<ItemShape> shapes;
         int maximumHeight;
         BOOL wrapped;
         std::vector<int> wraps;
@@ -261,7 +261,7 @@ TEST(PopupLayoutTest, ColumnsBreakAtTheMaximumHeightAndAtForcedBreaks)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<QTKLayoutItem> items = Items(c.specs);
+        std::vector<QTKLayoutItem> items = Items(c.shapes);
         params.maximumHeight = c.maximumHeight;
         BOOL wrapped = 99;
         EXPECT_EQ(c.size, QTKLayoutPopup(items, params, wrapped));
