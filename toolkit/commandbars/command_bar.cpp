@@ -427,12 +427,13 @@ INT_PTR CQTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
     // The shortcut goes into the tip only when the manager's option asks for it, and never into
     // a markup tip.
     if (manager && options.shortcutsInToolTips) {
-        // The control's own shortcut, else its automatic one refreshed from the manager's table.
+        // The control's own shortcut, else its automatic one refreshed from the manager's table
+        // (emptied when the table has none).
         CString shortcut = control->ShortcutText;
         if (shortcut.IsEmpty()) {
             CString fromTable;
-            if (QTKManagerShortcutText(manager, control->GetID(), fromTable))
-                control->ShortcutTextAuto = fromTable;
+            control->ShortcutTextAuto =
+                QTKManagerShortcutText(manager, control->GetID(), fromTable) ? fromTable : CString();
             shortcut = control->ShortcutTextAuto;
         }
         if (!shortcut.IsEmpty() && text[0] != L'<') {
