@@ -60,6 +60,27 @@ BOOL IsMdiSystemButton(UINT id)
     return id == SC_MINIMIZE || id == SC_CLOSE || id == SC_RESTORE;
 }
 
+// The system's own menu loop sets the window-menu states from the window's state before the menu
+// shows; the skinned loop replaces it and must do the same, or Restore stays enabled on a normal
+// window and Move on a maximised one. A close the application greyed stays grey.
+void PrepareWindowMenu(HWND owner, HMENU menu)
+{
+    if (!owner || !menu)
+        return;
+    const LONG style = ::GetWindowLongW(owner, GWL_STYLE);
+    const BOOL maximised = (style & WS_MAXIMIZE) != 0, minimised = (style & WS_MINIMIZE) != 0;
+    const auto set = [menu](UINT command, BOOL enabled) {
+        ::EnableMenuItem(menu, command, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
+    };
+    set(SC_RESTORE, maximised || minimised);
+    set(SC_MOVE, !maximised);
+    set(SC_SIZE, (style & WS_THICKFRAME) && !maximised && !minimised);
+    set(SC_MINIMIZE, (style & WS_MINIMIZEBOX) && !minimised);
+    set(SC_MAXIMIZE, (style & WS_MAXIMIZEBOX) && !maximised);
+    if (::GetClassLongW(owner, GCL_STYLE) & CS_NOCLOSE)
+        set(SC_CLOSE, FALSE);
+}
+
 // Separators, and the MDI system buttons of a plain menu bar, are never selected by keys.
 BOOL IsSelectable(CQTKSkinPopupMenu* menu, int index)
 {
@@ -234,6 +255,8 @@ int CQTKSkinMenuTracker::TrackPopupMenu(HMENU menu, UINT flags, int x, int y, HW
     BeginTracking(popup);
     StartTracking(FALSE);
     m_bIgnoreFirstRelease = down;
+    if (popup->m_bSystemMenu)
+        PrepareWindowMenu(owner, menu);
     if (!m_bNoNotify)
         ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(menu), popup->m_bSystemMenu ? 0x10000 : 0);
     popup->m_bPopupAnnounced = TRUE;
@@ -981,6 +1004,8 @@ HWND CQTKSkinMenuTracker::ShowSubmenu(CQTKSkinPopupMenu* menu)
     const HWND owner = menu->m_hWndOwner;
     // 3.
     BOOL announced = FALSE;
+    if (IsSystemBar(menu))
+        PrepareWindowMenu(owner, submenu);
     if (!m_bNoNotify && owner)
     {
         ::SendMessageW(owner, WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(submenu),

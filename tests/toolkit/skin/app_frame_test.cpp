@@ -400,9 +400,12 @@ TEST(AppFrameTest, RightClickOnTheCaptionOffersTheSystemMenuWithItsDefaultItem)
         ASSERT_GE(caption.y, 0) << "a caption point";
         UINT defaultItem = 0;
         BOOL systemFlag = FALSE;
+        std::vector<bool> greyed;
         Record().Clear();
         Record().onProbe = [&](HWND hwnd) {
             defaultItem = GetMenuDefaultItem(GetSystemMenu(hwnd, FALSE), FALSE, 0);
+            for (UINT command : {SC_RESTORE, SC_MOVE, SC_SIZE, SC_MINIMIZE, SC_MAXIMIZE})
+                greyed.push_back((GetMenuState(GetSystemMenu(hwnd, FALSE), command, MF_BYCOMMAND) & MF_GRAYED) != 0);
             std::vector<HWND> menus = FindMenuWindows();
             if (menus.size() == 1)
                 if (CQTKSkinPopupMenu* popup = PopupOf(menus[0]))
@@ -417,6 +420,10 @@ TEST(AppFrameTest, RightClickOnTheCaptionOffersTheSystemMenuWithItsDefaultItem)
         ASSERT_EQ(1u, Record().probedMenus.size());
         EXPECT_TRUE(systemFlag);
         EXPECT_EQ(maximised ? (UINT)SC_RESTORE : (UINT)SC_MAXIMIZE, defaultItem);
+        // While the menu shows, its states follow the window's: Restore, Move, Size, Minimize, Maximize.
+        const std::vector<bool> whenMaximised = {false, true, true, false, true};
+        const std::vector<bool> whenNormal = {true, false, false, false, false};
+        EXPECT_EQ(maximised ? whenMaximised : whenNormal, greyed);
         // A chosen item comes as WM_SYSCOMMAND.
         Record().Clear();
         PostProbeAndKeys(owner, {VK_DOWN, VK_RETURN});
@@ -424,12 +431,11 @@ TEST(AppFrameTest, RightClickOnTheCaptionOffersTheSystemMenuWithItsDefaultItem)
         SendMessageW(owner, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(owner), MAKELPARAM(caption.x, caption.y));
         KillTimer(owner, kWatchdogTimer);
         FlushQueue();
-        // Down selects the first item, Restore in either state, enabled or not; a disabled one ends
-        // the menu without a command.
+        // Down selects the first item, Restore: enabled only on the maximised window; a greyed one
+        // ends the menu without a command.
         HMENU system = GetSystemMenu(owner, FALSE);
         EXPECT_EQ((UINT)SC_RESTORE, GetMenuItemID(system, 0) & 0xFFF0);
-        const bool enabled = !(GetMenuState(system, 0, MF_BYPOSITION) & (MF_GRAYED | MF_DISABLED));
-        EXPECT_EQ(enabled ? std::vector<UINT>{(UINT)SC_RESTORE} : std::vector<UINT>{}, SysCommandsSeen());
+        EXPECT_EQ(maximised ? std::vector<UINT>{(UINT)SC_RESTORE} : std::vector<UINT>{}, SysCommandsSeen());
         DestroyWindow(owner);
     }
 }
