@@ -358,6 +358,9 @@ TEST_F(PopupBarTest, AnExpandedPopupMakesTheNextPopupsOfTheRunOpenExpanded)
 TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnotherControlIsSelectedFirst)
 {
     options.showFullMenusAfterDelay = TRUE;
+    // The real cursor stays off the popup, so only the test moves the selection.
+    ::SetCursorPos(900, 700);
+    PumpFor(100);
     for (bool moveAway : {false, true}) {
         SCOPED_TRACE(moveAway ? "another control selected first" : "held");
         CQTKPopupBar* menu = Menu({L"Open", L"~Export", L"Save"});
