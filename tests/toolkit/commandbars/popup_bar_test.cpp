@@ -686,3 +686,37 @@ TEST_F(PopupBarTest, ARoundingThemeGivesThePopupARegionWithoutItsCorners)
     EXPECT_EQ(ERROR, ::GetWindowRgn(menu->m_hWnd, region)) << "theme 0 rounds nothing";
     ::DeleteObject(region);
 }
+
+TEST_F(PopupBarTest, SubmenusPlacedAgainstTheRightEdgeOpenLeftwardAndTheirSubmenusFollow)
+{
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CQTKPopupBar* deepest = Menu({L"Deepest item"}, true, 620);
+    CQTKPopupBar* sub = Menu({L"Sub item"}, true, 610);
+    CQTKControlPopup* subItem = PopupControl(sub, qtkControlPopup, L"Deeper", deepest);
+    CQTKPopupBar* menu = Menu({L"Top item"}, true, 600);
+    CQTKControlPopup* item = PopupControl(menu, qtkControlPopup, L"More", sub);
+
+    // A point popup past the right edge is pulled back onto the work area.
+    ASSERT_TRUE(menu->PopupAt(work.right - 10, 100));
+    const CRect top = [&] { CRect rc; menu->GetWindowRect(&rc); return rc; }();
+    EXPECT_EQ(work.right, top.right);
+
+    ASSERT_TRUE(menu->SetPopupIndex(item->GetIndex(), TRUE));
+    CRect rcSub;
+    sub->GetWindowRect(&rcSub);
+    EXPECT_TRUE(sub->GetPopupFlags() & 1) << "too wide for the right edge: opens leftward";
+    EXPECT_LE(rcSub.right, top.left + 4);
+
+    ASSERT_TRUE(sub->SetPopupIndex(subItem->GetIndex(), TRUE));
+    CRect rcDeepest;
+    deepest->GetWindowRect(&rcDeepest);
+    EXPECT_TRUE(deepest->GetPopupFlags() & 1) << "a submenu of a leftward submenu opens leftward";
+    EXPECT_LE(rcDeepest.right, rcSub.left + 4);
+
+    // Closing from the top closes the chain below it.
+    menu->SetTrackingMode(0, TRUE, FALSE);
+    EXPECT_EQ(nullptr, sub->m_hWnd);
+    EXPECT_EQ(nullptr, deepest->m_hWnd);
+    EXPECT_FALSE(item->IsPopupOpen());
+}
