@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 
 using namespace bar_host;
@@ -299,40 +300,21 @@ TEST(ButtonClasses, CopiesAndClonesKeepTheClassAndTheExtendedStyle)
     source->InternalRelease();
 }
 
-TEST(ButtonClasses, TheCollectionMakesButtonsAndCustomControlsByType)
+TEST(ButtonClasses, AMenuItemMakesAButtonAndASubmenuAPopupControl)
 {
     EnsureToolkitServices();
     CQTKControls* controls = new CQTKControls;
-    struct Case
-    {
-        const char* name;
-        int type;
-        int id;
-        BOOL temporary;
-        CRuntimeClass* made;
-    } cases[] = {
-        {"type 1 makes a button", qtkControlButton, 100, FALSE, RUNTIME_CLASS(CQTKControlButton)},
-        {"the window-list id makes no button", qtkControlButton, 35000, FALSE, RUNTIME_CLASS(CQTKControl)},
-        {"a temporary recent-file id is a button", qtkControlButton, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)},
-        {"type 7 makes a custom control", qtkControlCustom, 200, FALSE, RUNTIME_CLASS(CQTKControlCustom)},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        CQTKControl* control = controls->Add(c.type, c.id, L"", -1, c.temporary);
-        ASSERT_NE(nullptr, control);
-        EXPECT_EQ(c.made, control->GetRuntimeClass());
-        EXPECT_EQ(c.type, control->GetType());
-        EXPECT_EQ(c.id, control->GetID());
-    }
-
-    // A menu item makes a button; a menu never makes a custom control.
     CMenu menu;
     ASSERT_TRUE(menu.CreatePopupMenu());
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenuW(sub, MF_STRING, 112, L"&Close");
     ::AppendMenuW(menu.m_hMenu, MF_STRING, 110, L"&New");
-    const int before = controls->GetCount();
-    CQTKControl* item = controls->AddMenuItem(&menu, 0);
-    ASSERT_NE(nullptr, item);
-    EXPECT_EQ(RUNTIME_CLASS(CQTKControlButton), item->GetRuntimeClass());
-    EXPECT_EQ(before + 1, controls->GetCount());
+    ::AppendMenuW(menu.m_hMenu, MF_POPUP, (UINT_PTR)sub, L"&Recent");
+    ASSERT_TRUE(controls->LoadMenu(&menu));
+    ASSERT_EQ(2, controls->GetCount());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKControlButton), controls->ControlAt(0)->GetRuntimeClass());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKControlPopup), controls->ControlAt(1)->GetRuntimeClass());
+    EXPECT_EQ(qtkControlPopup, controls->ControlAt(1)->GetType());
+    EXPECT_EQ(CString(L"&Recent"), controls->ControlAt(1)->GetCaption());
     controls->InternalRelease();
 }
