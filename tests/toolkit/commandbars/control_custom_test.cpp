@@ -213,3 +213,28 @@ TEST_F(CustomTest, EnabledStateAndHotTrackingReachThroughTheWindow)
     }
     EXPECT_EQ(custom->GetIndex(), bar->SelectedIndex);
 }
+
+TEST_F(CustomTest, AVisibleHostedWindowTakesTheClicksItself)
+{
+    struct Case
+    {
+        const char* name;
+        bool withWindow;
+        size_t executions;
+    } cases[] = {
+        {"the hosted window shows: the control does not execute", true, 0},
+        {"no hosted window: it is a button", false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKControlCustom* custom = AddCustom();
+        if (!c.withWindow)
+            custom->SetHostedWindow(nullptr);
+        custom->SetRect(CRect(10, 5, 114, 29));
+        owner.Forget();
+        custom->OnClick(TRUE);
+        EXPECT_EQ(c.executions, owner.Of(QTK_WM_CONTROL_NOTIFY).size());
+        bar->GetControls()->Remove(custom);
+        ::ShowWindow(hosted, SW_SHOWNA);
+    }
+}
