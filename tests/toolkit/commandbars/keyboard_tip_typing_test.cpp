@@ -1,7 +1,8 @@
 // Typing into the keyboard tips shown for a tracking bar, with a stand-in for the manager's tip
 // list: a completed tip activates its target, a partial one narrows the tips, a disabled or
 // unmatched key changes nothing; keys reach the tips before mnemonics; Escape steps back a
-// level; the posted tip timer shows the tips of the innermost tracked bar once.
+// level; the posted tip timer shows the tips of the innermost tracked bar once. Keys are typed
+// with SendInput where they must pass the thread's keyboard hook.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -108,6 +109,30 @@ CQTKCommandBars* StandInManager()
     return reinterpret_cast<CQTKCommandBars*>(&token);
 }
 
+// Presses the key with the modifiers held, through the thread's keyboard hook as a user would.
+void TypeKeys(std::initializer_list<WORD> modifiers, WORD key)
+{
+    std::vector<INPUT> inputs;
+    auto add = [&inputs](WORD vk, DWORD flags) {
+        INPUT input = {};
+        input.type = INPUT_KEYBOARD;
+        input.ki.wVk = vk;
+        input.ki.dwFlags = flags;
+        inputs.push_back(input);
+    };
+    for (WORD modifier : modifiers)
+        add(modifier, 0);
+    add(key, 0);
+    add(key, KEYEVENTF_KEYUP);
+    for (WORD modifier : modifiers)
+        add(modifier, KEYEVENTF_KEYUP);
+    ::SendInput((UINT)inputs.size(), inputs.data(), sizeof(INPUT));
+    for (int i = 0; i < 10; ++i) {
+        PumpMessages();
+        ::Sleep(10);
+    }
+}
+
 class KeyboardTipTyping : public ::testing::Test
 {
 protected:
@@ -184,7 +209,7 @@ TEST_F(KeyboardTipTyping, WithoutAManagerNothingHappens)
     EXPECT_EQ(0, tips.typed);
 }
 
-TEST_F(KeyboardTipTyping, WhileTipsShowKeysGoToThemBeforeMnemonics)
+TEST_F(KeyboardTipTyping, WhileTipsShowTypedKeysGoToThemBeforeMnemonics)
 {
     CQTKControl* first = bar->GetControls()->Add(qtkControlButton, 100);
     first->AssignCaption(L"&Find");
@@ -192,15 +217,21 @@ TEST_F(KeyboardTipTyping, WhileTipsShowKeysGoToThemBeforeMnemonics)
     CQTKControl* second = bar->GetControls()->Add(qtkControlButton, 101);
     second->AssignCaption(L"F&ormat");
     second->Rect = CRect(60, 0, 120, 22);
+    ::SetForegroundWindow(owner.m_hWnd);
     ASSERT_TRUE(bar->SetTrackingMode(1, FALSE, TRUE));
 
-    EXPECT_EQ(1, bar->OnHookKeyDown('F', 0));
+    // Ctrl held: neither the tips nor the mnemonics take the key.
+    TypeKeys({VK_CONTROL}, 'F');
+    EXPECT_EQ(4u, tips.Texts().size());
+    EXPECT_EQ(-1, bar->SelectedIndex);
+
+    TypeKeys({}, 'F');
     EXPECT_EQ(-1, bar->SelectedIndex) << "the mnemonic took the key";
     EXPECT_EQ((std::vector<std::wstring>{L"FA", L"FB"}), tips.Texts());
 
     // Tips of another bar leave the mnemonics alone.
     tips.bar = nullptr;
-    EXPECT_EQ(1, bar->OnHookKeyDown('O', 0));
+    TypeKeys({}, 'O');
     EXPECT_EQ(second->GetIndex(), bar->SelectedIndex);
     EXPECT_TRUE(bar->activated.empty());
 }
