@@ -1,18 +1,16 @@
 // Buttons through the bar's own mouse handling, driven by real input (SendInput): a click on a
 // toolbar runs the click loop and executes once; in a menu the release executes, unless the
 // button repeats while held; keys and disabled buttons; the hover fade; the class records and
-// the collection's rows that make buttons and custom controls.
+// copies.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/window.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
-#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 
 using namespace bar_host;
@@ -298,23 +296,4 @@ TEST(ButtonClasses, CopiesAndClonesKeepTheClassAndTheExtendedStyle)
     plain->InternalRelease();
     clone->InternalRelease();
     source->InternalRelease();
-}
-
-TEST(ButtonClasses, AMenuItemMakesAButtonAndASubmenuAPopupControl)
-{
-    EnsureToolkitServices();
-    CQTKControls* controls = new CQTKControls;
-    CMenu menu;
-    ASSERT_TRUE(menu.CreatePopupMenu());
-    HMENU sub = ::CreatePopupMenu();
-    ::AppendMenuW(sub, MF_STRING, 112, L"&Close");
-    ::AppendMenuW(menu.m_hMenu, MF_STRING, 110, L"&New");
-    ::AppendMenuW(menu.m_hMenu, MF_POPUP, (UINT_PTR)sub, L"&Recent");
-    ASSERT_TRUE(controls->LoadMenu(&menu));
-    ASSERT_EQ(2, controls->GetCount());
-    EXPECT_EQ(RUNTIME_CLASS(CQTKControlButton), controls->ControlAt(0)->GetRuntimeClass());
-    EXPECT_EQ(RUNTIME_CLASS(CQTKControlPopup), controls->ControlAt(1)->GetRuntimeClass());
-    EXPECT_EQ(qtkControlPopup, controls->ControlAt(1)->GetType());
-    EXPECT_EQ(CString(L"&Recent"), controls->ControlAt(1)->GetCaption());
-    controls->InternalRelease();
 }

@@ -128,8 +128,9 @@ TEST_F(CustomTest, TheHostedPopupBecomesAChildAndIsGivenBack)
         SCOPED_TRACE(c.name);
         BarHolder local;
         ASSERT_TRUE(local->CreateChild(&owner, CRect(0, 40, 400, 80)));
-        CQTKControlCustom* custom =
-            DYNAMIC_DOWNCAST(CQTKControlCustom, local->GetControls()->Add(qtkControlCustom, 300));
+        CQTKControl* made = local->GetControls()->Add(qtkControlCustom, 300);
+        ASSERT_EQ(1, local->ControlCount());
+        CQTKControlCustom* custom = DYNAMIC_DOWNCAST(CQTKControlCustom, made);
         ASSERT_NE(nullptr, custom);
         custom->ControlSize = CSize(100, 20);
         custom->SetHostedWindow(hosted);
