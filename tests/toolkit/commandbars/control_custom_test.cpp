@@ -5,6 +5,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/controls.h"
@@ -238,4 +239,27 @@ TEST_F(CustomTest, AVisibleHostedWindowTakesTheClicksItself)
         bar->GetControls()->Remove(custom);
         ::ShowWindow(hosted, SW_SHOWNA);
     }
+}
+
+TEST_F(CustomTest, TheActionShowsHidesAndDisablesTheHostedWindow)
+{
+    CQTKControlCustom* custom = AddCustom();
+    custom->SetRect(CRect(10, 5, 114, 29));
+    CQTKControlAction* action = new CQTKControlAction();
+    custom->SetAction(action);
+    custom->Enabled = -1;
+    ASSERT_TRUE(::IsWindowVisible(hosted));
+
+    action->SetVisible(FALSE);
+    EXPECT_FALSE(::IsWindowVisible(hosted));
+    action->SetEnabled(FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(hosted));
+    action->SetVisible(TRUE);
+    EXPECT_TRUE(::IsWindowVisible(hosted));
+    action->SetEnabled(TRUE);
+    EXPECT_TRUE(::IsWindowEnabled(hosted));
+
+    bar->GetControls()->Remove(custom);
+    EXPECT_EQ(0, action->GetCount()) << "a removed control still listens to its action";
+    action->InternalRelease();
 }
