@@ -8,6 +8,11 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -20,17 +25,110 @@ const int kMenuTextLimit = 1024;
 // Id of the add-or-remove entry of a chevron popup: its bars align rows to 3-px margins.
 const int kIdAddOrRemove = 9122;
 
-// The class a control of the type and id is made of. While the button, popup and list classes
-// are not built, a button and the reserved list ids make a plain control and every other type
-// makes nothing; each later layer switches its rows here.
-CQTKControl* CreateControlOfType(int nType, int /*nId*/, BOOL /*bTemporary*/)
+// Ids of type-1 controls that stand for a list of commands rather than one command (window list,
+// workspace actions, toolbar list, recent files). Their list classes are not built: until they
+// are, such an id makes a plain control, which never executes the list's id as a command.
+bool IsListControlId(int nId, BOOL bTemporary)
+{
+    return nId == 35000 || nId == 35002 || nId == 59392 || (nId == 35003 && !bTemporary);
+}
+
+// The class a control of the type and id is made of; null for the types whose classes are not
+// built yet.
+CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
 {
     switch (nType) {
     case qtkControlButton:
-        return new CQTKControl();
+        if (IsListControlId(nId, bTemporary))
+            return new CQTKControl();
+        return new CQTKControlButton();
+    case qtkControlPopup:
+    case qtkControlButtonPopup:
+    case qtkControlSplitButtonPopup:
+        return new CQTKControlPopup();
+    case qtkControlCustom:
+        return new CQTKControlCustom();
     default:
         return nullptr;
     }
+}
+
+bool IsPopupType(int nType)
+{
+    return nType >= qtkControlPopup && nType <= qtkControlSplitButtonPopup;
+}
+
+// The window asked about new controls: the manager's site window, else the bar's owner.
+HWND CreationOwner(const CQTKControls* pControls)
+{
+    CWnd* owner = QTKManagerSiteWindow(pControls->GetCommandBars());
+    if (!owner && pControls->GetParentBar())
+        owner = pControls->GetParentBar()->ResolveOwnerWindow();
+    return owner ? owner->GetSafeHwnd() : nullptr;
+}
+
+// The popup bar of a new popup control: the one the owner supplies when asked (it may also
+// change the caption), else a new popup bar of the manager. The caller gets the reference.
+CQTKCommandBar* ObtainPopupBar(const CQTKControls* pControls, UINT nId, CString& caption)
+{
+    if (HWND owner = CreationOwner(pControls)) {
+        QTK_POPUP_BAR_REQUEST request = {};
+        request.nConstant = 1;
+        request.nId = nId;
+        request.strCaption = caption;
+        if (::SendMessageW(owner, QTK_WM_POPUP_BAR_REQUEST, 0, (LPARAM)&request) && request.pBar) {
+            caption = request.strCaption;
+            return request.pBar;
+        }
+    }
+    return CQTKPopupBar::CreatePopupBar(pControls->GetCommandBars());
+}
+
+// Gives the popup control its bar; the control takes its own reference.
+void AttachPopupBar(CQTKControl* pControl, CQTKCommandBar* pBar)
+{
+    if (!pBar)
+        return;
+    if (CQTKControlPopup* popup = DYNAMIC_DOWNCAST(CQTKControlPopup, pControl))
+        popup->SetCommandBar(pBar);
+    pBar->InternalRelease();
+}
+
+// A submenu item's popup bar: obtained as `Add` obtains one (the owner is asked with the caption
+// without ampersands), titled with that caption and filled from the submenu, or, without one,
+// from the first submenu of the menu resource of the id.
+void FillMenuPopup(const CQTKControls* pControls, CQTKControl* pControl, UINT nId, const CString& text, HMENU hSubMenu)
+{
+    CString title = text;
+    title.Replace(L"&", L"");
+    CQTKCommandBar* popupBar = ObtainPopupBar(pControls, nId, title);
+    if (!popupBar)
+        return;
+    popupBar->Title = title;
+    if (hSubMenu) {
+        popupBar->LoadMenu(CMenu::FromHandle(hSubMenu), TRUE);
+    } else if (nId != 0) {
+        CMenu menu;
+        if (ResourceManagerInstance()->LoadMenu(&menu, nId))
+            if (HMENU first = ::GetSubMenu(menu.m_hMenu, 0))
+                popupBar->LoadMenu(CMenu::FromHandle(first), TRUE);
+    }
+    AttachPopupBar(pControl, popupBar);
+    pControl->RedrawInParent();
+}
+
+// The class a menu item of the type makes. The list ids of menus differ from those of `Add`
+// (recent files by its menu id, OLE verbs by their placeholder text), and a menu never makes a
+// custom control, whose window a menu cannot name.
+CQTKControl* CreateMenuControlOfType(int nType, int nId, const CString& text)
+{
+    const bool listItem = nId == 35000 || nId == 35002 || nId == 57616 || nId == 59392 ||
+                          (nId == 57872 && text == L"<<OLE VERBS GO HERE>>");
+    if (nType == qtkControlButton && listItem)
+        return new CQTKControl();
+    if (nType == qtkControlCustom)
+        return nullptr;
+    return CreateControlOfType(nType, nId, FALSE);
 }
 
 int ClampedIndex(int nBefore, int count)
@@ -164,6 +262,26 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
     CQTKControl* control = CreateControlOfType(nType, nId, bTemporary);
     if (!control)
         return nullptr;
+    if (IsPopupType(nType)) {
+        // A positive id names a menu resource: its first item gives the caption and its
+        // submenu the content.
+        CMenu menu;
+        CString caption;
+        HMENU subMenu = nullptr;
+        if (nId > 0 && ResourceManagerInstance()->LoadMenu(&menu, (UINT)nId)) {
+            wchar_t text[kMenuTextLimit + 1] = {};
+            ::GetMenuStringW(menu.m_hMenu, 0, text, kMenuTextLimit, MF_BYPOSITION);
+            caption = text;
+            subMenu = ::GetSubMenu(menu.m_hMenu, 0);
+        }
+        CQTKCommandBar* popupBar = ObtainPopupBar(this, (UINT)nId, caption);
+        control->AssignCaption(caption);
+        if (popupBar && subMenu) {
+            CMenu* content = CMenu::FromHandle(subMenu);
+            popupBar->LoadMenu(content, TRUE);
+        }
+        AttachPopupBar(control, popupBar);
+    }
     control->Type = nType;
     return InsertWithId(control, nId, lpszParameter, nBefore, bTemporary);
 }
@@ -509,7 +627,7 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
         }
     }
     if (!supplied) {
-        control = CreateControlOfType(record.nType, (int)id, FALSE);
+        control = CreateMenuControlOfType(record.nType, (int)id, text);
         if (!control)
             return nullptr;
         control->Type = record.nType;
@@ -526,6 +644,8 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
             control->AssignCommandId((int)id);
             control->AssignCaption(text);
         }
+        if (IsPopupType(record.nType))
+            FillMenuPopup(this, control, (UINT)id, text, subMenu);
     }
     if (isDefault)
         control->SetDefaultItem(TRUE);
