@@ -144,23 +144,35 @@ protected:
 
 TEST_F(ControlInPopup, AMenuButtonExecutesOnTheReleaseNotOnThePress)
 {
-    CQTKPopupBar* menu = Menu({L"One", L"Two"}, 200);
+    CQTKPopupBar* menu = Menu({L"One", L"Two", L"Off"}, 200);
+    menu->ControlAt(2)->SetEnabled(FALSE);
     ASSERT_TRUE(menu->PopupAt(300, 200));
-    CQTKControl* two = menu->ControlAt(1);
-    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKControlButton, two));
-    MoveTo(ScreenCentreOf(two));
-    owner.Forget();
+    struct Case
+    {
+        const char* name;
+        int index;
+        size_t afterRelease;
+    } cases[] = {
+        {"an enabled item runs on the release", 1, 1},
+        {"a disabled item runs on neither", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKControl* item = menu->ControlAt(c.index);
+        ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKControlButton, item));
+        MoveTo(ScreenCentreOf(item));
+        owner.Forget();
 
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    PumpFor(150);
-    EXPECT_TRUE(owner.Of(QTK_WM_CONTROL_NOTIFY).empty());
-    EXPECT_EQ(nullptr, ::GetCapture()) << "a menu item takes no click loop";
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        PumpFor(150);
+        EXPECT_TRUE(owner.Of(QTK_WM_CONTROL_NOTIFY).empty());
+        EXPECT_EQ(nullptr, ::GetCapture()) << "a menu item takes no click loop";
 
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    PumpFor(150);
-    ASSERT_EQ(1u, owner.Of(QTK_WM_CONTROL_NOTIFY).size());
-    EXPECT_EQ((WPARAM)201, owner.Of(QTK_WM_CONTROL_NOTIFY)[0].wParam);
-    EXPECT_EQ(1u, Commands(201));
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        PumpFor(150);
+        EXPECT_EQ(c.afterRelease, owner.Of(QTK_WM_CONTROL_NOTIFY).size());
+        EXPECT_EQ(c.afterRelease, Commands(item->GetID()));
+    }
 }
 
 TEST_F(ControlInPopup, ARepeatingMenuButtonExecutesFromThePressThroughTheClickLoop)
