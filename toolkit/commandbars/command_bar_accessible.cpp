@@ -1,5 +1,7 @@
 // The bar's answers to accessibility clients. Its children are its controls, child id = index + 1;
-// the controls' own objects answer for themselves (control_accessible.cpp).
+// the controls' own objects answer for themselves (control_accessible.cpp). Objects handed to a
+// client are proxies: they answer every interface a client asks for (the objects themselves only
+// know their command target's) and say "not connected" once the control is gone.
 #include "toolkit/commandbars/command_bar.h"
 
 #include "toolkit/commandbars/control.h"
@@ -53,9 +55,7 @@ HRESULT CQTKCommandBar::GetAccessibleParent(IDispatch** ppdispParent)
         for (int i = 0; parent && i < parent->ControlCount(); ++i) {
             CQTKControl* control = parent->ControlAt(i);
             if (control->GetCommandBar() == this) {
-                IAccessible* accessible = control->GetAccessibleInterface();
-                accessible->AddRef();
-                *ppdispParent = accessible;
+                *ppdispParent = control->CreateProxy();
                 return S_OK;
             }
         }
@@ -83,9 +83,7 @@ HRESULT CQTKCommandBar::GetAccessibleChild(VARIANT varChild, IDispatch** ppdispC
     CQTKControl* control = ChildControl(this, varChild, self);
     if (control == nullptr)
         return E_INVALIDARG;
-    IAccessible* accessible = control->GetAccessibleInterface();
-    accessible->AddRef();
-    *ppdispChild = accessible;
+    *ppdispChild = control->CreateProxy();
     return S_OK;
 }
 
@@ -189,10 +187,8 @@ HRESULT CQTKCommandBar::AccessibleHitTest(long xLeft, long yTop, VARIANT* pvarCh
     POINT pt = {xLeft, yTop};
     ::ScreenToClient(m_hWnd, &pt);
     if (CQTKControl* control = Controls->ControlFromPoint(pt.x, pt.y)) {
-        IAccessible* accessible = control->GetAccessibleInterface();
-        accessible->AddRef();
         pvarChild->vt = VT_DISPATCH;
-        pvarChild->pdispVal = accessible;
+        pvarChild->pdispVal = control->CreateProxy();
         return S_OK;
     }
     pvarChild->vt = VT_I4;
