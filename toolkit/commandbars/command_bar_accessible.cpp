@@ -6,6 +6,7 @@
 
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 
 namespace
 {
@@ -51,15 +52,12 @@ HRESULT CQTKCommandBar::GetAccessibleParent(IDispatch** ppdispParent)
     *ppdispParent = nullptr;
     if (IsPopupBar()) {
         // A popup answers with the control that opened it.
-        CQTKCommandBar* parent = GetParentCommandBar();
-        for (int i = 0; parent && i < parent->ControlCount(); ++i) {
-            CQTKControl* control = parent->ControlAt(i);
-            if (control->GetCommandBar() == this) {
-                *ppdispParent = control->CreateProxy();
-                return S_OK;
-            }
-        }
-        return E_FAIL;
+        const CQTKPopupBar* popup = dynamic_cast<const CQTKPopupBar*>(this);
+        CQTKControl* control = popup ? popup->GetParentControl() : nullptr;
+        if (control == nullptr)
+            return E_FAIL;
+        *ppdispParent = control->CreateProxy();
+        return S_OK;
     }
     if (m_hWnd == nullptr)
         return E_FAIL;

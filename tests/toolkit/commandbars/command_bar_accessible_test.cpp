@@ -11,6 +11,7 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 
 using namespace bar_host;
 
@@ -237,4 +238,40 @@ TEST_F(BarAccessibilityTest, AControlsParentIsItsBarAsAClientCanUseIt)
     }
     dispatch->Release();
     control->Release();
+}
+
+TEST_F(BarAccessibilityTest, APopupsParentIsTheControlThatOpenedIt)
+{
+    CQTKPopupBar* popup = new CQTKPopupBar;
+    BarHolder windowless;
+    struct Case
+    {
+        const char* name;
+        CQTKCommandBar* bar;
+        CQTKControl* opener;
+        HRESULT result;
+    };
+    const Case cases[] = {
+        {"a popup opened by a control", popup, bar->ControlAt(0), S_OK},
+        {"a popup nobody opened", popup, nullptr, E_FAIL},
+        {"a bar without window", windowless.bar, nullptr, E_FAIL},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        popup->ParentControl = c.opener;
+        IDispatch* parent = reinterpret_cast<IDispatch*>(1);
+        EXPECT_EQ(c.result, c.bar->GetAccessibleParent(&parent));
+        if (c.result != S_OK) {
+            EXPECT_EQ(nullptr, parent);
+            continue;
+        }
+        ASSERT_NE(nullptr, parent);
+        IAccessible* opener = nullptr;
+        ASSERT_EQ(S_OK, parent->QueryInterface(IID_IAccessible, (void**)&opener));
+        EXPECT_EQ(L"Open\tCtrl+O", NameOf(opener, CHILDID_SELF));
+        opener->Release();
+        parent->Release();
+    }
+    popup->ParentControl = nullptr;
+    popup->InternalRelease();
 }
