@@ -57,6 +57,11 @@ void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pCo
     if (QTKManagerStandIn* standIn = StandInFor(pManager))
         standIn->customizeSelection = pControl;
 }
+ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->dragTracker : nullptr;
+}
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars*) { return FALSE; }
 QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars*) { return QTKManagerIconOptions(); }
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager)

@@ -59,6 +59,8 @@ BOOL QTKManagerIsCustomizeMode(CQTKCommandBars* pManager);
 // The control selected for customising, or null.
 CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager);
 void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pControl);
+// The manager's drag tracker of customise drags, or null.
+ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager);
 // TRUE when the manager lets every bar be customised.
 BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager);
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars* pManager);

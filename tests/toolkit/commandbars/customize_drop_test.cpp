@@ -492,10 +492,16 @@ TEST_F(CustomizeDropTest, DragsEndWithTheEffectOfHowTheyEnded)
         {"released over another bar moves",
          {MoveStep(bottom.bar, overBottom), record, [] { MouseButton(MOUSEEVENTF_LEFTUP); }}, [] {},
          ControlDragTracker::DropMove, 5, move},
+        // Ctrl after the last move: a move reports the key state, which Wine may resynchronise
+        // from the X server, where no key is down.
         {"Ctrl shows the copy cursor and copies",
-         {MoveStep(bottom.bar, overBottom), [] { Key(VK_CONTROL, false); },
-          MoveStep(bottom.bar, {overBottom.x + 1, overBottom.y}), record, [] { MouseButton(MOUSEEVENTF_LEFTUP); }},
+         {MoveStep(bottom.bar, overBottom), [] { Key(VK_CONTROL, false); }, record,
+          [] { MouseButton(MOUSEEVENTF_LEFTUP); }},
          [] { Key(VK_CONTROL, true); }, ControlDragTracker::DropCopy, 5, copy},
+        {"Ctrl let go again moves",
+         {MoveStep(bottom.bar, overBottom), [] { Key(VK_CONTROL, false); }, [] { Key(VK_CONTROL, true); }, record,
+          [] { MouseButton(MOUSEEVENTF_LEFTUP); }},
+         [] {}, ControlDragTracker::DropMove, 5, move},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -580,4 +586,73 @@ TEST_F(CustomizeDropTest, BarsRegisterAsDropTargetsWhileTheirWindowsExist)
     extra->DestroyWindow();
     EXPECT_EQ(0, registry.DropTargetCount());
     standIn.dragTracker = &tracker;
+}
+
+TEST_F(CustomizeDropTest, APressOnAControlWhileCustomisingDragsItAway)
+{
+    // The whole road: a real press on a button starts its drag, the drop lands in the other bar
+    // (or nowhere), and a moved or dropped control leaves its bar, handing on its group start.
+    struct Case
+    {
+        const char* name;
+        int source;        // index in the upper bar
+        bool toOtherBar;   // else released over no bar
+        bool withCtrl;
+        std::vector<UINT> topAfter;
+        std::vector<UINT> bottomAfter;
+        std::vector<BOOL> topGroupsAfter;
+    };
+    const Case cases[] = {
+        {"moved to the other bar", 0, true, false, {ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE},
+         {ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE, ID_HOST_OPEN}, {FALSE, TRUE, FALSE}},
+        {"copied to the other bar with Ctrl", 0, true, true, {ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE},
+         {ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE, ID_HOST_OPEN}, {FALSE, FALSE, TRUE, FALSE}},
+        {"dropped outside: its group goes on with the next", 2, false, false, {ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_PASTE},
+         {ID_HOST_OPEN, ID_HOST_SAVE, ID_HOST_CUT, ID_HOST_PASTE}, {FALSE, FALSE, TRUE}},
+    };
+    auto idsOf = [](CQTKCommandBar* bar) {
+        std::vector<UINT> ids;
+        for (int i = 0; i < bar->ControlCount(); ++i)
+            ids.push_back(bar->ControlAt(i)->GetID());
+        return ids;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        standIn.customizeSelection = nullptr;
+        for (DropBar* bar : {top.bar, bottom.bar}) {
+            bar->GetControls()->RemoveAllControls();
+            ASSERT_TRUE(bar->SetButtons(kIds, 5));
+            bar->LayOutAsToolbar(460);
+        }
+        const CRect source = top->ControlAt(c.source)->GetRect();
+        const CRect last = bottom->ControlAt(3)->GetRect();
+        const POINT target = c.toOtherBar ? ScreenOf(bottom.bar, {last.right - 2, last.CenterPoint().y})
+                                          : ScreenOf(&owner, {200, 150});
+        MouseTo(ScreenOf(top.bar, source.CenterPoint()));
+        // A press on the spot of the last one within the double-click time is a double click.
+        Pump(::GetDoubleClickTime() + 60);
+        g_script = {[] { MouseButton(MOUSEEVENTF_LEFTDOWN); }};
+        g_script.push_back([target] { MouseTo({target.x - 3, target.y}); });
+        g_script.push_back([target] { MouseTo(target); });
+        // Ctrl after the last move: a move reports the key state, which Wine may resynchronise
+        // from the X server, where no key is down.
+        if (c.withCtrl)
+            g_script.push_back([] { Key(VK_CONTROL, false); });
+        g_script.push_back([] { MouseButton(MOUSEEVENTF_LEFTUP); });
+        if (c.withCtrl)
+            g_script.push_back([] { Key(VK_CONTROL, true); });
+        g_next = 0;
+        const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, &PlayStep);
+        for (int i = 0; i < 100 && g_next < g_script.size(); ++i)
+            Pump(20);
+        Pump(100);
+        ::KillTimer(nullptr, timer);
+        EXPECT_EQ(c.topAfter, idsOf(top.bar));
+        EXPECT_EQ(c.bottomAfter, idsOf(bottom.bar));
+        std::vector<BOOL> groups;
+        for (int i = 0; i < top->ControlCount(); ++i)
+            groups.push_back(top->ControlAt(i)->GetBeginGroup());
+        EXPECT_EQ(c.topGroupsAfter, groups);
+        EXPECT_EQ(nullptr, ::GetCapture());
+    }
 }
