@@ -95,6 +95,7 @@ struct QTKManagerPopupOptions
     BOOL saveBitsPopups = TRUE;
     BOOL wrapPopups = FALSE;
     BOOL rightToLeftLayout = FALSE;
+    BOOL upperCaseMenuCaptions = FALSE;
     // The manager's usage statistics: TRUE for a control that is rarely used.
     BOOL (*pfnIsRarelyUsed)(CQTKControl* pControl) = nullptr;
 };

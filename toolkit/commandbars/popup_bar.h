@@ -187,6 +187,11 @@ protected:
     afx_msg LRESULT OnNcCreateMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnFloatStatus(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Set while closing destroys the window, so that the destruction's own tracking end does not
+    // destroy it a second time.
+    BOOL m_bDestroying = FALSE;
 };
 
 // The same window laid out as toolbar rows instead of a menu column.
