@@ -13,7 +13,9 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 
 using namespace bar_host;
 
@@ -655,4 +657,63 @@ TEST_F(CustomizeDropTest, APressOnAControlWhileCustomisingDragsItAway)
         EXPECT_EQ(c.topGroupsAfter, groups);
         EXPECT_EQ(nullptr, ::GetCapture());
     }
+}
+
+TEST_F(CustomizeDropTest, ADragOverItsOwnSubmenuNeitherOpensItNorDropsThere)
+{
+    // A menu bar of two submenus, each a popup control with a popup bar of buttons.
+    top->Type = qtkBarTypeMenuBar;
+    top->GetControls()->RemoveAllControls();
+    CQTKControlPopup* menus[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        menus[i] = static_cast<CQTKControlPopup*>(
+            top->GetControls()->InsertWithId(new CQTKControlPopup, i == 0 ? ID_HOST_OPEN : ID_HOST_SAVE));
+        CQTKPopupBar* popup = CQTKPopupBar::CreatePopupBar(manager);
+        ASSERT_TRUE(popup->SetButtons(kIds, 5));
+        menus[i]->SetCommandBar(popup);
+        popup->InternalRelease();
+    }
+    top->LayOutAsToolbar(460);
+    CQTKControlPopup* file = menus[0];
+    CQTKControlPopup* edit = menus[1];
+    CQTKCommandBar* fileMenu = file->GetCommandBar();
+
+    // Its own open submenu refuses it and shows no mark; another menu's control is welcome there.
+    ASSERT_TRUE(top->SetPopupIndex(file->GetIndex(), FALSE));
+    Pump(100);
+    ASSERT_TRUE(::IsWindowVisible(fileMenu->m_hWnd));
+    const CPoint inMenu = fileMenu->ControlAt(1)->GetRect().CenterPoint();
+    EXPECT_EQ(0u, fileMenu->CustomizeDragEnter(file, inMenu));
+    EXPECT_TRUE(fileMenu->InsertionMark.IsRectEmpty());
+    EXPECT_NE(0u, fileMenu->CustomizeDragEnter(edit, inMenu));
+    fileMenu->CustomizeDragLeave();
+
+    // Dragged by real input: over itself its submenu stays shut, over another menu that one
+    // opens, and back over itself everything is shut again. Released there, nothing moves.
+    bool shutOverItself = false, otherOpened = false, shutAgain = false;
+    const POINT start = ScreenOf(top.bar, file->GetRect().CenterPoint());
+    const DWORD result =
+        Drag(file, start,
+             {MoveStep(top.bar, {file->GetRect().CenterPoint().x + 2, file->GetRect().CenterPoint().y}),
+              [&] { shutOverItself = !file->IsPopupOpen() && top->PopupIndex == -1; },
+              MoveStep(top.bar, edit->GetRect().CenterPoint()), [&] { otherOpened = edit->IsPopupOpen() != FALSE; },
+              MoveStep(top.bar, file->GetRect().CenterPoint()),
+              [&] { shutAgain = !file->IsPopupOpen() && !edit->IsPopupOpen(); },
+              [] { MouseButton(MOUSEEVENTF_LEFTUP); }});
+    EXPECT_TRUE(shutOverItself);
+    EXPECT_TRUE(otherOpened);
+    EXPECT_TRUE(shutAgain);
+    EXPECT_EQ((DWORD)ControlDragTracker::DropCancel, result);
+    EXPECT_EQ(4, fileMenu->ControlCount());
+    EXPECT_EQ(2, top->ControlCount());
+
+    // With its submenu open, a drag of the menu released over the submenu's place drops nowhere:
+    // the submenu closes as the drag starts and takes nothing.
+    ASSERT_TRUE(top->SetPopupIndex(file->GetIndex(), FALSE));
+    Pump(100);
+    const POINT overMenu = ScreenOf(fileMenu, inMenu);
+    const DWORD released = Drag(file, start, {[overMenu] { MouseTo(overMenu); }, [] { MouseButton(MOUSEEVENTF_LEFTUP); }});
+    EXPECT_EQ((DWORD)ControlDragTracker::DropNone, released);
+    EXPECT_EQ(4, fileMenu->ControlCount());
+    EXPECT_FALSE(file->IsPopupOpen());
 }
