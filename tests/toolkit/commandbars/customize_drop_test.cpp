@@ -260,6 +260,39 @@ TEST_F(CustomizeDropTest, InsertionPointOfAColumnAndOfAnEmptyBar)
     EXPECT_TRUE(mark.IsRectEmpty());
 }
 
+TEST_F(CustomizeDropTest, InsertionPointOfWrappedRowsKeepsToTheRowOfThePoint)
+{
+    // Two rows of two: the third control starts the second row.
+    const CRect rects[] = {CRect(0, 0, 30, 20), CRect(30, 0, 60, 20), CRect(0, 20, 30, 40), CRect(30, 20, 60, 40)};
+    for (int i = 0; i < 4; ++i) {
+        top->ControlAt(i)->Rect = rects[i];
+        top->ControlAt(i)->Wrap = i == 2;
+        top->ControlAt(i)->BeginGroup = FALSE;
+    }
+    struct Case
+    {
+        const char* name;
+        BOOL wrapped;
+        CPoint point;
+        int index;
+    };
+    const Case cases[] = {
+        {"wrapped: the first row", TRUE, CPoint(50, 5), 1},
+        {"wrapped: the second row only", TRUE, CPoint(55, 30), 3},
+        {"wrapped: start of the second row", TRUE, CPoint(5, 30), 2},
+        {"not wrapped: the wrapping control ends the scan above its row", FALSE, CPoint(55, 5), 1},
+        {"not wrapped: equal centres keep the earlier control", FALSE, CPoint(55, 30), 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        top->Wrapped = c.wrapped;
+        CRect mark;
+        BOOL after = FALSE;
+        EXPECT_EQ(c.index, top->FindInsertionPoint(nullptr, c.point, mark, after));
+    }
+    top->Wrapped = FALSE;
+}
+
 TEST_F(CustomizeDropTest, DragOverAcceptsOnlyWhereTheRulesAllow)
 {
     RefusingControl* refusing = new RefusingControl;
