@@ -80,6 +80,8 @@ const UINT_PTR QTK_TIMER_BAR_HOVER = 112223;
 const UINT QTK_BAR_HOVER_DELAY = 300;
 const UINT_PTR QTK_TIMER_BAR_EXPAND = 112224;
 const UINT QTK_BAR_EXPAND_DELAY = 5000;
+// Timer message a popup posts to itself to have its manager show keyboard tips for it.
+const UINT_PTR QTK_TIMER_BAR_KEYBOARD_TIPS = 52426;
 
 // Update flags.
 enum
@@ -176,6 +178,11 @@ public:
     // The reachable control whose mnemonic (or first letter) matches the key, searching after the
     // selection; -1 when none.
     int FindMnemonic(UINT nKey, BOOL& bAmbiguous) const;
+    // A key typed while the manager shows keyboard tips for this bar: narrows the tips, and the
+    // key that completes one activates its target.
+    void OnKeyboardTipKey(UINT nKey);
+    // The level of the keyboard tips shown for this bar; 0 when none are shown for it.
+    int KeyboardTipState() const;
     virtual void OnControlsChanged();
     virtual void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE);
     virtual BOOL ContainsScreenPoint(int x, int y) const;
