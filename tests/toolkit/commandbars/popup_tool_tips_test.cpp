@@ -150,4 +150,7 @@ TEST(PopupToolTipsTest, APopupControlOnAToolbarShowsItsTipInTheTipWindow)
     bar->PopupIndex = popup->GetIndex();
     EXPECT_EQ(-1, bar->OnToolHitTest(popup->GetRect().CenterPoint(), nullptr));
     bar->PopupIndex = -1;
+    // Leave the pointer where no later test looks, with the tip gone.
+    MoveCursorTo({5, 5});
+    PumpWithFilter(300);
 }
