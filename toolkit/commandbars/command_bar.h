@@ -61,7 +61,7 @@ struct QTK_CONTROL_CREATION
 };
 
 // The request of 0x2861: an owner that answers with a non-zero value and puts a popup bar into
-// `pBar` supplies the popup bar of the control.
+// `pBar` supplies the popup bar of the control, which takes over the owner's reference.
 struct QTK_POPUP_BAR_REQUEST
 {
     CQTKCommandBar* pBar;   // out

@@ -671,7 +671,8 @@ BOOL CQTKCommandBar::OnTrackingTimer(UINT_PTR nIDEvent)
         // Only a submenu still open under the cursor that rests on its item shows what it hid.
         if (PopupIndex == -1 || PopupIndex != SelectedIndex)
             return TRUE;
-        CQTKControlPopup* popup = DYNAMIC_DOWNCAST(CQTKControlPopup, ControlAt(SelectedIndex));
+        CQTKControl* selected = ControlAt(SelectedIndex);
+        CQTKControlPopup* popup = DYNAMIC_DOWNCAST(CQTKControlPopup, selected);
         if (popup && popup->GetType() == qtkControlPopup && popup->IsPopupOpen() && popup->IsCursorOverControl())
             popup->OnExpandTimer();
         return TRUE;

@@ -1,18 +1,15 @@
-// Buttons through the bar's own mouse handling, driven by real input (SendInput): a click on a
-// toolbar runs the click loop and executes once; in a menu the release executes, unless the
-// button repeats while held; keys and disabled buttons; the hover fade; the class records and
-// the collection's rows that make buttons and custom controls.
+// Buttons on a toolbar through the bar's own mouse handling, driven by real input (SendInput): a
+// click runs the click loop and executes once; Enter while tracking executes; hovering fades once;
+// the class records and copies. Buttons in menus: control_in_popup_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>
 
-#include "platform/window.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
-#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 
 using namespace bar_host;
@@ -20,7 +17,6 @@ using namespace bar_host;
 namespace
 {
 const UINT_PTR kSafetyTimer = 0x5AFE;
-const UINT_PTR kReleaseTimer = 0x7E1E;
 
 void SendMouse(DWORD flags, POINT screen = {0, 0})
 {
@@ -40,12 +36,6 @@ void CALLBACK SafetyRelease(HWND hWnd, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(hWnd, id);
     ::ReleaseCapture();
-}
-
-void CALLBACK ReleaseButton(HWND hWnd, UINT, UINT_PTR id, DWORD)
-{
-    ::KillTimer(hWnd, id);
-    SendMouse(MOUSEEVENTF_LEFTUP);
 }
 
 void Pump(DWORD milliseconds)
@@ -71,7 +61,6 @@ protected:
     void TearDown() override
     {
         ::KillTimer(owner.m_hWnd, kSafetyTimer);
-        ::KillTimer(owner.m_hWnd, kReleaseTimer);
         if (::GetAsyncKeyState(VK_LBUTTON) & 0x8000)
             SendMouse(MOUSEEVENTF_LEFTUP);
         PumpMessages();
@@ -158,56 +147,6 @@ TEST_F(ButtonTest, ARealClickOnAToolbarButtonExecutesItOnce)
         EXPECT_EQ(nullptr, ::GetCapture());
         EXPECT_EQ(0, button->GetPressed());
     }
-}
-
-TEST_F(ButtonTest, InAMenuThePressDoesNothingAndTheReleaseExecutes)
-{
-    bar->Type = qtkBarTypePopup;
-    CQTKControl* button = AddButton();
-    CQTKControl* disabled = AddButton(ID_HOST_SAVE);
-    disabled->SetEnabled(FALSE);
-    bar->LayOutAsToolbar(400);
-    struct Case
-    {
-        const char* name;
-        CQTKControl* control;
-        size_t afterRelease;
-    } cases[] = {
-        {"an enabled item runs on the release", button, 1},
-        {"a disabled item runs on neither", disabled, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        owner.Forget();
-        MoveTo(Centre(c.control));
-        SendMouse(MOUSEEVENTF_LEFTDOWN);
-        Pump(100);
-        EXPECT_EQ(0u, Executions());
-        EXPECT_EQ(nullptr, ::GetCapture()) << "a menu item takes no click loop";
-        SendMouse(MOUSEEVENTF_LEFTUP);
-        Pump(100);
-        EXPECT_EQ(c.afterRelease, Executions());
-        EXPECT_EQ(c.afterRelease, Commands((UINT)c.control->GetID()));
-    }
-}
-
-TEST_F(ButtonTest, ARepeatingMenuItemRunsTheClickLoopFromThePress)
-{
-    bar->Type = qtkBarTypePopup;
-    CQTKControl* button = AddButton();
-    button->ExecuteOnPressInterval = 100;
-    MoveTo(Centre(button));
-    owner.Forget();
-    ::SetTimer(owner.m_hWnd, kReleaseTimer, 350, ReleaseButton);
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    // The press enters the loop, which repeats until the timer lets go; the release ends the loop
-    // and is not a further execution.
-    Pump(700);
-    const size_t executions = Executions();
-    EXPECT_GE(executions, 2u);
-    EXPECT_LE(executions, 5u);
-    EXPECT_EQ(executions, Commands(ID_HOST_OPEN));
-    EXPECT_EQ(nullptr, ::GetCapture());
 }
 
 TEST_F(ButtonTest, EnterOnATrackedToolbarExecutesTheSelectedButton)
@@ -298,23 +237,4 @@ TEST(ButtonClasses, CopiesAndClonesKeepTheClassAndTheExtendedStyle)
     plain->InternalRelease();
     clone->InternalRelease();
     source->InternalRelease();
-}
-
-TEST(ButtonClasses, AMenuItemMakesAButtonAndASubmenuAPopupControl)
-{
-    EnsureToolkitServices();
-    CQTKControls* controls = new CQTKControls;
-    CMenu menu;
-    ASSERT_TRUE(menu.CreatePopupMenu());
-    HMENU sub = ::CreatePopupMenu();
-    ::AppendMenuW(sub, MF_STRING, 112, L"&Close");
-    ::AppendMenuW(menu.m_hMenu, MF_STRING, 110, L"&New");
-    ::AppendMenuW(menu.m_hMenu, MF_POPUP, (UINT_PTR)sub, L"&Recent");
-    ASSERT_TRUE(controls->LoadMenu(&menu));
-    ASSERT_EQ(2, controls->GetCount());
-    EXPECT_EQ(RUNTIME_CLASS(CQTKControlButton), controls->ControlAt(0)->GetRuntimeClass());
-    EXPECT_EQ(RUNTIME_CLASS(CQTKControlPopup), controls->ControlAt(1)->GetRuntimeClass());
-    EXPECT_EQ(qtkControlPopup, controls->ControlAt(1)->GetType());
-    EXPECT_EQ(CString(L"&Recent"), controls->ControlAt(1)->GetCaption());
-    controls->InternalRelease();
 }

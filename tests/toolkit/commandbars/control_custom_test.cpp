@@ -5,6 +5,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/controls.h"
@@ -128,8 +129,9 @@ TEST_F(CustomTest, TheHostedPopupBecomesAChildAndIsGivenBack)
         SCOPED_TRACE(c.name);
         BarHolder local;
         ASSERT_TRUE(local->CreateChild(&owner, CRect(0, 40, 400, 80)));
-        CQTKControlCustom* custom =
-            DYNAMIC_DOWNCAST(CQTKControlCustom, local->GetControls()->Add(qtkControlCustom, 300));
+        CQTKControl* made = local->GetControls()->Add(qtkControlCustom, 300);
+        ASSERT_EQ(1, local->ControlCount());
+        CQTKControlCustom* custom = DYNAMIC_DOWNCAST(CQTKControlCustom, made);
         ASSERT_NE(nullptr, custom);
         custom->ControlSize = CSize(100, 20);
         custom->SetHostedWindow(hosted);
@@ -237,4 +239,27 @@ TEST_F(CustomTest, AVisibleHostedWindowTakesTheClicksItself)
         bar->GetControls()->Remove(custom);
         ::ShowWindow(hosted, SW_SHOWNA);
     }
+}
+
+TEST_F(CustomTest, TheActionShowsHidesAndDisablesTheHostedWindow)
+{
+    CQTKControlCustom* custom = AddCustom();
+    custom->SetRect(CRect(10, 5, 114, 29));
+    CQTKControlAction* action = new CQTKControlAction();
+    custom->SetAction(action);
+    custom->Enabled = -1;
+    ASSERT_TRUE(::IsWindowVisible(hosted));
+
+    action->SetVisible(FALSE);
+    EXPECT_FALSE(::IsWindowVisible(hosted));
+    action->SetEnabled(FALSE);
+    EXPECT_FALSE(::IsWindowEnabled(hosted));
+    action->SetVisible(TRUE);
+    EXPECT_TRUE(::IsWindowVisible(hosted));
+    action->SetEnabled(TRUE);
+    EXPECT_TRUE(::IsWindowEnabled(hosted));
+
+    bar->GetControls()->Remove(custom);
+    EXPECT_EQ(0, action->GetCount()) << "a removed control still listens to its action";
+    action->InternalRelease();
 }

@@ -1,11 +1,12 @@
 // Buttons and popup controls inside real popup bars, driven with real input (SendInput): a menu
 // button executes on the release, a repeating one from the press through the click loop; resting
 // on a submenu item opens its submenu after the hover delay, and resting on it longer makes the
-// submenu show its rarely used controls.
+// submenu show its rarely used controls; the collection gives popup controls their popup bars.
 #include <gtest/gtest.h>
 
 #include <vector>
 
+#include "platform/window.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
@@ -143,23 +144,35 @@ protected:
 
 TEST_F(ControlInPopup, AMenuButtonExecutesOnTheReleaseNotOnThePress)
 {
-    CQTKPopupBar* menu = Menu({L"One", L"Two"}, 200);
+    CQTKPopupBar* menu = Menu({L"One", L"Two", L"Off"}, 200);
+    menu->ControlAt(2)->SetEnabled(FALSE);
     ASSERT_TRUE(menu->PopupAt(300, 200));
-    CQTKControl* two = menu->ControlAt(1);
-    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKControlButton, two));
-    MoveTo(ScreenCentreOf(two));
-    owner.Forget();
+    struct Case
+    {
+        const char* name;
+        int index;
+        size_t afterRelease;
+    } cases[] = {
+        {"an enabled item runs on the release", 1, 1},
+        {"a disabled item runs on neither", 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKControl* item = menu->ControlAt(c.index);
+        ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKControlButton, item));
+        MoveTo(ScreenCentreOf(item));
+        owner.Forget();
 
-    SendMouse(MOUSEEVENTF_LEFTDOWN);
-    PumpFor(150);
-    EXPECT_TRUE(owner.Of(QTK_WM_CONTROL_NOTIFY).empty());
-    EXPECT_EQ(nullptr, ::GetCapture()) << "a menu item takes no click loop";
+        SendMouse(MOUSEEVENTF_LEFTDOWN);
+        PumpFor(150);
+        EXPECT_TRUE(owner.Of(QTK_WM_CONTROL_NOTIFY).empty());
+        EXPECT_EQ(nullptr, ::GetCapture()) << "a menu item takes no click loop";
 
-    SendMouse(MOUSEEVENTF_LEFTUP);
-    PumpFor(150);
-    ASSERT_EQ(1u, owner.Of(QTK_WM_CONTROL_NOTIFY).size());
-    EXPECT_EQ((WPARAM)201, owner.Of(QTK_WM_CONTROL_NOTIFY)[0].wParam);
-    EXPECT_EQ(1u, Commands(201));
+        SendMouse(MOUSEEVENTF_LEFTUP);
+        PumpFor(150);
+        EXPECT_EQ(c.afterRelease, owner.Of(QTK_WM_CONTROL_NOTIFY).size());
+        EXPECT_EQ(c.afterRelease, Commands(item->GetID()));
+    }
 }
 
 TEST_F(ControlInPopup, ARepeatingMenuButtonExecutesFromThePressThroughTheClickLoop)
@@ -206,4 +219,87 @@ TEST_F(ControlInPopup, RestingOnASubmenuItemOpensItThenShowsItsHiddenControls)
     PumpFor(1300);
     EXPECT_TRUE(sub->IsExpanded());
     EXPECT_TRUE(sub->ControlAt(1)->IsVisible());
+}
+
+TEST_F(ControlInPopup, ThePopupTypesGetTheirPopupBarFromTheMenuTheOwnerOrANewOne)
+{
+    BarHolder host;
+    ASSERT_TRUE(host->CreateChild(&owner, CRect(0, 0, 400, 30)));
+    CQTKPopupBar* offered = nullptr;
+    owner.answer = [&offered](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+        if (message != QTK_WM_POPUP_BAR_REQUEST || !offered)
+            return false;
+        QTK_POPUP_BAR_REQUEST* request = reinterpret_cast<QTK_POPUP_BAR_REQUEST*>(lParam);
+        request->pBar = offered;
+        request->strCaption = L"Mine";
+        result = 1;
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        int type;
+        int id;
+        bool ownerOffers;
+        CString caption;
+        int content;
+    } cases[] = {
+        {"a menu id: its first item's text and submenu", qtkControlPopup, IDR_HOST_MENU, false, L"&File", 5},
+        {"a split button from the same menu", qtkControlSplitButtonPopup, IDR_HOST_MENU, false, L"&File", 5},
+        {"id 0: a new empty popup bar", qtkControlButtonPopup, 0, false, L"", 0},
+        {"the owner's own popup bar and caption", qtkControlPopup, 0, true, L"Mine", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        offered = nullptr;
+        if (c.ownerOffers) {
+            offered = CQTKPopupBar::CreatePopupBar(nullptr);
+            offered->GetControls()->Add(qtkControlButton, 900);
+        }
+        owner.Forget();
+        CQTKControl* made = host->GetControls()->Add(c.type, c.id);
+        CQTKControlPopup* control = DYNAMIC_DOWNCAST(CQTKControlPopup, made);
+        ASSERT_NE(nullptr, control);
+        EXPECT_EQ(1u, owner.Of(QTK_WM_POPUP_BAR_REQUEST).size());
+        CQTKCommandBar* popupBar = control->GetCommandBar();
+        ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKPopupBar, popupBar));
+        if (c.ownerOffers)
+            EXPECT_EQ(offered, popupBar);
+        EXPECT_EQ(c.caption, control->GetCaption());
+        EXPECT_EQ(c.content, popupBar->ControlCount());
+        EXPECT_EQ(c.type, control->GetType());
+        // The control holds the only reference: removing it frees the popup bar (checked under
+        // the heap checker).
+        host->GetControls()->Remove(control);
+    }
+    owner.answer = nullptr;
+}
+
+TEST_F(ControlInPopup, ASubmenuItemMakesAPopupControlTitledAndFilledFromTheSubmenu)
+{
+    BarHolder host;
+    ASSERT_TRUE(host->CreateChild(&owner, CRect(0, 0, 400, 30)));
+    CMenu menu;
+    ASSERT_TRUE(menu.CreatePopupMenu());
+    HMENU sub = ::CreatePopupMenu();
+    ::AppendMenuW(sub, MF_STRING, 112, L"&Close");
+    ::AppendMenuW(sub, MF_STRING, 113, L"E&xit");
+    ::AppendMenuW(menu.m_hMenu, MF_STRING, 110, L"&New");
+    ::AppendMenuW(menu.m_hMenu, MF_POPUP, (UINT_PTR)sub, L"&Recent");
+    owner.Forget();
+    ASSERT_TRUE(host->GetControls()->LoadMenu(&menu));
+    ASSERT_EQ(2, host->ControlCount());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKControlButton), host->ControlAt(0)->GetRuntimeClass());
+    CQTKControl* second = host->ControlAt(1);
+    CQTKControlPopup* recent = DYNAMIC_DOWNCAST(CQTKControlPopup, second);
+    ASSERT_NE(nullptr, recent);
+    EXPECT_EQ(qtkControlPopup, recent->GetType());
+    EXPECT_EQ(CString(L"&Recent"), recent->GetCaption());
+    // The owner was asked with the caption without its ampersand.
+    ASSERT_EQ(1u, owner.Of(QTK_WM_POPUP_BAR_REQUEST).size());
+    CQTKCommandBar* popupBar = recent->GetCommandBar();
+    ASSERT_NE(nullptr, popupBar);
+    EXPECT_EQ(CString(L"Recent"), popupBar->Title);
+    ASSERT_EQ(2, popupBar->ControlCount());
+    EXPECT_EQ(113, popupBar->ControlAt(1)->GetID());
 }
