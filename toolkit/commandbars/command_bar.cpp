@@ -404,8 +404,9 @@ INT_PTR CQTKCommandBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
     CQTKControl* control = Controls->ControlFromPoint(point.x, point.y);
     if (!control)
         return -1;
-    if (Type == qtkBarTypePopup &&
-        (!manager || (!options.toolTipsInPopups && !(control->GetFlags() & qtkFlagShowPopupBarToolTip))))
+    // A popup gives tips when the manager asks for them there, or when the control asks for its own.
+    if (Type == qtkBarTypePopup && !(manager && options.toolTipsInPopups) &&
+        !(control->GetFlags() & qtkFlagShowPopupBarToolTip))
         return -1;
 
     auto storeControl = [pTI, control]() {
@@ -822,6 +823,8 @@ void CQTKCommandBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     if (oldFont)
         ::SelectObject(pDC->m_hDC, oldFont);
     ::SetBkMode(pDC->m_hDC, oldMode);
+    if (manager && QTKManagerIsCustomizeMode(manager))
+        DrawInsertionMark(pDC);
 }
 
 // --- messages --------------------------------------------------------------------------------

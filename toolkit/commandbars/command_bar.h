@@ -143,10 +143,13 @@ public:
     virtual void SetVisible(BOOL bVisible);
     virtual BOOL IsVisible() const;
     virtual BOOL SetPosition(int nPosition);
-    virtual void CustomizeDragEnter(CQTKControl* pDataObject, CPoint point);
+    // Customise drops (the drag tracker calls these on the bar under the mouse; points in client
+    // coordinates). Enter and over answer the drop effect: 0 refuses, (DWORD)-1 accepts without
+    // preference. The drop may change the effect (5: the source stays where it is).
+    virtual DWORD CustomizeDragEnter(CQTKControl* pDataObject, CPoint point);
     virtual void CustomizeDragLeave();
-    virtual void CustomizeDragOver(CQTKControl* pDataObject, CPoint point, DWORD& dropEffect);
-    virtual void CustomizeDrop(CQTKControl* pDataObject, DWORD dropEffect);
+    virtual DWORD CustomizeDragOver(CQTKControl* pDataObject, CPoint point);
+    virtual void CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, CPoint point, CPoint ptDragStart);
     virtual BOOL IsCustomizable() const;
     virtual void OnRecalcLayout();
     virtual void OnTrackLost();
@@ -188,7 +191,10 @@ public:
     virtual void RestoreChildBars(CQTKCommandBarList* pList);
     virtual void DetachAll();
     virtual int GetControlEnabledOverride(CQTKControl* pControl) const;
-    virtual int FindInsertionPoint(CPoint point, CRect& rcMark, BOOL& bVertical);
+    // Where a dragged control would land: the index of the nearest control (-1: none), whether
+    // after it, and the mark to show (empty on the dragged control itself). Sets
+    // `InsertionMarkVertical`.
+    virtual int FindInsertionPoint(CQTKControl* pDragged, CPoint point, CRect& rcMark, BOOL& bAfter);
     virtual void OnIdleUpdateCmdUI(BOOL bDisableIfNoHandler = FALSE);
     virtual BOOL PreviewAccelerator(UINT nChar);
     virtual void OnPopupRButtonUp(CQTKControl* pControl, CPoint point);
@@ -220,6 +226,8 @@ public:
     BOOL SetButtons(const UINT* pIds, int nCount);
     // TRUE when the window exists, the bar is visible and its window rectangle is not empty.
     BOOL IsWindowShownWithArea() const;
+    // Inverts the I-beam of `InsertionMark` (drawing it twice removes it).
+    void DrawInsertionMark(CDC* pDC);
 
     // --- metrics ---
     CSize ResolveLargeIconSize(BOOL bUsePaintManagerDefault);
@@ -247,8 +255,16 @@ public:
     int GetTrackingMode() const { return TrackingMode; }
     DWORD GetFlags() const { return Flags; }
 
-    // --- accessibility (the bar's answers beyond the base come with the tracking layer) ---
+    // --- accessibility: the bar and its controls as children (child id = index + 1) ---
     CCmdTarget* GetAccessible() override;
+    HRESULT GetAccessibleParent(IDispatch** ppdispParent) override;
+    HRESULT GetAccessibleChildCount(long* pcountChildren) override;
+    HRESULT GetAccessibleChild(VARIANT varChild, IDispatch** ppdispChild) override;
+    HRESULT GetAccessibleName(VARIANT varChild, BSTR* pszName) override;
+    HRESULT GetAccessibleRole(VARIANT varChild, VARIANT* pvarRole) override;
+    HRESULT GetAccessibleState(VARIANT varChild, VARIANT* pvarState) override;
+    HRESULT AccessibleLocation(long* pxLeft, long* pyTop, long* pcxWidth, long* pcyHeight, VARIANT varChild) override;
+    HRESULT AccessibleHitTest(long xLeft, long yTop, VARIANT* pvarChild) override;
 
     // --- data (names in quotes in the comments are the persisted keys) ---
     BOOL NoEditLock = FALSE;

@@ -2,20 +2,74 @@
 
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/mouse_manager.h"
 
-// No command-bars manager exists yet: every read answers "none".
+namespace
+{
+QTKManagerStandIn* g_standIn = nullptr;
+
+// The stand-in behind the pointer, or null. The pointer is only compared, never followed.
+QTKManagerStandIn* StandInFor(CQTKCommandBars* pManager)
+{
+    return pManager && g_standIn && pManager == reinterpret_cast<CQTKCommandBars*>(g_standIn) ? g_standIn : nullptr;
+}
+} // namespace
+
+CQTKCommandBars* QTKManagerRegisterStandIn(QTKManagerStandIn* pStandIn)
+{
+    g_standIn = pStandIn;
+    return reinterpret_cast<CQTKCommandBars*>(pStandIn);
+}
+
+void QTKManagerUnregisterStandIn(QTKManagerStandIn* pStandIn)
+{
+    if (g_standIn == pStandIn)
+        g_standIn = nullptr;
+}
+
+// No command-bars manager exists yet: every read answers "none", except what a stand-in answers.
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars*) { return nullptr; }
-CWnd* QTKManagerSiteWindow(CQTKCommandBars*) { return nullptr; }
-BOOL QTKManagerIsCustomizeMode(CQTKCommandBars*) { return FALSE; }
-BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars*) { return FALSE; }
-CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars*) { return nullptr; }
+CWnd* QTKManagerSiteWindow(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->siteWindow : nullptr;
+}
+BOOL QTKManagerIsCustomizeMode(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->customizeMode : FALSE;
+}
+BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->customizeEverywhere : FALSE;
+}
+CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->customizeSelection : nullptr;
+}
+void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pControl)
+{
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        standIn->customizeSelection = pControl;
+}
+ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->dragTracker : nullptr;
+}
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars*) { return FALSE; }
 QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars*) { return QTKManagerIconOptions(); }
-QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars*) { return QTKManagerToolTipOptions(); }
+QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    return standIn ? standIn->toolTips : QTKManagerToolTipOptions();
+}
 BOOL QTKManagerTextBelowIcons(CQTKCommandBars*) { return FALSE; }
 BOOL QTKManagerKeyboardCuesVisible(CQTKCommandBars*) { return TRUE; }
 BOOL QTKManagerAutomaticShortcutTexts(CQTKCommandBars*) { return FALSE; }
@@ -28,8 +82,18 @@ void QTKManagerDestroyKeyboardTips(CQTKCommandBars* pManager)
         tips->ShowTips(nullptr, 0);
 }
 int QTKManagerActiveDocTemplate(CQTKCommandBars*) { return 0; }
-void QTKManagerRegisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
-void QTKManagerUnregisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
+void QTKManagerRegisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    if (standIn && standIn->dragTracker)
+        standIn->dragTracker->AddDropTarget(pBar);
+}
+void QTKManagerUnregisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar)
+{
+    QTKManagerStandIn* standIn = StandInFor(pManager);
+    if (standIn && standIn->dragTracker)
+        standIn->dragTracker->RemoveDropTarget(pBar);
+}
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
 BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
 void QTKManagerSetHelpId(CQTKCommandBars*, int) {}

@@ -16,6 +16,7 @@ class CQTKControl;
 class CQTKImageManager;
 class CQTKPaintManager;
 class CQTKToolTipContext;
+class ControlDragTracker;
 class CWnd;
 
 // The icon-size options of the manager.
@@ -35,12 +36,31 @@ struct QTKManagerToolTipOptions
     BOOL toolTipsInPopups = FALSE;
 };
 
+// Until the manager is built, a stand-in can take its place behind a manager pointer (the handle
+// `QTKManagerRegisterStandIn` returns): the reads marked below answer from it, every other read
+// answers "none" as for any manager. One stand-in at a time; it is not owned, and it must be
+// unregistered before it goes.
+struct QTKManagerStandIn
+{
+    CWnd* siteWindow = nullptr;                    // QTKManagerSiteWindow
+    BOOL customizeMode = FALSE;                    // QTKManagerIsCustomizeMode
+    BOOL customizeEverywhere = FALSE;              // QTKManagerIsCustomizeAllowedEverywhere
+    CQTKControl* customizeSelection = nullptr;     // QTKManagerCustomizeSelection (not referenced)
+    QTKManagerToolTipOptions toolTips;             // QTKManagerToolTips
+    ControlDragTracker* dragTracker = nullptr;     // drop-target registration
+};
+CQTKCommandBars* QTKManagerRegisterStandIn(QTKManagerStandIn* pStandIn);
+void QTKManagerUnregisterStandIn(QTKManagerStandIn* pStandIn);
+
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager);
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars* pManager);
 CWnd* QTKManagerSiteWindow(CQTKCommandBars* pManager);
 BOOL QTKManagerIsCustomizeMode(CQTKCommandBars* pManager);
 // The control selected for customising, or null.
 CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager);
+void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pControl);
+// The manager's drag tracker of customise drags, or null.
+ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager);
 // TRUE when the manager lets every bar be customised.
 BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager);
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars* pManager);

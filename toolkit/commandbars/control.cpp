@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -892,8 +893,36 @@ void CQTKControl::CustomizeStartDrag(CPoint point)
         Parent->SetSelected(-1);
     }
     // Without a manager there is no customise selection and no drag tracker.
-    if (GetCommandBars() == nullptr)
+    CQTKCommandBars* manager = GetCommandBars();
+    if (manager == nullptr)
         return;
-    if (IsCustomizeResizeAllowed() && CustomizeStartResize(point))
+    if (QTKManagerCustomizeSelection(manager) == this && IsCustomizeResizeAllowed() && CustomizeStartResize(point))
         return;
+    QTKManagerSetCustomizeSelection(manager, this);
+    ControlDragTracker* tracker = QTKManagerDragTracker(manager);
+    if ((Flags & qtkFlagNoMovable) || tracker == nullptr)
+        return;
+
+    // The drop may copy this control into another bar while the loop runs; it must outlive it.
+    InternalAddRef();
+    const DWORD result = tracker->DoDragDrop(this, FALSE);
+    CQTKCommandBar* parent = Parent;
+    if ((result == ControlDragTracker::DropNone || result == ControlDragTracker::DropMove) && parent && Controls) {
+        if (parent->PopupIndex != -1)
+            parent->SetPopupIndex(-1, FALSE);
+        parent->SetSelected(-1);
+        if (QTKManagerCustomizeSelection(manager) == this)
+            QTKManagerSetCustomizeSelection(manager, nullptr);
+        // The group this control began goes on with the next one; a bar never begins with one.
+        if (CQTKControl* next = Controls->ControlAt(Index + 1)) {
+            if (BeginGroup)
+                next->SetBeginGroup(TRUE);
+            if (Index == 0)
+                next->SetBeginGroup(FALSE);
+        }
+        Controls->Remove(this);
+        parent->OnRecalcLayout();
+    }
+    QTKManagerSetCustomizeSelection(manager, QTKManagerCustomizeSelection(manager));
+    InternalRelease();
 }

@@ -61,9 +61,9 @@ HRESULT CQTKControl::GetAccessibleParent(IDispatch** ppdispParent)
     *ppdispParent = nullptr;
     if (Parent == nullptr)
         return E_FAIL;
-    IAccessible* parent = Parent->GetAccessibleInterface();
-    parent->AddRef();
-    *ppdispParent = parent;
+    // A proxy: the bar's own interface knows only its command target's interfaces, so a client
+    // could not ask it for IAccessible.
+    *ppdispParent = Parent->CreateProxy();
     return S_OK;
 }
 
@@ -83,9 +83,7 @@ HRESULT CQTKControl::GetAccessibleChild(VARIANT varChild, IDispatch** ppdispChil
     CQTKCommandBar* bar = GetCommandBar();
     if (varChild.vt != VT_I4 || varChild.lVal != 1 || bar == nullptr)
         return E_INVALIDARG;
-    IAccessible* child = bar->GetAccessibleInterface();
-    child->AddRef();
-    *ppdispChild = child;
+    *ppdispChild = bar->CreateProxy();
     return S_OK;
 }
 
