@@ -21,6 +21,8 @@
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/office2003_theme.h"
+#include "toolkit/themes/officexp_theme.h"
 
 IMPLEMENT_DYNAMIC(CQTKPaintManager, CQTKCmdTarget)
 
@@ -96,6 +98,16 @@ CQTKPaintManager* NewClassicTheme()
     return new CQTKCommandBarsOffice2000Theme();
 }
 
+CQTKPaintManager* NewOfficeXPTheme()
+{
+    return new CQTKCommandBarsOfficeXPTheme();
+}
+
+CQTKPaintManager* NewOffice2003Theme()
+{
+    return new CQTKCommandBarsOffice2003Theme();
+}
+
 // The factory's table: the class each id makes. Rows marked interim make the classic theme until
 // the class of their own look exists (the instance still records the id it was asked for); an id
 // outside the table makes the classic theme.
@@ -107,8 +119,8 @@ struct ThemeFactoryRow
 
 const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeOffice2000, &NewClassicTheme},
-    {ThemeOfficeXP, &NewClassicTheme},                // interim
-    {ThemeOffice2003, &NewClassicTheme},              // interim
+    {ThemeOfficeXP, &NewOfficeXPTheme},
+    {ThemeOffice2003, &NewOffice2003Theme},
     {ThemeNativeXP, &NewClassicTheme},                // interim
     {ThemeVisualStudio2005, &NewClassicTheme},        // interim
     {ThemeResource, &NewClassicTheme},                // interim
