@@ -29,7 +29,34 @@ CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr;
 BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
 void QTKManagerSetHelpId(CQTKCommandBars*, int) {}
 int QTKManagerKeyboardTipLevel(CQTKCommandBars*, const CQTKCommandBar*) { return 0; }
-BOOL QTKManagerExpandsOnDelay(CQTKCommandBars*) { return FALSE; }
+namespace
+{
+// The options every manager answers with until the manager itself exists; null: none.
+const QTKManagerPopupOptions* g_pPopupOptions = nullptr;
+} // namespace
+
+void QTKSetManagerPopupOptions(const QTKManagerPopupOptions* pOptions) { g_pPopupOptions = pOptions; }
+
+BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions& options)
+{
+    options = QTKManagerPopupOptions();
+    if (!pManager || !g_pPopupOptions)
+        return FALSE;
+    options = *g_pPopupOptions;
+    return TRUE;
+}
+
+BOOL QTKManagerIsRarelyUsed(CQTKCommandBars* pManager, CQTKControl* pControl)
+{
+    QTKManagerPopupOptions options;
+    return QTKManagerPopupOptionsOf(pManager, options) && options.pfnIsRarelyUsed && options.pfnIsRarelyUsed(pControl);
+}
+
+BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager)
+{
+    QTKManagerPopupOptions options;
+    return QTKManagerPopupOptionsOf(pManager, options) && options.showFullMenusAfterDelay;
+}
 void QTKManagerTrackingModeChanged(CQTKCommandBars*, CQTKCommandBar*, int) {}
 
 // The thread's mouse manager answers; reads that find no manager yet make one, since any bar

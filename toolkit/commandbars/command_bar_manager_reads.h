@@ -65,6 +65,26 @@ void QTKManagerSetHelpId(CQTKCommandBars* pManager, int nHelpId);
 int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar);
 // TRUE when the manager opens the hidden controls of a popup after a long hover.
 BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager);
+// The popup options of the manager. Without a manager popups take the answers for "no manager"
+// (no animation, no hidden controls, save-bits windows).
+struct QTKManagerPopupOptions
+{
+    BOOL alwaysShowFullMenus = FALSE;
+    BOOL showFullMenusAfterDelay = FALSE;
+    int popupAnimation = 0;        // 0 system, 1 random, 2 slide, 3 unfold, 4 fade, 5 none
+    BOOL saveBitsPopups = TRUE;
+    BOOL wrapPopups = FALSE;
+    BOOL rightToLeftLayout = FALSE;
+    BOOL upperCaseMenuCaptions = FALSE;
+    // The manager's usage statistics: TRUE for a control that is rarely used.
+    BOOL (*pfnIsRarelyUsed)(CQTKControl* pControl) = nullptr;
+};
+// The options of a manager; FALSE (and the defaults) when there is none.
+BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions& options);
+BOOL QTKManagerIsRarelyUsed(CQTKCommandBars* pManager, CQTKControl* pControl);
+// Until the manager exists, a program (or a test) may give every manager these options; null
+// gives them back to "none".
+void QTKSetManagerPopupOptions(const QTKManagerPopupOptions* pOptions);
 // Tells the manager a bar's new tracking mode.
 void QTKManagerTrackingModeChanged(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nMode);
 

@@ -8,6 +8,8 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -20,17 +22,42 @@ const int kMenuTextLimit = 1024;
 // Id of the add-or-remove entry of a chevron popup: its bars align rows to 3-px margins.
 const int kIdAddOrRemove = 9122;
 
-// The class a control of the type and id is made of. While the button, popup and list classes
-// are not built, a button and the reserved list ids make a plain control and every other type
-// makes nothing; each later layer switches its rows here.
-CQTKControl* CreateControlOfType(int nType, int /*nId*/, BOOL /*bTemporary*/)
+// Ids of type-1 controls that stand for a list of commands rather than one command (window list,
+// workspace actions, toolbar list, recent files). Their list classes are not built: until they
+// are, such an id makes a plain control, which never executes the list's id as a command.
+bool IsListControlId(int nId, BOOL bTemporary)
+{
+    return nId == 35000 || nId == 35002 || nId == 59392 || (nId == 35003 && !bTemporary);
+}
+
+// The class a control of the type and id is made of; null for the types whose classes are not
+// built yet.
+CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
 {
     switch (nType) {
     case qtkControlButton:
-        return new CQTKControl();
+        if (IsListControlId(nId, bTemporary))
+            return new CQTKControl();
+        return new CQTKControlButton();
+    case qtkControlCustom:
+        return new CQTKControlCustom();
     default:
         return nullptr;
     }
+}
+
+// The class a menu item of the type makes. The list ids of menus differ from those of `Add`
+// (recent files by its menu id, OLE verbs by their placeholder text), and a menu never makes a
+// custom control, whose window a menu cannot name.
+CQTKControl* CreateMenuControlOfType(int nType, int nId, const CString& text)
+{
+    const bool listItem = nId == 35000 || nId == 35002 || nId == 57616 || nId == 59392 ||
+                          (nId == 57872 && text == L"<<OLE VERBS GO HERE>>");
+    if (nType == qtkControlButton && listItem)
+        return new CQTKControl();
+    if (nType == qtkControlCustom)
+        return nullptr;
+    return CreateControlOfType(nType, nId, FALSE);
 }
 
 int ClampedIndex(int nBefore, int count)
@@ -509,7 +536,7 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
         }
     }
     if (!supplied) {
-        control = CreateControlOfType(record.nType, (int)id, FALSE);
+        control = CreateMenuControlOfType(record.nType, (int)id, text);
         if (!control)
             return nullptr;
         control->Type = record.nType;

@@ -64,8 +64,10 @@ void CQTKMouseManager::RemoveTrackedBar(CQTKCommandBar* pBar)
     if (it != m_tracked.end())
         m_tracked.erase(it);
     m_bSwallowRelease = FALSE;
-    if (m_tracked.empty())
+    if (m_tracked.empty()) {
+        m_bMenusExpanded = FALSE;
         RefreshMousePosition();
+    }
 }
 
 int CQTKMouseManager::FindTrackedBar(const CQTKCommandBar* pBar) const

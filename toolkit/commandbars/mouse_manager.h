@@ -58,6 +58,10 @@ public:
     BOOL IsSwallowingRelease() const { return m_bSwallowRelease; }
     void SetRepeatedMoveFilter(BOOL bFilter) { m_bFilterRepeatedMoves = bFilter; }
     HHOOK MouseHook() const { return m_hMouseHook; }
+    // Once one popup was expanded, every popup opened while the menus keep tracking opens
+    // expanded; forgotten when the last tracked bar goes.
+    BOOL MenusExpanded() const { return m_bMenusExpanded; }
+    void SetMenusExpanded(BOOL bExpanded) { m_bMenusExpanded = bExpanded; }
     // Managers alive in the process, one per UI thread that asked; for leak checks.
     static LONG LiveCount();
 
@@ -80,6 +84,7 @@ private:
     BOOL m_bSwallowRelease = FALSE;
     BOOL m_bFilterRepeatedMoves = FALSE;
     POINT m_ptLast = {-1, -1};
+    BOOL m_bMenusExpanded = FALSE;
 };
 
 // The calling thread's mouse manager, made on first use.
