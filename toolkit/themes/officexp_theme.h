@@ -79,8 +79,9 @@ public:
     // shrunk by one pixel at each end along each axis in which it is wider than one pixel.
     static CRect PopupJoinRect(const CRect& rcOwnerScreen, const CRect& rcPopupWindow, CPoint ptClientOrigin);
     // What the look reads of a popup bar beyond the base bar: the control that opened it (null
-    // when nothing did) and whether it shows a double gripper. The popup-bar class answers it;
-    // without one the answer is "no owner, single gripper".
+    // when nothing did) and whether it shows a double gripper. A popup-bar object answers it
+    // itself; any other bar answers "no owner, single gripper". Tests may stage the answer
+    // through s_pfnPopupBarFacts, which wins while it is set.
     struct PopupBarFacts
     {
         CQTKControl* pOwner;

@@ -6,6 +6,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/popup_bar.h"
 
 namespace
 {
@@ -63,8 +64,14 @@ CQTKCommandBarsOfficeXPTheme::PopupBarQuery CQTKCommandBarsOfficeXPTheme::s_pfnP
 
 CQTKCommandBarsOfficeXPTheme::PopupBarFacts CQTKCommandBarsOfficeXPTheme::PopupBarFactsOf(CQTKCommandBar* pPopupBar)
 {
-    if (pPopupBar && s_pfnPopupBarFacts)
+    if (!pPopupBar)
+        return PopupBarFacts{nullptr, FALSE};
+    if (s_pfnPopupBarFacts)
         return s_pfnPopupBarFacts(pPopupBar);
+    if (pPopupBar->IsKindOf(RUNTIME_CLASS(CQTKPopupBar))) {
+        CQTKPopupBar* popup = static_cast<CQTKPopupBar*>(pPopupBar);
+        return PopupBarFacts{popup->GetParentControl(), popup->DoubleGripper};
+    }
     return PopupBarFacts{nullptr, FALSE};
 }
 

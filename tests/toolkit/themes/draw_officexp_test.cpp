@@ -9,6 +9,7 @@
 
 #include "flat_themes_test_support.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/commandbars/popup_bar.h"
 
 namespace
 {
@@ -514,4 +515,23 @@ TEST(OfficeXPTheme, ComboAndEditFieldsFrameByState)
     ASSERT_EQ(2u, symbols.symbols().size());
     EXPECT_EQ(76, symbols.symbols()[0].code);
     EXPECT_EQ(77, symbols.symbols()[1].code);
+}
+
+TEST(OfficeXPTheme, APopupBarTellsItsOpenerAndGripper)
+{
+    EnsureToolkitServices();
+    CQTKControl opener;
+    auto* popup = new CQTKPopupBar();
+    popup->ParentControl = &opener;
+    popup->DoubleGripper = TRUE;
+    const auto facts = CQTKCommandBarsOfficeXPTheme::PopupBarFactsOf(popup);
+    EXPECT_EQ(&opener, facts.pOwner);
+    EXPECT_TRUE(facts.bDoubleGripper);
+    popup->ParentControl = nullptr;
+    popup->InternalRelease();
+    // A plain bar has neither.
+    TestBar bar(2, 5, 10, 10);
+    const auto plain = CQTKCommandBarsOfficeXPTheme::PopupBarFactsOf(bar.bar);
+    EXPECT_EQ(nullptr, plain.pOwner);
+    EXPECT_FALSE(plain.bDoubleGripper);
 }
