@@ -66,7 +66,7 @@ public:
     static const BYTE kBubbleIntensity[256];
     // The colour of a bubble pixel, or the mask colour RGB(0, 255, 0) where it is transparent.
     static COLORREF BubblePixel(int x, int y, COLORREF clrFirst, COLORREF clrSecond);
-    static const COLORREF kBubbleMask = RGB(0, 255, 0);
+    static constexpr COLORREF kBubbleMask = RGB(0, 255, 0);
 
     // ---- Dock shading --------------------------------------------------------------------------
     // The dock-bar gradient, left to right, over a band that starts at x and is at least half the
