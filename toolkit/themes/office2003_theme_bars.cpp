@@ -68,6 +68,28 @@ bool WantsPlainDockFace(DWORD dwStyle)
     return (dwStyle & (0x4000 | 0x0100)) != 0;
 }
 
+// The part of a rectangle the DC can still paint: gradients are computed only there, which
+// keeps the redraw of one hot button from shading the whole bar.
+CRect Visible(CDC* pDC, const CRect& rc)
+{
+    CRect box;
+    if (::GetClipBox(pDC->GetSafeHdc(), &box) == NULLREGION)
+        return CRect(0, 0, 0, 0);
+    CRect visible;
+    if (box.IsRectEmpty())
+        return rc;
+    visible.IntersectRect(&rc, &box);
+    return visible;
+}
+
+// A gradient over rc painted only where the DC can paint.
+void FillVisibleGradient(CDC* pDC, const CRect& rc, const CQTKPaintManagerColorGradient& grc, BOOL bHorizontal)
+{
+    const CRect clip = Visible(pDC, rc);
+    if (!clip.IsRectEmpty())
+        CQTKDrawHelpers::FillGradient(pDC, &rc, grc, bHorizontal, &clip);
+}
+
 // A 2 x 2 dot: the light square one pixel down-right, the dark one over it.
 void Dot(CDC* pDC, int x, int y, COLORREF clrDark, COLORREF clrLight, bool bLight)
 {
@@ -87,7 +109,9 @@ void CQTKCommandBarsOffice2003Theme::FillDockGradient(CDC* pDC, int x, int cxAre
     if (cxArea > width)
         width = cxArea;
     const CRect band(x, rcClip.top, x + width, rcClip.bottom);
-    CQTKDrawHelpers::FillGradient(pDC, &band, m_grcDockBar, TRUE, &rcClip);
+    const CRect clip = Visible(pDC, rcClip);
+    if (!clip.IsRectEmpty())
+        CQTKDrawHelpers::FillGradient(pDC, &band, m_grcDockBar, TRUE, &clip);
 }
 
 void CQTKCommandBarsOffice2003Theme::FillDockArea(CDC* pDC, const DockAreaFacts& facts)
@@ -150,7 +174,7 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
         CRect row;
         const int firstBottom = FirstVisibleRow(pBar, row) ? row.bottom + Y(1) : client.bottom;
         const CRect face(client.left, client.top + Y(1), client.right, firstBottom);
-        CQTKDrawHelpers::FillGradient(pDC, &face, m_grcToolbarFace, FALSE);
+        FillVisibleGradient(pDC, face, m_grcToolbarFace, FALSE);
         if (firstBottom < client.bottom - Y(1))
             pDC->FillSolidRect(CRect(client.left, firstBottom, client.right, client.bottom - Y(1)),
                                m_grcToolbarFace.clrDark.GetEffective());
@@ -168,7 +192,7 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
         CRect row;
         const int firstRight = FirstVisibleRow(pBar, row) ? row.right + X(1) : client.right;
         const CRect face(client.left + X(1), client.top, firstRight, client.bottom);
-        CQTKDrawHelpers::FillGradient(pDC, &face, m_grcToolbarFace, TRUE);
+        FillVisibleGradient(pDC, face, m_grcToolbarFace, TRUE);
         pDC->FillSolidRect(client.right - X(1), client.top + Y(5), X(1), client.Height() - Y(7),
                            m_clrToolbarShadow.GetEffective());
     } else if (position == qtkBarFloating && IsDockableCommandBar(pBar)) {
@@ -188,11 +212,11 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
             if (!control || !control->IsVisible() || !control->Wrap || control->RowRect.top <= top)
                 continue;
             const CRect band(X(2), top, client.right - X(2), control->RowRect.top);
-            CQTKDrawHelpers::FillGradient(pDC, &band, m_grcToolbarFace, FALSE);
+            FillVisibleGradient(pDC, band, m_grcToolbarFace, FALSE);
             top = control->RowRect.top;
         }
         const CRect last(X(2), top, client.right - X(2), client.bottom - Y(2));
-        CQTKDrawHelpers::FillGradient(pDC, &last, m_grcToolbarFace, FALSE);
+        FillVisibleGradient(pDC, last, m_grcToolbarFace, FALSE);
         // The strips covered the rounded inside corners of the frame: set them again.
         const COLORREF frame = LookupColor(kFloatingFrame);
         pDC->SetPixel(2, 2, frame);
