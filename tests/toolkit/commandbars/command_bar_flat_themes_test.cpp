@@ -11,6 +11,9 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/themes/office2003_theme.h"
 
 using namespace bar_host;
@@ -151,4 +154,140 @@ TEST_P(FlatThemeToolbarsTest, CheckedAndPressedButtons)
         EXPECT_TRUE(Between(pressedInside, RGB(254, 142, 75), RGB(255, 209, 139)));
     }
     SaveScene(L"toolbars-checked-pressed");
+}
+
+namespace
+{
+// The client area of a bar window printed by the bar itself into a DIB section.
+void PrintInto(CQTKCommandBar* bar, DibCanvas& canvas)
+{
+    bar->SendMessage(WM_PRINTCLIENT, (WPARAM)canvas.dc(), PRF_CLIENT);
+}
+
+screen_shots::Shot ShotOf(const DibCanvas& canvas)
+{
+    screen_shots::Shot shot;
+    shot.width = canvas.width();
+    shot.height = canvas.height();
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(canvas.At(x, y));
+    return shot;
+}
+
+class FlatThemeMenuTest : public ::testing::TestWithParam<int>
+{
+protected:
+    void SetUp() override
+    {
+        CQTKPaintManager::SetTheme(GetParam());
+        CQTKPaintManager* pm = CQTKPaintManager::GlobalInstance();
+        pm->m_nSystemTheme = 1;
+        pm->RefreshMetrics();
+        ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 260));
+        ::SetForegroundWindow(owner.m_hWnd);
+    }
+    void TearDown() override
+    {
+        for (CQTKControlPopup* control : {sub, file}) {
+            if (control && control->IsPopupOpen())
+                control->SetPopupOpen(FALSE);
+        }
+        PumpMessages();
+        for (CQTKCommandBar* bar : popups)
+            bar->InternalRelease();
+        CQTKPaintManager::SetTheme(0);
+    }
+
+    CQTKPopupBar* Menu(std::initializer_list<const wchar_t*> captions, int firstId)
+    {
+        CQTKPopupBar* bar = CQTKPopupBar::CreatePopupBar(nullptr);
+        bar->OwnerWindow = &owner;
+        bar->SiteWindow = &owner;
+        int id = firstId;
+        for (const wchar_t* caption : captions)
+            bar->GetControls()->Add(qtkControlButton, id++)->Caption = caption;
+        popups.push_back(bar);
+        return bar;
+    }
+
+    CQTKControlPopup* PopupOn(CQTKCommandBar* bar, const wchar_t* caption, CQTKCommandBar* opens)
+    {
+        auto* control = new CQTKControlPopup();
+        bar->GetControls()->InsertWithId(control, 0);
+        control->Type = qtkControlPopup;
+        control->Caption = caption;
+        control->SetCommandBar(opens);
+        return control;
+    }
+
+    HostOwner owner;
+    BarHolder menuBar;
+    std::vector<CQTKCommandBar*> popups;
+    CQTKControlPopup* file = nullptr;
+    CQTKControlPopup* sub = nullptr;
+};
+}  // namespace
+
+INSTANTIATE_TEST_SUITE_P(Themes, FlatThemeMenuTest, ::testing::Values(1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Theme" + std::to_string(info.param); });
+
+TEST_P(FlatThemeMenuTest, AnOpenMenuAndItsSubmenuJoinTheirItems)
+{
+    CQTKPopupBar* recent = Menu({L"First.txt", L"Second.txt"}, 300);
+    CQTKPopupBar* fileMenu = Menu({L"&Open", L"&Save", L"&Ruler"}, 200);
+    fileMenu->ControlAt(2)->Checked = 1;
+    sub = PopupOn(fileMenu, L"Recent &files", recent);
+    menuBar->Type = qtkBarTypeMenuBar;
+    file = PopupOn(menuBar.bar, L"&File", fileMenu);
+    PopupOn(menuBar.bar, L"&Edit", nullptr);
+    ASSERT_TRUE(menuBar->CreateChild(&owner, CRect(0, 0, 460, 26)));
+    menuBar->Position = qtkBarTop;
+    menuBar->LayOutAsToolbar(460);
+    PumpMessages();
+
+    file->Selected = 1;
+    ASSERT_TRUE(file->SetPopupOpen(TRUE));
+    PumpMessages();
+    ASSERT_TRUE(fileMenu->m_hWnd && ::IsWindowVisible(fileMenu->m_hWnd));
+    sub->Selected = 1;
+    ASSERT_TRUE(sub->SetPopupOpen(TRUE));
+    PumpMessages();
+    ASSERT_TRUE(recent->m_hWnd && ::IsWindowVisible(recent->m_hWnd));
+
+    // One scene: the owner's client area with each open window printed where it is.
+    POINT origin = {0, 0};
+    ::ClientToScreen(owner.m_hWnd, &origin);
+    DibCanvas scene(480, 260, RGB(128, 128, 128));
+    CQTKPaintManager* pm = CQTKPaintManager::GlobalInstance();
+    const COLORREF frame = pm->LookupColor(43);
+    const COLORREF join = pm->LookupColor(GetParam() == 1 ? 30 : 41);
+    for (CQTKCommandBar* bar : {static_cast<CQTKCommandBar*>(menuBar.bar), static_cast<CQTKCommandBar*>(fileMenu),
+                                static_cast<CQTKCommandBar*>(recent)}) {
+        CRect window;
+        ::GetWindowRect(bar->m_hWnd, &window);
+        DibCanvas part(window.Width(), window.Height(), RGB(255, 0, 255));
+        PrintInto(bar, part);
+        ::BitBlt(scene.dc(), window.left - origin.x, window.top - origin.y, window.Width(), window.Height(), part.dc(),
+                 0, 0, SRCCOPY);
+        if (bar != fileMenu)
+            continue;
+        // The menu's top edge opens where it meets the File item.
+        CRect item = file->GetRect();
+        menuBar->ClientToScreen(&item);
+        const int y = 0;
+        int gap = 0, framed = 0;
+        for (int x = 0; x < window.Width(); ++x) {
+            const int screenX = window.left + x;
+            const COLORREF c = part.At(x, y);
+            if (screenX > item.left && screenX < item.right - 1 && window.top < item.bottom)
+                gap += c == join;
+            else if (screenX >= item.right + 1)
+                framed += c == frame;
+        }
+        EXPECT_GT(gap, item.Width() / 2) << "the join along the item";
+        EXPECT_EQ(window.right - item.right - 1, framed) << "the frame beside it";
+    }
+    const std::wstring style = L"theme-" + std::to_wstring(GetParam());
+    EXPECT_FALSE(screen_shots::save(ShotOf(scene), L"commandbars", style.c_str(), L"menu-open-with-submenu").empty());
 }
