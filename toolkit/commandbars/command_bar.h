@@ -61,7 +61,7 @@ struct QTK_CONTROL_CREATION
 };
 
 // The request of 0x2861: an owner that answers with a non-zero value and puts a popup bar into
-// `pBar` supplies the popup bar of the control.
+// `pBar` supplies the popup bar of the control, which takes over the owner's reference.
 struct QTK_POPUP_BAR_REQUEST
 {
     CQTKCommandBar* pBar;   // out
@@ -80,6 +80,8 @@ const UINT_PTR QTK_TIMER_BAR_HOVER = 112223;
 const UINT QTK_BAR_HOVER_DELAY = 300;
 const UINT_PTR QTK_TIMER_BAR_EXPAND = 112224;
 const UINT QTK_BAR_EXPAND_DELAY = 5000;
+// Timer message a popup posts to itself to have its manager show keyboard tips for it.
+const UINT_PTR QTK_TIMER_BAR_KEYBOARD_TIPS = 52426;
 
 // Update flags.
 enum
@@ -173,6 +175,11 @@ public:
     // The reachable control whose mnemonic (or first letter) matches the key, searching after the
     // selection; -1 when none.
     int FindMnemonic(UINT nKey, BOOL& bAmbiguous) const;
+    // A key typed while the manager shows keyboard tips for this bar: narrows the tips, and the
+    // key that completes one activates its target.
+    void OnKeyboardTipKey(UINT nKey);
+    // The level of the keyboard tips shown for this bar; 0 when none are shown for it.
+    int KeyboardTipState() const;
     virtual void OnControlsChanged();
     virtual void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE);
     virtual BOOL ContainsScreenPoint(int x, int y) const;

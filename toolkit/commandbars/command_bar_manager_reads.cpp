@@ -3,6 +3,7 @@
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/mouse_manager.h"
 
 // No command-bars manager exists yet: every read answers "none".
@@ -21,14 +22,27 @@ BOOL QTKManagerAutomaticShortcutTexts(CQTKCommandBars*) { return FALSE; }
 BOOL QTKManagerShortcutsInPopups(CQTKCommandBars*) { return FALSE; }
 BOOL QTKManagerShortcutText(CQTKCommandBars*, int, CString&) { return FALSE; }
 BOOL QTKManagerDisableIfNoHandler(CQTKCommandBars*) { return FALSE; }
-void QTKManagerDestroyKeyboardTips(CQTKCommandBars*) {}
+void QTKManagerDestroyKeyboardTips(CQTKCommandBars* pManager)
+{
+    if (IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(pManager))
+        tips->ShowTips(nullptr, 0);
+}
 int QTKManagerActiveDocTemplate(CQTKCommandBars*) { return 0; }
 void QTKManagerRegisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 void QTKManagerUnregisterDropTarget(CQTKCommandBars*, CQTKCommandBar*) {}
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
 BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
 void QTKManagerSetHelpId(CQTKCommandBars*, int) {}
-int QTKManagerKeyboardTipLevel(CQTKCommandBars*, const CQTKCommandBar*) { return 0; }
+int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar)
+{
+    IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(pManager);
+    return tips && tips->GetTipBar() == pBar ? tips->GetLevel() : 0;
+}
+void QTKManagerShowKeyboardTips(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nLevel)
+{
+    if (IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(pManager))
+        tips->ShowTips(pBar, nLevel);
+}
 namespace
 {
 // The options every manager answers with until the manager itself exists; null: none.
@@ -87,6 +101,11 @@ void QTKInputManagersForgetBar(CQTKCommandBar* pBar)
 }
 void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar) { QTKThreadMouseManager()->SetSelectedBar(pBar); }
 void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar) { QTKThreadMouseManager()->AddTrackedBar(pBar); }
+BOOL QTKMouseManagerIsLastTrackedBar(const CQTKCommandBar* pBar)
+{
+    CQTKMouseManager* manager = QTKThreadMouseManagerIfAny();
+    return manager && manager->TrackedBarCount() > 0 && manager->FindTrackedBar(pBar) == manager->TrackedBarCount() - 1;
+}
 void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar)
 {
     if (CQTKMouseManager* manager = QTKThreadMouseManagerIfAny())

@@ -63,6 +63,8 @@ BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars* pManager);
 void QTKManagerSetHelpId(CQTKCommandBars* pManager, int nHelpId);
 // The level of the keyboard tips shown for a bar (0: none shown).
 int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar);
+// Shows the keyboard tips of a bar at the level (those shown before go).
+void QTKManagerShowKeyboardTips(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nLevel);
 // TRUE when the manager opens the hidden controls of a popup after a long hover.
 BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager);
 // The popup options of the manager. Without a manager popups take the answers for "no manager"
@@ -99,6 +101,8 @@ void QTKMouseManagerForgetLastSelected(CQTKCommandBar* pBar);
 void QTKInputManagersForgetBar(CQTKCommandBar* pBar);
 void QTKMouseManagerSetLastSelected(CQTKCommandBar* pBar);
 void QTKMouseManagerAddTrackedBar(CQTKCommandBar* pBar);
+// TRUE when the bar is the innermost (last added) of the tracked bars.
+BOOL QTKMouseManagerIsLastTrackedBar(const CQTKCommandBar* pBar);
 void QTKMouseManagerRemoveTrackedBar(CQTKCommandBar* pBar);
 // Forgets a pending button-release swallow once no bar is tracked any more.
 void QTKMouseManagerClearSwallowWhenIdle();

@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 
 namespace
@@ -335,6 +336,10 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     // Keys that may be mnemonics.
     if (nChar == 0 || ::MapVirtualKeyW(nChar, MAPVK_VK_TO_CHAR) == 0)
         return 1;
+    if (KeyboardTipState() > 0 && !IsKeyDown(VK_CONTROL)) {
+        OnKeyboardTipKey(nChar);
+        return 1;
+    }
     if (!IsKeyDown(VK_CONTROL)) {
         BOOL ambiguous = FALSE;
         const int index = FindMnemonic(nChar, ambiguous);
@@ -478,14 +483,18 @@ BOOL CQTKCommandBar::NavigateControls(int nCode)
         selected->SetSelected(2);
         SetPopupIndex(SelectedIndex, FALSE);
         return TRUE;
-    case navEscape:
-        if (QTKManagerKeyboardTipLevel(FindCommandBars(), this) < 2) {
+    case navEscape: {
+        const int tipLevel = QTKManagerKeyboardTipLevel(FindCommandBars(), this);
+        if (tipLevel < 2) {
             CQTKCommandBar* parent = GetParentCommandBar();
             if (parent)
                 parent->SetTrackingMode(1, FALSE, FALSE);
             SetTrackingMode(0, TRUE, FALSE);
+        } else {
+            QTKManagerShowKeyboardTips(FindCommandBars(), this, tipLevel - 1);
         }
         return TRUE;
+    }
     case navEnter:
         if (selected) {
             selected->SetSelected(2);
@@ -647,12 +656,35 @@ void CQTKCommandBar::OnRButtonUp(UINT, CPoint point)
 
 BOOL CQTKCommandBar::OnTrackingTimer(UINT_PTR nIDEvent)
 {
-    if (nIDEvent != QTK_TIMER_BAR_HOVER)
-        return FALSE;
-    if (TrackingLockCount > 0)
+    switch (nIDEvent) {
+    case QTK_TIMER_BAR_HOVER:
+        if (TrackingLockCount > 0)
+            return TRUE;
+        KillTimer(nIDEvent);
+        if (CQTKControl* selected = ControlAt(SelectedIndex))
+            selected->OnMouseHover();
         return TRUE;
-    KillTimer(nIDEvent);
-    if (CQTKControl* selected = ControlAt(SelectedIndex))
-        selected->OnMouseHover();
-    return TRUE;
+    case QTK_TIMER_BAR_EXPAND: {
+        if (TrackingLockCount > 0)
+            return TRUE;
+        KillTimer(nIDEvent);
+        // Only a submenu still open under the cursor that rests on its item shows what it hid.
+        if (PopupIndex == -1 || PopupIndex != SelectedIndex)
+            return TRUE;
+        CQTKControl* selected = ControlAt(SelectedIndex);
+        CQTKControlPopup* popup = DYNAMIC_DOWNCAST(CQTKControlPopup, selected);
+        if (popup && popup->GetType() == qtkControlPopup && popup->IsPopupOpen() && popup->IsCursorOverControl())
+            popup->OnExpandTimer();
+        return TRUE;
+    }
+    case QTK_TIMER_BAR_KEYBOARD_TIPS: {
+        // Posted by a popup that opened while tips were active: the innermost tracked bar shows
+        // its own tips once.
+        if (QTKMouseManagerIsLastTrackedBar(this) && KeyboardTipState() == 0)
+            QTKManagerShowKeyboardTips(FindCommandBars(), this, 1);
+        return TRUE;
+    }
+    default:
+        return FALSE;
+    }
 }

@@ -503,7 +503,8 @@ void CQTKControl::CloseTrackedMenus()
         top = top->GetParentCommandBar();
     if (top && top->TrackRecurse)
         top->OnTrackLost();
-    // The manager's and the mouse manager's popup closing come with them.
+    else
+        QTKMouseManagerCloseTrackedPopups();
 }
 
 void CQTKControl::Execute()

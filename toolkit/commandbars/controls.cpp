@@ -10,6 +10,9 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -39,11 +42,79 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
         if (IsListControlId(nId, bTemporary))
             return new CQTKControl();
         return new CQTKControlButton();
+    case qtkControlPopup:
+    case qtkControlButtonPopup:
+    case qtkControlSplitButtonPopup:
+        return new CQTKControlPopup();
     case qtkControlCustom:
         return new CQTKControlCustom();
     default:
         return nullptr;
     }
+}
+
+bool IsPopupType(int nType)
+{
+    return nType >= qtkControlPopup && nType <= qtkControlSplitButtonPopup;
+}
+
+// The window asked about new controls: the manager's site window, else the bar's owner.
+HWND CreationOwner(const CQTKControls* pControls)
+{
+    CWnd* owner = QTKManagerSiteWindow(pControls->GetCommandBars());
+    if (!owner && pControls->GetParentBar())
+        owner = pControls->GetParentBar()->ResolveOwnerWindow();
+    return owner ? owner->GetSafeHwnd() : nullptr;
+}
+
+// The popup bar of a new popup control: the one the owner supplies when asked (it may also
+// change the caption), else a new popup bar of the manager. The caller gets the reference.
+CQTKCommandBar* ObtainPopupBar(const CQTKControls* pControls, UINT nId, CString& caption)
+{
+    if (HWND owner = CreationOwner(pControls)) {
+        QTK_POPUP_BAR_REQUEST request = {};
+        request.nConstant = 1;
+        request.nId = nId;
+        request.strCaption = caption;
+        if (::SendMessageW(owner, QTK_WM_POPUP_BAR_REQUEST, 0, (LPARAM)&request) && request.pBar) {
+            caption = request.strCaption;
+            return request.pBar;
+        }
+    }
+    return CQTKPopupBar::CreatePopupBar(pControls->GetCommandBars());
+}
+
+// Gives the popup control its bar; the control takes its own reference.
+void AttachPopupBar(CQTKControl* pControl, CQTKCommandBar* pBar)
+{
+    if (!pBar)
+        return;
+    if (CQTKControlPopup* popup = DYNAMIC_DOWNCAST(CQTKControlPopup, pControl))
+        popup->SetCommandBar(pBar);
+    pBar->InternalRelease();
+}
+
+// A submenu item's popup bar: obtained as `Add` obtains one (the owner is asked with the caption
+// without ampersands), titled with that caption and filled from the submenu, or, without one,
+// from the first submenu of the menu resource of the id.
+void FillMenuPopup(const CQTKControls* pControls, CQTKControl* pControl, UINT nId, const CString& text, HMENU hSubMenu)
+{
+    CString title = text;
+    title.Replace(L"&", L"");
+    CQTKCommandBar* popupBar = ObtainPopupBar(pControls, nId, title);
+    if (!popupBar)
+        return;
+    popupBar->Title = title;
+    if (hSubMenu) {
+        popupBar->LoadMenu(CMenu::FromHandle(hSubMenu), TRUE);
+    } else if (nId != 0) {
+        CMenu menu;
+        if (ResourceManagerInstance()->LoadMenu(&menu, nId))
+            if (HMENU first = ::GetSubMenu(menu.m_hMenu, 0))
+                popupBar->LoadMenu(CMenu::FromHandle(first), TRUE);
+    }
+    AttachPopupBar(pControl, popupBar);
+    pControl->RedrawInParent();
 }
 
 // The class a menu item of the type makes. The list ids of menus differ from those of `Add`
@@ -191,6 +262,26 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
     CQTKControl* control = CreateControlOfType(nType, nId, bTemporary);
     if (!control)
         return nullptr;
+    if (IsPopupType(nType)) {
+        // A positive id names a menu resource: its first item gives the caption and its
+        // submenu the content.
+        CMenu menu;
+        CString caption;
+        HMENU subMenu = nullptr;
+        if (nId > 0 && ResourceManagerInstance()->LoadMenu(&menu, (UINT)nId)) {
+            wchar_t text[kMenuTextLimit + 1] = {};
+            ::GetMenuStringW(menu.m_hMenu, 0, text, kMenuTextLimit, MF_BYPOSITION);
+            caption = text;
+            subMenu = ::GetSubMenu(menu.m_hMenu, 0);
+        }
+        CQTKCommandBar* popupBar = ObtainPopupBar(this, (UINT)nId, caption);
+        control->AssignCaption(caption);
+        if (popupBar && subMenu) {
+            CMenu* content = CMenu::FromHandle(subMenu);
+            popupBar->LoadMenu(content, TRUE);
+        }
+        AttachPopupBar(control, popupBar);
+    }
     control->Type = nType;
     return InsertWithId(control, nId, lpszParameter, nBefore, bTemporary);
 }
@@ -553,6 +644,8 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
             control->AssignCommandId((int)id);
             control->AssignCaption(text);
         }
+        if (IsPopupType(record.nType))
+            FillMenuPopup(this, control, (UINT)id, text, subMenu);
     }
     if (isDefault)
         control->SetDefaultItem(TRUE);

@@ -8,6 +8,9 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/themes/office2000_theme.h"
@@ -62,32 +65,37 @@ protected:
 };
 } // namespace
 
-TEST_F(ControlsTest, AddMakesTheInterimClassesByType)
+TEST_F(ControlsTest, AddMakesTheClassOfEachType)
 {
     struct Case
     {
         int type;
         int id;
         BOOL temporary;
-        bool made;
+        CRuntimeClass* made;   // null: nothing made
     };
-    // Buttons and the reserved list ids make plain controls until their own classes exist; the
-    // popup types and the rich controls make nothing yet; types outside 1..11 never make one.
+    // Buttons, popups and custom controls have their classes; the reserved list ids make plain
+    // controls until the list classes exist (a temporary recent-file id is a button); the rich
+    // controls make nothing yet; types outside 1..11 never make one.
     const Case cases[] = {
-        {1, 35003, TRUE, true}, {1, 35003, FALSE, true}, {1, 35000, FALSE, true}, {1, 200, FALSE, true},
-        {2, 200, FALSE, false}, {3, 200, FALSE, false}, {4, 0, FALSE, false},   {0, 200, FALSE, false},
-        {12, 200, FALSE, false},
+        {1, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)}, {1, 35003, FALSE, RUNTIME_CLASS(CQTKControl)},
+        {1, 35000, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 35002, FALSE, RUNTIME_CLASS(CQTKControl)},
+        {1, 59392, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 200, FALSE, RUNTIME_CLASS(CQTKControlButton)},
+        {2, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},   {3, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},
+        {4, 0, FALSE, RUNTIME_CLASS(CQTKControlPopup)},     {7, 200, FALSE, RUNTIME_CLASS(CQTKControlCustom)},
+        {5, 200, FALSE, nullptr},                           {0, 200, FALSE, nullptr},
+        {12, 200, FALSE, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.type << "/" << c.id);
         const int before = controls->GetCount();
         CQTKControl* control = controls->Add(c.type, c.id, L"param", -1, c.temporary);
-        EXPECT_EQ(c.made, control != nullptr);
+        EXPECT_EQ(c.made != nullptr, control != nullptr);
         if (!control) {
             EXPECT_EQ(before, controls->GetCount());
             continue;
         }
-        EXPECT_EQ(RUNTIME_CLASS(CQTKControl), control->GetRuntimeClass());
+        EXPECT_EQ(c.made, control->GetRuntimeClass());
         EXPECT_EQ(c.type, control->GetType());
         EXPECT_EQ(c.id, control->GetID());
         EXPECT_EQ(c.temporary, control->Temporary);

@@ -358,6 +358,9 @@ TEST_F(PopupBarTest, AnExpandedPopupMakesTheNextPopupsOfTheRunOpenExpanded)
 TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnotherControlIsSelectedFirst)
 {
     options.showFullMenusAfterDelay = TRUE;
+    // The real cursor stays off the popup, so only the test moves the selection.
+    ::SetCursorPos(900, 700);
+    PumpFor(100);
     for (bool moveAway : {false, true}) {
         SCOPED_TRACE(moveAway ? "another control selected first" : "held");
         CQTKPopupBar* menu = Menu({L"Open", L"~Export", L"Save"});
@@ -423,4 +426,297 @@ TEST_F(PopupBarTest, PopupClassesAreCreatedByName)
     EXPECT_EQ(qtkBarTypePopup, bar->GetType());
     EXPECT_TRUE(bar->IsPopupBar());
     bar->InternalRelease();
+}
+
+namespace
+{
+int g_frames = 0;
+void CountFrame(DWORD)
+{
+    ++g_frames;
+}
+DWORD FrozenTicks()
+{
+    return 1000;
+}
+
+// Clicks at a screen point with real input and lets the thread handle it.
+void ClickAt(POINT pt, bool twice = false)
+{
+    ::SetCursorPos(pt.x, pt.y);
+    PumpFor(80);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    Mouse(MOUSEEVENTF_LEFTUP);
+    if (twice) {
+        Mouse(MOUSEEVENTF_LEFTDOWN);
+        Mouse(MOUSEEVENTF_LEFTUP);
+    }
+    PumpFor(250);
+}
+
+int CommandsOf(const HostOwner& owner, int id)
+{
+    int count = 0;
+    for (const Received& r : owner.Of(WM_COMMAND))
+        count += LOWORD(r.wParam) == id ? 1 : 0;
+    return count;
+}
+} // namespace
+
+TEST_F(PopupBarTest, ASplitPopupExecutesOrOpensAsItsEnabledValueAllows)
+{
+    struct Case
+    {
+        const char* name;
+        int enabled;
+        bool commandClickExecutes;
+        bool arrowClickOpens;
+        bool enterOpens;
+    } cases[] = {
+        {"value 4: executes, never opens", 4, true, false, false},
+        {"value 5: only opens", 5, false, true, true},
+        {"value 1: both", 1, true, true, false},
+    };
+    ::SetCursorPos(900, 700);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostBar* bar = Toolbar();
+        CQTKPopupBar* menu = Menu({L"Inside"});
+        CQTKControlPopup* split = PopupControl(bar, qtkControlSplitButtonPopup, L"Split", menu, 640);
+        split->Enabled = c.enabled;
+        Show(bar);
+        owner.Forget();
+
+        const CRect command = theme->GetSplitButtonCommandRect(split);
+        CPoint commandPoint = command.CenterPoint();
+        bar->ClientToScreen(&commandPoint);
+        ClickAt(commandPoint);
+        EXPECT_EQ(c.commandClickExecutes ? 1 : 0, CommandsOf(owner, 640));
+        EXPECT_FALSE(split->IsPopupOpen());
+
+        CPoint arrowPoint(split->GetRect().right - 3, split->GetRect().CenterPoint().y);
+        bar->ClientToScreen(&arrowPoint);
+        ClickAt(arrowPoint);
+        EXPECT_EQ(c.arrowClickOpens, menu->GetTrackingMode() != 0);
+        bar->SetPopupIndex(-1, FALSE);
+        bar->SetTrackingMode(0, TRUE, FALSE);
+        PumpFor(50);
+        owner.Forget();
+
+        // Enter on the selected split button.
+        split->OnClick(TRUE, CPoint(0, 0));
+        PumpFor(50);
+        EXPECT_EQ(c.enterOpens, menu->GetTrackingMode() != 0);
+        EXPECT_EQ(c.enterOpens ? 0 : 1, CommandsOf(owner, 640));
+        bar->SetPopupIndex(-1, FALSE);
+        bar->SetTrackingMode(0, TRUE, FALSE);
+        bar->DestroyWindow();
+    }
+}
+
+TEST_F(PopupBarTest, ADoubleClickOnASubmenuItemRunsTheSubmenusDefaultItem)
+{
+    ::SetCursorPos(900, 700);
+    CQTKPopupBar* sub = Menu({L"First", L"Default", L"Third"}, true, 700);
+    sub->ControlAt(1)->DefaultItem = TRUE;
+    CQTKPopupBar* menu = Menu({L"Top"});
+    CQTKControlPopup* item = PopupControl(menu, qtkControlPopup, L"More", sub);
+    ASSERT_TRUE(menu->PopupAt(200, 150));
+    EXPECT_EQ(1, sub->GetDefaultItem(TRUE));
+    EXPECT_EQ(701, sub->GetDefaultItem(FALSE));
+    owner.Forget();
+
+    ClickAt(ScreenCenterOf(item), true);
+    EXPECT_EQ(1, CommandsOf(owner, 701));
+    EXPECT_EQ(0, CommandsOf(owner, 700));
+    EXPECT_EQ(0, menu->GetTrackingMode()) << "an executed item closes the menus";
+}
+
+TEST_F(PopupBarTest, ANonRecursiveCopySharesThePopupBarARecursiveOneClonesIt)
+{
+    CQTKPopupBar* sub = Menu({L"A", L"B"});
+    CQTKControlPopup* source = new CQTKControlPopup();
+    source->SetCommandBar(sub);
+    CQTKControlPopup* shared = static_cast<CQTKControlPopup*>(source->Clone(FALSE));
+    CQTKControlPopup* cloned = static_cast<CQTKControlPopup*>(source->Clone(TRUE));
+    EXPECT_EQ(sub, shared->GetCommandBar());
+    ASSERT_NE(nullptr, cloned->GetCommandBar());
+    EXPECT_NE(sub, cloned->GetCommandBar());
+    EXPECT_TRUE(cloned->GetCommandBar()->IsKindOf(RUNTIME_CLASS(CQTKPopupBar)));
+    EXPECT_EQ(2, cloned->GetCommandBar()->ControlCount());
+    EXPECT_TRUE(shared->IsEqual(source));
+    EXPECT_TRUE(cloned->IsEqual(source));
+    // The shared bar outlives the control it was copied from.
+    source->InternalRelease();
+    EXPECT_EQ(2, shared->GetCommandBar()->ControlCount());
+    shared->InternalRelease();
+    cloned->InternalRelease();
+}
+
+TEST_F(PopupBarTest, OnlyTheFirstPopupOfAMouseRunAnimatesWithTheKindAsked)
+{
+    g_frames = 0;
+    CQTKPaintManager::AnimationClock saved = CQTKPaintManager::s_animationClock;
+    CQTKPaintManager::s_animationClock.GetTickCount = &FrozenTicks;
+    CQTKPaintManager::s_animationClock.Sleep = &CountFrame;
+    ::SetCursorPos(900, 700);
+
+    options.popupAnimation = qtkAnimateFade;
+    HostBar* bar = Toolbar(qtkBarTypeMenuBar);
+    CQTKPopupBar* file = Menu({L"New", L"Open"});
+    CQTKPopupBar* edit = Menu({L"Cut", L"Copy"});
+    PopupControl(bar, qtkControlPopup, L"File", file);
+    PopupControl(bar, qtkControlPopup, L"Edit", edit);
+    Show(bar);
+
+    bar->SetTrackingMode(1, FALSE, FALSE);  // entered by the mouse
+    bar->SetPopupIndex(0, FALSE);
+    bar->SetPopupIndex(1, FALSE);
+    EXPECT_EQ((std::vector<int>{qtkAnimateFade}), theme->kinds);
+    EXPECT_GT(g_frames, 0);
+    bar->SetTrackingMode(0, TRUE, FALSE);
+
+    theme->kinds.clear();
+    bar->SetTrackingMode(1, TRUE, TRUE);  // entered by the keyboard
+    bar->SetPopupIndex(0, TRUE);
+    EXPECT_TRUE(theme->kinds.empty());
+    bar->SetTrackingMode(0, TRUE, FALSE);
+
+    // A popup without parent bar animates with each kind; the random kind takes the next rand().
+    struct Kind
+    {
+        int option;
+        int expected;
+    };
+    srand(11);
+    const int draw = rand() % 3;
+    const Kind kinds[] = {{qtkAnimateSlide, qtkAnimateSlide},
+                          {qtkAnimateUnfold, qtkAnimateUnfold},
+                          {qtkAnimateFade, qtkAnimateFade},
+                          {qtkAnimateRandom, draw == 0 ? qtkAnimateFade : draw == 1 ? qtkAnimateUnfold : qtkAnimateSlide}};
+    for (const Kind& kind : kinds) {
+        SCOPED_TRACE(kind.option);
+        options.popupAnimation = kind.option;
+        theme->kinds.clear();
+        g_frames = 0;
+        CQTKPopupBar* context = Menu({L"Item"});
+        srand(11);
+        ASSERT_TRUE(context->PopupAt(300, 100));
+        EXPECT_EQ((std::vector<int>{kind.expected}), theme->kinds);
+        EXPECT_GT(g_frames, 0);
+        context->SetTrackingMode(0, TRUE, FALSE);
+    }
+    options.popupAnimation = qtkAnimateNone;
+    theme->kinds.clear();
+    CQTKPopupBar* still = Menu({L"Item"});
+    ASSERT_TRUE(still->PopupAt(300, 100));
+    EXPECT_TRUE(theme->kinds.empty());
+    CQTKPaintManager::s_animationClock = saved;
+}
+
+TEST_F(PopupBarTest, APopupHostingAWindowNeverAnimatesAndTheWindowSurvivesItsClosing)
+{
+    options.popupAnimation = qtkAnimateFade;
+    CQTKPopupBar* menu = Menu({L"Item"});
+    ASSERT_TRUE(menu->CreatePopupWindow());
+    HWND hosted = ::CreateWindowExW(0, L"STATIC", L"hosted", WS_CHILD | WS_VISIBLE, 2, 2, 40, 16, menu->m_hWnd,
+                                    nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, hosted);
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    EXPECT_EQ(qtkAnimateNone, menu->AnimationType());
+    EXPECT_TRUE(theme->kinds.empty());
+
+    menu->SetTrackingMode(0, TRUE, FALSE);
+    ASSERT_TRUE(::IsWindow(hosted));
+    EXPECT_EQ(owner.GetSafeHwnd(), ::GetParent(hosted));
+    EXPECT_FALSE(::IsWindowVisible(hosted));
+    ::DestroyWindow(hosted);
+}
+
+TEST_F(PopupBarTest, ForcedShadowsLieBesideAndBelowThePopupAndGoWithIt)
+{
+    CQTKShadowManager* shadows = theme->m_pShadowManager;
+    const DWORD savedFlags = shadows->m_dwFlags;
+    shadows->m_dwFlags |= CQTKShadowManager::FlagForceAndLight;
+    CQTKPopupBar* menu = Menu({L"One", L"Two"});
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    CRect popup;
+    menu->GetWindowRect(&popup);
+    bool right = false, below = false;
+    for (CQTKShadowManager::CShadowWnd* shadow : shadows->GetShadows()) {
+        CRect rc;
+        ::GetWindowRect(shadow->GetSafeHwnd(), &rc);
+        EXPECT_TRUE(::IsWindowVisible(shadow->GetSafeHwnd()));
+        right = right || (rc.left >= popup.right - 1 && rc.top > popup.top);
+        below = below || (rc.top >= popup.bottom - 1 && rc.left > popup.left);
+    }
+    EXPECT_TRUE(right);
+    EXPECT_TRUE(below);
+
+    menu->SetTrackingMode(0, TRUE, FALSE);
+    PumpFor(50);
+    EXPECT_TRUE(shadows->GetShadows().empty());
+
+    menu->ShowShadow = FALSE;
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    EXPECT_TRUE(shadows->GetShadows().empty()) << "a popup without \"ShowShadow\" casts none";
+    menu->SetTrackingMode(0, TRUE, FALSE);
+    shadows->m_dwFlags = savedFlags;
+}
+
+TEST_F(PopupBarTest, ARoundingThemeGivesThePopupARegionWithoutItsCorners)
+{
+    theme->corner = CSize(10, 10);
+    CQTKPopupBar* menu = Menu({L"One", L"Two"});
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    CRect client;
+    menu->GetClientRect(&client);
+    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+    ASSERT_NE(ERROR, ::GetWindowRgn(menu->m_hWnd, region));
+    EXPECT_FALSE(::PtInRegion(region, 0, 0));
+    EXPECT_FALSE(::PtInRegion(region, client.right - 1, client.bottom - 1));
+    EXPECT_TRUE(::PtInRegion(region, client.CenterPoint().x, client.CenterPoint().y));
+    EXPECT_TRUE(::PtInRegion(region, client.right - 1, client.CenterPoint().y));
+    ::DeleteObject(region);
+    menu->SetTrackingMode(0, TRUE, FALSE);
+
+    theme->corner = CSize(0, 0);
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    region = ::CreateRectRgn(0, 0, 0, 0);
+    EXPECT_EQ(ERROR, ::GetWindowRgn(menu->m_hWnd, region)) << "theme 0 rounds nothing";
+    ::DeleteObject(region);
+}
+
+TEST_F(PopupBarTest, SubmenusPlacedAgainstTheRightEdgeOpenLeftwardAndTheirSubmenusFollow)
+{
+    RECT work = {};
+    ::SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    CQTKPopupBar* deepest = Menu({L"Deepest item"}, true, 620);
+    CQTKPopupBar* sub = Menu({L"Sub item"}, true, 610);
+    CQTKControlPopup* subItem = PopupControl(sub, qtkControlPopup, L"Deeper", deepest);
+    CQTKPopupBar* menu = Menu({L"Top item"}, true, 600);
+    CQTKControlPopup* item = PopupControl(menu, qtkControlPopup, L"More", sub);
+
+    // A point popup past the right edge is pulled back onto the work area.
+    ASSERT_TRUE(menu->PopupAt(work.right - 10, 100));
+    const CRect top = [&] { CRect rc; menu->GetWindowRect(&rc); return rc; }();
+    EXPECT_EQ(work.right, top.right);
+
+    ASSERT_TRUE(menu->SetPopupIndex(item->GetIndex(), TRUE));
+    CRect rcSub;
+    sub->GetWindowRect(&rcSub);
+    EXPECT_TRUE(sub->GetPopupFlags() & 1) << "too wide for the right edge: opens leftward";
+    EXPECT_LE(rcSub.right, top.left + 4);
+
+    ASSERT_TRUE(sub->SetPopupIndex(subItem->GetIndex(), TRUE));
+    CRect rcDeepest;
+    deepest->GetWindowRect(&rcDeepest);
+    EXPECT_TRUE(deepest->GetPopupFlags() & 1) << "a submenu of a leftward submenu opens leftward";
+    EXPECT_LE(rcDeepest.right, rcSub.left + 4);
+
+    // Closing from the top closes the chain below it.
+    menu->SetTrackingMode(0, TRUE, FALSE);
+    EXPECT_EQ(nullptr, sub->m_hWnd);
+    EXPECT_EQ(nullptr, deepest->m_hWnd);
+    EXPECT_FALSE(item->IsPopupOpen());
 }

@@ -1,0 +1,240 @@
+// TrackPopupBar driven with real input while its loop runs: the command it returns, popups opened
+// on top of open ones, a popup that cannot open, the swallowed release of the opening click and a
+// quit request taken while tracking.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
+
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/commandbars/popup_bar.h"
+
+using namespace bar_host;
+
+namespace
+{
+std::vector<std::function<void()>> g_steps;
+size_t g_nextStep = 0;
+
+void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
+{
+    try {
+        if (g_nextStep < g_steps.size()) {
+            std::function<void()> step = g_steps[g_nextStep++];
+            step();
+        } else {
+            ::KillTimer(nullptr, id);
+        }
+    } catch (...) {
+    }
+}
+
+// Runs the steps one per tick from the loop that is running, then stops.
+UINT_PTR RunSteps(std::vector<std::function<void()>> steps)
+{
+    g_steps = std::move(steps);
+    g_nextStep = 0;
+    return ::SetTimer(nullptr, 0, 150, &StepProc);
+}
+
+void Mouse(DWORD flags)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = flags;
+    ::SendInput(1, &input, sizeof(input));
+}
+
+void Key(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = input[1].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = input[1].ki.wVk = vk;
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
+}
+
+POINT CenterOnScreen(CQTKControl* control)
+{
+    CRect rc = control->GetRect();
+    control->GetParent()->ClientToScreen(&rc);
+    return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
+}
+
+// A popup whose window can never be made.
+class NoWindowPopup : public CQTKPopupBar
+{
+public:
+    BOOL CreatePopupWindow() override { return FALSE; }
+};
+
+class TrackPopupBarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 160));
+        ::SetForegroundWindow(owner.GetSafeHwnd());
+        mouse = QTKThreadMouseManager();
+    }
+    void TearDown() override
+    {
+        g_steps.clear();
+        mouse->CloseTrackedPopups();
+        for (CQTKCommandBar* bar : bars)
+            bar->InternalRelease();
+        PumpMessages();
+    }
+    CQTKPopupBar* Menu(CQTKPopupBar* bar = nullptr)
+    {
+        if (!bar)
+            bar = CQTKPopupBar::CreatePopupBar(nullptr);
+        bar->OwnerWindow = &owner;
+        bar->SiteWindow = &owner;
+        for (int i = 0; i < 3; ++i)
+            bar->GetControls()->Add(qtkControlButton, 500 + i)->Caption = L"Item";
+        bars.push_back(bar);
+        return bar;
+    }
+    // A popup opened as the base of a nested one: tracked, with its window.
+    CQTKPopupBar* OpenKeeper()
+    {
+        CQTKPopupBar* keeper = Menu();
+        EXPECT_TRUE(keeper->PopupAt(700, 500));
+        return keeper;
+    }
+
+    HostOwner owner;
+    CQTKMouseManager* mouse = nullptr;
+    std::vector<CQTKCommandBar*> bars;
+};
+} // namespace
+
+TEST_F(TrackPopupBarTest, ReturnsTheChosenCommandOrZeroAndOtherwiseExecutes)
+{
+    struct Case
+    {
+        const char* name;
+        UINT flags;
+        int action;  // 0 click the second item, 1 Escape, 2 click outside
+        int result;
+        size_t commands;
+    } cases[] = {
+        {"chosen with TPM_RETURNCMD", TPM_RETURNCMD, 0, 501, 0},
+        {"escape with TPM_RETURNCMD", TPM_RETURNCMD, 1, 0, 0},
+        {"click outside with TPM_RETURNCMD", TPM_RETURNCMD, 2, 0, 0},
+        {"chosen without TPM_RETURNCMD", 0, 0, 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKPopupBar* menu = Menu();
+        owner.Forget();
+        std::vector<std::function<void()>> steps;
+        if (c.action == 0) {
+            steps = {[&] {
+                         const POINT pt = CenterOnScreen(menu->ControlAt(1));
+                         ::SetCursorPos(pt.x, pt.y);
+                     },
+                     [] { Mouse(MOUSEEVENTF_LEFTDOWN); }, [] { Mouse(MOUSEEVENTF_LEFTUP); }};
+        } else if (c.action == 1) {
+            steps = {[] { Key(VK_ESCAPE); }};
+        } else {
+            steps = {[] { ::SetCursorPos(900, 700); }, [] { Mouse(MOUSEEVENTF_LEFTDOWN); },
+                     [] { Mouse(MOUSEEVENTF_LEFTUP); }};
+        }
+        // A popup still open a while after the action failed to close; the test closes it then.
+        bool stillOpen = false;
+        steps.push_back([] {});
+        steps.push_back([&] {
+            stillOpen = true;
+            menu->SetTrackingMode(0, TRUE, FALSE);
+        });
+        const UINT_PTR timer = RunSteps(steps);
+        const int result = TrackPopupBar(menu, c.flags, 200, 150);
+        EXPECT_FALSE(stillOpen);
+        ::KillTimer(nullptr, timer);
+        PumpMessages();
+        EXPECT_EQ(c.result, result);
+        EXPECT_EQ(0, menu->GetTrackingMode());
+        EXPECT_EQ(nullptr, menu->m_hWnd);
+        EXPECT_EQ(nullptr, menu->ReturnCommandId) << "the popup must not keep the address of a finished call's result";
+        // Executed once: the owner answers no control notification, so the command comes as WM_COMMAND.
+        size_t commands = 0;
+        for (const Received& r : owner.Of(WM_COMMAND))
+            commands += LOWORD(r.wParam) == 501 ? 1 : 0;
+        EXPECT_EQ(c.commands, commands);
+    }
+}
+
+TEST_F(TrackPopupBarTest, RecursiveTrackingKeepsThePopupsBeneathOpenAndUnlocksThemAfterwards)
+{
+    for (BOOL recurse : {TRUE, FALSE}) {
+        SCOPED_TRACE(recurse ? "TPM_RECURSE" : "plain");
+        CQTKPopupBar* keeper = OpenKeeper();
+        CQTKPopupBar* menu = Menu();
+        int lockWhileTracking = -1;
+        BOOL keeperTrackedWhileTracking = FALSE;
+        const UINT_PTR timer = RunSteps({[&] {
+                                             lockWhileTracking = keeper->TrackingLockCount;
+                                             keeperTrackedWhileTracking = mouse->FindTrackedBar(keeper) >= 0;
+                                         },
+                                         [] { Key(VK_ESCAPE); }});
+        TrackPopupBar(menu, TPM_RETURNCMD | (recurse ? TPM_RECURSE : 0), 200, 150);
+        ::KillTimer(nullptr, timer);
+        EXPECT_EQ(recurse, keeperTrackedWhileTracking);
+        if (recurse) {
+            EXPECT_EQ(1, lockWhileTracking);
+            EXPECT_EQ(0, keeper->TrackingLockCount);
+            EXPECT_NE(0, keeper->GetTrackingMode());
+            EXPECT_TRUE(::IsWindowVisible(keeper->m_hWnd));
+        } else {
+            EXPECT_EQ(0, keeper->GetTrackingMode());
+        }
+        mouse->CloseTrackedPopups();
+    }
+}
+
+TEST_F(TrackPopupBarTest, APopupThatCannotOpenGivesZeroAndUnlocksThePopupsBeneath)
+{
+    CQTKPopupBar* keeper = OpenKeeper();
+    CQTKPopupBar* broken = Menu(new NoWindowPopup());
+    EXPECT_EQ(0, TrackPopupBar(broken, TPM_RECURSE | TPM_RETURNCMD, 200, 150));
+    EXPECT_EQ(0, keeper->TrackingLockCount);
+    EXPECT_NE(0, keeper->GetTrackingMode());
+    EXPECT_EQ(0, TrackPopupBar(broken, 0, 200, 150)) << "without TPM_RETURNCMD a failure is 0 too";
+    EXPECT_FALSE(mouse->IsSwallowingRelease()) << "no popup is left to protect from the release";
+    EXPECT_EQ(0, TrackPopupBar(nullptr, 0, 0, 0));
+}
+
+TEST_F(TrackPopupBarTest, TheReleaseOfTheOpeningClickIsSwallowedButTheNextIsNot)
+{
+    CQTKPopupBar* menu = Menu();
+    // The popup opens under the cursor, the way a context menu opens under a held button.
+    ::SetCursorPos(230, 162);
+    BOOL openAfterFirstRelease = FALSE;
+    const UINT_PTR timer = RunSteps({[] { Mouse(MOUSEEVENTF_LEFTUP); },
+                                     [&] { openAfterFirstRelease = menu->GetTrackingMode() != 0; },
+                                     [] { Mouse(MOUSEEVENTF_LEFTDOWN); }, [] { Mouse(MOUSEEVENTF_LEFTUP); }});
+    const int result = TrackPopupBar(menu, TPM_RETURNCMD, 200, 150);
+    ::KillTimer(nullptr, timer);
+    EXPECT_TRUE(openAfterFirstRelease);
+    EXPECT_EQ(500, result);
+}
+
+TEST_F(TrackPopupBarTest, AQuitRequestTakenWhileTrackingIsPostedAgainAndClosesThePopup)
+{
+    CQTKPopupBar* menu = Menu();
+    const UINT_PTR timer = RunSteps({[] { ::PostQuitMessage(7); }});
+    const int result = TrackPopupBar(menu, TPM_RETURNCMD, 200, 150);
+    ::KillTimer(nullptr, timer);
+    EXPECT_EQ(0, result);
+    EXPECT_EQ(0, menu->GetTrackingMode());
+    EXPECT_EQ(nullptr, menu->m_hWnd);
+    MSG msg = {};
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, msg.wParam);
+}

@@ -1,0 +1,75 @@
+// Typing into the keyboard tips a manager shows for a tracking bar: each character narrows the
+// tips to those that begin with what was typed, and the character that completes a tip
+// activates its target.
+#include "toolkit/commandbars/command_bar.h"
+
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
+
+namespace
+{
+IQTKKeyboardTipList* g_pKeyboardTipList = nullptr;
+
+void Beep(UINT nKey)
+{
+    if (nKey != VK_SHIFT && nKey != VK_CONTROL)
+        ::MessageBeep(0);
+}
+
+// The typed characters were matched as keys (any case, any layout); tips compare the same way.
+bool SamePrefix(const CString& text, const CString& prefix, int count)
+{
+    return text.GetLength() >= count && _wcsnicmp(text, prefix, (size_t)count) == 0;
+}
+} // namespace
+
+void QTKSetKeyboardTipList(IQTKKeyboardTipList* pList)
+{
+    g_pKeyboardTipList = pList;
+}
+
+IQTKKeyboardTipList* QTKManagerKeyboardTipList(CQTKCommandBars* pManager)
+{
+    return pManager ? g_pKeyboardTipList : nullptr;
+}
+
+int CQTKCommandBar::KeyboardTipState() const
+{
+    IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(FindCommandBars());
+    if (!tips || tips->GetTipBar() != this)
+        return 0;
+    return tips->GetLevel() > 0 ? tips->GetLevel() : 0;
+}
+
+void CQTKCommandBar::OnKeyboardTipKey(UINT nKey)
+{
+    IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(FindCommandBars());
+    if (!tips)
+        return;
+    const int typed = tips->GetTypedCount();
+    int match = -1;
+    for (int i = 0; i < tips->GetTipCount() && match == -1; ++i) {
+        const CString text = tips->GetTipText(i);
+        if (typed < text.GetLength() && QTKMnemonicKeyMatch(text[typed], nKey))
+            match = i;
+    }
+    if (match == -1) {
+        Beep(nKey);
+        return;
+    }
+    const CString matched = tips->GetTipText(match);
+    if (typed >= matched.GetLength() - 1) {
+        if (tips->IsTipEnabled(match))
+            OnKeyboardTip(tips->GetTip(match));
+        else
+            Beep(nKey);
+        return;
+    }
+    const int count = typed + 1;
+    tips->SetTypedCount(count);
+    const CString prefix = matched.Left(count);
+    // From the last tip to the first, so that removing one leaves the indexes still to visit.
+    for (int i = tips->GetTipCount() - 1; i >= 0; --i)
+        if (!SamePrefix(tips->GetTipText(i), prefix, count))
+            tips->RemoveTip(i);
+}
