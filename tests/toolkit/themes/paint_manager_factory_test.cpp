@@ -119,13 +119,13 @@ TEST_F(PaintManagerFactory, ConstructionDefaults)
     EXPECT_NE(nullptr, pm.m_pThemeStatus);
     EXPECT_NE(nullptr, pm.m_pThemeButton);
     EXPECT_NE(nullptr, pm.m_pShadowManager);
-    // The control-family paint managers do not exist yet; the frame and ribbon ones come on request.
-    EXPECT_EQ(nullptr, pm.GetGalleryPaintManager());
-    EXPECT_EQ(nullptr, pm.GetScrollBarPaintManager());
-    EXPECT_EQ(nullptr, pm.GetSliderPaintManager());
-    EXPECT_EQ(nullptr, pm.GetProgressPaintManager());
-    EXPECT_EQ(nullptr, pm.GetStatusBarPaintManager());
-    EXPECT_EQ(nullptr, pm.GetMessageBarPaintManager());
+    // The six control-family members exist from construction; the frame and ribbon ones come on request.
+    EXPECT_NE(nullptr, pm.GetGalleryPaintManager());
+    EXPECT_NE(nullptr, pm.GetScrollBarPaintManager());
+    EXPECT_NE(nullptr, pm.GetSliderPaintManager());
+    EXPECT_NE(nullptr, pm.GetProgressPaintManager());
+    EXPECT_NE(nullptr, pm.GetStatusBarPaintManager());
+    EXPECT_NE(nullptr, pm.GetMessageBarPaintManager());
     EXPECT_EQ(nullptr, pm.m_pFramePaintManager);
     EXPECT_EQ(nullptr, pm.m_pRibbonPaintManager);
     // Only RefreshMetrics makes fonts.
