@@ -2,6 +2,8 @@
 
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 #include "toolkit/themes/officexp_theme_state_table.h"
 
 IMPLEMENT_DYNAMIC(CQTKCommandBarsOffice2003Theme, CQTKCommandBarsOfficeXPTheme)
@@ -38,6 +40,10 @@ const int kPopupBar = 2;
 CQTKCommandBarsOffice2003Theme::CQTKCommandBarsOffice2003Theme()
     : m_bSchemeColors(0), m_bNoSeparatorHighlight(0), m_bNoGripperHighlight(0), m_nSeparatorInset(4)
 {
+    delete m_pMessageBarPaintManager;
+    m_pMessageBarPaintManager = new CQTKMessageBarThemeOffice2003(this);
+    delete m_pStatusBarPaintManager;
+    m_pStatusBarPaintManager = new CQTKStatusBarThemeOffice2003(this);
     m_iconOptions.IconOptionA = FALSE;
     m_iconOptions.IconShadowOnHover = FALSE;
     m_grcChecked.SetBaseColors(RGB(255, 213, 140), RGB(255, 173, 85), 0.5f);

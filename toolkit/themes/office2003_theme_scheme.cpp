@@ -6,6 +6,7 @@
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
 
 namespace
 {
@@ -199,4 +200,12 @@ void CQTKCommandBarsOffice2003Theme::RefreshMetrics()
 
     m_grcIconColumn.CopyEffectiveAsBase(m_grcToolbarFace);
     RebuildBubble();
+
+    // The gradient message bar shades like the dock areas, with the toolbars' shadow line.
+    if (m_pMessageBarPaintManager &&
+        m_pMessageBarPaintManager->IsKindOf(RUNTIME_CLASS(CQTKMessageBarThemeOffice2003))) {
+        auto* messageBar = static_cast<CQTKMessageBarThemeOffice2003*>(m_pMessageBarPaintManager);
+        messageBar->m_grcDockBar.CopyEffectiveAsBase(m_grcDockBar);
+        messageBar->m_clrToolbarShadow = m_clrToolbarShadow.GetEffective();
+    }
 }

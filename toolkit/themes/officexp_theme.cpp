@@ -1,11 +1,14 @@
 #include "toolkit/themes/officexp_theme.h"
 
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 IMPLEMENT_DYNAMIC(CQTKCommandBarsOfficeXPTheme, CQTKPaintManager)
 
 CQTKCommandBarsOfficeXPTheme::CQTKCommandBarsOfficeXPTheme()
 {
+    delete m_pStatusBarPaintManager;
+    m_pStatusBarPaintManager = new CQTKStatusBarThemeOfficeXP(this);
     // Menu bars take the plain button face; toolbars keep the lighter toolbar face.
     m_bFlatMenuBar = TRUE;
     m_iconOptions.IconOptionA = TRUE;

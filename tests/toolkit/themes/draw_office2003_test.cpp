@@ -12,6 +12,8 @@
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
 {
@@ -414,10 +416,19 @@ TEST(Office2003Theme, DottedGrippersAndHighlightedSeparators)
     }
 }
 
-TEST(Office2003Theme, DockabilityAndBaseKind)
+TEST(Office2003Theme, DockabilityBaseKindAndFamilyMembers)
 {
     ThemeTwo pm(1);
     EXPECT_EQ(2, pm->BaseTheme());
+    EXPECT_TRUE(pm->m_bThemedStatusBar);
+    ASSERT_NE(nullptr, pm->GetStatusBarPaintManager());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKStatusBarThemeOffice2003), pm->GetStatusBarPaintManager()->GetRuntimeClass());
+    // The message bar shades like the dock areas and takes the toolbars' shadow colour.
+    ASSERT_NE(nullptr, pm->GetMessageBarPaintManager());
+    ASSERT_EQ(RUNTIME_CLASS(CQTKMessageBarThemeOffice2003), pm->GetMessageBarPaintManager()->GetRuntimeClass());
+    auto* messageBar = static_cast<CQTKMessageBarThemeOffice2003*>(pm->GetMessageBarPaintManager());
+    EXPECT_EQ(Hex(RGB(158, 190, 245)), Hex(messageBar->m_grcDockBar.clrLight.GetEffective()));
+    EXPECT_EQ(Hex(RGB(59, 97, 156)), Hex(messageBar->m_clrToolbarShadow));
     struct Case
     {
         DWORD flags, style;

@@ -10,6 +10,7 @@
 #include "flat_themes_test_support.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
 {
@@ -200,6 +201,9 @@ TEST(OfficeXPTheme, ConstructorSetsTheLooksOptions)
     EXPECT_EQ(8, pm->m_nPopupTextGap);
     EXPECT_EQ(1, pm->BaseTheme());
     EXPECT_FALSE(pm->DrawCustomControlBackground(nullptr, nullptr));
+    // The status bar draws in this look's own way.
+    ASSERT_NE(nullptr, pm->GetStatusBarPaintManager());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKStatusBarThemeOfficeXP), pm->GetStatusBarPaintManager()->GetRuntimeClass());
 }
 
 TEST(OfficeXPTheme, BarFacesFollowPositionAndFlatness)
