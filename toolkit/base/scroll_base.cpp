@@ -20,11 +20,11 @@ struct QTKScrollTracking
 };
 
 CQTKScrollBase::CQTKScrollBase()
-    : m_bVertical(TRUE), m_bDisabled(FALSE), m_pTracking(nullptr), m_pExtraState(nullptr), m_bAnimating(FALSE),
+    : m_bVertical(TRUE), m_bDisabled(FALSE), m_bSizeBox(FALSE), m_pTracking(nullptr), m_pExtraState(nullptr), m_bAnimating(FALSE),
       m_nRepeatDelay(0)
 {
     std::memset(&m_spi, 0, sizeof(m_spi));
-    m_pExtraState = new ExtraState{nullptr, 0};
+    m_pExtraState = new ExtraState{nullptr, 0, 0};
 }
 
 CQTKScrollBase::~CQTKScrollBase()
@@ -107,7 +107,7 @@ void CQTKScrollBase::UpdateScrollGeometry()
 
 int CQTKScrollBase::ScrollPartAtPoint(POINT pt) const
 {
-    if (m_bDisabled || !::PtInRect(&m_spi.rc, pt))
+    if (m_bDisabled || m_bSizeBox || !::PtInRect(&m_spi.rc, pt))
         return 0;
     const int c = m_spi.fVert ? pt.y : pt.x;
     if (c < m_spi.pxFirstArrowEnd)
@@ -121,6 +121,52 @@ int CQTKScrollBase::ScrollPartAtPoint(POINT pt) const
     if (c < m_spi.pxThumbEnd)
         return QTK_HTSCROLLTHUMB;
     return QTK_HTSCROLLDOWNPAGE;
+}
+
+BOOL CQTKScrollBase::GetTrackingView(QTKScrollTrackingView* view) const
+{
+    if (!m_pTracking)
+        return FALSE;
+    if (view)
+    {
+        view->pressed = m_pTracking->pressed;
+        view->dragging = m_pTracking->dragging;
+        view->newPos = m_pTracking->newPos;
+    }
+    return TRUE;
+}
+
+void CQTKScrollBase::SetTickList(const double* ticks, int count)
+{
+    std::free(m_pExtraState->buffer);
+    m_pExtraState->buffer = nullptr;
+    m_pExtraState->tickCount = 0;
+    // The cap keeps the byte count inside 32 bits.
+    if (!ticks || count <= 0 || static_cast<size_t>(count) > 0x0FFFFFFF / sizeof(double))
+        return;
+    void* copy = std::malloc(sizeof(double) * static_cast<size_t>(count));
+    if (!copy)
+        return;
+    std::memcpy(copy, ticks, sizeof(double) * static_cast<size_t>(count));
+    m_pExtraState->buffer = copy;
+    m_pExtraState->tickCount = count;
+}
+
+const double* CQTKScrollBase::GetTickList(int* count) const
+{
+    if (count)
+        *count = m_pExtraState->tickCount;
+    return static_cast<const double*>(m_pExtraState->buffer);
+}
+
+void CQTKScrollBase::SetStyleValue(DWORD value)
+{
+    m_pExtraState->value = value;
+}
+
+DWORD CQTKScrollBase::GetStyleValue() const
+{
+    return m_pExtraState->value;
 }
 
 int ScrollPosFromTrackPixel(const QTKScrollBarPosInfo& info, int pixel)

@@ -52,6 +52,14 @@ struct QTKScrollMetrics
 
 struct QTKScrollTracking;
 
+// What a painter may read of a running part-tracking loop.
+struct QTKScrollTrackingView
+{
+    BOOL pressed;   // the pointer is inside the tracked part
+    BOOL dragging;  // the thumb is being dragged
+    int newPos;     // the position the drag has reached
+};
+
 // Geometry, hit testing and the modal mouse loop of the toolkit's own scroll bars. The owner
 // supplies rectangle, scroll information and metrics, draws and scrolls.
 class CQTKScrollBase
@@ -70,19 +78,33 @@ public:
     virtual void OnAnimationTimer() {}
     virtual void DoScroll(int code, int pos) = 0;
     virtual void ComputeGeometry(const RECT& rect, QTKScrollBarPosInfo* info, const SCROLLINFO& si);
+    // TRUE while a part is being tracked, with the loop's state copied into the view.
+    virtual BOOL GetTrackingView(QTKScrollTrackingView* view) const;
 
     void UpdateScrollGeometry();
     int ScrollPartAtPoint(POINT pt) const;
     void RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* info, BOOL jump);
 
+    // Slider tick marks, in position units; the list is copied (an empty list clears it).
+    void SetTickList(const double* ticks, int count);
+    const double* GetTickList(int* count) const;
+    // A value of the owner's choice that selects a painter's variant (0 unless set).
+    void SetStyleValue(DWORD value);
+    DWORD GetStyleValue() const;
+
     QTKScrollBarPosInfo m_spi;
     BOOL m_bVertical;
     BOOL m_bDisabled;
+    // The bar is only a size box: nothing in it can be hit.
+    BOOL m_bSizeBox;
     QTKScrollTracking* m_pTracking;
+    // The tick list (buffer: doubles from malloc, freed with free; tickCount of them) and the
+    // style value (value).
     struct ExtraState
     {
         void* buffer;
         DWORD value;
+        int tickCount;
     }* m_pExtraState;
     BOOL m_bAnimating;
     int m_nRepeatDelay;

@@ -144,6 +144,8 @@ BOOL CQTKResourceImages::SetIni(LPCWSTR name)
     }
     else
     {
+        // The fallback ini is read but never counts as a style chosen by name.
+        m_strIniName.Empty();
         resource = ::FindResourceW(m_hModule, L"OFFICE2007BLUE_INI", L"TEXTFILE");
         if (!resource)
         {

@@ -21,6 +21,15 @@
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/office2003_theme.h"
+#include "toolkit/themes/officexp_theme.h"
+#include "toolkit/themes/gallery_paint_manager.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
+#include "toolkit/themes/progress_paint_manager.h"
+#include "toolkit/themes/scrollbar_paint_manager.h"
+#include "toolkit/themes/slider_paint_manager.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
+#include "toolkit/images/resource_images.h"
 
 IMPLEMENT_DYNAMIC(CQTKPaintManager, CQTKCmdTarget)
 
@@ -96,6 +105,16 @@ CQTKPaintManager* NewClassicTheme()
     return new CQTKCommandBarsOffice2000Theme();
 }
 
+CQTKPaintManager* NewOfficeXPTheme()
+{
+    return new CQTKCommandBarsOfficeXPTheme();
+}
+
+CQTKPaintManager* NewOffice2003Theme()
+{
+    return new CQTKCommandBarsOffice2003Theme();
+}
+
 // The factory's table: the class each id makes. Rows marked interim make the classic theme until
 // the class of their own look exists (the instance still records the id it was asked for); an id
 // outside the table makes the classic theme.
@@ -107,8 +126,8 @@ struct ThemeFactoryRow
 
 const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeOffice2000, &NewClassicTheme},
-    {ThemeOfficeXP, &NewClassicTheme},                // interim
-    {ThemeOffice2003, &NewClassicTheme},              // interim
+    {ThemeOfficeXP, &NewOfficeXPTheme},
+    {ThemeOffice2003, &NewOffice2003Theme},
     {ThemeNativeXP, &NewClassicTheme},                // interim
     {ThemeVisualStudio2005, &NewClassicTheme},        // interim
     {ThemeResource, &NewClassicTheme},                // interim
@@ -223,8 +242,13 @@ CQTKPaintManager::CQTKPaintManager()
     // Derived icon images (disabled, faded, shadow) belong to a look: rebuild them for this one.
     ImageManagerInstance()->ResetGeneratedImages();
 
-    // The control-family paint managers (gallery, slider, progress, scroll bar, status bar,
-    // message bar) are not made yet: their slots stay null and every reader copes with null.
+    // The control families' default members; themes replace the ones their look changes.
+    m_pGalleryPaintManager = new CQTKControlGalleryPaintManager(this);
+    m_pSliderPaintManager = new CQTKSliderThemeOffice2007System(this);
+    m_pProgressPaintManager = new CQTKProgressPaintManager(this);
+    m_pScrollBarPaintManager = new CQTKScrollBarThemeWindowsUx();
+    m_pStatusBarPaintManager = new CQTKStatusBarPaintManager(this);
+    m_pMessageBarPaintManager = new CQTKMessageBarPaintManager(this);
 
     if (HMODULE hUser32 = ::GetModuleHandleW(L"USER32")) {
         m_pfnSetLayeredWindowAttributes = reinterpret_cast<PFNQTKSETLAYEREDWINDOWATTRIBUTES>(
@@ -237,6 +261,18 @@ CQTKPaintManager::~CQTKPaintManager()
 {
     delete m_pFramePaintManager;
     m_pFramePaintManager = nullptr;
+    delete m_pGalleryPaintManager;
+    m_pGalleryPaintManager = nullptr;
+    delete m_pSliderPaintManager;
+    m_pSliderPaintManager = nullptr;
+    delete m_pProgressPaintManager;
+    m_pProgressPaintManager = nullptr;
+    delete m_pScrollBarPaintManager;
+    m_pScrollBarPaintManager = nullptr;
+    delete m_pStatusBarPaintManager;
+    m_pStatusBarPaintManager = nullptr;
+    delete m_pMessageBarPaintManager;
+    m_pMessageBarPaintManager = nullptr;
     if (m_pShadowManager) {
         m_pShadowManager->InternalRelease();
         m_pShadowManager = nullptr;
@@ -497,8 +533,13 @@ void CQTKPaintManager::SetTheme(int nThemeId)
     }
 
     pNew->m_nThemeId = nThemeId;
-    // The 2010 message bar that a loaded "OFFICE2010" image file asks for is installed here once
-    // the message-bar paint managers exist; until then every instance has none.
+    // A loaded "OFFICE2010" style asks for the 2010 message bar whatever the theme.
+    const CString& strStyle = ResourceImagesInstance()->GetIniName();
+    if (!strStyle.IsEmpty() && strStyle.Find(L"OFFICE2010") >= 0) {
+        delete pNew->m_pMessageBarPaintManager;
+        pNew->m_pMessageBarPaintManager = new CQTKMessageBarThemeOffice2010(pNew);
+        pNew->m_pMessageBarPaintManager->RefreshMetrics();
+    }
 }
 
 CQTKPaintManager* CQTKPaintManager::GlobalInstance()

@@ -1,6 +1,12 @@
 // Fonts, text-based metrics and the colour-table defaults of a paint manager, all rebuilt from
 // the system settings by RefreshMetrics.
 #include "toolkit/themes/paint_manager.h"
+#include "toolkit/themes/gallery_paint_manager.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
+#include "toolkit/themes/progress_paint_manager.h"
+#include "toolkit/themes/scrollbar_paint_manager.h"
+#include "toolkit/themes/slider_paint_manager.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -75,11 +81,28 @@ void CQTKPaintManager::RefreshMetrics()
     if (m_bThemedCheckBoxes)
         m_pThemeButton->OpenThemeData(nullptr, L"BUTTON");
 
-    // Of the sub-paint-managers only the frame one can exist yet; the control families (scroll
-    // bar, gallery, slider, progress, status bar, message bar) refresh here once they are made,
-    // and so does the themed status-bar text colour, which needs the status-bar paint manager.
+    if (m_pScrollBarPaintManager)
+        m_pScrollBarPaintManager->RefreshMetrics();
+    if (m_pGalleryPaintManager)
+        m_pGalleryPaintManager->RefreshMetrics();
+    if (m_pSliderPaintManager)
+        m_pSliderPaintManager->RefreshMetrics();
+    if (m_pProgressPaintManager)
+        m_pProgressPaintManager->RefreshMetrics();
     if (m_pFramePaintManager)
         m_pFramePaintManager->RefreshMetrics();
+    if (m_pStatusBarPaintManager)
+        m_pStatusBarPaintManager->RefreshMetrics();
+    if (m_pMessageBarPaintManager)
+        m_pMessageBarPaintManager->RefreshMetrics();
+
+    // A themed status bar writes in the visual style's text colour when the style has one.
+    if (m_bThemedStatusBar && m_pStatusBarPaintManager) {
+        m_pThemeStatus->OpenThemeData(nullptr, L"STATUS");
+        COLORREF clrText = 0;
+        if (m_pThemeStatus->IsThemedAndOpen() && SUCCEEDED(m_pThemeStatus->GetThemeColor(1, 0, 3803, &clrText)))
+            m_pStatusBarPaintManager->m_clrText.SetStandardValue(clrText);
+    }
 
     if (m_pRibbonPaintManager)
         m_pRibbonPaintManager->RefreshMetrics();

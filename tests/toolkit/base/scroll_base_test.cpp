@@ -210,3 +210,88 @@ TEST(ScrollBaseTest, HeldArrowRepeatsAfterTheFirstDelayThenFaster)
         shortest = std::min<DWORD>(shortest, sb.times[i] - sb.times[i - 1]);
     EXPECT_LT(shortest, dbl / 2);
 }
+
+TEST(ScrollBaseTest, SizeBoxTicksAndStyleValue)
+{
+    TestScrollBar sb;
+    sb.UpdateScrollGeometry();
+    ASSERT_EQ(QTK_HTSCROLLUP, sb.ScrollPartAtPoint(POINT{5, 3}));
+    sb.m_bSizeBox = TRUE;
+    for (POINT pt : {POINT{5, 3}, POINT{5, 50}, POINT{5, 90}})
+        EXPECT_EQ(0, sb.ScrollPartAtPoint(pt)) << pt.y;
+
+    int count = -1;
+    EXPECT_EQ(nullptr, sb.GetTickList(&count));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(0u, sb.GetStyleValue());
+    double ticks[] = {0.5, 10.0, 99.0};
+    sb.SetTickList(ticks, 3);
+    ticks[1] = -7.0;  // the list is a copy
+    const double* held = sb.GetTickList(&count);
+    ASSERT_EQ(3, count);
+    ASSERT_NE(nullptr, held);
+    EXPECT_EQ(0.5, held[0]);
+    EXPECT_EQ(10.0, held[1]);
+    EXPECT_EQ(99.0, held[2]);
+    sb.SetStyleValue(7);
+    EXPECT_EQ(7u, sb.GetStyleValue());
+    // The style value is independent of the list.
+    sb.SetTickList(nullptr, 0);
+    EXPECT_EQ(nullptr, sb.GetTickList(&count));
+    EXPECT_EQ(0, count);
+    EXPECT_EQ(7u, sb.GetStyleValue());
+    sb.SetTickList(ticks, 2);  // freed by the destructor (checked under the heap checker)
+}
+
+namespace
+{
+// Copies the tracking view at every scroll the loop asks for.
+class ViewingScrollBar : public TestScrollBar
+{
+public:
+    void DoScroll(int code, int position) override
+    {
+        TestScrollBar::DoScroll(code, position);
+        QTKScrollTrackingView view = {-1, -1, -1};
+        const BOOL tracking = GetTrackingView(&view);
+        seen.push_back({tracking, view.pressed, view.dragging, view.newPos});
+    }
+    struct Seen
+    {
+        BOOL tracking, pressed, dragging;
+        int newPos;
+    };
+    std::vector<Seen> seen;
+};
+}  // namespace
+
+TEST(ScrollBaseTest, TrackingViewShowsTheLoopsStateOnlyWhileItRuns)
+{
+    TestWindow window(WS_POPUP, 0, 50, 50, 200, 200);
+    ViewingScrollBar sb;
+    sb.UpdateScrollGeometry();
+    QTKScrollTrackingView view = {};
+    EXPECT_FALSE(sb.GetTrackingView(&view));
+
+    // An arrow held inside its part: pressed, no drag.
+    ::PostMessageW(window.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 90));
+    sb.RunPartTracking(window.hwnd(), POINT{5, 90}, &sb.m_spi, FALSE);
+    ASSERT_FALSE(sb.seen.empty());
+    EXPECT_TRUE(sb.seen[0].tracking);
+    EXPECT_TRUE(sb.seen[0].pressed);
+    EXPECT_FALSE(sb.seen[0].dragging);
+    EXPECT_FALSE(sb.GetTrackingView(&view));
+
+    // A thumb drag: dragging, and the position reached is the one scrolled to.
+    ViewingScrollBar drag;
+    drag.UpdateScrollGeometry();
+    ::PostMessageW(window.hwnd(), WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(5, 20 + 29));
+    ::PostMessageW(window.hwnd(), WM_LBUTTONUP, 0, MAKELPARAM(5, 20 + 29));
+    drag.RunPartTracking(window.hwnd(), POINT{5, 20}, &drag.m_spi, FALSE);
+    ASSERT_GE(drag.seen.size(), 2u);
+    EXPECT_TRUE(drag.seen[1].tracking);
+    EXPECT_TRUE(drag.seen[1].dragging);
+    EXPECT_EQ(::MulDiv(90, 29, 58), drag.seen[1].newPos);
+    EXPECT_EQ(drag.scrolls[1].second, drag.seen[1].newPos);
+    EXPECT_FALSE(drag.GetTrackingView(&view));
+}

@@ -112,7 +112,10 @@ TEST(ResourceImagesTest, GlobalReadersAnswerOnlyForAnIniChosenByName)
     EXPECT_EQ(42, GetResourceImagesInt(L"", L"Orphan", 42));
     EXPECT_FALSE(global->SetIni(L"NO_SUCH_INI"));
     EXPECT_EQ(kDefColour, GetResourceImagesColor(L"Window", L"TooltipLight", kDefColour));
+    ASSERT_TRUE(global->SetIni(L"AAATHEME.INI"));
     global->SetIni(nullptr);
+    EXPECT_TRUE(global->GetIniName().IsEmpty()) << "back to the fallback: no style chosen by name";
+    EXPECT_EQ(kDefColour, GetResourceImagesColor(L"Window", L"TooltipLight", kDefColour));
 }
 
 TEST(ResourceImagesTest, ImagesByName)

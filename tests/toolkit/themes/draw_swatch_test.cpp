@@ -51,11 +51,13 @@ bool AnyPixel(const DibCanvas& canvas, const CRect& area, COLORREF colour)
 }
 }  // namespace
 
-TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
+namespace
 {
-    ThemeZero pm;
+// Paints the sheet of a theme: its state grid, marks, glyphs, icons, popup grippers, and a toolbar
+// and a popup of test controls. checkCell receives the cell of the check mark.
+void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell)
+{
     QTKUseSvgSymbolImages();
-    DibCanvas canvas(620, 560, pm->LookupColor(15));
     CDC* pDC = Dc(canvas);
     ::SelectObject(canvas.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(canvas.dc(), TRANSPARENT);
@@ -111,7 +113,7 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
     // chevrons and the close cross.
     const int glyphsTop = marksTop + 46;
     const COLORREF ink = pm->LookupColor(18);
-    const CRect checkCell(6, glyphsTop, 26, glyphsTop + 20);
+    checkCell = CRect(6, glyphsTop, 26, glyphsTop + 20);
     pm->DrawCheckMark(pDC, checkCell, FALSE, 18);
     pm->DrawBulletMark(pDC, CRect(30, glyphsTop, 50, glyphsTop + 20), FALSE, 18);
     pm->DrawComboExpandMark(pDC, CRect(54, glyphsTop, 74, glyphsTop + 20), 18);
@@ -223,6 +225,16 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
         ::BitBlt(canvas.dc(), 6, barsTop + 40, 220, 130, menu.dc(), 0, 0, SRCCOPY);
     }
 
+}
+}  // namespace
+
+TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
+{
+    ThemeZero pm;
+    DibCanvas canvas(620, 560, pm->LookupColor(15));
+    CRect checkCell;
+    PaintSheet(pm.get(), canvas, checkCell);
+    const COLORREF ink = pm->LookupColor(18);
     const std::wstring path = screen_shots::save(ShotOf(canvas), L"themes", L"theme-0", L"swatch");
     EXPECT_FALSE(path.empty());
 
@@ -232,4 +244,27 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
     const int toolbarTop = 6 + 16 + 2 * (kCellHeight + kGap) + 6 + 16;
     const int cx = 6 + 8 * (kCellWidth + kGap) + 1, cy = toolbarTop + 1;
     EXPECT_NE(canvas.At(cx + 1, cy + 1), canvas.At(cx + 2, cy + 1));
+}
+
+TEST(ThemeSwatchSheet, FlatAndGradientSheetsShowTheirStateColours)
+{
+    for (int id : {1, 2}) {
+        SCOPED_TRACE("theme " + std::to_string(id));
+        EnsureToolkitServices();
+        CQTKPaintManager* pm = CQTKPaintManager::CreateTheme(id);
+        // The gradient look in its blue scheme: Wine's own style is detected as none.
+        pm->m_nSystemTheme = 1;
+        pm->RefreshMetrics();
+        DibCanvas canvas(620, 560, pm->LookupColor(15));
+        CRect checkCell;
+        PaintSheet(pm, canvas, checkCell);
+        const std::wstring style = L"theme-" + std::to_wstring(id);
+        EXPECT_FALSE(screen_shots::save(ShotOf(canvas), L"themes", style.c_str(), L"swatch").empty());
+        EXPECT_TRUE(AnyPixel(canvas, checkCell, pm->LookupColor(18)));
+        // The toolbar's enabled, checked, idle cell (bits 8) is framed in colour 37.
+        const int toolbarTop = 6 + 16 + 2 * (kCellHeight + kGap) + 6 + 16;
+        const int cx = 6 + 8 * (kCellWidth + kGap);
+        EXPECT_EQ(pm->LookupColor(37), canvas.At(cx, toolbarTop + kCellHeight / 2));
+        pm->InternalRelease();
+    }
 }

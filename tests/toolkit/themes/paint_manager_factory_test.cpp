@@ -11,6 +11,8 @@
 #include "toolkit/base/application.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/office2003_theme.h"
+#include "toolkit/themes/officexp_theme.h"
 
 namespace
 {
@@ -33,15 +35,27 @@ struct ThemeRow
     int id;
     bool interim;
     bool drawsOwnFrame;   // the frame hook may not use composition after this id
+    int baseTheme;        // the kind BaseTheme answers
 };
 
 const ThemeRow kThemeRows[] = {
-    {0, false, false},  {1, true, false},  {2, true, false},  {3, true, false},  {4, true, false},
-    {5, true, true},    {6, true, true},   {7, true, false},  {8, true, false},  {9, true, false},
-    {10, false, false}, {11, true, false}, {12, true, true},  {13, true, true},  {14, true, true},
-    {15, true, true},   {16, true, true},  {17, true, true},  {18, true, true},  {19, true, true},
-    {20, true, true},   {21, true, true},  {22, false, false}, {99, false, false}, {-1, false, false},
+    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, true, false, 0},  {4, true, false, 0},
+    {5, true, true, 0},    {6, true, true, 0},   {7, true, false, 0},  {8, true, false, 0},  {9, true, false, 0},
+    {10, false, false, 0}, {11, true, false, 0}, {12, true, true, 0},  {13, true, true, 0},  {14, true, true, 0},
+    {15, true, true, 0},   {16, true, true, 0},  {17, true, true, 0},  {18, true, true, 0},  {19, true, true, 0},
+    {20, true, true, 0},   {21, true, true, 0},  {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
 };
+
+// The exact class an id that is not interim makes: the flat and gradient looks have their own,
+// every other id the classic theme.
+CRuntimeClass* ExpectedClass(int id)
+{
+    if (id == 1)
+        return RUNTIME_CLASS(CQTKCommandBarsOfficeXPTheme);
+    if (id == 2)
+        return RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme);
+    return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
+}
 
 TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
 {
@@ -54,10 +68,10 @@ TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
         // Id 0 and every id outside the table make exactly the classic theme; it also stands in
         // for every id whose look is not built yet (interim rows).
         if (!row.interim)
-            EXPECT_EQ(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme), pTheme->GetRuntimeClass());
+            EXPECT_EQ(ExpectedClass(row.id), pTheme->GetRuntimeClass());
         else
             EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
-        EXPECT_EQ(0, pTheme->BaseTheme());
+        EXPECT_EQ(row.baseTheme, pTheme->BaseTheme());
         EXPECT_EQ(0u, pTheme->InternalRelease());
     }
 }
@@ -105,13 +119,13 @@ TEST_F(PaintManagerFactory, ConstructionDefaults)
     EXPECT_NE(nullptr, pm.m_pThemeStatus);
     EXPECT_NE(nullptr, pm.m_pThemeButton);
     EXPECT_NE(nullptr, pm.m_pShadowManager);
-    // The control-family paint managers do not exist yet; the frame and ribbon ones come on request.
-    EXPECT_EQ(nullptr, pm.GetGalleryPaintManager());
-    EXPECT_EQ(nullptr, pm.GetScrollBarPaintManager());
-    EXPECT_EQ(nullptr, pm.GetSliderPaintManager());
-    EXPECT_EQ(nullptr, pm.GetProgressPaintManager());
-    EXPECT_EQ(nullptr, pm.GetStatusBarPaintManager());
-    EXPECT_EQ(nullptr, pm.GetMessageBarPaintManager());
+    // The six control-family members exist from construction; the frame and ribbon ones come on request.
+    EXPECT_NE(nullptr, pm.GetGalleryPaintManager());
+    EXPECT_NE(nullptr, pm.GetScrollBarPaintManager());
+    EXPECT_NE(nullptr, pm.GetSliderPaintManager());
+    EXPECT_NE(nullptr, pm.GetProgressPaintManager());
+    EXPECT_NE(nullptr, pm.GetStatusBarPaintManager());
+    EXPECT_NE(nullptr, pm.GetMessageBarPaintManager());
     EXPECT_EQ(nullptr, pm.m_pFramePaintManager);
     EXPECT_EQ(nullptr, pm.m_pRibbonPaintManager);
     // Only RefreshMetrics makes fonts.

@@ -1,0 +1,170 @@
+// Timings of the flat and the gradient look. Not a test: run by hand under Wine (tools/bench.sh).
+//
+// 1. Hot-button redraw under the gradient look: the redraw path of one button (its rectangle of
+//    the bar face and the hot state painted into the bar's kept image, then copied to the screen
+//    DC), against FillRect plus BitBlt of the same rectangle. It runs on every mouse move over a
+//    bar; the target is a ratio of at most 2.0.
+// 2. A full toolbar paint (face, gripper, eight buttons in assorted states) under the gradient,
+//    the flat and the classic look, as ratios to the classic look.
+#include <windows.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "toolkit/base/application.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/themes/paint_manager.h"
+
+namespace
+{
+double Now()
+{
+    LARGE_INTEGER f, c;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+const int kBarWidth = 460, kBarHeight = 26;
+
+// A toolbar window with eight buttons laid out by hand, and its kept image.
+struct BenchBar
+{
+    HWND window;
+    CQTKCommandBar* bar;
+    std::vector<CQTKControl*> controls;
+    HDC kept;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+
+    BenchBar()
+    {
+        window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, kBarWidth, kBarHeight, nullptr, nullptr,
+                                   nullptr, nullptr);
+        bar = new CQTKCommandBar();
+        bar->Type = 1;
+        bar->Position = 0;
+        bar->Attach(window);
+        for (int i = 0; i < 8; ++i) {
+            auto* control = new CQTKControl();
+            control->Type = 1;
+            control->Style = 1;
+            control->Caption = L"Item";
+            control->Parent = bar;
+            control->Rect = CRect(12 + i * 50, 2, 12 + i * 50 + 46, 24);
+            control->RowRect = CRect(0, 2, kBarWidth, 24);
+            control->Selected = i == 1;
+            control->Checked = i == 3;
+            control->Pressed = i == 5 ? 2 : 0;
+            control->Enabled = i != 6;
+            controls.push_back(control);
+        }
+        HDC screen = ::GetDC(nullptr);
+        kept = ::CreateCompatibleDC(screen);
+        bitmap = ::CreateCompatibleBitmap(screen, kBarWidth, kBarHeight);
+        old = ::SelectObject(kept, bitmap);
+        ::ReleaseDC(nullptr, screen);
+    }
+    ~BenchBar()
+    {
+        for (CQTKControl* control : controls) {
+            control->Parent = nullptr;
+            control->InternalRelease();
+        }
+        bar->Detach();
+        bar->InternalRelease();
+        ::DestroyWindow(window);
+        ::SelectObject(kept, old);
+        ::DeleteObject(bitmap);
+        ::DeleteDC(kept);
+    }
+};
+
+CQTKPaintManager* Theme(int id)
+{
+    CQTKPaintManager* pm = CQTKPaintManager::CreateTheme(id);
+    pm->m_nSystemTheme = 1;  // the gradient look's blue scheme
+    pm->RefreshMetrics();
+    return pm;
+}
+
+// parts: 1 the bar face only, 2 the button only, 3 both.
+double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int parts = 3)
+{
+    CDC* dc = CDC::FromHandle(b.kept);
+    CQTKControl* hot = b.controls[1];
+    const CRect rc = hot->GetRect();
+    const double start = Now();
+    for (int r = 0; r < rounds; ++r) {
+        ::IntersectClipRect(b.kept, rc.left, rc.top, rc.right, rc.bottom);
+        if (parts & 1)
+            pm->FillCommandBarEntry(dc, b.bar);
+        if (parts & 2)
+            pm->DrawControlByType(dc, hot, TRUE);
+        ::SelectClipRgn(b.kept, nullptr);
+        ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
+        ::GdiFlush();
+    }
+    return (Now() - start) / rounds;
+}
+
+double PlainRedraw(BenchBar& b, HDC screen, int rounds)
+{
+    const CRect rc = b.controls[1]->GetRect();
+    HBRUSH brush = ::GetSysColorBrush(COLOR_BTNFACE);
+    const double start = Now();
+    for (int r = 0; r < rounds; ++r) {
+        ::FillRect(b.kept, &rc, brush);
+        ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
+        ::GdiFlush();
+    }
+    return (Now() - start) / rounds;
+}
+
+double FullPaint(CQTKPaintManager* pm, BenchBar& b, int rounds)
+{
+    CDC* dc = CDC::FromHandle(b.kept);
+    const double start = Now();
+    for (int r = 0; r < rounds; ++r) {
+        pm->FillCommandBarEntry(dc, b.bar);
+        pm->DrawCommandBarGripper(dc, b.bar, TRUE);
+        for (CQTKControl* control : b.controls)
+            pm->DrawControlByType(dc, control, TRUE);
+        ::GdiFlush();
+    }
+    return (Now() - start) / rounds;
+}
+}  // namespace
+
+int main()
+{
+    StartApplicationServices(0);
+    BenchBar bar;
+    HDC screen = ::GetDC(nullptr);
+    const int rounds = 400;
+
+    CQTKPaintManager* gradient = Theme(2);
+    // One warm-up round each: fonts and brushes are made on first use.
+    HotRedraw(gradient, bar, screen, 5);
+    PlainRedraw(bar, screen, 5);
+    const double hot = HotRedraw(gradient, bar, screen, rounds);
+    const double plain = PlainRedraw(bar, screen, rounds);
+    std::printf("hot-button redraw, gradient look: %.4f ms; FillRect + BitBlt: %.4f ms; ratio %.2f (target <= 2.0)\n",
+                hot, plain, hot / plain);
+    std::printf("  of which the bar face %.4f ms, the button %.4f ms\n", HotRedraw(gradient, bar, screen, rounds, 1),
+                HotRedraw(gradient, bar, screen, rounds, 2));
+
+    double full[3] = {0, 0, 0};
+    CQTKPaintManager* themes[3] = {Theme(0), Theme(1), gradient};
+    for (int i = 0; i < 3; ++i) {
+        FullPaint(themes[i], bar, 5);
+        full[i] = FullPaint(themes[i], bar, rounds / 4);
+    }
+    std::printf("full toolbar paint: classic %.4f ms, flat %.4f ms (%.2f), gradient %.4f ms (%.2f)\n", full[0],
+                full[1], full[1] / full[0], full[2], full[2] / full[0]);
+    for (CQTKPaintManager* pm : themes)
+        pm->InternalRelease();
+    ::ReleaseDC(nullptr, screen);
+    return 0;
+}

@@ -1,0 +1,87 @@
+// Scroll-bar painting. Not a test: run by hand under Wine (tools/bench.sh).
+//
+// DrawScrollBar of the visual-style member (themed) for a 17 x 300 vertical bar, against
+// DrawFrameControl of the same two arrows plus FillRect of the track. Milliseconds per paint
+// and their ratio; there is no target.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "toolkit/base/application.h"
+#include "toolkit/base/scroll_base.h"
+#include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/images/image_manager.h"
+#include "toolkit/themes/scrollbar_paint_manager.h"
+
+namespace
+{
+double Now()
+{
+    LARGE_INTEGER f, c;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+class BenchScrollBase : public CQTKScrollBase
+{
+public:
+    CWnd* GetParentWindow() const override { return nullptr; }
+    CQTKScrollBarPaintManager* GetScrollBarPaintManager() const override { return nullptr; }
+    QTKScrollMetrics GetScrollMetrics() const override { return {17, 17, 0}; }
+    void GetScrollBarRect(RECT* rect) override { *rect = RECT{0, 0, 17, 300}; }
+    void GetScrollInfo(SCROLLINFO* si) override
+    {
+        si->nMin = 0;
+        si->nMax = 999;
+        si->nPage = 100;
+        si->nPos = 400;
+    }
+    void RedrawScrollBar() override {}
+    void DoScroll(int, int) override {}
+};
+}  // namespace
+
+int main()
+{
+    StartApplicationServices(0);
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CQTKImageManager::Create32BitDIBSection(nullptr, 17, 300, &bits);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+
+    CQTKScrollBarThemeWindowsUx pm;
+    // Wine reports common controls 5.81: say 6 so that the visual style is used.
+    pm.GetThemeWrapper()->CreatePrivateTable();
+    pm.GetThemeWrapper()->SetTableEntry(CQTKWinThemeWrapper::ComCtlVersionEntry, reinterpret_cast<void*>(0x60010));
+    pm.RefreshMetrics();
+    const bool themed = pm.GetThemeWrapper()->IsModernThemeActive() != FALSE;
+    BenchScrollBase sb;
+    sb.UpdateScrollGeometry();
+
+    const int rounds = 300;
+    CDC* pDC = CDC::FromHandle(dc);
+    double start = Now();
+    for (int r = 0; r < rounds; ++r) {
+        pm.DrawScrollBar(pDC, &sb);
+        ::GdiFlush();
+    }
+    const double painted = (Now() - start) / rounds;
+
+    start = Now();
+    for (int r = 0; r < rounds; ++r) {
+        RECT up = {0, 0, 17, 17}, down = {0, 283, 17, 300}, track = {0, 17, 17, 283};
+        ::DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
+        ::DrawFrameControl(dc, &down, DFC_SCROLL, DFCS_SCROLLDOWN);
+        ::FillRect(dc, &track, ::GetSysColorBrush(COLOR_SCROLLBAR));
+        ::GdiFlush();
+    }
+    const double floor = (Now() - start) / rounds;
+    std::printf("[scrollbar] 17 x 300 %s: DrawScrollBar %.3f ms, DrawFrameControl + FillRect %.3f ms, ratio %.2f\n",
+                themed ? "themed" : "classic (no visual style)", painted, floor, floor > 0 ? painted / floor : 0.0);
+
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    ::DeleteObject(bitmap);
+    return 0;
+}

@@ -1,0 +1,449 @@
+// The gradient look: its fixed colour schemes, derived gradients, state gradients, bar and dock
+// shading, grippers, separators, expand buttons and the show-all bubble, on DIB sections. Scheme
+// colours are typed from the look's table; the system theme is pinned because Wine's own visual
+// style is detected as none.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "flat_themes_test_support.h"
+#include "toolkit/base/color_manager.h"
+#include "toolkit/base/shadow_manager.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/themes/message_bar_paint_manager.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
+
+namespace
+{
+const COLORREF kBackdrop = RGB(0, 128, 0);
+
+bool Between(int value, int a, int b)
+{
+    return value >= std::min(a, b) && value <= std::max(a, b);
+}
+
+// The desktop's colour depth as the colour manager sees it, for the length of a scope.
+class DesktopBits
+{
+public:
+    explicit DesktopBits(int bits)
+    {
+        s_bits = bits;
+        m_old = CQTKColorManager::s_pfnDesktopBits;
+        CQTKColorManager::s_pfnDesktopBits = [] { return s_bits; };
+    }
+    ~DesktopBits() { CQTKColorManager::s_pfnDesktopBits = m_old; }
+
+private:
+    static inline int s_bits = 32;
+    CQTKColorManager::DesktopBitsProvider m_old;
+};
+
+// A bar window inside a parent window, the way a toolbar sits in its dock area.
+class DockedBar
+{
+public:
+    DockedBar(int parentWidth, int x, int width, int height)
+    {
+        EnsureToolkitServices();
+        parent = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, parentWidth, height, nullptr, nullptr, nullptr,
+                                   nullptr);
+        child = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, x, 0, width, height, parent, nullptr, nullptr, nullptr);
+        bar = new CQTKCommandBar();
+        bar->Type = 1;
+        bar->Position = 0;
+        bar->Attach(child);
+    }
+    ~DockedBar()
+    {
+        bar->Detach();
+        bar->InternalRelease();
+        ::DestroyWindow(parent);
+    }
+    HWND parent, child;
+    CQTKCommandBar* bar;
+};
+}  // namespace
+
+TEST(Office2003Theme, SchemesPutTheirFixedColoursInPlace)
+{
+    struct Sample
+    {
+        int systemTheme;
+        COLORREF c30, c41, c43, c53, faceFirst, dockSecond, caption, shadow;
+    } samples[] = {
+        {1, RGB(196, 219, 249), RGB(246, 246, 246), RGB(0, 45, 150), RGB(203, 225, 252), RGB(221, 236, 254),
+         RGB(196, 218, 250), RGB(42, 102, 201), RGB(22, 30, 54)},
+        {2, RGB(209, 222, 173), RGB(244, 244, 238), RGB(117, 141, 94), RGB(216, 227, 182), RGB(244, 247, 222),
+         RGB(242, 241, 228), RGB(116, 134, 94), RGB(31, 34, 25)},
+        {3, RGB(219, 218, 228), RGB(253, 250, 255), RGB(124, 124, 148), RGB(214, 211, 231), RGB(249, 249, 255),
+         RGB(243, 243, 247), RGB(122, 121, 153), RGB(36, 32, 41)},
+        // The two later styles take the blue colours.
+        {4, RGB(196, 219, 249), RGB(246, 246, 246), RGB(0, 45, 150), RGB(203, 225, 252), RGB(221, 236, 254),
+         RGB(196, 218, 250), RGB(42, 102, 201), RGB(22, 30, 54)},
+        {5, RGB(196, 219, 249), RGB(246, 246, 246), RGB(0, 45, 150), RGB(203, 225, 252), RGB(221, 236, 254),
+         RGB(196, 218, 250), RGB(42, 102, 201), RGB(22, 30, 54)},
+    };
+    const int indexes[13] = {38, 39, 40, 41, 43, 31, 32, 37, 50, 33, 36, 30, 47};
+    for (int i = 0; i < 13; ++i)
+        EXPECT_EQ(indexes[i], CQTKCommandBarsOffice2003Theme::kSchemeColorIndexes[i]);
+    for (const Sample& s : samples) {
+        SCOPED_TRACE("system theme " + std::to_string(s.systemTheme));
+        ThemeTwo pm(s.systemTheme);
+        EXPECT_EQ(1u, pm->m_bSchemeColors);
+        EXPECT_EQ(Hex(s.c30), Hex(pm->LookupColor(30)));
+        EXPECT_EQ(Hex(s.c41), Hex(pm->LookupColor(41)));
+        EXPECT_EQ(Hex(s.c43), Hex(pm->LookupColor(43)));
+        EXPECT_EQ(Hex(s.c53), Hex(pm->LookupColor(53)));
+        EXPECT_EQ(Hex(RGB(255, 238, 194)), Hex(pm->LookupColor(31)));
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(pm->LookupColor(47)));
+        EXPECT_EQ(Hex(s.faceFirst), Hex(pm->m_grcToolbarFace.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(s.dockSecond), Hex(pm->m_grcDockBar.clrDark.GetEffective()));
+        EXPECT_EQ(Hex(s.caption), Hex(pm->m_clrCaptionBackColor.GetEffective()));
+        EXPECT_EQ(Hex(s.caption), Hex(pm->LookupColor(61)));
+        for (int index : {35, 58, 60})
+            EXPECT_EQ(Hex(RGB(141, 141, 141)), Hex(pm->LookupColor(index))) << "colour " << index;
+        // The menu's icon column follows the toolbar face.
+        EXPECT_EQ(Hex(s.faceFirst), Hex(pm->m_grcIconColumn.clrLight.GetEffective()));
+        // Every fixed row of the scheme is in the table.
+        const auto* scheme = CQTKCommandBarsOffice2003Theme::SchemeOf(s.systemTheme);
+        ASSERT_NE(nullptr, scheme);
+        for (int i = 0; i < 13; ++i)
+            EXPECT_EQ(Hex(scheme->fixed[i]), Hex(pm->LookupColor(indexes[i]))) << "colour " << indexes[i];
+        EXPECT_EQ(Hex(scheme->shadow), Hex(pm->m_pShadowManager->m_clrShadow));
+    }
+    EXPECT_EQ(nullptr, CQTKCommandBarsOffice2003Theme::SchemeOf(0));
+    EXPECT_EQ(nullptr, CQTKCommandBarsOffice2003Theme::SchemeOf(6));
+}
+
+TEST(Office2003Theme, WithoutASchemeStatesAreFlatButTheGradientsStay)
+{
+    // Wine's own style is detected as no scheme: the automatic setting gives none.
+    ThemeTwo pm(7);
+    ASSERT_EQ(0, pm->GetSystemTheme());
+    EXPECT_EQ(0u, pm->m_bSchemeColors);
+    const COLORREF c5 = pm->LookupColor(5), c15 = pm->LookupColor(15);
+    auto mix = [](int a, int b) { return (a * 205 + b * 795 + 500) / 1000; };
+    const COLORREF light = RGB(mix(GetRValue(c15), GetRValue(c5)), mix(GetGValue(c15), GetGValue(c5)),
+                               mix(GetBValue(c15), GetBValue(c5)));
+    EXPECT_EQ(Hex(light), Hex(pm->m_grcToolbarFace.clrLight.GetEffective()));
+    EXPECT_EQ(Hex(c15), Hex(pm->m_grcToolbarFace.clrDark.GetEffective()));
+    EXPECT_EQ(Hex(c15), Hex(pm->m_grcDockBar.clrLight.GetEffective()));
+    EXPECT_EQ(Hex(light), Hex(pm->m_grcDockBar.clrDark.GetEffective()));
+    // A hot toolbar button is the flat look's solid rectangle.
+    DibCanvas canvas(40, 30, kBackdrop);
+    pm->DrawRectangle(CanvasDc(canvas), CRect(2, 2, 30, 24), 1, 0, TRUE, 0, FALSE, 1, 0);
+    EXPECT_EQ(Hex(pm->LookupColor(31)), Hex(canvas.At(16, 4)));
+    EXPECT_EQ(Hex(pm->LookupColor(31)), Hex(canvas.At(16, 21)));
+    EXPECT_EQ(Hex(pm->LookupColor(32)), Hex(canvas.At(2, 12)));
+    // The icon column still shades.
+    DibCanvas column(40, 30, kBackdrop);
+    pm->FillPopupIconColumn(CanvasDc(column), 0, 0, 40, 30, FALSE);
+    EXPECT_NE(column.At(0, 10), column.At(39, 10));
+}
+
+TEST(Office2003Theme, LowColourGivesPlainFaces)
+{
+    DesktopBits bits(8);
+    ThemeTwo pm(7);
+    const COLORREF face = pm->LookupColor(15);
+    for (const auto* grc : {&pm->m_grcToolbarFace, &pm->m_grcDockBar, &pm->m_grcPopuped, &pm->m_grcExpandButton}) {
+        EXPECT_EQ(Hex(face), Hex(grc->clrLight.GetEffective()));
+        EXPECT_EQ(Hex(face), Hex(grc->clrDark.GetEffective()));
+    }
+}
+
+TEST(Office2003Theme, StateGradientsAndTheirBorders)
+{
+    ThemeTwo pm(1);
+    struct Case
+    {
+        const char* name;
+        int selected, pressed;
+        BOOL enabled;
+        int checked;
+        BOOL popuped;
+        int barType, position;
+        COLORREF border;
+        COLORREF first, second;  // the gradient's ends (equal for a solid fill)
+    } cases[] = {
+        {"hot", 1, 0, TRUE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 244, 200), RGB(255, 212, 151)},
+        {"clicked", 0, 2, TRUE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(254, 142, 75), RGB(255, 209, 139)},
+        {"checked", 0, 0, TRUE, 1, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 213, 140), RGB(255, 173, 85)},
+        {"indeterminate", 0, 0, TRUE, 2, FALSE, 1, 0, RGB(0, 0, 128), RGB(216, 231, 252), RGB(216, 231, 252)},
+        {"disabled, keyboard", 2, 0, FALSE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 244, 200), RGB(255, 212, 151)},
+        {"disabled, keyboard, checked", 3, 0, FALSE, 1, FALSE, 1, 0, RGB(0, 0, 128), RGB(254, 142, 75),
+         RGB(255, 209, 139)},
+        {"disabled, checked", 0, 0, FALSE, 1, FALSE, 1, 0, RGB(141, 141, 141), RGB(255, 213, 140),
+         RGB(255, 173, 85)},
+        {"popped up, even in a menu", 0, 0, TRUE, 0, TRUE, 2, 5, RGB(0, 45, 150), RGB(227, 239, 255),
+         RGB(147, 181, 231)},
+        {"a menu row is the flat look's", 1, 0, TRUE, 0, FALSE, 2, 5, RGB(0, 0, 128), RGB(255, 238, 194),
+         RGB(255, 238, 194)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas canvas(40, 60, kBackdrop);
+        const CRect rc(2, 2, 30, 52);
+        pm->DrawRectangle(CanvasDc(canvas), rc, c.selected, c.pressed, c.enabled, c.checked, c.popuped, c.barType,
+                          c.position);
+        EXPECT_EQ(Hex(c.border), Hex(canvas.At(2, 27)));
+        // Top to bottom: near the top the first colour, near the bottom the second.
+        for (int y : {4, 27, 49}) {
+            const COLORREF p = canvas.At(16, y);
+            EXPECT_TRUE(Between(GetRValue(p), GetRValue(c.first), GetRValue(c.second)) &&
+                        Between(GetGValue(p), GetGValue(c.first), GetGValue(c.second)) &&
+                        Between(GetBValue(p), GetBValue(c.first), GetBValue(c.second)))
+                << "y " << y << ": " << Hex(p);
+        }
+        if (c.first != c.second)
+            EXPECT_NE(canvas.At(16, 4), canvas.At(16, 49));
+    }
+}
+
+TEST(Office2003Theme, AWrappedToolbarHasTheGradientOnItsFirstRowOnly)
+{
+    ThemeTwo pm(1);
+    TestBar bar(1, 0, 100, 50);
+    CQTKControl* first = bar.bar->GetControls()->Add(1, 1);
+    CQTKControl* second = bar.bar->GetControls()->Add(1, 2);
+    ASSERT_NE(nullptr, first);
+    ASSERT_NE(nullptr, second);
+    first->Rect = CRect(5, 2, 30, 22);
+    first->RowRect = CRect(0, 0, 100, 22);
+    second->Rect = CRect(5, 26, 30, 46);
+    second->RowRect = CRect(0, 24, 100, 46);
+    second->Wrap = TRUE;
+    DibCanvas canvas(100, 50, kBackdrop);
+    pm->FillCommandBarEntry(CanvasDc(canvas), bar.bar);
+    const COLORREF faceEnd = RGB(129, 169, 226);
+    EXPECT_EQ(Hex(faceEnd), Hex(canvas.At(50, 30)));
+    EXPECT_EQ(Hex(faceEnd), Hex(canvas.At(50, 47)));
+    EXPECT_NE(Hex(faceEnd), Hex(canvas.At(50, 3)));
+    // The shadow line along the bottom from x = 5, and the rounded corners left to the dock.
+    EXPECT_EQ(Hex(RGB(59, 97, 156)), Hex(canvas.At(50, 49)));
+    EXPECT_NE(Hex(RGB(59, 97, 156)), Hex(canvas.At(4, 49)));
+    EXPECT_NE(Hex(faceEnd), Hex(canvas.At(3, 48)));
+    EXPECT_NE(Hex(faceEnd), Hex(canvas.At(1, 30)));
+}
+
+TEST(Office2003Theme, DockAreaAndFlatBarContinueOneGradient)
+{
+    ThemeTwo pm(1);
+    DockedBar docked(400, 120, 150, 30);
+    docked.bar->Style |= 0x80;
+    DibCanvas area(400, 30, kBackdrop), bar(150, 30, kBackdrop);
+    pm->FillDockArea(CanvasDc(area), {0, 0, CRect(0, 0, 400, 30), FALSE});
+    pm->FillCommandBarEntry(CanvasDc(bar), docked.bar);
+    EXPECT_NE(area.At(0, 10), area.At(399, 10));
+    // The bar's part of the band is cut out of the same gradient; the cut's end colours are
+    // computed, so a channel may round one step apart.
+    for (int x : {0, 1, 75, 149}) {
+        const COLORREF a = area.At(120 + x, 10), b = bar.At(x, 10);
+        EXPECT_LE(std::abs(GetRValue(a) - GetRValue(b)), 1) << "x " << x << ": " << Hex(a) << " " << Hex(b);
+        EXPECT_LE(std::abs(GetGValue(a) - GetGValue(b)), 1) << "x " << x << ": " << Hex(a) << " " << Hex(b);
+        EXPECT_LE(std::abs(GetBValue(a) - GetBValue(b)), 1) << "x " << x << ": " << Hex(a) << " " << Hex(b);
+    }
+    // Without continuing the dock's band the bar would start at the gradient's first colour.
+    EXPECT_GT(std::abs(GetGValue(bar.At(0, 10)) - GetGValue(area.At(0, 10))), 2);
+}
+
+TEST(Office2003Theme, DockAreasByStyleAndFrame)
+{
+    ThemeTwo pm(1);
+    struct Case
+    {
+        const char* name;
+        int position;
+        DWORD style;
+        BOOL dwm;
+        bool gradient;
+        COLORREF solid;
+    } cases[] = {
+        {"top under a composed frame: black", 0, 0, TRUE, false, RGB(0, 0, 0)},
+        {"bottom under a composed frame: shaded", 1, 0, TRUE, true, 0},
+        {"plain-face style", 0, 0x4000, FALSE, false, RGB(196, 218, 250)},
+        {"other plain-face style", 2, 0x0100, FALSE, false, RGB(196, 218, 250)},
+        {"shaded", 0, 0, FALSE, true, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas canvas(300, 20, kBackdrop);
+        pm->FillDockArea(CanvasDc(canvas), {c.position, c.style, CRect(0, 0, 300, 20), c.dwm});
+        if (c.gradient) {
+            EXPECT_EQ(Hex(RGB(158, 190, 245)), Hex(canvas.At(0, 10)));
+            EXPECT_NE(canvas.At(0, 10), canvas.At(299, 10));
+        } else {
+            EXPECT_EQ(Hex(c.solid), Hex(canvas.At(0, 10)));
+            EXPECT_EQ(Hex(c.solid), Hex(canvas.At(299, 10)));
+        }
+    }
+}
+
+TEST(Office2003Theme, BubblePixelsFollowTheIntensityTable)
+{
+    // A few bytes typed from the table: x = 0, y = 0 is clear; x = 8, y = 15 is the dark edge.
+    EXPECT_EQ(0xff, CQTKCommandBarsOffice2003Theme::kBubbleIntensity[0 * 16 + 0]);
+    EXPECT_EQ(0xea, CQTKCommandBarsOffice2003Theme::kBubbleIntensity[0 * 16 + 5]);
+    EXPECT_EQ(0x00, CQTKCommandBarsOffice2003Theme::kBubbleIntensity[8 * 16 + 15]);
+    EXPECT_EQ(0x5a, CQTKCommandBarsOffice2003Theme::kBubbleIntensity[15 * 16 + 9]);
+    EXPECT_EQ(0x36, CQTKCommandBarsOffice2003Theme::kBubbleIntensity[3 * 16 + 13]);
+
+    ThemeTwo pm(1);
+    const COLORREF first = RGB(227, 239, 254), second = RGB(129, 169, 226);
+    ASSERT_EQ(Hex(first), Hex(pm->m_grcBubble.clrLight.GetEffective()));
+    ASSERT_EQ(1, pm->m_ilBubble.GetImageCount());
+    DibCanvas canvas(16, 16, kBackdrop);
+    ::ImageList_Draw(pm->m_ilBubble.GetSafeHandle(), 0, canvas.dc(), 0, 0, ILD_TRANSPARENT);
+    int clear = 0;
+    for (int x = 0; x < 16; ++x) {
+        for (int y = 0; y < 16; ++y) {
+            const int c = CQTKCommandBarsOffice2003Theme::kBubbleIntensity[x * 16 + y];
+            if (c == 255) {
+                ++clear;
+                EXPECT_EQ(CQTKCommandBarsOffice2003Theme::kBubbleMask,
+                          CQTKCommandBarsOffice2003Theme::BubblePixel(x, y, first, second));
+                EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(x, y))) << x << "," << y;
+                continue;
+            }
+            auto channel = [c](int f, int s) { return s - c * (s - f) / 255; };
+            const COLORREF expected =
+                RGB(channel(227, 129), channel(239, 169), channel(254, 226));
+            EXPECT_EQ(Hex(expected), Hex(CQTKCommandBarsOffice2003Theme::BubblePixel(x, y, first, second)));
+            EXPECT_EQ(Hex(expected), Hex(canvas.At(x, y))) << x << "," << y;
+        }
+    }
+    // The table's clear corners: 8 + 6 + 4 + 2 pixels at the top rows and the same at the bottom.
+    EXPECT_EQ(40, clear);
+}
+
+TEST(Office2003Theme, ExpandButtonsDrawTheirSymbolsTwice)
+{
+    ThemeTwo pm(1);
+    SymbolRecorder symbols;
+    const COLORREF shade = pm->LookupColor(20), glyph = pm->LookupColor(46);
+    struct Case
+    {
+        const char* name;
+        int position;
+        int cx, cy;
+        CRect placed;
+        int arrow, more;
+    } cases[] = {
+        {"toolbar", 0, 200, 26, {188, 1, 200, 26}, 104, 83},
+        {"left-docked bar", 2, 26, 200, {0, 188, 26, 200}, 102, 85},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(1, c.position, c.cx, c.cy);
+        CQTKControl* button = bar.Control(1, CRect(0, 0, 0, 0));
+        pm->DrawSpecialControl(nullptr, SpecialExpandButton, button, bar.bar, FALSE, nullptr);
+        EXPECT_EQ(c.placed, button->GetRect());
+        for (int hidden : {0, 1}) {
+            symbols.clear();
+            DibCanvas canvas(c.cx, c.cy, kBackdrop);
+            pm->DrawSpecialControl(CanvasDc(canvas), SpecialExpandButton, button, bar.bar, TRUE, &hidden);
+            const auto& drawn = symbols.symbols();
+            ASSERT_EQ(hidden ? 4u : 2u, drawn.size());
+            const size_t half = drawn.size() / 2;
+            for (size_t i = 0; i < half; ++i) {
+                // The highlight copy one pixel right and down, then the glyph itself.
+                EXPECT_EQ(drawn[i].code, drawn[i + half].code);
+                EXPECT_EQ(Hex(shade), Hex(drawn[i].color));
+                EXPECT_EQ(Hex(glyph), Hex(drawn[i + half].color));
+                EXPECT_EQ(drawn[i + half].box.left + 1, drawn[i].box.left);
+                EXPECT_EQ(drawn[i + half].box.top + 1, drawn[i].box.top);
+            }
+            EXPECT_EQ(c.arrow, drawn[0].code);
+            if (hidden)
+                EXPECT_EQ(c.more, drawn[1].code);
+            // The button is shaded with the expand gradient and its bar-side edge left alone.
+            const CRect rc = button->GetRect();
+            EXPECT_NE(Hex(kBackdrop), Hex(canvas.At(rc.CenterPoint().x, rc.CenterPoint().y)));
+            if (c.position == 0)
+                EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(rc.left, rc.CenterPoint().y)));
+            else
+                EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(rc.CenterPoint().x, rc.top)));
+        }
+    }
+}
+
+TEST(Office2003Theme, ShowAllButtonDrawsTheBubbleAndABlackChevron)
+{
+    ThemeTwo pm(1);
+    SymbolRecorder symbols;
+    pm->ColorEntry(0).SetCustomValue(RGB(1, 200, 3));
+    TestBar menu(2, 5, 100, 30);
+    CQTKControl* button = menu.Control(1, CRect(0, 0, 100, 18));
+    DibCanvas canvas(100, 30, kBackdrop);
+    EXPECT_EQ(CSize(0, 18), pm->DrawSpecialControl(CanvasDc(canvas), SpecialPopupExpandButton, button, menu.bar,
+                                                   TRUE, nullptr));
+    ASSERT_EQ(1u, symbols.symbols().size());
+    EXPECT_EQ(99, symbols.symbols()[0].code);
+    EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(symbols.symbols()[0].color));
+    EXPECT_EQ(CRect(42, 1, 58, 17), symbols.symbols()[0].box);
+    EXPECT_EQ(Hex(CQTKCommandBarsOffice2003Theme::BubblePixel(8, 8, RGB(227, 239, 254), RGB(129, 169, 226))),
+              Hex(canvas.At(42 + 8, 1 + 8)));
+}
+
+TEST(Office2003Theme, DottedGrippersAndHighlightedSeparators)
+{
+    ThemeTwo pm(1);
+    const COLORREF dark = pm->LookupColor(38), light = pm->LookupColor(5), line = pm->LookupColor(39),
+                   highlight = pm->LookupColor(20);
+    for (DWORD noHighlight : {0u, 1u}) {
+        SCOPED_TRACE(noHighlight ? "without highlights" : "with highlights");
+        pm->m_bNoGripperHighlight = noHighlight;
+        pm->m_bNoSeparatorHighlight = noHighlight;
+        TestBar bar(1, 0, 140, 30);
+        DibCanvas canvas(140, 30, kBackdrop);
+        EXPECT_EQ(CSize(6, 0), pm->DrawCommandBarGripper(CanvasDc(canvas), bar.bar, TRUE));
+        for (int y = 5; y < 23; y += 4) {
+            EXPECT_EQ(Hex(dark), Hex(canvas.At(6, y))) << "y " << y;
+            EXPECT_EQ(Hex(noHighlight ? kBackdrop : light), Hex(canvas.At(8, y + 2))) << "y " << y;
+        }
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(6, 25)));
+
+        CQTKControl* control = bar.Control(1, CRect(40, 2, 90, 28));
+        control->RowRect = CRect(0, 2, 120, 28);
+        DibCanvas sep(140, 30, kBackdrop);
+        pm->DrawCommandBarSeparator(CanvasDc(sep), bar.bar, control, TRUE);
+        EXPECT_EQ(Hex(line), Hex(sep.At(36, 15)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(sep.At(36, 5)));
+        EXPECT_EQ(Hex(noHighlight ? kBackdrop : highlight), Hex(sep.At(37, 16)));
+    }
+}
+
+TEST(Office2003Theme, DockabilityBaseKindAndFamilyMembers)
+{
+    ThemeTwo pm(1);
+    EXPECT_EQ(2, pm->BaseTheme());
+    EXPECT_TRUE(pm->m_bThemedStatusBar);
+    ASSERT_NE(nullptr, pm->GetStatusBarPaintManager());
+    EXPECT_EQ(RUNTIME_CLASS(CQTKStatusBarThemeOffice2003), pm->GetStatusBarPaintManager()->GetRuntimeClass());
+    // The message bar shades like the dock areas and takes the toolbars' shadow colour.
+    ASSERT_NE(nullptr, pm->GetMessageBarPaintManager());
+    ASSERT_EQ(RUNTIME_CLASS(CQTKMessageBarThemeOffice2003), pm->GetMessageBarPaintManager()->GetRuntimeClass());
+    auto* messageBar = static_cast<CQTKMessageBarThemeOffice2003*>(pm->GetMessageBarPaintManager());
+    EXPECT_EQ(Hex(RGB(158, 190, 245)), Hex(messageBar->m_grcDockBar.clrLight.GetEffective()));
+    EXPECT_EQ(Hex(RGB(59, 97, 156)), Hex(messageBar->m_clrToolbarShadow));
+    struct Case
+    {
+        DWORD flags, style;
+        BOOL dockable;
+    } cases[] = {
+        {0x01, 0, TRUE},
+        {0x0F, 0, TRUE},
+        {0x00, 0, FALSE},
+        {0x10, 0, FALSE},
+        {0x04, 0x80, FALSE},
+    };
+    for (const auto& c : cases) {
+        TestBar bar(1, 4, 10, 10);
+        bar.bar->Flags = c.flags;
+        bar.bar->Style |= c.style;
+        EXPECT_EQ(c.dockable, pm->IsDockableCommandBar(bar.bar)) << std::hex << c.flags << " " << c.style;
+    }
+}

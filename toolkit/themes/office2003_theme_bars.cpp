@@ -1,0 +1,449 @@
+// The gradient look of whole bars and dock areas: shaded dock areas, rounded toolbar strips with
+// their shadow line, floating toolbars painted like docked ones, dotted grippers, separators with
+// a highlight line, the expand buttons and the gradient icon column of menus.
+#include "toolkit/themes/office2003_theme.h"
+
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/draw_helpers.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/themes/draw_support.h"
+
+namespace
+{
+enum : int {
+    kWindow = 5,
+    kFace = 15,
+    kHighlight3d = 20,
+    kToolbarFace = 30,
+    kHotFill = 31,
+    kCheckedFill = 36,
+    kGripper = 38,
+    kSeparator = 39,
+    kSelectedText = 45,
+    kText = 46,
+    kFloatingFrame = 61,
+};
+
+CRect ClientRectOf(CQTKCommandBar* pBar)
+{
+    CRect rc(0, 0, 0, 0);
+    if (pBar && pBar->GetSafeHwnd())
+        ::GetClientRect(pBar->GetSafeHwnd(), &rc);
+    return rc;
+}
+
+int X(int value)
+{
+    return DpiScaleHorizontal(value);
+}
+
+int Y(int value)
+{
+    return DpiScaleVertical(value);
+}
+
+bool IsVertical(int nPosition)
+{
+    return nPosition == qtkBarLeft || nPosition == qtkBarRight;
+}
+
+// The row of the first visible control, or null when the bar shows none.
+bool FirstVisibleRow(CQTKCommandBar* pBar, CRect& rcRow)
+{
+    const int count = pBar->ControlCount();
+    for (int i = 0; i < count; ++i) {
+        CQTKControl* control = pBar->ControlAt(i);
+        if (control && control->IsVisible()) {
+            rcRow = control->RowRect;
+            return true;
+        }
+    }
+    return false;
+}
+
+// A dock area whose window asks for a plain face instead of the shading.
+bool WantsPlainDockFace(DWORD dwStyle)
+{
+    return (dwStyle & (0x4000 | 0x0100)) != 0;
+}
+
+// The part of a rectangle the DC can still paint: gradients are computed only there, which
+// keeps the redraw of one hot button from shading the whole bar.
+CRect Visible(CDC* pDC, const CRect& rc)
+{
+    CRect box;
+    if (::GetClipBox(pDC->GetSafeHdc(), &box) == NULLREGION)
+        return CRect(0, 0, 0, 0);
+    CRect visible;
+    if (box.IsRectEmpty())
+        return rc;
+    visible.IntersectRect(&rc, &box);
+    return visible;
+}
+
+// A gradient over rc painted only where the DC can paint.
+void FillVisibleGradient(CDC* pDC, const CRect& rc, const CQTKPaintManagerColorGradient& grc, BOOL bHorizontal)
+{
+    const CRect clip = Visible(pDC, rc);
+    if (!clip.IsRectEmpty())
+        CQTKDrawHelpers::FillGradient(pDC, &rc, grc, bHorizontal, &clip);
+}
+
+// A 2 x 2 dot: the light square one pixel down-right, the dark one over it.
+void Dot(CDC* pDC, int x, int y, COLORREF clrDark, COLORREF clrLight, bool bLight)
+{
+    if (bLight)
+        pDC->FillSolidRect(x + X(1), y + Y(1), X(2), Y(2), clrLight);
+    pDC->FillSolidRect(x, y, X(2), Y(2), clrDark);
+}
+}  // namespace
+
+CQTKCommandBarsOffice2003Theme::DockBarQuery CQTKCommandBarsOffice2003Theme::s_pfnDockBarFacts = nullptr;
+
+// ---- Dock shading -----------------------------------------------------------------------------
+
+void CQTKCommandBarsOffice2003Theme::FillDockGradient(CDC* pDC, int x, int cxArea, const CRect& rcClip)
+{
+    int width = ::GetSystemMetrics(SM_CXFULLSCREEN) / 2;
+    if (cxArea > width)
+        width = cxArea;
+    const CRect band(x, rcClip.top, x + width, rcClip.bottom);
+    const CRect clip = Visible(pDC, rcClip);
+    if (!clip.IsRectEmpty())
+        CQTKDrawHelpers::FillGradient(pDC, &band, m_grcDockBar, TRUE, &clip);
+}
+
+void CQTKCommandBarsOffice2003Theme::FillDockArea(CDC* pDC, const DockAreaFacts& facts)
+{
+    // Under a composed frame the top area is glass: black lets it through.
+    if (facts.nDockPosition == qtkBarTop && facts.bDwmFrame) {
+        pDC->FillSolidRect(facts.rcClient, RGB(0, 0, 0));
+        return;
+    }
+    if (WantsPlainDockFace(facts.dwStyle)) {
+        pDC->FillSolidRect(facts.rcClient, m_grcDockBar.clrDark.GetEffective());
+        return;
+    }
+    FillDockGradient(pDC, facts.rcClient.left, facts.rcClient.Width(), facts.rcClient);
+}
+
+void CQTKCommandBarsOffice2003Theme::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar)
+{
+    DockAreaFacts facts{};
+    if (pDockBar && s_pfnDockBarFacts && s_pfnDockBarFacts(pDockBar, &facts))
+        FillDockArea(pDC, facts);
+}
+
+void CQTKCommandBarsOffice2003Theme::FillBarDockShading(CDC* pDC, CQTKCommandBar* pBar, const CRect& rcClient)
+{
+    int x = rcClient.left, width = rcClient.Width();
+    const int position = pBar->GetPosition();
+    HWND window = pBar->GetSafeHwnd();
+    HWND parent = window ? ::GetParent(window) : nullptr;
+    // A docked bar continues the shading of the dock area it sits in.
+    if (position >= qtkBarTop && position <= qtkBarRight && parent) {
+        CRect area;
+        ::GetWindowRect(parent, &area);
+        ::MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&area), 2);
+        x = area.left;
+        width = area.Width();
+    }
+    FillDockGradient(pDC, x, width, rcClient);
+}
+
+// ---- Bar background ---------------------------------------------------------------------------
+
+void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar* pBar)
+{
+    const CRect client = ClientRectOf(pBar);
+    const int position = pBar->GetPosition();
+    HDC dc = pDC->GetSafeHdc();
+    if (position == qtkBarPopup) {
+        FillPopupBarFace(pDC, pBar, 41);
+    } else if (IsFlatCommandBar(pBar)) {
+        FillBarDockShading(pDC, pBar, client);
+        if (position == qtkBarFloating)
+            FillFloatingFrame(pDC, client, COLORREF(-1));
+    } else if (position == qtkBarTop || position == qtkBarBottom) {
+        pDC->FillSolidRect(client, LookupColor(kFace));
+        // The dock colour shows through the rounded corners.
+        FillBarDockShading(pDC, pBar, client);
+        ::ExcludeClipRect(dc, client.left, client.top, client.left + X(3), client.bottom);
+        ExcludeRectCorners(dc, client.left + X(3), client.top + Y(1), client.right, client.bottom - Y(1), FALSE);
+        CRect row;
+        const int firstBottom = FirstVisibleRow(pBar, row) ? row.bottom + Y(1) : client.bottom;
+        const CRect face(client.left, client.top + Y(1), client.right, firstBottom);
+        FillVisibleGradient(pDC, face, m_grcToolbarFace, FALSE);
+        if (firstBottom < client.bottom - Y(1))
+            pDC->FillSolidRect(CRect(client.left, firstBottom, client.right, client.bottom - Y(1)),
+                               m_grcToolbarFace.clrDark.GetEffective());
+        pDC->FillSolidRect(client.left + X(5), client.bottom - Y(1), client.Width() - X(7), Y(1),
+                           m_clrToolbarShadow.GetEffective());
+    } else if (IsVertical(position)) {
+        pDC->FillSolidRect(client, LookupColor(kFace));
+        HWND parent = ::GetParent(pBar->GetSafeHwnd());
+        if (parent && WantsPlainDockFace(static_cast<DWORD>(::GetWindowLongW(parent, GWL_STYLE))))
+            pDC->FillSolidRect(client, m_grcDockBar.clrDark.GetEffective());
+        else
+            FillBarDockShading(pDC, pBar, client);
+        ::ExcludeClipRect(dc, client.left, client.top, client.right, client.top + Y(3));
+        ExcludeRectCorners(dc, client.left + X(1), client.top + Y(3), client.right - X(1), client.bottom, FALSE);
+        CRect row;
+        const int firstRight = FirstVisibleRow(pBar, row) ? row.right + X(1) : client.right;
+        const CRect face(client.left + X(1), client.top, firstRight, client.bottom);
+        FillVisibleGradient(pDC, face, m_grcToolbarFace, TRUE);
+        pDC->FillSolidRect(client.right - X(1), client.top + Y(5), X(1), client.Height() - Y(7),
+                           m_clrToolbarShadow.GetEffective());
+    } else if (position == qtkBarFloating && IsDockableCommandBar(pBar)) {
+        FillFloatingFrame(pDC, client, LookupColor(kToolbarFace));
+        int caption = Y(15);
+        {
+            QTKFontScope font(pDC, static_cast<HFONT>(m_fntSmallCaptionFont.GetSafeHandle()));
+            const int text = pDC->GetTextExtent(CString(L" ")).cy;
+            if (text > caption)
+                caption = text;
+        }
+        // Each row of controls gets its own strip of the gradient.
+        int top = Y(2) + caption;
+        const int count = pBar->ControlCount();
+        for (int i = 0; i < count; ++i) {
+            CQTKControl* control = pBar->ControlAt(i);
+            if (!control || !control->IsVisible() || !control->Wrap || control->RowRect.top <= top)
+                continue;
+            const CRect band(X(2), top, client.right - X(2), control->RowRect.top);
+            FillVisibleGradient(pDC, band, m_grcToolbarFace, FALSE);
+            top = control->RowRect.top;
+        }
+        const CRect last(X(2), top, client.right - X(2), client.bottom - Y(2));
+        FillVisibleGradient(pDC, last, m_grcToolbarFace, FALSE);
+        // The strips covered the rounded inside corners of the frame: set them again.
+        const COLORREF frame = LookupColor(kFloatingFrame);
+        pDC->SetPixel(2, 2, frame);
+        pDC->SetPixel(client.right - 3, 2, frame);
+        pDC->SetPixel(2, client.bottom - 3, frame);
+        pDC->SetPixel(client.right - 3, client.bottom - 3, frame);
+    } else {
+        CQTKCommandBarsOfficeXPTheme::FillCommandBarEntry(pDC, pBar);
+    }
+    ::SelectClipRgn(dc, nullptr);
+}
+
+void CQTKCommandBarsOffice2003Theme::FillPopupIconColumn(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)
+{
+    const CRect rc(x, y, x + cx, y + cy);
+    CQTKDrawHelpers::FillGradient(pDC, &rc, bExpanded ? m_grcExpandedIconColumn : m_grcIconColumn, TRUE);
+}
+
+CRect CQTKCommandBarsOffice2003Theme::GetCommandBarBorders(CQTKCommandBar* pBar)
+{
+    if (pBar && (pBar->GetPosition() == qtkBarTop || pBar->GetPosition() == qtkBarBottom))
+        return CRect(X(4), Y(2), X(2), Y(2));
+    return CQTKCommandBarsOfficeXPTheme::GetCommandBarBorders(pBar);
+}
+
+// ---- Grippers and separators ------------------------------------------------------------------
+
+CSize CQTKCommandBarsOffice2003Theme::DrawCommandBarGripper(CDC* pDC, CQTKCommandBar* pBar, BOOL bDraw)
+{
+    if (pBar->IsDialogBar())
+        return DrawCommandBarSideGripper(pDC, pBar, bDraw);
+    const CRect client = ClientRectOf(pBar);
+    const COLORREF dark = LookupColor(kGripper), light = LookupColor(kWindow);
+    switch (pBar->GetPosition()) {
+    case qtkBarTop:
+    case qtkBarBottom:
+        if (bDraw && pDC) {
+            for (int y = client.top + Y(5); y < client.Height() - Y(7); y += Y(4))
+                Dot(pDC, X(6), y, dark, light, !m_bNoGripperHighlight);
+        }
+        return CSize(X(6), 0);
+    case qtkBarLeft:
+    case qtkBarRight:
+        if (bDraw && pDC) {
+            for (int x = client.left + X(4); x < client.Width() - X(5); x += X(4))
+                Dot(pDC, x, client.top + Y(6), dark, light, !m_bNoGripperHighlight);
+        }
+        return CSize(0, Y(9));
+    case qtkBarPopup:
+        if (pBar->GetType() == qtkBarTypePopup)
+            return CQTKCommandBarsOfficeXPTheme::DrawCommandBarGripper(pDC, pBar, bDraw);
+        return CSize(0, 0);
+    case qtkBarFloating:
+        return CQTKCommandBarsOfficeXPTheme::DrawCommandBarGripper(pDC, pBar, bDraw);
+    default:
+        return CSize(0, 0);
+    }
+}
+
+CSize CQTKCommandBarsOffice2003Theme::DrawCommandBarSideGripper(CDC* pDC, CQTKCommandBar* pBar, BOOL bDraw)
+{
+    int height = m_nPopupRowHeight + Y(6);
+    if (height < Y(25))
+        height = Y(25);
+    if (bDraw && pDC) {
+        CRect rc = ClientRectOf(pBar);
+        rc.DeflateRect(X(3), Y(3));
+        rc.bottom = rc.top + height;
+        // The dialog bar's focus flag comes with the dialog-bar class; until then the bar shows
+        // as inactive.
+        const BOOL active = FALSE;
+        if (!active)
+            CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcToolbarFace, FALSE);
+        else if (m_bSchemeColors)
+            CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcChecked, FALSE);
+        else
+            pDC->FillSolidRect(rc, LookupColor(kCheckedFill));
+        for (int y = rc.top + Y(4); y < rc.bottom - Y(5); y += Y(4))
+            Dot(pDC, X(5), y, LookupColor(kGripper), LookupColor(kWindow), true);
+    }
+    return CSize(X(8), height);
+}
+
+CSize CQTKCommandBarsOffice2003Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl,
+                                                              BOOL bDraw)
+{
+    const int position = pBar->GetPosition();
+    const BOOL popupBar = pBar->GetType() == qtkBarTypePopup;
+    if (position == qtkBarPopup || (position == qtkBarFloating && popupBar))
+        return CQTKCommandBarsOfficeXPTheme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
+    if (!bDraw)
+        return position == qtkBarFloating ? CSize(X(6), 0) : CSize(X(6), Y(6));
+
+    const CRect c = pControl->GetRect();
+    const CRect row = pControl->RowRect;
+    const BOOL wraps = pControl->Wrap;
+    const int s = X(m_nSeparatorInset), sy = Y(m_nSeparatorInset);
+    const bool highlight = wraps || !m_bNoSeparatorHighlight;
+    // The dark line, then its highlight one pixel right and down; a wrapping control's highlight
+    // keeps its far end where the dark line ends.
+    auto line = [&](int x1, int y1, int x2, int y2) {
+        LineByIndex(pDC, x1, y1, x2, y2, kSeparator);
+        if (!highlight)
+            return;
+        if (wraps)
+            LineByIndex(pDC, x1 + X(1), y1 + Y(1), x2 + (x1 == x2 ? X(1) : 0), y2 + (y1 == y2 ? Y(1) : 0),
+                        kHighlight3d);
+        else
+            LineByIndex(pDC, x1 + X(1), y1 + Y(1), x2 + X(1), y2 + Y(1), kHighlight3d);
+    };
+    if (IsVertical(position)) {
+        if (wraps)
+            line(row.right + X(2), row.top + sy, row.right + X(2), row.bottom);
+        else
+            line(row.left + s, c.top - Y(4), row.right - s, c.top - Y(4));
+    } else if (wraps) {
+        if (position != qtkBarFloating)
+            line(row.left + s, row.top - Y(4), row.right, row.top - Y(4));
+    } else {
+        line(c.left - X(4), row.top + sy, c.left - X(4), row.bottom - sy);
+    }
+    return CSize(0, 0);
+}
+
+CSize CQTKCommandBarsOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, BOOL bDraw)
+{
+    if (bDraw) {
+        CRect strip(rc.left + X(1), rc.top + Y(1), rc.right + X(1), rc.bottom + Y(1));
+        pDC->FillSolidRect(strip, LookupColor(41));
+        strip.DeflateRect(X(1), Y(1));
+        const int centre = (strip.left + strip.right) / 2;
+        int half = strip.Width() / 2 - X(10);
+        if (half > X(32))
+            half = X(32);
+        if (bSelected)
+            RectangleByIndex(pDC, strip, 32, kHotFill);
+        else
+            pDC->FillSolidRect(strip, m_clrTearOff.GetEffective());
+        for (int x = centre - half; x < centre + half; x += X(4))
+            Dot(pDC, x, rc.top + Y(4), LookupColor(kGripper), LookupColor(kHighlight3d), true);
+    }
+    return CSize(0, Y(9));
+}
+
+// ---- Expand buttons ---------------------------------------------------------------------------
+
+CSize CQTKCommandBarsOffice2003Theme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pControl,
+                                                         CQTKCommandBar* pBar, BOOL bDraw, LPVOID lpParam)
+{
+    if (nKind == SpecialExpandButton) {
+        const int position = pBar ? pBar->GetPosition() : qtkBarTop;
+        const BOOL vertical = IsVertical(position) || position == qtkBarPopup;
+        if (!bDraw) {
+            CSize bar = ClientRectOf(pBar).Size();
+            if (lpParam)
+                bar = *static_cast<const CSize*>(lpParam);
+            if (vertical)
+                pControl->SetRect(CRect(0, bar.cy - Y(12), bar.cx, bar.cy));
+            else
+                pControl->SetRect(CRect(bar.cx - X(12), Y(1), bar.cx, bar.cy));
+            return CSize(0, 0);
+        }
+        const CRect rc = pControl->GetRect();
+        HDC dc = pDC->GetSafeHdc();
+        // Round the outer corners and leave the edge that touches the bar to the bar.
+        if (vertical) {
+            ::ExcludeClipRect(dc, rc.left, rc.bottom - Y(1), rc.left + X(1), rc.bottom);
+            ::ExcludeClipRect(dc, rc.right - X(1), rc.bottom - Y(1), rc.right, rc.bottom);
+            ::ExcludeClipRect(dc, rc.left, rc.top, rc.right, rc.top + Y(1));
+        } else {
+            ::ExcludeClipRect(dc, rc.right - X(1), rc.top, rc.right, rc.top + Y(1));
+            ::ExcludeClipRect(dc, rc.right - X(1), rc.bottom - Y(1), rc.right, rc.bottom);
+            ::ExcludeClipRect(dc, rc.left, rc.top, rc.left + X(1), rc.bottom);
+        }
+        const BOOL popuped = pControl->IsPopupOpen();
+        const BOOL selected = pControl->GetSelected() != 0;
+        const BOOL across = vertical;  // left to right on vertical bars, top to bottom otherwise
+        if (popuped && m_bSchemeColors)
+            CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcPressed, across);
+        else if (popuped)
+            pDC->FillSolidRect(rc, LookupColor(kCheckedFill));
+        else if (selected && m_bSchemeColors)
+            CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcHot, across);
+        else if (selected)
+            pDC->FillSolidRect(rc, LookupColor(kHotFill));
+        else
+            CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcExpandButton, across);
+
+        const COLORREF glyph = LookupColor(popuped ? kText : (selected ? kSelectedText : kText));
+        const BOOL hidden = lpParam && *static_cast<const int*>(lpParam) != 0;
+        CRect inner = rc;
+        inner.DeflateRect(X(2), Y(2));
+        CRect first, second;  // the expand arrow's square and the hidden-controls square
+        if (!vertical) {
+            first = CRect(inner.left, inner.bottom - inner.Width(), inner.right, inner.bottom);
+            second = CRect(inner.left, inner.top, inner.right, inner.top + inner.Width());
+        } else {
+            first = CRect(inner.right - inner.Height(), inner.top, inner.right, inner.bottom);
+            second = CRect(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+        }
+        const int arrow = vertical ? 102 : 104, more = vertical ? 85 : 83;
+        for (int pass = 0; pass < 2; ++pass) {
+            const COLORREF colour = pass == 0 ? LookupColor(kHighlight3d) : glyph;
+            const int d = pass == 0 ? 1 : 0;
+            CRect box = CenteredSymbolBox(first, X(12), Y(12));
+            box.OffsetRect(X(d), Y(d));
+            PaintSymbol(pDC, arrow, box, colour);
+            if (hidden) {
+                box = CenteredSymbolBox(second, X(12), Y(12));
+                box.OffsetRect(X(d), Y(d));
+                PaintSymbol(pDC, more, box, colour);
+            }
+        }
+        ::SelectClipRgn(dc, nullptr);
+        return CSize(0, 0);
+    }
+    if (nKind == SpecialPopupExpandButton) {
+        if (bDraw) {
+            DrawControlEntry(pDC, pControl);
+            const CRect rc = pControl->GetRect();
+            const CPoint pt(rc.left + (rc.Width() - 16) / 2, rc.top + (rc.Height() - 16) / 2);
+            if (m_ilBubble.GetSafeHandle())
+                ::ImageList_Draw(m_ilBubble.GetSafeHandle(), 0, pDC->GetSafeHdc(), pt.x, pt.y, ILD_TRANSPARENT);
+            // Black by value: index 0 of the table is another colour.
+            PaintSymbol(pDC, 99, CRect(pt.x, pt.y, pt.x + 16, pt.y + 16), RGB(0, 0, 0));
+        }
+        return CSize(0, Y(18));
+    }
+    return CQTKCommandBarsOfficeXPTheme::DrawSpecialControl(pDC, nKind, pControl, pBar, bDraw, lpParam);
+}
