@@ -4,6 +4,7 @@
 
 #include "family_test_support.h"
 #include "themes_test_support.h"
+#include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/themes/gallery_paint_manager.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
@@ -70,4 +71,22 @@ TEST(FamilyMembers, AnOffice2010StyleGetsThe2010MessageBarAtEveryThemeSwitch)
     }
     UnloadFixtureStyle();
     CQTKPaintManager::SetTheme(ThemeOffice2000);
+}
+
+TEST(FamilyMembers, AThemedStatusBarTakesTheVisualStylesTextColour)
+{
+    ThemeZero pm;
+    CQTKStatusBarPaintManager* status = pm->GetStatusBarPaintManager();
+    const COLORREF plain = status->m_clrText.GetEffective();
+    pm->m_bThemedStatusBar = TRUE;
+    pm->RefreshMetrics();
+    COLORREF styled = 0;
+    const bool hasColour = pm->m_pThemeStatus->IsThemedAndOpen() &&
+                           SUCCEEDED(pm->m_pThemeStatus->GetThemeColor(1, 0, 3803, &styled));
+    EXPECT_EQ(Hex(hasColour ? styled : plain), Hex(status->m_clrText.GetEffective()));
+    // Without the option the style is not asked, whatever it holds.
+    status->m_clrText.SetStandardValue(RGB(1, 2, 3));
+    pm->m_bThemedStatusBar = FALSE;
+    pm->RefreshMetrics();
+    EXPECT_EQ(Hex(plain), Hex(status->m_clrText.GetEffective()));
 }
