@@ -65,7 +65,6 @@ CFont* CQTKTabPaintManager::GetFont(BOOL) { return nullptr; }
 int CQTKTabPaintManager::MeasureText(CDC*, CQTKTabManager*, const CString&, LPRECT, UINT) { return 0; }
 void CQTKTabPaintManager::DrawTextMiddleEllipsis(CDC*, CQTKTabManager*, const CString&, LPRECT, UINT) {}
 COLORREF CQTKTabPaintManager::GetAutomaticColor(int) { return 0; }
-void CQTKTabPaintManager::EnsureVisible(CQTKTabManager*, CQTKTabManagerItem*) {}
 void CQTKTabPaintManager::InflateRectByPosition(RECT&, int, int, int, int, int) {}
 CQTKTabPaintManagerTheme* CQTKTabPaintManager::CreateAppearance(int) { return nullptr; }
 CQTKTabPaintManagerColorSet* CQTKTabPaintManager::CreateColorSet(int) { return nullptr; }
