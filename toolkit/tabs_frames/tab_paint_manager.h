@@ -89,7 +89,7 @@ public:
     virtual void RepositionTabControl(CQTKTabManager* pTabManager, CDC* pDC, CRect rcControl); // 13
     virtual void AdjustClientRect(CQTKTabManager* pTabManager, CRect& rcClient);       // 14
     virtual void DrawTabItem(CDC* pDC, CQTKTabManagerItem* pItem);                     // 15
-    virtual void FillClientPart(CDC* pDC, CRect rc, int nPart);                        // 16
+    virtual void FillClientPart(CDC* pDC, CRect& rc, int nPart);                       // 16
     virtual int GetThemeValue();                                                       // 17
     virtual int GetDefaultColorSet();                                                  // 18
     virtual void DrawItemText(CDC* pDC, CQTKTabManager* pTabManager, const CString& strText, LPRECT lpRect,
