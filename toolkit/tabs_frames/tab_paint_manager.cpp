@@ -342,29 +342,6 @@ void CQTKTabPaintManager::SetFontIndirect(LOGFONTW* pLogFont, BOOL bUseSystemFon
     m_fntVerticalBold.AcquireFromLogFont(*pLogFont);
 }
 
-void CQTKTabPaintManager::EnsureVisible(CQTKTabManager* pTabManager, CQTKTabManagerItem* pItem)
-{
-    if (!pTabManager || !pItem || !m_pAppearance)
-        return;
-    const CRect header = pTabManager->GetHeaderRect();
-    const CRect rcItem = pItem->GetRect();
-    if (header.IsRectEmpty() || rcItem.IsRectEmpty() || GetLayout() == QTKTabLayoutCompressed)
-        return;
-    const CRect margin = m_pAppearance->GetHeaderMargin();
-    const int offset = pTabManager->GetScrollOffset();
-    if (pTabManager->IsHorizontal()) {
-        if (rcItem.left < header.left)
-            pTabManager->SetScrollOffset(offset - rcItem.left + margin.left + header.left);
-        else if (rcItem.right > header.right)
-            pTabManager->SetScrollOffset(offset - rcItem.right + header.right - 2);
-    } else {
-        if (rcItem.top < header.top)
-            pTabManager->SetScrollOffset(offset - rcItem.top + margin.left + header.top);
-        else if (rcItem.bottom > header.bottom)
-            pTabManager->SetScrollOffset(offset - rcItem.bottom + header.bottom - 2);
-    }
-}
-
 int CQTKTabPaintManager::MeasureText(CDC* pDC, CQTKTabManager* pTabManager, const CString& strText, LPRECT lpRect,
                                      UINT nFormat)
 {
