@@ -774,3 +774,75 @@ void CQTKTabManager::TrackReorder(HWND hWnd, int x, int y, CQTKTabManagerItem* p
     if (pItem->m_nIndex != nStart)
         OnItemMoved(pItem, nStart, pItem->m_nIndex);
 }
+
+BOOL CQTKTabManager::PerformKeyDown(HWND hWnd, UINT nKey)
+{
+    const int count = GetItemCount();
+    if (count == 0)
+        return FALSE;
+    const int selected = SelectedIndex();
+    auto forward = [&]() {
+        if (m_pSelected && selected < count - 1)
+            ClickItem(FindNextVisibleItem(selected, +1));
+    };
+    auto back = [&]() {
+        if (m_pSelected && selected > 0)
+            ClickItem(FindNextVisibleItem(selected, -1));
+    };
+    const BOOL bHorizontal = IsHorizontal();
+    const BOOL bRtl = hWnd && (::GetWindowLongW(hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
+    switch (nKey)
+    {
+    case VK_HOME:
+        ClickItem(FindNextVisibleItem(-1, +1));
+        return TRUE;
+    case VK_END:
+        ClickItem(FindNextVisibleItem(count, -1));
+        return TRUE;
+    case VK_LEFT:
+        if (bHorizontal)
+            bRtl ? forward() : back();
+        return TRUE;
+    case VK_RIGHT:
+        if (bHorizontal)
+            bRtl ? back() : forward();
+        return TRUE;
+    case VK_UP:
+        if (!bHorizontal)
+            back();
+        return TRUE;
+    case VK_DOWN:
+        if (!bHorizontal)
+            forward();
+        return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR CQTKTabManager::ToolHitTest(HWND hWnd, int x, int y, TOOLINFOW* pInfo)
+{
+    if (IsMouseLocked())
+        return -1;
+    int index = -1;
+    if (CQTKTabManagerNavigateButton* pButton = NavigateButtonFromPoint(x, y, FALSE, &index))
+    {
+        if (pButton->GetTooltip().IsEmpty())
+            return -1;
+        CQTKToolTipContext::InitToolInfo(pInfo, hWnd, pButton->GetRect(), index, pButton->GetTooltip());
+        return index;
+    }
+    CQTKTabManagerItem* pItem = ItemFromPoint(x, y);
+    if (!pItem)
+        return -1;
+    CQTKTabPaintManager* pPaintManager = GetPaintManager();
+    const int mode = pPaintManager ? pPaintManager->m_nToolTipMode : 0;
+    if (mode == 0 || (mode == 2 && !pItem->IsTruncated()))
+        return -1;
+    const CString text = ItemTooltip(pItem);
+    if (text.IsEmpty())
+        return -1;
+    const CString caption = ItemCaption(pItem);
+    CQTKToolTipContext::InitToolInfoExtended(pInfo, hWnd, pItem->m_rcItem, pItem->m_nIndex, text, caption, text,
+                                             nullptr);
+    return pItem->m_nIndex;
+}
