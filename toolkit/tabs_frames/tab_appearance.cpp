@@ -383,7 +383,11 @@ COLORREF CQTKTabPaintManagerTheme::FillItemPolygon(CDC* pDC, CQTKTabManagerItem*
     saved.CreateRectRgnIndirect(clip);
     CRgn polygon;
     polygon.CreatePolygonRgn(points.data(), nCount, ALTERNATE);
-    pDC->SelectClipRgn(&polygon, RGN_AND);
+    // Intersect with the clip the DC has; a DC without a clip region takes the polygon alone.
+    HRGN current = ::CreateRectRgn(0, 0, 0, 0);
+    const BOOL hasClip = ::GetClipRgn(pDC->m_hDC, current) == 1;
+    ::DeleteObject(current);
+    pDC->SelectClipRgn(&polygon, hasClip ? RGN_AND : RGN_COPY);
 
     CRect box;
     polygon.GetRgnBox(box);

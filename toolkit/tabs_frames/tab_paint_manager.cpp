@@ -124,6 +124,14 @@ CString WithoutMarkers(const CString& text)
 }
 } // namespace
 
+void QTKSetLogFontFace(LOGFONTW& lf, const std::wstring& face)
+{
+    // Truncating copy: a longer face name must not run past the LOGFONT's array.
+    const size_t n = std::min(face.size(), kMaxFaceChars);
+    face.copy(lf.lfFaceName, n);
+    lf.lfFaceName[n] = L'\0';
+}
+
 CQTKTabPaintManager::CQTKTabPaintManager()
     : m_bHotTracking(FALSE), m_bShowIcons(TRUE), m_bBoldSelected(FALSE), m_bBoldFont(FALSE),
       m_bOfficePaletteSwitch(FALSE), m_bItemColors(FALSE), m_nClientFrame(0), m_bStaticFrame(FALSE),
@@ -327,10 +335,7 @@ void CQTKTabPaintManager::SetFontIndirect(LOGFONTW* pLogFont, BOOL bUseSystemFon
 
     std::wstring face;
     GetDefaultGuiFontFace(face, FALSE);
-    // Truncating copy: a longer face name must not run past the LOGFONT's array.
-    const size_t n = std::min(face.size(), kMaxFaceChars);
-    face.copy(pLogFont->lfFaceName, n);
-    pLogFont->lfFaceName[n] = L'\0';
+    QTKSetLogFontFace(*pLogFont, face);
     pLogFont->lfEscapement = m_bVerticalTextTopToBottom ? 2700 : 900;
     pLogFont->lfOrientation = 900;
     if (pLogFont->lfHeight <= -1 && pLogFont->lfHeight >= -10)

@@ -63,6 +63,9 @@ inline void DeflateRectByPosition(RECT& rect, const RECT& margin, int position)
     DeflateRectByPosition(rect, margin.left, margin.top, margin.right, margin.bottom, position);
 }
 
+// Puts a face name into the LOGFONT, cut to the 31 characters its array holds with the terminator.
+void QTKSetLogFontFace(LOGFONTW& lf, const std::wstring& face);
+
 // ---------------------------------------------------------------------------------------------
 // The appearance: shape and metrics of the tabs. The base draws nothing of its own; each look
 // replaces what differs.
