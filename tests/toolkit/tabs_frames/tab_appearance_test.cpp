@@ -39,7 +39,8 @@ TEST(TabAppearanceMetrics, RowHeightFromTheSpaceOfTheFont)
         LONG spaceHeight;
         int rowHeight;
     };
-    const Row rows[] = {{12, 18}, {20, 23}, {11, 18}, {16, 19}};
+    // The test bed's only font has no size whose space is 12 high; 11 and 15 show the floor of 18.
+    const Row rows[] = {{11, 18}, {15, 18}, {16, 19}, {20, 23}};
     PaintFixture f;
     // The font sizes do not map exactly to space heights: take the first size that gives the height.
     auto spaceOf = [&](LONG cellHeight) {
@@ -56,10 +57,21 @@ TEST(TabAppearanceMetrics, RowHeightFromTheSpaceOfTheFont)
         return space.cy;
     };
     for (const Row& row : rows) {
+        // Cell heights first, then character heights (negative).
         LONG cell = 1;
         while (cell < 60 && spaceOf(cell) != row.spaceHeight)
             ++cell;
-        ASSERT_LT(cell, 60) << "no font with a space " << row.spaceHeight << " high";
+        if (cell == 60) {
+            cell = -1;
+            while (cell > -60 && spaceOf(cell) != row.spaceHeight)
+                --cell;
+        }
+        if (cell == -60) {
+            std::string seen;
+            for (LONG c = 1; c < 30; ++c)
+                seen += std::to_string(c) + ":" + std::to_string(spaceOf(c)) + " ";
+            FAIL() << "no font with a space " << row.spaceHeight << " high; " << seen;
+        }
         f.pm->GetAppearance()->RefreshMetrics();
         EXPECT_EQ(f.pm->GetAppearance()->m_nRowHeight, row.rowHeight) << row.spaceHeight;
     }
