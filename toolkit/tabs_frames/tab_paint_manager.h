@@ -63,6 +63,9 @@ inline void DeflateRectByPosition(RECT& rect, const RECT& margin, int position)
     DeflateRectByPosition(rect, margin.left, margin.top, margin.right, margin.bottom, position);
 }
 
+// Puts a face name into the LOGFONT, cut to the 31 characters its array holds with the terminator.
+void QTKSetLogFontFace(LOGFONTW& lf, const std::wstring& face);
+
 // ---------------------------------------------------------------------------------------------
 // The appearance: shape and metrics of the tabs. The base draws nothing of its own; each look
 // replaces what differs.
@@ -89,7 +92,7 @@ public:
     virtual void RepositionTabControl(CQTKTabManager* pTabManager, CDC* pDC, CRect rcControl); // 13
     virtual void AdjustClientRect(CQTKTabManager* pTabManager, CRect& rcClient);       // 14
     virtual void DrawTabItem(CDC* pDC, CQTKTabManagerItem* pItem);                     // 15
-    virtual void FillClientPart(CDC* pDC, CRect rc, int nPart);                        // 16
+    virtual void FillClientPart(CDC* pDC, CRect& rc, int nPart);                       // 16
     virtual int GetThemeValue();                                                       // 17
     virtual int GetDefaultColorSet();                                                  // 18
     virtual void DrawItemText(CDC* pDC, CQTKTabManager* pTabManager, const CString& strText, LPRECT lpRect,
