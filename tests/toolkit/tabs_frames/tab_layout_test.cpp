@@ -116,6 +116,7 @@ TEST(TabLayout, HiddenTabsTakeNoRoomAndShowTabsOffEmptiesEverything)
     EXPECT_EQ((std::vector<CRect>{{2, 3, 42, 23}, {42, 3, 42, 23}, {42, 3, 72, 23}}), ItemRects(strip.host));
 
     strip.paint->m_bShowTabs = FALSE;
+    strip.paint->m_nClientFrame = 0;
     for (int i = 0; i < 3; ++i)
         strip.Button(i)->SetMode(QTKTabNavigateButtonAlways);
     strip.host.SelectItemAt(0);
@@ -125,6 +126,7 @@ TEST(TabLayout, HiddenTabsTakeNoRoomAndShowTabsOffEmptiesEverything)
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(CRect(0, 0, 0, 0), strip.Button(i)->GetRect()) << "button " << i;
     EXPECT_TRUE(strip.host.GetHeaderRect().IsRectEmpty());
+    EXPECT_EQ(CRect(2, 2, 298, 198), strip.host.GetClientRect()) << "the control less the client frame";
 }
 
 TEST(TabLayout, ANegativeOffsetIsPulledBackWhenTheTabsEndEarly)

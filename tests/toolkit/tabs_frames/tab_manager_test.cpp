@@ -6,6 +6,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/tabs_frames/tab_strip_fixture.h"
+#include "toolkit/images/image_manager.h"
 
 namespace
 {
@@ -269,4 +270,45 @@ TEST(TabManagerModel, TooltipsFollowTheModeAndTruncation)
     TOOLINFOW ti = {};
     ti.cbSize = sizeof(ti);
     EXPECT_EQ(-1, strip.host.ToolHitTest(nullptr, 5, 5, &ti));
+}
+
+TEST(TabManagerItem, SquareIconsOfVerticalStripsTurnAQuarterWhenAsked)
+{
+    EnsureToolkitServices();
+    // A white icon with a red top-left quarter: where the red lands tells the turn.
+    HICON icon = MakeOpaqueIcon(RGB(255, 255, 255), {{{0, 0, 8, 8}, RGB(255, 0, 0)}});
+    ASSERT_NE(nullptr, icon);
+    CQTKImageManager* pImages = new CQTKImageManager;
+    ASSERT_TRUE(pImages->SetIcon(CQTKImageManagerImageHandle(icon, TRUE), 7, 16, 16, 0));
+    CQTKImageManagerIcon* pIcon = pImages->GetImage(7, 16);
+    ASSERT_NE(nullptr, pIcon);
+    struct Case
+    {
+        const char* what;
+        int position;
+        BOOL rotate;
+        int boxHeight;
+        bool turned;
+    };
+    const Case cases[] = {
+        {"top strip", 0, TRUE, 16, false},
+        {"left strip, turning asked", 1, TRUE, 16, true},
+        {"right strip, turning asked", 3, TRUE, 16, true},
+        {"left strip, turning not asked", 1, FALSE, 16, false},
+        {"left strip, box not square", 1, TRUE, 15, false},
+    };
+    for (const Case& c : cases)
+    {
+        StripFixture strip({40});
+        strip.paint->SetGeometry(c.position, 0);
+        strip.paint->m_bRotateImageOnVerticalDraw = c.rotate;
+        DibCanvas canvas(24, 24, RGB(0, 0, 255));
+        strip.Item(0)->DrawImage(CDC::FromHandle(canvas.dc()), 4, 4, 20, 4 + c.boxHeight, pIcon);
+        // Upright the red quarter is the box's top left; turned it is the bottom left.
+        EXPECT_EQ(c.turned ? RGB(255, 255, 255) : RGB(255, 0, 0), canvas.At(4 + 2, 4 + 2)) << c.what;
+        EXPECT_EQ(c.turned ? RGB(255, 0, 0) : RGB(255, 255, 255), canvas.At(4 + 2, 4 + 13)) << c.what;
+        EXPECT_EQ(RGB(0, 0, 255), canvas.At(2, 2)) << c.what << ": nothing outside the box";
+    }
+    pImages->InternalRelease();
+    ::DestroyIcon(icon);
 }

@@ -53,8 +53,7 @@ public:
     }
 };
 
-// The paint manager with the settings the tests depend on written out, and the geometry set
-// directly (position and layout).
+// The paint manager with the settings the tests depend on written out.
 class FixturePaintManager : public CQTKTabPaintManager
 {
 public:
@@ -62,11 +61,6 @@ public:
     {
         m_pFixed = new FixedAppearance;
         SetAppearanceSet(m_pFixed);
-        if (GetAppearance() != m_pFixed)
-        {
-            m_pAppearance = m_pFixed;
-            m_pFixed->SetPaintManager(this);
-        }
         m_bHotTracking = FALSE;
         m_bShowTabs = TRUE;
         m_bStaticFrame = FALSE;
@@ -84,13 +78,12 @@ public:
         m_nMinTabWidth = 0;
         m_nMaxTabWidth = 0;
         m_bRotateImageOnVerticalDraw = FALSE;
-        m_nPosition = 0;
-        m_nLayout = 0;
     }
+    // Through the setters, as a host would.
     void SetGeometry(int position, int layout)
     {
-        m_nPosition = position;
-        m_nLayout = layout;
+        SetPosition(position);
+        SetLayoutOption(layout);
     }
     FixedAppearance* Fixed() const { return m_pFixed; }
 
