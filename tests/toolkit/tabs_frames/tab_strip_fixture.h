@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "tests/common/tab_host.h"
@@ -34,10 +35,14 @@ public:
     CRect GetHeaderRect(CRect rc, CQTKTabManager* pTabManager) override
     {
         const int rows = pTabManager->GetRowIndexer()->GetRowCount();
-        const int depth = GetPaintManager()->m_bShowTabs
-                              ? m_rcHeaderMargin.top + m_rcHeaderMargin.bottom + rows * kRowHeight +
-                                    (rows - 1) * m_nRowSpacing
-                              : 0;
+        int band = rows * kRowHeight + (rows - 1) * m_nRowSpacing;
+        if (pTabManager->GetLayout() == QTKTabLayoutRotated)
+        {
+            // Rotated tabs stand on their length.
+            for (int i = 0; i < pTabManager->GetItemCount(); ++i)
+                band = (std::max)(band, pTabManager->GetItem(i)->m_nLength);
+        }
+        const int depth = GetPaintManager()->m_bShowTabs ? m_rcHeaderMargin.top + m_rcHeaderMargin.bottom + band : 0;
         switch (pTabManager->GetPosition())
         {
         case 1: return CRect(rc.left, rc.top, rc.left + depth, rc.bottom);
