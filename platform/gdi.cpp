@@ -310,6 +310,12 @@ CPoint CDC::GetViewportOrg() const
     ::GetViewportOrgEx(m_hDC, &pt);
     return pt;
 }
+CPoint CDC::GetWindowOrg() const
+{
+    POINT pt = {};
+    ::GetWindowOrgEx(m_hDC, &pt);
+    return pt;
+}
 CPoint CDC::SetWindowOrg(int x, int y)
 {
     POINT old = {};

@@ -191,6 +191,7 @@ public:
     CPoint GetViewportOrg() const;
     CPoint SetWindowOrg(int x, int y);
     CPoint SetWindowOrg(POINT pt) { return SetWindowOrg(pt.x, pt.y); }
+    CPoint GetWindowOrg() const;
     CPoint OffsetViewportOrg(int x, int y);
     void DPtoLP(LPPOINT lpPoints, int nCount = 1) const { ::DPtoLP(m_hDC, lpPoints, nCount); }
     void DPtoLP(LPRECT lpRect) const { ::DPtoLP(m_hDC, reinterpret_cast<LPPOINT>(lpRect), 2); }

@@ -278,6 +278,19 @@ TEST(Window, SubclassingAttachAndDefault)
     parent.DestroyWindow();
 }
 
+TEST(DeviceContext, WindowOriginReadsBackWhatWasSet)
+{
+    CClientDC screen(nullptr);
+    CDC memory;
+    ASSERT_TRUE(memory.CreateCompatibleDC(&screen));
+    EXPECT_EQ(CPoint(0, 0), memory.GetWindowOrg());
+    const CPoint previous = memory.SetWindowOrg(-7, 12);
+    EXPECT_EQ(CPoint(0, 0), previous);
+    EXPECT_EQ(CPoint(-7, 12), memory.GetWindowOrg());
+    // The viewport origin is a separate value.
+    EXPECT_EQ(CPoint(0, 0), memory.GetViewportOrg());
+}
+
 TEST(DeviceContext, DrawsIntoAMemoryBitmapThroughTheWrappers)
 {
     CClientDC screen(nullptr);

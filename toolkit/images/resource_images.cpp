@@ -304,6 +304,11 @@ CString CQTKResourceImages::GetString(LPCWSTR section, LPCWSTR key, LPCWSTR defa
     return value;
 }
 
+BOOL IsStyleIniLoaded()
+{
+    return ResourceImagesInstance()->IsStyleIniLoaded();
+}
+
 COLORREF GetResourceImagesColor(LPCWSTR section, LPCWSTR key, COLORREF defaultValue)
 {
     CQTKResourceImages* images = ResourceImagesInstance();

@@ -91,6 +91,10 @@ public:
     CString GetImageResourceName(LPCWSTR name) const;
 
     const CString& GetIniName() const { return m_strIniName; }
+    // A style ini counts as loaded only when it was chosen by name (SetIni or SetHandle) and
+    // gave values. The constructor's fallback ini is parsed but never counts: the programs
+    // carry a skin style as their first "TEXTFILE", which is no tab or frame style.
+    BOOL IsStyleIniLoaded() const { return !m_strIniName.IsEmpty() && !m_values.empty(); }
     BOOL IsPremultiply() const { return m_bPremultiply; }
 
     // Shared drawing state (used under the lock by the images).
@@ -120,6 +124,9 @@ private:
 };
 
 CQTKResourceImages* ResourceImagesInstance();
+
+// The loaded-style test of the global instance; readers that use the member reads test this first.
+BOOL IsStyleIniLoaded();
 
 COLORREF GetResourceImagesColor(LPCWSTR section, LPCWSTR key, COLORREF defaultValue);
 int GetResourceImagesInt(LPCWSTR section, LPCWSTR key, int defaultValue);

@@ -115,6 +115,47 @@ TEST(ResourceImagesTest, GlobalReadersAnswerOnlyForAnIniChosenByName)
     global->SetIni(nullptr);
 }
 
+TEST(ResourceImagesTest, StyleIniCountsAsLoadedOnlyWhenChosenByNameAndNotEmpty)
+{
+    EnsureToolkitServices();
+    struct Case
+    {
+        const char* what;
+        const wchar_t* name;  // null: the constructor's fallback
+        BOOL loaded;
+    };
+    const Case cases[] = {
+        {"fallback ini: values but no name", nullptr, FALSE},
+        {"chosen by name", L"AAATHEME.INI", TRUE},
+        {"a name without a resource: no values", L"NO_SUCH_INI", FALSE},
+        {"chosen again after a miss", L"AAATHEME_INI", TRUE},
+    };
+    CQTKResourceImages images;
+    for (const Case& c : cases)
+    {
+        if (c.name)
+            images.SetIni(c.name);
+        EXPECT_EQ(c.loaded, images.IsStyleIniLoaded()) << c.what;
+    }
+    // The fallback did parse values: the predicate is more than "any values".
+    CQTKResourceImages fallback;
+    EXPECT_EQ(RGB(255, 0, 0), fallback.GetColor(L"Window", L"TooltipLight", kDefColour));
+    EXPECT_FALSE(fallback.IsStyleIniLoaded());
+    CQTKResourceImages byHandle;
+    EXPECT_TRUE(byHandle.SetHandle(::GetModuleHandleW(nullptr), L"AAATHEME_INI", FALSE));
+    EXPECT_TRUE(byHandle.IsStyleIniLoaded());
+
+    // The global form asks the global instance, and agrees with the global readers.
+    CQTKResourceImages* global = ResourceImagesInstance();
+    ASSERT_TRUE(global->SetIni(L"AAATHEME_INI"));
+    EXPECT_TRUE(IsStyleIniLoaded());
+    EXPECT_EQ(RGB(255, 0, 0), GetResourceImagesColor(L"Window", L"TooltipLight", kDefColour));
+    EXPECT_FALSE(global->SetIni(L"NO_SUCH_INI"));
+    EXPECT_FALSE(IsStyleIniLoaded());
+    EXPECT_EQ(kDefColour, GetResourceImagesColor(L"Window", L"TooltipLight", kDefColour));
+    global->SetIni(nullptr);
+}
+
 TEST(ResourceImagesTest, ImagesByName)
 {
     EnsureToolkitServices();
