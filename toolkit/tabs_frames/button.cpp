@@ -14,6 +14,15 @@
 
 IMPLEMENT_DYNAMIC(CQTKButton, CButton)
 
+namespace
+{
+// The signed client point of a mouse message.
+CPoint PointOf(LPARAM lParam)
+{
+    return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
+}
+}  // namespace
+
 BEGIN_INTERFACE_MAP(CQTKButton, CButton)
     INTERFACE_PART(CQTKButton, IID_IQTKCmdTargetProvider, CmdTargetProvider)
 END_INTERFACE_MAP()
@@ -509,7 +518,7 @@ LRESULT CQTKButton::OnMouseMoveMessage(WPARAM, LPARAM lParam)
     if (GetButtonType() == BS_GROUPBOX)
         return 0;
     const LRESULT result = Default();
-    HotTrack(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)));
+    HotTrack(PointOf(lParam));
     return result;
 }
 
@@ -535,7 +544,7 @@ LRESULT CQTKButton::OnLButtonDownMessage(WPARAM, LPARAM lParam)
     if (m_nPushButtonStyle == 3) {
         CRect part = GetButtonRect();
         part.left = part.right - m_nBorderGap - DpiScaleHorizontal(16);
-        if (part.PtInRect(CPoint(GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)))) {
+        if (part.PtInRect(PointOf(lParam))) {
             DropDown();
             return 0;
         }

@@ -126,6 +126,8 @@ public:
 protected:
     // Opens the visual style as the base does and reads "Controls.Button" over the defaults.
     void ReadColors(const Defaults& defaults);
+    // Fill, mark and border of the check and radio glyphs in the button's state.
+    void GlyphColors(CQTKButton* pButton, COLORREF& fill, COLORREF& mark, COLORREF& border);
     // The fill and frame of a hot push button.
     void HotPair(CQTKButton* pButton, COLORREF& fill, COLORREF& frame);
     // The colour of a group box frame and of an enabled button's split separator.
