@@ -57,6 +57,9 @@ public:
     void CalcContentRects(CDC* pDC, CQTKButton* pButton, LPRECT textRect, UINT* textFormat, LPRECT imageRect);
     void DrawLabel(CDC* pDC, CQTKButton* pButton);
     BOOL UsesVisualStyle(CQTKButton* pButton);
+    // The drop-down part R and the arrow rectangle A of a drop-down push button, moved by the
+    // pushed offset when asked.
+    void CalcDropDownRects(CQTKButton* pButton, BOOL offset, RECT& part, RECT& arrow);
     CQTKWinThemeWrapper* GetThemeWrapper() const { return m_pThemeWrapper; }
 
     // The states every theme reads from the button.
@@ -103,6 +106,5 @@ protected:
     // (the flat modern themes never move their content).
     void DrawCaptionAt(CDC* pDC, CQTKButton* pButton, BOOL offset);
     void DrawButtonImageAt(CDC* pDC, CQTKButton* pButton, BOOL offset, BOOL scaledCopy);
-    // The drop-down part R and the arrow rectangle A of a drop-down push button.
-    void CalcDropDownRects(CQTKButton* pButton, BOOL offset, RECT& part, RECT& arrow);
+
 };
