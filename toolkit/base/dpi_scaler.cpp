@@ -203,6 +203,21 @@ void DpiScaler::UnscaleRect(RECT& rc, int threshold)
     rc.bottom = UnscaleVertical(static_cast<int>(rc.bottom), threshold);
 }
 
+namespace
+{
+BOOL g_defaultDpiIconScaling = FALSE;
+}
+
+BOOL DpiScaler::GetDefaultDpiIconScaling()
+{
+    return g_defaultDpiIconScaling;
+}
+
+void DpiScaler::SetDefaultDpiIconScaling(BOOL scale)
+{
+    g_defaultDpiIconScaling = scale ? TRUE : FALSE;
+}
+
 DpiScaler* DpiScalerInstance()
 {
     return QTKSingletonInstance<DpiScaler>();

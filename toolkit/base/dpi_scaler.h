@@ -48,6 +48,11 @@ public:
     void SetMeasuringDC(HDC hdc, HWND owner, BOOL ownsDC);
 
     BOOL IsInitialised() const { return m_bInitialised; }
+
+    // Whether raster icons are scaled for the screen resolution where nothing chose otherwise.
+    // Process-wide; FALSE unless set, which changes nothing at the programs' 96 dpi.
+    static BOOL GetDefaultDpiIconScaling();
+    static void SetDefaultDpiIconScaling(BOOL scale);
     CDC* GetMeasuringDCObject() const { return m_pMeasuringDC; }
 
 private:
