@@ -320,3 +320,40 @@ TEST(StatusBarResource, ImagesBordersAndStyleColours)
     look.DrawGripper(CanvasDC(canvas), bar.m_rcClient);
     EXPECT_EQ(Hex(FixtureImageColor(L"STATUSBARGRIPPER", 0)), Hex(canvas.At(198, 17)));
 }
+
+TEST(StatusBarOffice2003, BackgroundPerSchemeFramesAndTheHatchedCorner)
+{
+    ThemeZero pm;
+    const COLORREF mix = CQTKColorManager::MixColors(pm->LookupColor(COLOR_BTNFACE), pm->LookupColor(COLOR_WINDOW), 70);
+    struct Case
+    {
+        int systemTheme;
+        COLORREF background;
+    } cases[] = {
+        {1, RGB(211, 211, 211)}, {2, RGB(211, 211, 211)}, {3, RGB(236, 234, 218)},
+        {4, RGB(211, 211, 211)}, {5, RGB(211, 211, 211)}, {0, mix},
+    };
+    for (const Case& c : cases) {
+        pm->m_nSystemTheme = c.systemTheme;
+        CQTKStatusBarThemeOffice2003 look(pm.get());
+        look.RefreshMetrics();
+        EXPECT_EQ(Hex(c.background), Hex(look.m_clrBackground)) << "scheme " << c.systemTheme;
+        DibCanvas canvas(40, 20, kBackdrop);
+        look.DrawPaneBorder(CanvasDC(canvas), CRect(0, 0, 40, 20), nullptr, FALSE);
+        EXPECT_EQ(Hex(c.background), Hex(canvas.At(0, 5)));
+        EXPECT_EQ(Hex(c.background), Hex(canvas.At(39, 5)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(5, 5)));
+    }
+    // At 96 dpi: three dark lines then one light one per group of five, from the corner (38, 18).
+    CQTKStatusBarThemeOffice2003 look(pm.get());
+    look.RefreshMetrics();
+    DibCanvas canvas(40, 20, kBackdrop);
+    look.DrawGripper(CanvasDC(canvas), CRect(0, 0, 40, 20));
+    // Line y' runs from (W - H + y', H) to (W, y'): its first pixel is at x = 20 + y' on row 18.
+    const int W = 38, H = 18;
+    for (int yPrime : {17, 16, 15})
+        EXPECT_EQ(Hex(look.m_clrGripperDark), Hex(canvas.At(W - H + yPrime, H))) << yPrime;
+    EXPECT_EQ(Hex(look.m_clrGripperLite), Hex(canvas.At(W - H + 14, H)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(W - H + 13, H))) << "the gap before the next group";
+    EXPECT_EQ(Hex(look.m_clrGripperDark), Hex(canvas.At(W - H + 12, H)));
+}
