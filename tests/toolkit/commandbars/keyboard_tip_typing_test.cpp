@@ -229,10 +229,16 @@ TEST_F(KeyboardTipTyping, WhileTipsShowTypedKeysGoToThemBeforeMnemonics)
     EXPECT_EQ(-1, bar->SelectedIndex) << "the mnemonic took the key";
     EXPECT_EQ((std::vector<std::wstring>{L"FA", L"FB"}), tips.Texts());
 
-    // Tips of another bar leave the mnemonics alone.
+    // Tips of another bar leave the mnemonics alone: the single match runs at once, and the
+    // executed command closes the menus.
     tips.bar = nullptr;
+    owner.Forget();
     TypeKeys({}, 'O');
-    EXPECT_EQ(second->GetIndex(), bar->SelectedIndex);
+    int formatCommands = 0;
+    for (const Received& received : owner.Of(WM_COMMAND))
+        formatCommands += LOWORD(received.wParam) == second->GetID() ? 1 : 0;
+    EXPECT_EQ(1, formatCommands);
+    EXPECT_EQ(0, bar->GetTrackingMode());
     EXPECT_TRUE(bar->activated.empty());
 }
 

@@ -221,32 +221,32 @@ TEST_F(PopupScreens, AContextMenuNearTheBottomOpensUpward)
     CQTKPopupBar* context = Menu({L"Cu&t", L"&Copy", L"&Paste", L"&Delete", L"P&roperties"}, 950);
     const int x = 300;
     const int y = work.bottom - 30;
-    screen_shots::Shot shot;
-    CRect placed;
+
+    // Tracked the way a program opens it: bottom-aligned at the point.
+    CRect tracked;
     g_steps = {[&] {
-                   context->SetSelected(2, 2);
-                   placed = WindowRectOf(context);
-                   CRect area = placed;
-                   area.InflateRect(20, 20);
-                   area.IntersectRect(area, CRect(work));
-                   shot = CaptureScreen(area);
-               },
-               [&] { context->SetTrackingMode(0, TRUE, FALSE); }};
+                   tracked = WindowRectOf(context);
+                   context->SetTrackingMode(0, TRUE, FALSE);
+               }};
     g_nextStep = 0;
     const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, &StepProc);
     TrackPopupBar(context, TPM_BOTTOMALIGN | TPM_RETURNCMD, x, y);
     ::KillTimer(nullptr, timer);
-    ASSERT_FALSE(shot.empty());
+    EXPECT_EQ(y, tracked.bottom);
+    EXPECT_EQ(x, tracked.left);
+
+    // The same popup opened again with the flags TrackPopupBar gave it, for the picture.
+    ASSERT_TRUE(context->PopupAt(x, y));
+    context->SetSelected(2, 2);
+    const CRect placed = WindowRectOf(context);
+    EXPECT_EQ(tracked, placed);
+    CRect area = placed;
+    area.InflateRect(20, 20);
+    area.IntersectRect(area, CRect(work));
+    const screen_shots::Shot shot = CaptureScreen(area);
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"popup-context-menu-near-bottom").empty());
-    EXPECT_EQ(y, placed.bottom);
-    EXPECT_EQ(x, placed.left);
-    const int dx = shot.window.left, dy = shot.window.top;
-    const int mid = placed.CenterPoint().y - dy;
-    EXPECT_TRUE(screen_shots::similar(theme->LookupColor(20), shot.at(placed.left + 1 - dx, mid), 8));
-    EXPECT_TRUE(screen_shots::similar(theme->LookupColor(16), shot.at(placed.right - 2 - dx, mid), 8));
-    CRect row = context->ControlAt(2)->GetRect();
-    row.OffsetRect(placed.left - dx, placed.top - dy);
-    EXPECT_GT(screen_shots::share(shot, row, theme->LookupColor(13), 8), 0.5);
+    ExpectRaisedFrame(shot, context);
+    ExpectSelectedRow(shot, context, 2);
 }
 
 TEST_F(PopupScreens, ASplitButtonsPopupAndARoundedPopup)
