@@ -146,7 +146,6 @@ TEST_F(ControlInPopup, AMenuButtonExecutesOnTheReleaseNotOnThePress)
 {
     CQTKPopupBar* menu = Menu({L"One", L"Two", L"Off"}, 200);
     menu->ControlAt(2)->SetEnabled(FALSE);
-    ASSERT_TRUE(menu->PopupAt(300, 200));
     struct Case
     {
         const char* name;
@@ -158,6 +157,10 @@ TEST_F(ControlInPopup, AMenuButtonExecutesOnTheReleaseNotOnThePress)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // A command run from the menu closes it: each case opens it afresh.
+        QTKThreadMouseManager()->CloseTrackedPopups();
+        PumpMessages();
+        ASSERT_TRUE(menu->PopupAt(300, 200));
         CQTKControl* item = menu->ControlAt(c.index);
         ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKControlButton, item));
         MoveTo(ScreenCentreOf(item));
