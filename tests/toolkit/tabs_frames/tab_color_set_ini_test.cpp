@@ -18,6 +18,7 @@ class ScopedStyleIni
 public:
     explicit ScopedStyleIni(const char* text)
     {
+        EnsureToolkitServices();
         CQTKResourceImages* images = ResourceImagesInstance();
         images->SetIni(L"TAB_TEST_STYLE.INI");
         images->ParseIniText(text, strlen(text));
@@ -104,9 +105,12 @@ TEST(TabColorSetIni, Access2007DrawsTabsWithAnIni)
     CanvasDC dc(canvas);
     look->DrawTabItem(&dc, f.strip->GetItem(1));
     const int fillEnd = 80 + half - 1 - 10;
-    EXPECT_EQ(canvas.At(30, 20), RGB(0, 180, 90));
-    EXPECT_EQ(canvas.At(fillEnd - 1, 20), RGB(0, 180, 90));
+    // The set's tab fill is a gradient that ends in the tab's colour at the client side.
+    EXPECT_TRUE(ColorNear(canvas.At(30, 33), RGB(0, 180, 90), 8));
+    EXPECT_TRUE(ColorNear(canvas.At(fillEnd - 1, 33), RGB(0, 180, 90), 8));
+    EXPECT_NE(canvas.At(fillEnd - 1, 20), kBack);
     EXPECT_EQ(canvas.At(fillEnd, 20), kBack);
+    EXPECT_EQ(canvas.At(fillEnd, 33), kBack);
 }
 
 TEST(TabColorSetIni, Office2013KeysOverrideTheirDefaults)
