@@ -7,6 +7,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/tabs_frames/tab_strip_fixture.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/tooltip_context.h"
 
 namespace
 {
@@ -262,6 +263,26 @@ TEST(TabManagerModel, TooltipsFollowTheModeAndTruncation)
             EXPECT_EQ(std::wstring(pItem->m_strToolTip), std::wstring(ti.lpszText));
             free(ti.lpszText);
         }
+    }
+    // The 44-byte form also carries the caption as title and the tooltip as description.
+    {
+        StripFixture strip({40});
+        strip.paint->m_nToolTipMode = 1;
+        strip.Item(0)->m_strToolTip = L"the tip";
+        strip.Item(0)->m_strCaption = L"the caption";
+        strip.host.Reposition();
+        QTK_TOOLINFO_EXTENSION ext = {};
+        TOOLINFOW ti = {};
+        ti.cbSize = QTK_TOOLINFO_SIZE_EXTENDED;
+        ti.lParam = reinterpret_cast<LPARAM>(&ext);
+        EXPECT_EQ(0, strip.host.ToolHitTest(nullptr, 5, 5, &ti));
+        ASSERT_NE(nullptr, ext.lpszTitle);
+        ASSERT_NE(nullptr, ext.lpszDescription);
+        EXPECT_EQ(std::wstring(L"the caption"), std::wstring(ext.lpszTitle));
+        EXPECT_EQ(std::wstring(L"the tip"), std::wstring(ext.lpszDescription));
+        free(ext.lpszTitle);
+        free(ext.lpszDescription);
+        free(ti.lpszText);
     }
     // An empty tooltip text gives none even in mode 1.
     StripFixture strip({40});

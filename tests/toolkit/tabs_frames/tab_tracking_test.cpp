@@ -318,3 +318,31 @@ TEST(TabNavigatePress, AHeldButtonWaitsInsteadOfSpinning)
     EXPECT_LT(cpuUsed * 2, wall) << "cpu " << cpuUsed << " ms in " << wall << " ms held";
     EXPECT_EQ(std::vector<int>{2}, strip.host.buttonClicks);
 }
+
+TEST(TabTracking, TheHostWindowForwardsMouseAndKeysToTheStrip)
+{
+    EnsureToolkitServices();
+    WindowStrip strip;
+    strip.host.SetAllowReorder(FALSE);
+    strip.paint->m_bSelectOnButtonDown = TRUE;
+    const CPoint p = Centre(strip.Item(2)->GetRect());
+    ::SendMessageW(strip.host.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, Point(p.x, p.y));
+    EXPECT_EQ(2, strip.host.SelectedIndex());
+    ::SendMessageW(strip.host.hwnd(), WM_KEYDOWN, VK_RIGHT, 0);
+    EXPECT_EQ(3, strip.host.SelectedIndex());
+    // A click on the strip's background is not a tab's.
+    ::SendMessageW(strip.host.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 80));
+    EXPECT_EQ(3, strip.host.SelectedIndex());
+    if (IsOwnerChainActive(strip.host.hwnd()))
+    {
+        strip.paint->m_bHotTracking = TRUE;
+        // Selecting the fourth tab scrolled the strip: aim at the third one where it is now.
+        const CPoint hot = Centre(strip.Item(2)->GetRect());
+        ::SendMessageW(strip.host.hwnd(), WM_MOUSEMOVE, 0, Point(hot.x, hot.y));
+        EXPECT_EQ(strip.Item(2), strip.host.GetHighlightedItem());
+        ::SendMessageW(strip.host.hwnd(), WM_MOUSELEAVE, 0, 0);
+        EXPECT_EQ(nullptr, strip.host.GetHighlightedItem());
+    }
+    WPARAM code = 0;
+    DrainQueueFindQuit(&code);  // paints the strip once through the window
+}
