@@ -306,7 +306,10 @@ protected:
 
     // The loop that TrackClick and TrackReorder share; answers whether the button was released
     // (as opposed to the loop ending by cancel, Escape, a lost capture or a quit).
-    BOOL RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, BOOL bReorder, CPoint& ptLast, BOOL& bInside);
+    // With slots (the item rectangles as they stood when a drag began) a mouse move drags the item
+    // to the slot under the point.
+    BOOL RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CArray<CRect, const CRect&>* pSlots, CPoint& ptLast,
+                      BOOL& bInside);
     void RedrawItem(CQTKTabManagerItem* pItem, BOOL bAnimate);
     void MoveItemTowards(CQTKTabManagerItem* pItem, int nTarget);
 

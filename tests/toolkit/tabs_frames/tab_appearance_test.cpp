@@ -1,0 +1,361 @@
+// Appearances: metrics, the position rotation, the drawing helpers and the shapes of the derived
+// looks, checked pixel by pixel in 32-bit memory DIBs.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/toolkit/tabs_frames/tab_paint_fixture.h"
+#include "toolkit/images/resource_images.h"
+
+namespace
+{
+const COLORREF kBack = RGB(0, 0, 0);
+
+TEST(TabAppearanceGeometry, DeflateAndInflateByPosition)
+{
+    struct Row
+    {
+        int position;
+        RECT expected;
+    };
+    // (1, 2, 3, 4) applied to (100, 100, 200, 200).
+    const Row rows[] = {
+        {0, {101, 102, 197, 196}}, {1, {102, 101, 196, 197}}, {2, {101, 104, 197, 198}},
+        {3, {104, 101, 198, 197}}, {7, {100, 100, 200, 200}}, {-1, {100, 100, 200, 200}},
+    };
+    for (const Row& row : rows) {
+        CRect rc(100, 100, 200, 200);
+        DeflateRectByPosition(rc, 1, 2, 3, 4, row.position);
+        EXPECT_EQ(rc, CRect(row.expected)) << row.position;
+        CQTKTabPaintManager::InflateRectByPosition(rc, 1, 2, 3, 4, row.position);
+        EXPECT_EQ(rc, CRect(100, 100, 200, 200)) << row.position;
+    }
+}
+
+TEST(TabAppearanceMetrics, RowHeightFromTheSpaceOfTheFont)
+{
+    struct Row
+    {
+        LONG spaceHeight;
+        int rowHeight;
+    };
+    // The test bed's only font has no size whose space is 12 high; 11 and 15 show the floor of 18.
+    const Row rows[] = {{11, 18}, {15, 18}, {16, 19}, {20, 23}};
+    PaintFixture f;
+    // The font sizes do not map exactly to space heights: take the first size that gives the height.
+    auto spaceOf = [&](LONG cellHeight) {
+        LOGFONTW lf = {};
+        lf.lfHeight = cellHeight;
+        wcscpy(lf.lfFaceName, L"DejaVu Sans");
+        f.pm->SetFontIndirect(&lf, FALSE);
+        HDC screen = ::GetDC(nullptr);
+        HGDIOBJ old = ::SelectObject(screen, f.pm->GetFont(FALSE)->m_hObject);
+        SIZE space = {};
+        ::GetTextExtentPoint32W(screen, L" ", 1, &space);
+        ::SelectObject(screen, old);
+        ::ReleaseDC(nullptr, screen);
+        return space.cy;
+    };
+    for (const Row& row : rows) {
+        // Cell heights first, then character heights (negative).
+        LONG cell = 1;
+        while (cell < 60 && spaceOf(cell) != row.spaceHeight)
+            ++cell;
+        if (cell == 60) {
+            cell = -1;
+            while (cell > -60 && spaceOf(cell) != row.spaceHeight)
+                --cell;
+        }
+        if (cell == -60) {
+            std::string seen;
+            for (LONG c = 1; c < 30; ++c)
+                seen += std::to_string(c) + ":" + std::to_string(spaceOf(c)) + " ";
+            FAIL() << "no font with a space " << row.spaceHeight << " high; " << seen;
+        }
+        f.pm->GetAppearance()->RefreshMetrics();
+        EXPECT_EQ(f.pm->GetAppearance()->m_nRowHeight, row.rowHeight) << row.spaceHeight;
+    }
+}
+
+// The header band at each side, and the client area overlapping it by one pixel.
+TEST(TabAppearanceMetrics, HeaderBandAndClientAreaBySide)
+{
+    PaintFixture f;
+    f.strip->autoLayout = FALSE;
+    f.strip->Add(L"x");
+    CQTKTabPaintManagerTheme* a = f.pm->GetAppearance();
+    const int depth = 3 + a->GetRowHeight(f.strip.get());  // Office 2000 margin: 3 outside, 0 inside
+    const CRect control(10, 20, 310, 220);
+    struct Row
+    {
+        int position;
+        RECT header, client;
+    };
+    const Row rows[] = {
+        {0, {10, 20, 310, 20 + depth}, {10, 20 + depth - 1, 310, 220}},
+        {1, {10, 20, 10 + depth, 220}, {10 + depth - 1, 20, 310, 220}},
+        {2, {10, 220 - depth, 310, 220}, {10, 20, 310, 220 - depth + 1}},
+        {3, {310 - depth, 20, 310, 220}, {10, 20, 310 - depth + 1, 220}},
+    };
+    for (const Row& row : rows) {
+        f.pm->SetPosition(row.position);
+        EXPECT_EQ(a->GetHeaderRect(control, f.strip.get()), CRect(row.header)) << row.position;
+        EXPECT_EQ(a->GetClientArea(control, f.strip.get()), CRect(row.client)) << row.position;
+    }
+    f.pm->m_bShowTabs = FALSE;
+    f.pm->SetPosition(0);
+    EXPECT_EQ(a->GetHeaderRect(control, f.strip.get()), CRect(10, 20, 310, 20));
+    EXPECT_EQ(a->GetClientArea(control, f.strip.get()), control);
+}
+
+TEST(TabAppearanceHelpers, PositionEdgeDrawsOneSideInItsColour)
+{
+    const COLORREF c1 = RGB(200, 0, 0), c2 = RGB(0, 200, 0);
+    struct Row
+    {
+        int position;
+        COLORREF second;
+        POINT on;      // a pixel of the edge
+        POINT off;     // the opposite edge stays
+        COLORREF expected;
+    };
+    const Row rows[] = {
+        {0, c2, {15, 10}, {15, 29}, c1}, {1, c2, {10, 15}, {29, 15}, c1},
+        {2, c2, {15, 29}, {15, 10}, c2}, {3, c2, {29, 15}, {10, 15}, c2},
+        {2, COLORREF(-1), {15, 29}, {15, 10}, kBack}, {3, COLORREF(-1), {29, 15}, {10, 15}, kBack},
+    };
+    for (const Row& row : rows) {
+        DibCanvas canvas(40, 40, kBack);
+        CanvasDC dc(canvas);
+        CQTKTabPaintManagerTheme::DrawPositionEdge(&dc, 10, 10, 30, 30, row.position, c1, row.second);
+        EXPECT_EQ(canvas.At(row.on.x, row.on.y), row.expected) << row.position;
+        EXPECT_EQ(canvas.At(row.off.x, row.off.y), kBack) << row.position;
+        EXPECT_EQ(canvas.At(20, 20), kBack);
+    }
+}
+
+// The softened corners: outer colour at weight 120, border at 180 and 60, turned to the side.
+TEST(TabAppearanceHelpers, BlendCornersAtTheListedPixels)
+{
+    const COLORREF outer = RGB(255, 255, 255), border = RGB(255, 0, 0);
+    const COLORREF o120 = RGB(120, 120, 120), b180 = RGB(180, 0, 0), b60 = RGB(60, 0, 0);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int position;
+        std::vector<Dot> dots;
+    };
+    // Rectangle (10, 10, 30, 40): L 10, T 10, R 30, B 40.
+    const Row rows[] = {
+        {0, {{10, 11, o120}, {11, 10, o120}, {28, 10, o120}, {29, 11, o120}, {11, 11, b180}, {28, 11, b180},
+             {12, 11, b60}, {11, 12, b60}, {27, 11, b60}, {28, 12, b60}, {10, 10, kBack}, {20, 10, kBack}}},
+        {2, {{10, 38, o120}, {11, 39, o120}, {28, 39, o120}, {29, 38, o120}, {11, 38, b180}, {28, 38, b180},
+             {12, 38, b60}, {11, 37, b60}, {27, 38, b60}, {28, 37, b60}, {10, 11, kBack}}},
+        {1, {{11, 10, o120}, {10, 11, o120}, {10, 38, o120}, {11, 39, o120}, {11, 11, b180}, {11, 38, b180},
+             {11, 12, b60}, {12, 11, b60}, {11, 37, b60}, {12, 38, b60}, {28, 11, kBack}}},
+        {3, {{28, 10, o120}, {29, 11, o120}, {29, 38, o120}, {28, 39, o120}, {28, 11, b180}, {28, 38, b180},
+             {28, 12, b60}, {27, 11, b60}, {28, 37, b60}, {27, 38, b60}, {11, 11, kBack}}},
+    };
+    for (const Row& row : rows) {
+        DibCanvas canvas(40, 50, kBack);
+        CanvasDC dc(canvas);
+        CQTKTabPaintManagerTheme::BlendCorners(&dc, 10, 10, 30, 40, outer, border, row.position);
+        for (const Dot& d : row.dots)
+            EXPECT_TRUE(ColorNear(canvas.At(d.x, d.y), d.colour, 1))
+                << row.position << " at " << d.x << "," << d.y << ": " << std::hex << canvas.At(d.x, d.y);
+    }
+}
+
+// A strip whose tabs the test places by hand, drawn through one appearance.
+struct ShapeFixture : PaintFixture
+{
+    explicit ShapeFixture(int appearance, int colorSet = -1)
+    {
+        pm->SetAppearance(appearance);
+        if (colorSet >= 0)
+            pm->SetColor(colorSet);
+        strip->autoLayout = FALSE;
+        for (int i = 0; i < 3; ++i)
+            strip->Add(L"");
+        colors = pm->GetColorSet();
+    }
+    CQTKTabPaintManagerTheme* look() { return pm->GetAppearance(); }
+    CQTKTabPaintManagerColorSet* colors;
+};
+
+TEST(TabAppearanceShapes, FlatPropertyPageTabWithoutStateIsNotFramed)
+{
+    ShapeFixture f(2);
+    CAppearanceSetPropertyPageFlat* look = static_cast<CAppearanceSetPropertyPageFlat*>(f.look());
+    look->m_bFrameEveryTab = FALSE;
+    f.colors->ButtonNormal.SetCustomValue(RGB(1, 100, 200));
+    f.colors->FrameBorder.SetCustomValue(RGB(250, 250, 0));
+    f.strip->Place(0, 20, 10, 80, 30);
+    f.strip->Place(1, 80, 10, 140, 30);
+    f.strip->m_pSelected = f.strip->GetItem(1);
+    DibCanvas canvas(200, 50, kBack);
+    CanvasDC dc(canvas);
+    look->DrawTabItem(&dc, f.strip->GetItem(0));
+    for (POINT p : {POINT{20, 20}, POINT{50, 10}, POINT{50, 20}, POINT{80, 20}})
+        EXPECT_EQ(canvas.At(p.x, p.y), kBack) << p.x << "," << p.y;
+    // The selected one is filled and framed.
+    look->DrawTabItem(&dc, f.strip->GetItem(1));
+    EXPECT_EQ(canvas.At(110, 20), f.colors->ButtonSelected.GetEffective());
+    EXPECT_EQ(canvas.At(80, 20), RGB(250, 250, 0));
+}
+
+// Office 2000 bevels: light outer edge, dark shadow on the far side, the selected tab joined to
+// the client at the top and grown by 2 at the bottom.
+TEST(TabAppearanceShapes, Office2000BevelsForAllSides)
+{
+    const COLORREF light = RGB(250, 0, 0), shadow = RGB(0, 250, 0), dark = RGB(0, 0, 250), fill = RGB(90, 90, 90);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int position;
+        BOOL selected;
+        std::vector<Dot> dots;
+    };
+    // Tab rectangle (20, 10, 80, 40).
+    const Row rows[] = {
+        {0, FALSE, {{20, 15, light}, {21, 11, light}, {50, 10, light}, {78, 11, dark}, {79, 20, dark},
+                    {78, 20, shadow}, {50, 20, fill}, {50, 39, kBack}}},
+        {0, TRUE, {{20, 15, light}, {50, 10, light}, {50, 39, fill}, {19, 15, kBack}}},
+        {2, FALSE, {{20, 20, light}, {21, 39, light}, {50, 39, shadow}, {50, 40, dark}, {79, 20, dark},
+                    {78, 20, shadow}, {50, 20, fill}}},
+        {2, TRUE, {{18, 20, light}, {50, 42, dark}, {81, 20, dark}, {50, 9, fill}, {20, 20, fill}}},
+        {1, FALSE, {{50, 10, light}, {21, 11, light}, {20, 20, light}, {50, 38, shadow}, {50, 39, dark},
+                    {22, 39, shadow}, {50, 20, fill}}},
+        {3, FALSE, {{50, 10, light}, {79, 11, light}, {79, 20, shadow}, {80, 20, dark}, {50, 38, shadow},
+                    {50, 39, dark}, {50, 20, fill}}},
+    };
+    for (const Row& row : rows) {
+        ShapeFixture f(0);
+        f.pm->SetPosition(row.position);
+        f.colors->BevelLight.SetCustomValue(light);
+        f.colors->BevelShadow.SetCustomValue(shadow);
+        f.colors->BevelDarkShadow.SetCustomValue(dark);
+        f.colors->ButtonNormal.SetCustomValue(fill);
+        f.colors->ButtonSelected.SetCustomValue(fill);
+        f.strip->Place(0, 20, 10, 80, 40);
+        f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
+        DibCanvas canvas(100, 60, kBack);
+        CanvasDC dc(canvas);
+        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        for (const Dot& d : row.dots)
+            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
+                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+    }
+}
+
+// Property page 2003: a 20-pixel high top tab at L = 100 is filled down-left to x = 88.
+TEST(TabAppearanceShapes, PropertyPage2003PolygonReachesLeftOfTheTab)
+{
+    ShapeFixture f(3, 1);
+    const COLORREF fill = RGB(5, 150, 250);
+    f.colors->ButtonNormal.SetCustomValue(fill);
+    for (CQTKPaintManagerColor* c : {&f.colors->PageOutline, &f.colors->PageInnerLight, &f.colors->PageInnerShade})
+        c->SetStandardValue(COLORREF(-1));
+    f.strip->Place(0, 100, 10, 160, 30);
+    DibCanvas canvas(200, 50, kBack);
+    CanvasDC dc(canvas);
+    f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+    int leftmost = 1000;
+    for (int y = 0; y < 50; ++y)
+        for (int x = 0; x < 200; ++x)
+            if (canvas.At(x, y) == fill)
+                leftmost = std::min(leftmost, x);
+    EXPECT_GE(leftmost, 88);
+    EXPECT_LE(leftmost, 89);
+    EXPECT_EQ(canvas.At(150, 20), fill);
+    EXPECT_EQ(canvas.At(158, 20), fill);
+    EXPECT_EQ(canvas.At(160, 20), kBack);
+}
+
+// Excel: the selected tab's join line in its fill runs half the tab height past its right end.
+TEST(TabAppearanceShapes, ExcelSelectedTabJoinsTheClient)
+{
+    ShapeFixture f(7);
+    const COLORREF fill = RGB(9, 99, 199);
+    f.colors->ButtonSelected.SetCustomValue(fill);
+    for (CQTKPaintManagerColor& c : f.colors->ExcelSelectedEdge)
+        c.SetCustomValue(RGB(255, 255, 0));
+    f.strip->Place(0, 40, 10, 100, 31);
+    f.strip->m_pSelected = f.strip->GetItem(0);
+    DibCanvas canvas(200, 50, kBack);
+    CanvasDC dc(canvas);
+    f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+    // After the 1-pixel trim the tab is 20 high: half 10, shifted left by 5 to (35, 95).
+    EXPECT_EQ(canvas.At(35, 30), fill);
+    EXPECT_EQ(canvas.At(104, 30), fill);
+    EXPECT_EQ(canvas.At(105, 30), kBack);
+    EXPECT_EQ(canvas.At(34, 30), kBack);
+    EXPECT_EQ(canvas.At(70, 20), fill);
+}
+
+// Visio: the tabs after the selected one sit at the bottom, and the page lies between.
+TEST(TabAppearanceShapes, VisioStacksTabsAroundThePage)
+{
+    PaintFixture f;
+    f.pm->SetAppearance(8);
+    f.strip->bounds = CRect(0, 0, 200, 200);
+    for (int i = 0; i < 4; ++i)
+        f.strip->Add(L"");
+    f.strip->SetSelectedItem(f.strip->GetItem(1));
+    f.strip->Reposition();
+    const int c = f.pm->GetAppearance()->GetRowHeight(f.strip.get());
+    EXPECT_EQ(f.strip->GetItem(0)->GetRect(), CRect(1, 1, 200, 1 + c));
+    EXPECT_EQ(f.strip->GetItem(1)->GetRect(), CRect(1, 1 + c, 200, 1 + 2 * c));
+    EXPECT_EQ(f.strip->GetItem(2)->GetRect(), CRect(1, 200 - 2 * c, 200, 200 - c));
+    EXPECT_EQ(f.strip->GetItem(3)->GetRect(), CRect(1, 200 - c, 200, 200));
+    const CRect page = f.pm->GetAppearance()->GetClientArea(CRect(0, 0, 200, 200), f.strip.get());
+    EXPECT_EQ(page, CRect(1, 1 + 2 * c, 199, 200 - 2 * c));
+}
+
+// Access 2007: no tabs without a style ini; the row is at least 24 high.
+TEST(TabAppearanceShapes, Access2007WithoutIniDrawsNoTabs)
+{
+    ShapeFixture f(11);
+    LOGFONTW lf = {};
+    lf.lfHeight = 8;
+    f.pm->SetFontIndirect(&lf, FALSE);
+    f.look()->RefreshMetrics();
+    EXPECT_EQ(f.look()->m_nRowHeight, 24);
+    ASSERT_FALSE(IsStyleIniLoaded());
+    f.strip->Place(0, 20, 10, 80, 34);
+    f.strip->m_pSelected = f.strip->GetItem(0);
+    DibCanvas canvas(100, 50, kBack);
+    CanvasDC dc(canvas);
+    f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+    for (int y = 0; y < 50; y += 3)
+        for (int x = 0; x < 100; x += 3)
+            ASSERT_EQ(canvas.At(x, y), kBack) << x << "," << y;
+}
+
+// Visual Studio 2010: a hot, unselected tab is framed in the hot border colour.
+TEST(TabAppearanceShapes, VisualStudio2010HotTabFrame)
+{
+    ShapeFixture f(12);
+    ASSERT_EQ(f.colors->ButtonHighlightedBorder.GetEffective(), RGB(155, 167, 183));
+    f.strip->Place(0, 20, 10, 80, 30);
+    f.strip->Place(1, 80, 10, 140, 30);
+    f.strip->m_pSelected = f.strip->GetItem(0);
+    f.strip->m_pHighlighted = f.strip->GetItem(1);
+    DibCanvas canvas(200, 50, kBack);
+    CanvasDC dc(canvas);
+    f.look()->DrawTabItem(&dc, f.strip->GetItem(1));
+    EXPECT_EQ(canvas.At(80, 20), RGB(155, 167, 183));
+    EXPECT_EQ(canvas.At(139, 20), RGB(155, 167, 183));
+    // An idle tab is not drawn at all (frame every tab is off).
+    f.look()->DrawTabItem(&dc, f.strip->GetItem(2));
+    EXPECT_EQ(canvas.At(150, 20), kBack);
+}
+} // namespace
