@@ -597,3 +597,62 @@ TEST(ThemedButton, MarkupCaptionsParseOnlyForTextsSetOnTheButtonsThread)
     button.SetMarkupContext(nullptr);
     EXPECT_EQ(nullptr, button.m_pMarkupElement);
 }
+
+TEST(ThemedButton, HandsItselfOutAsCommandTargetAndTakesThemesOver)
+{
+    ButtonDialog dialog(8);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    CQTKButton& button = dialog.button(kPush);
+    IUnknown* unknown = reinterpret_cast<IUnknown*>(button.GetInterface(&IID_IQTKCmdTargetProvider));
+    ASSERT_NE(nullptr, unknown);
+    EXPECT_EQ(static_cast<CCmdTarget*>(&button), CmdTargetFromUnknown(unknown));
+
+    // SetButtonTheme keeps the caller's reference and chooses the visual style by the theme's id.
+    struct Case {
+        CQTKButtonTheme* theme;
+        BOOL useVisualStyle;
+    } cases[] = {{new CQTKButtonThemeFlat(), FALSE}, {new CQTKButtonTheme(), TRUE}, {new CQTKButtonThemeOffice2013(), FALSE}};
+    for (const Case& c : cases) {
+        button.SetButtonTheme(c.theme);
+        EXPECT_EQ(c.theme, button.GetButtonTheme());
+        EXPECT_EQ(1, c.theme->GetRefCount());
+        EXPECT_EQ(c.useVisualStyle, button.m_bUseVisualStyle) << c.theme->GetThemeId();
+    }
+
+    // A system colour change makes the theme read its colours again.
+    CQTKButtonTheme* theme = button.GetButtonTheme();
+    theme->m_clrBack.SetStandardValue(RGB(1, 2, 3));
+    ::SendMessageW(button.m_hWnd, WM_SYSCOLORCHANGE, 0, 0);
+    EXPECT_EQ(RGB(253, 253, 253), theme->m_clrBack.GetEffective());
+    theme->m_clrBack.SetStandardValue(RGB(1, 2, 3));
+    ::SendMessageW(button.m_hWnd, WM_SETTINGCHANGE, 0, 0);
+    EXPECT_EQ(RGB(253, 253, 253), theme->m_clrBack.GetEffective());
+}
+
+TEST(ThemedButton, TheToolbarLookDrawsTheIconsStateImagesItself)
+{
+    ButtonDialog dialog(8);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    CQTKButton& button = dialog.button(kPush);
+    ::SetWindowTextW(button.m_hWnd, L"");
+    ASSERT_TRUE(button.SetIcon(16, 16, L"BTNICON", L"BTNICONHOT"));
+    button.GetButtonTheme()->m_bToolbarLook = TRUE;
+    const POINT centre = Centre(button.m_hWnd);
+    struct Case {
+        const char* name;
+        BOOL hot, checked;
+        COLORREF expected;
+    } cases[] = {
+        {"normal", FALSE, FALSE, RGB(255, 0, 0)},
+        {"hot", TRUE, FALSE, RGB(0, 255, 0)},
+        {"checked", FALSE, TRUE, RGB(0, 255, 0)},
+    };
+    for (const Case& c : cases) {
+        button.m_bHot = c.hot;
+        button.m_bChecked = c.checked;
+        EXPECT_EQ(c.expected, PrintButton(button.m_hWnd)->At(centre.x + (c.checked ? 1 : 0), centre.y))
+            << c.name;
+    }
+    button.m_bHot = FALSE;
+    button.m_bChecked = FALSE;
+}
