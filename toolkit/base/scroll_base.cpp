@@ -138,18 +138,18 @@ BOOL CQTKScrollBase::GetTrackingView(QTKScrollTrackingView* view) const
 
 void CQTKScrollBase::SetTickList(const double* ticks, int count)
 {
-    std::free(m_pExtraState->buffer);
-    m_pExtraState->buffer = nullptr;
-    m_pExtraState->tickCount = 0;
+    // The copy is made before the old list goes: a caller may hand back the list it read.
+    void* copy = nullptr;
     // The cap keeps the byte count inside 32 bits.
-    if (!ticks || count <= 0 || static_cast<size_t>(count) > 0x0FFFFFFF / sizeof(double))
-        return;
-    void* copy = std::malloc(sizeof(double) * static_cast<size_t>(count));
-    if (!copy)
-        return;
-    std::memcpy(copy, ticks, sizeof(double) * static_cast<size_t>(count));
+    if (ticks && count > 0 && static_cast<size_t>(count) <= 0x0FFFFFFF / sizeof(double))
+    {
+        copy = std::malloc(sizeof(double) * static_cast<size_t>(count));
+        if (copy)
+            std::memcpy(copy, ticks, sizeof(double) * static_cast<size_t>(count));
+    }
+    std::free(m_pExtraState->buffer);
     m_pExtraState->buffer = copy;
-    m_pExtraState->tickCount = count;
+    m_pExtraState->tickCount = copy ? count : 0;
 }
 
 const double* CQTKScrollBase::GetTickList(int* count) const

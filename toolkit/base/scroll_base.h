@@ -67,6 +67,9 @@ class CQTKScrollBase
 public:
     CQTKScrollBase();
     virtual ~CQTKScrollBase();
+    // The extra state is owned: a copy would free it twice.
+    CQTKScrollBase(const CQTKScrollBase&) = delete;
+    CQTKScrollBase& operator=(const CQTKScrollBase&) = delete;
 
     virtual CWnd* GetParentWindow() const = 0;
     virtual CQTKScrollBarPaintManager* GetScrollBarPaintManager() const = 0;

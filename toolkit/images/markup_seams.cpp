@@ -56,6 +56,10 @@ void ReleaseMarkupElement(CQTKMarkupUIElement*& element)
     element = nullptr;
 }
 
+void AddMarkupContextReference(CQTKMarkupContext*)
+{
+}
+
 void ReleaseMarkupContextReference(CQTKMarkupContext*& context)
 {
     context = nullptr;

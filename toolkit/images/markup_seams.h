@@ -22,6 +22,8 @@ SIZE MeasureMarkupElement(CQTKMarkupUIElement* element, int availableWidth, int 
 void RenderMarkupElement(CQTKMarkupUIElement* element, HDC hdc, const RECT* rect);
 BOOL RelayMarkupMessage(CQTKMarkupUIElement* element, UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
 CQTKMarkupContext* GetMarkupElementContext(CQTKMarkupUIElement* element);
+// One more reference for a holder that keeps the context (nothing for null).
+void AddMarkupContextReference(CQTKMarkupContext* context);
 // Drop the caller's reference and null the pointer.
 void ReleaseMarkupElement(CQTKMarkupUIElement*& element);
 void ReleaseMarkupContextReference(CQTKMarkupContext*& context);

@@ -284,7 +284,8 @@ void CQTKButton::SetButtonTheme(CQTKButtonTheme* theme)
 {
     if (!theme)
         return;
-    if (m_pTheme && m_pTheme != theme)
+    // The caller's reference is taken over, also when the theme is the one already held.
+    if (m_pTheme)
         m_pTheme->InternalRelease();
     m_pTheme = theme;
     m_bUseVisualStyle = theme->GetThemeId() == 0;
@@ -399,7 +400,9 @@ void CQTKButton::SetMarkupContext(CQTKMarkupContext* context)
     ReleaseMarkupElement(m_pMarkupElement);
     if (m_pMarkupContext)
         ReleaseMarkupContext(m_pMarkupContext, TRUE);
+    // The button holds a reference of its own; the caller keeps (and drops) its own.
     m_pMarkupContext = context;
+    AddMarkupContextReference(context);
     UpdateMarkupCaption();
     InvalidateButton();
 }

@@ -141,8 +141,8 @@ void CQTKButtonTheme::DrawButton(CDC* pDC, CQTKButton* pButton)
         DrawGroupBox(pDC, pButton);
     } else if (IsCheckBoxType(type))
         DrawCheckMark(pDC, pButton);
-    else
-        return;   // user buttons and unknown types
+    else if (type != BS_USERBUTTON)
+        return;   // unknown types; a user button has no mark, only its label
     DrawLabel(pDC, pButton);
 }
 
@@ -379,10 +379,13 @@ void CQTKButtonTheme::DrawButtonImageAt(CDC* pDC, CQTKButton* pButton, BOOL offs
         icon->DrawStateImage(pDC, rc.left, rc.top, state);
         return;
     }
-    CQTKImageManagerImageHandle* image = pushed ? icon->GetPressedImage()
-                                         : (hot || checked) ? icon->GetHotImage()
-                                                            : icon->GetNormalImage();
-    if (!image || image->IsEmpty())
+    // The pressed picture for a pushed button, else the hot one (hot, pushed or checked), else
+    // the normal one: each falls back to the next when the icon lacks it.
+    const auto usable = [](CQTKImageManagerImageHandle* candidate) { return candidate && !candidate->IsEmpty(); };
+    CQTKImageManagerImageHandle* image = pushed ? icon->GetPressedImage() : nullptr;
+    if (!usable(image) && (hot || pushed || checked))
+        image = icon->GetHotImage();
+    if (!usable(image))
         image = icon->GetNormalImage();
     DrawImageOfToolbar(pDC, pButton, image, rc.TopLeft(), disabled, scaledCopy);
 }

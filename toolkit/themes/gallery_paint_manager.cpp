@@ -78,7 +78,7 @@ HFONT CQTKControlGalleryPaintManager::BoldFont() const
 
 COLORREF CQTKControlGalleryPaintManager::Indexed(int nIndex) const
 {
-    return m_pPaintManager ? m_pPaintManager->LookupColor(nIndex) : GetIndexedColor(nIndex < 31 ? nIndex : 15);
+    return m_pPaintManager ? m_pPaintManager->LookupColor(nIndex) : GetIndexedColor(nIndex);
 }
 
 void CQTKControlGalleryPaintManager::RefreshMetrics()

@@ -2,6 +2,7 @@
 // that needs a device context and no bar or control.
 #include "toolkit/themes/paint_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -15,6 +16,8 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/base/worker_pool.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/themes/fade_blend.h"
 
 namespace
@@ -518,6 +521,84 @@ void CQTKPaintManager::Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int nKind)
         if (spent < delay)
             AnimationSleep(delay - spent);
     }
+}
+
+// A shortened popup growing to show its hidden commands: the commands it showed keep their full
+// height from the first frame, while the runs of commands that were hidden grow from nothing, so
+// the menu appears to open up between its rows. Rows are copied from the fully drawn popup in
+// pSrcDC; the walk runs from the edge the popup grows away from.
+void CQTKPaintManager::AnimateExpanding(CQTKPopupBar* pPopupBar, CDC* pDestDC, CDC* pSrcDC, BOOL bExpandDown)
+{
+    const int n = m_nAnimationSteps;
+    if (n <= 0 || !pPopupBar || !pDestDC || !pSrcDC)
+        return;
+    int delayMs = m_nAnimationDuration / n;
+    if (delayMs < 0)
+        delayMs = 0;
+    CQTKPaintManagerPaintGuard guard;
+    CRect client;
+    ::GetClientRect(pPopupBar->GetSafeHwnd(), &client);
+    const int width = client.Width(), height = client.Height();
+
+    // Bands of source rows, top to bottom: each run of consecutive visible controls sharing the
+    // hidden-until-expanded flag is one band, and the rows between and around runs are bands of
+    // their own at full height.
+    struct Band { int top, bottom; bool grows; };
+    std::vector<Band> runs;
+    const int count = pPopupBar->ControlCount();
+    bool anyHidden = false;
+    for (int i = 0; i < count; ++i) {
+        CQTKControl* control = pPopupBar->ControlAt(i);
+        if (!control || !control->IsVisible())
+            continue;
+        const CRect rc = control->GetRect();
+        const bool grows = control->HiddenCommand != FALSE;
+        anyHidden = anyHidden || grows;
+        if (!runs.empty() && runs.back().grows == grows) {
+            runs.back().top = std::min(runs.back().top, static_cast<int>(rc.top));
+            runs.back().bottom = std::max(runs.back().bottom, static_cast<int>(rc.bottom));
+        } else {
+            runs.push_back(Band{static_cast<int>(rc.top), static_cast<int>(rc.bottom), grows});
+        }
+    }
+    std::vector<Band> bands;
+    int y = 0;
+    for (const Band& run : runs) {
+        const int top = std::max(run.top, y), bottom = std::min(std::max(run.bottom, top), height);
+        if (top > y)
+            bands.push_back(Band{y, top, false});
+        if (bottom > top)
+            bands.push_back(Band{top, bottom, anyHidden && run.grows});
+        y = std::max(y, bottom);
+    }
+    if (y < height)
+        bands.push_back(Band{y, height, false});
+
+    const int oldMode = ::SetStretchBltMode(pDestDC->GetSafeHdc(), COLORONCOLOR);
+    for (int c = 1; c <= n; ++c) {
+        const double f = static_cast<double>(c) / n;
+        int dest = bExpandDown ? 0 : height;
+        const auto copy = [&](const Band& band) {
+            const int rows = band.bottom - band.top;
+            const int drawn = band.grows ? static_cast<int>(rows * f) : rows;
+            if (!bExpandDown)
+                dest -= drawn;
+            if (drawn > 0)
+                ::StretchBlt(pDestDC->GetSafeHdc(), 0, dest, width, drawn, pSrcDC->GetSafeHdc(), 0, band.top, width,
+                             rows, SRCCOPY);
+            if (bExpandDown)
+                dest += drawn;
+        };
+        if (bExpandDown)
+            for (const Band& band : bands)
+                copy(band);
+        else
+            for (auto it = bands.rbegin(); it != bands.rend(); ++it)
+                copy(*it);
+        ::GdiFlush();
+        AnimationSleep(static_cast<DWORD>(delayMs));
+    }
+    ::SetStretchBltMode(pDestDC->GetSafeHdc(), oldMode);
 }
 
 void QTKFadeBlend(const uint32_t* fresh, const uint32_t* old, uint32_t* out, int count, int alpha)

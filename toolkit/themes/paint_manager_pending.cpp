@@ -4,7 +4,6 @@
 
 // ---- Drawing services: not built yet ----
 void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
-void CQTKPaintManager::AnimateExpanding(CQTKPopupBar*, CDC*, CDC*, BOOL) {}
 void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
 
 // ---- Control layout: not built yet ----

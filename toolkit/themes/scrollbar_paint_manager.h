@@ -91,6 +91,8 @@ class CQTKScrollBarThemeWindowsUx : public CQTKScrollBarPaintManager
 public:
     CQTKScrollBarThemeWindowsUx();
     ~CQTKScrollBarThemeWindowsUx() override;
+    CQTKScrollBarThemeWindowsUx(const CQTKScrollBarThemeWindowsUx&) = delete;
+    CQTKScrollBarThemeWindowsUx& operator=(const CQTKScrollBarThemeWindowsUx&) = delete;
 
     void RefreshMetrics() override;
     void DrawArrowButtonsHorz(CDC* pDC, CQTKScrollBase* pScrollBase, const ScrollBarParts& parts) override;

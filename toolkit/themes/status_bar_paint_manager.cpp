@@ -7,6 +7,7 @@
 #include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/images/resource_images.h"
@@ -175,7 +176,7 @@ void CQTKStatusBarPaintManager::DrawPaneEntry(CDC* pDC, CRect rc, CQTKStatusBarP
         }
         const int textWidth = width;
         if (pPane->image)
-            width += SH(FittedImageSize(m_pPaintManager, pPane->image, rc, pStatusBar).cx) + (textWidth > 0 ? SH(2) : 0);
+            width += FittedImageSize(m_pPaintManager, pPane->image, rc, pStatusBar).cx + (textWidth > 0 ? SH(2) : 0);
         if (width < rc.Width())
             rc.left = pPane->alignment == 2 ? rc.right - width : (rc.left - width + rc.right) / 2;
     }
@@ -226,7 +227,11 @@ COLORREF CQTKStatusBarPaintManager::GetPaneTextColor(CQTKStatusBarPane* pPane, C
 void CQTKStatusBarPaintManager::DrawSwitchImage(CDC* pDC, const CRect& rc, const QTKStatusBarSwitch& sw,
                                                 BOOL bPaneEnabled, CQTKStatusBar* pStatusBar)
 {
-    CQTKImageManagerIcon* icon = ImageManagerInstance()->GetImage(sw.id, 0);
+    // The command bars' own images first, then the application's.
+    CQTKImageManager* images = pStatusBar ? QTKManagerImageManager(pStatusBar->m_pCommandBars) : nullptr;
+    CQTKImageManagerIcon* icon = images ? images->GetImage(sw.id, 0) : nullptr;
+    if (!icon)
+        icon = ImageManagerInstance()->GetImage(sw.id, 0);
     if (!icon)
         return;
     const CSize size = FittedImageSize(m_pPaintManager, icon, rc, pStatusBar);

@@ -233,6 +233,11 @@ TEST(ScrollBaseTest, SizeBoxTicksAndStyleValue)
     EXPECT_EQ(0.5, held[0]);
     EXPECT_EQ(10.0, held[1]);
     EXPECT_EQ(99.0, held[2]);
+    // Handing back the list it read keeps it, whatever the allocator does with a freed block.
+    sb.SetTickList(held, count);
+    held = sb.GetTickList(&count);
+    ASSERT_EQ(3, count);
+    EXPECT_EQ((std::vector<double>{0.5, 10.0, 99.0}), std::vector<double>(held, held + count));
     sb.SetStyleValue(7);
     EXPECT_EQ(7u, sb.GetStyleValue());
     // The style value is independent of the list.

@@ -570,7 +570,8 @@ TEST(ThemedButton, MarkupCaptionsParseOnlyForTextsSetOnTheButtonsThread)
     CQTKButton& button = dialog.button(kPush);
     CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
     ASSERT_NE(nullptr, context);
-    button.SetMarkupContext(context);   // the button takes the reference over
+    button.SetMarkupContext(context);   // the button keeps a reference of its own
+    ReleaseMarkupContextReference(context);
     const POINT centre = Centre(button.m_hWnd);
 
     ::SetWindowTextW(button.m_hWnd, kRedCaption);
@@ -618,6 +619,11 @@ TEST(ThemedButton, HandsItselfOutAsCommandTargetAndTakesThemesOver)
         EXPECT_EQ(1, c.theme->GetRefCount());
         EXPECT_EQ(c.useVisualStyle, button.m_bUseVisualStyle) << c.theme->GetThemeId();
     }
+    // Handing the held theme over again (with a new reference) keeps one reference, not two.
+    CQTKButtonTheme* held = button.GetButtonTheme();
+    held->InternalAddRef();
+    button.SetButtonTheme(held);
+    EXPECT_EQ(1, held->GetRefCount());
 
     // A system colour change makes the theme read its colours again.
     CQTKButtonTheme* theme = button.GetButtonTheme();
@@ -641,18 +647,24 @@ TEST(ThemedButton, TheToolbarLookDrawsTheIconsStateImagesItself)
     struct Case {
         const char* name;
         BOOL hot, checked;
+        int pushed;
         COLORREF expected;
     } cases[] = {
-        {"normal", FALSE, FALSE, RGB(255, 0, 0)},
-        {"hot", TRUE, FALSE, RGB(0, 255, 0)},
-        {"checked", FALSE, TRUE, RGB(0, 255, 0)},
+        {"normal", FALSE, FALSE, 0, RGB(255, 0, 0)},
+        {"hot", TRUE, FALSE, 0, RGB(0, 255, 0)},
+        {"checked", FALSE, TRUE, 0, RGB(0, 255, 0)},
+        // No pressed picture: a pushed button falls back to the hot one, not the normal one.
+        {"pushed", FALSE, FALSE, 1, RGB(0, 255, 0)},
     };
     for (const Case& c : cases) {
         button.m_bHot = c.hot;
         button.m_bChecked = c.checked;
-        EXPECT_EQ(c.expected, PrintButton(button.m_hWnd)->At(centre.x + (c.checked ? 1 : 0), centre.y))
+        button.m_nPushState = c.pushed;
+        const int shift = c.checked || c.pushed ? 1 : 0;
+        EXPECT_EQ(c.expected, PrintButton(button.m_hWnd)->At(centre.x + shift, centre.y + (c.pushed ? 1 : 0)))
             << c.name;
     }
     button.m_bHot = FALSE;
     button.m_bChecked = FALSE;
+    button.m_nPushState = 0;
 }

@@ -215,8 +215,10 @@ TEST(TabTracking, HotTrackingFollowsTheMouseAndClearsAtMinusOne)
     EnsureToolkitServices();
     WindowStrip strip;
     strip.paint->m_bHotTracking = TRUE;
-    if (!IsOwnerChainActive(strip.host.hwnd()))
-        GTEST_SKIP() << "the display gives the test window no activation";
+    // Without a window manager a new window is not told it is active: make it so.
+    ::SetForegroundWindow(strip.host.hwnd());
+    ::SetActiveWindow(strip.host.hwnd());
+    ASSERT_TRUE(IsOwnerChainActive(strip.host.hwnd()));
     const CPoint p = Centre(strip.Item(2)->GetRect());
     strip.host.TrackHotItem(strip.host.hwnd(), p.x, p.y);
     EXPECT_EQ(strip.Item(2), strip.host.GetHighlightedItem());
@@ -333,7 +335,9 @@ TEST(TabTracking, TheHostWindowForwardsMouseAndKeysToTheStrip)
     // A click on the strip's background is not a tab's.
     ::SendMessageW(strip.host.hwnd(), WM_LBUTTONDOWN, MK_LBUTTON, Point(150, 80));
     EXPECT_EQ(3, strip.host.SelectedIndex());
-    if (IsOwnerChainActive(strip.host.hwnd()))
+    ::SetForegroundWindow(strip.host.hwnd());
+    ::SetActiveWindow(strip.host.hwnd());
+    ASSERT_TRUE(IsOwnerChainActive(strip.host.hwnd()));
     {
         strip.paint->m_bHotTracking = TRUE;
         // Selecting the fourth tab scrolled the strip: aim at the third one where it is now.

@@ -104,6 +104,12 @@ void ReleaseMarkupElement(CQTKMarkupUIElement*& element)
     released->Release();
 }
 
+void AddMarkupContextReference(CQTKMarkupContext* context)
+{
+    if (context)
+        context->AddRef();
+}
+
 void ReleaseMarkupContextReference(CQTKMarkupContext*& context)
 {
     if (!context)
