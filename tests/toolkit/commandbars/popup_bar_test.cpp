@@ -398,6 +398,33 @@ TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnot
     }
 }
 
+TEST_F(PopupBarTest, ASubmenuClosedByEscapeLeavesItsMenuBarItemClosedAndReadyToReopen)
+{
+    HostBar* bar = Toolbar(qtkBarTypeMenuBar);
+    CQTKPopupBar* file = Menu({L"New", L"Open"});
+    CQTKControlPopup* item = PopupControl(bar, qtkControlPopup, L"File", file);
+    Show(bar);
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    ASSERT_TRUE(bar->SetPopupIndex(0, TRUE));
+    ASSERT_NE(0, file->GetTrackingMode());
+
+    // Escape in the submenu closes it on its own: the item it hung from must know.
+    EXPECT_EQ(1, file->OnHookKeyDown(VK_ESCAPE, 0));
+    EXPECT_EQ(0, file->GetTrackingMode());
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(-1, bar->PopupIndex);
+    EXPECT_FALSE(item->IsPopupOpen());
+    EXPECT_EQ(0, bar->SelectedIndex);
+
+    // Enter on the still selected item opens the submenu again instead of leaving the menu bar.
+    EXPECT_EQ(1, bar->OnHookKeyDown(VK_RETURN, 0));
+    EXPECT_NE(0, file->GetTrackingMode());
+    EXPECT_TRUE(item->IsPopupOpen());
+    EXPECT_EQ(2, bar->GetTrackingMode());
+    bar->SetTrackingMode(0, TRUE, FALSE);
+    EXPECT_FALSE(item->IsPopupOpen());
+}
+
 TEST_F(PopupBarTest, CopyingTakesThePopupKeysButLeavesTheTargetsDoubleGripper)
 {
     CQTKPopupBar* source = Menu({L"A", L"B"});
