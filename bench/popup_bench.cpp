@@ -219,7 +219,7 @@ double OpenBarOnce(CWnd* owner)
     g_run.phase = Phase::WaitPopupPaint;
     ::SetTimer(g_owner, kWatchdogTimer, 5000, nullptr);
     g_run.start = Now();
-    // The window is made inside the call: the hook learns it from the first paint of a popup bar.
+    // The window is made inside the call: the creation hook names it for the paint watch.
     g_run.popup = nullptr;
     TrackPopupBar(bar, TPM_RETURNCMD, kOpenX, kOpenY, owner);
     const double elapsed = g_run.end - g_run.start;
