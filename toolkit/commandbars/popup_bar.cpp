@@ -784,10 +784,12 @@ BOOL CQTKPopupBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
             DestroyWindow();
             m_bDestroying = FALSE;
         }
-        // The parent no longer has this popup open; its selection stays where the user left it.
+        // A popup that closes on its own (Escape in a submenu) closes it in the parent too, so that
+        // the item it hung from is drawn closed and opens it again; the selection stays where the
+        // user left it. The parent's call back into this bar finds it idle already.
         if (CQTKCommandBar* parent = GetParentCommandBar())
             if (parent->PopupIndex >= 0 && parent->ControlAt(parent->PopupIndex) == ParentControl)
-                parent->PopupIndex = -1;
+                parent->SetPopupIndex(-1, FALSE);
         if (site && site->m_hWnd && ::IsWindow(site->m_hWnd))
             ::SendMessageW(site->m_hWnd, QTK_WM_POPUP_CLOSED, 0, (LPARAM)this);
         ::Sleep(1);

@@ -78,6 +78,19 @@ void PumpFor(DWORD ms)
     } while (::GetTickCount() - start < ms);
 }
 
+// Pumps until the condition holds or the time is up; answers whether it held.
+bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs)
+{
+    const DWORD start = ::GetTickCount();
+    while (!condition()) {
+        if (::GetTickCount() - start >= limitMs)
+            return false;
+        PumpMessages();
+        ::Sleep(5);
+    }
+    return true;
+}
+
 void Mouse(DWORD flags)
 {
     INPUT input = {};
@@ -142,6 +155,9 @@ class PopupBarTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The real cursor stays off the popups, so that only the tests move their selection: an
+        // earlier test may have left it where these popups open.
+        ::SetCursorPos(1200, 1000);
         ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 160));
         ::SetForegroundWindow(owner.GetSafeHwnd());
         options.pfnIsRarelyUsed = &RarelyUsedByCaption;
@@ -358,23 +374,55 @@ TEST_F(PopupBarTest, AnExpandedPopupMakesTheNextPopupsOfTheRunOpenExpanded)
 TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnotherControlIsSelectedFirst)
 {
     options.showFullMenusAfterDelay = TRUE;
-    // The real cursor stays off the popup, so only the test moves the selection.
-    ::SetCursorPos(900, 700);
-    PumpFor(100);
+    // The waits are bounded but wide: a loaded machine may deliver the expand timer late, and the
+    // cancelled case must stay cancelled long after the delay has passed.
     for (bool moveAway : {false, true}) {
         SCOPED_TRACE(moveAway ? "another control selected first" : "held");
         CQTKPopupBar* menu = Menu({L"Open", L"~Export", L"Save"});
         ASSERT_TRUE(menu->PopupAt(300, 100));
         CQTKControl* expand = menu->GetControls()->FindById(QTK_ID_POPUP_EXPAND);
         ASSERT_NE(nullptr, expand);
+        const DWORD selected = ::GetTickCount();
         menu->SetSelected(expand->GetIndex(), 0);
-        PumpFor(400);
-        if (moveAway)
+        if (moveAway) {
+            PumpMessages();
             menu->SetSelected(0, 0);
-        PumpFor(800);
-        EXPECT_NE(moveAway, menu->IsExpanded() != FALSE);
+            PumpFor(2 * QTK_POPUP_EXPAND_DELAY);
+            EXPECT_FALSE(menu->IsExpanded());
+        } else {
+            EXPECT_TRUE(PumpUntil([&] { return menu->IsExpanded() != FALSE; }, 10000));
+            // Timers never fire early; the slack covers the tick counter's granularity.
+            EXPECT_GE(::GetTickCount() - selected, QTK_POPUP_EXPAND_DELAY - 50);
+        }
         menu->SetTrackingMode(0, TRUE, FALSE);
     }
+}
+
+TEST_F(PopupBarTest, ASubmenuClosedByEscapeLeavesItsMenuBarItemClosedAndReadyToReopen)
+{
+    HostBar* bar = Toolbar(qtkBarTypeMenuBar);
+    CQTKPopupBar* file = Menu({L"New", L"Open"});
+    CQTKControlPopup* item = PopupControl(bar, qtkControlPopup, L"File", file);
+    Show(bar);
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    ASSERT_TRUE(bar->SetPopupIndex(0, TRUE));
+    ASSERT_NE(0, file->GetTrackingMode());
+
+    // Escape in the submenu closes it on its own: the item it hung from must know.
+    EXPECT_EQ(1, file->OnHookKeyDown(VK_ESCAPE, 0));
+    EXPECT_EQ(0, file->GetTrackingMode());
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(-1, bar->PopupIndex);
+    EXPECT_FALSE(item->IsPopupOpen());
+    EXPECT_EQ(0, bar->SelectedIndex);
+
+    // Enter on the still selected item opens the submenu again instead of leaving the menu bar.
+    EXPECT_EQ(1, bar->OnHookKeyDown(VK_RETURN, 0));
+    EXPECT_NE(0, file->GetTrackingMode());
+    EXPECT_TRUE(item->IsPopupOpen());
+    EXPECT_EQ(2, bar->GetTrackingMode());
+    bar->SetTrackingMode(0, TRUE, FALSE);
+    EXPECT_FALSE(item->IsPopupOpen());
 }
 
 TEST_F(PopupBarTest, CopyingTakesThePopupKeysButLeavesTheTargetsDoubleGripper)
