@@ -219,3 +219,56 @@ TEST_F(ManagerKeyboardTips, CustomiseModeKeepsKeyboardCuesOn)
     manager.ShowKeyboardCues(TRUE);
     EXPECT_FALSE(manager.IsKeyboardCuesVisible());
 }
+
+TEST_F(ManagerKeyboardTips, SameMnemonicTwiceSelectsInTurnWithoutExecuting)
+{
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    CQTKControl* first = AddButton(L"&Save");
+    AddButton(L"&Open");
+    CQTKControl* second = AddButton(L"&Settings");
+    bar->LayOutAsToolbar(460);
+    owner.Forget();
+
+    ASSERT_TRUE(manager.ProcessMnemonic('S'));
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(first->GetIndex(), bar->SelectedIndex);
+    ASSERT_TRUE(manager.ProcessMnemonic('S'));
+    EXPECT_EQ(second->GetIndex(), bar->SelectedIndex);
+    EXPECT_TRUE(owner.Of(WM_COMMAND).empty()) << "an ambiguous mnemonic only selects";
+    EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+    EXPECT_FALSE(manager.ProcessMnemonic('Q'));
+    ASSERT_TRUE(manager.ProcessMnemonic('O'));
+    PumpMessages();
+    EXPECT_FALSE(owner.Of(WM_COMMAND).empty()) << "a single match executes";
+
+    options.KeyboardMode = 2;
+    EXPECT_FALSE(manager.ProcessMnemonic('O'));
+    bar->SetTrackingMode(0, TRUE, FALSE);
+}
+
+TEST_F(ManagerKeyboardTips, LookupsAnswerNullOrMinusOneOutsideTheBars)
+{
+    EXPECT_EQ(-1, manager.FindNextVisibleBar(-1, +1)) << "no bar";
+    HostBar* hidden = new HostBar;
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    manager.Bars.Add(hidden);
+    HostBar* shown = new HostBar;
+    manager.Bars.Add(shown);
+    ASSERT_TRUE(shown->CreateChild(&owner, CRect(0, 40, 200, 70)));
+    struct Row
+    {
+        int index, direction, expected;
+    } rows[] = {{-1, +1, 0}, {-1, -1, 2}, {0, +1, 2}, {2, +1, 0}, {0, -1, 2}, {2, -1, 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, manager.FindNextVisibleBar(row.index, row.direction)) << row.index << " " << row.direction;
+    EXPECT_EQ(nullptr, manager.GetAt(-1));
+    EXPECT_EQ(nullptr, manager.GetAt(3));
+    EXPECT_EQ(hidden, manager.GetAt(1));
+    EXPECT_EQ(bar, manager.GetMenuBar());
+    EXPECT_EQ(1, manager.IndexOfBar(hidden));
+    hidden->BarID = 7;
+    EXPECT_EQ(hidden, manager.FindCommandBar(7));
+    EXPECT_EQ(nullptr, manager.FindCommandBar(0));
+}
