@@ -225,3 +225,46 @@ void CQTKCommandBars::ShowKeyboardCues(BOOL bShow)
             bar->Redraw(nullptr, TRUE);
     }
 }
+
+void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
+{
+    const int index = IndexOfBar(pBar);
+    if (!pBar || index == -1)
+        return;
+    if (pBar->m_hWnd)
+        pBar->ShowWindow(SW_HIDE);
+    if (pBar->GetPosition() <= qtkBarRight)
+        RecalcFrameLayout(FALSE);
+    OnToolBarRemoved(pBar);
+    pBar->DetachAll();
+    Bars.RemoveAt(index);
+    if (pBar->CommandBars == this)
+        pBar->CommandBars = nullptr;
+    pBar->InternalRelease();
+}
+
+void CQTKCommandBars::RedrawAllBars()
+{
+    UpdatingTheme = TRUE;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKCommandBar* bar = Bars[i];
+        for (int c = 0; c < bar->ControlCount(); ++c)
+            bar->ControlAt(c)->OnThemeChanged();
+        if (bar->IsVisible())
+            bar->OnRecalcLayout();
+    }
+    if (SiteWindow && SiteWindow->m_hWnd) {
+        // Only windows the class library knows are ours to repaint; foreign children repaint
+        // themselves on the frame change below.
+        for (HWND child = ::GetWindow(SiteWindow->m_hWnd, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT))
+            if (CWnd::FromHandlePermanent(child))
+                ::InvalidateRect(child, nullptr, TRUE);
+    }
+    UpdatingTheme = FALSE;
+    RecalcFrameLayout(FALSE);
+    if (SiteWindow && SiteWindow->m_hWnd) {
+        ::SetWindowPos(SiteWindow->m_hWnd, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
+        SiteWindow->SendMessage(WM_NCPAINT, 0, 0);
+    }
+}

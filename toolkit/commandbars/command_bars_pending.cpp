@@ -6,8 +6,6 @@ CQTKDockBar* CQTKCommandBars::FindDockBarAt(int, int, CQTKDockBar*) const { retu
 BOOL CQTKCommandBars::DockCommandBarAt(CQTKToolBar*, LPCRECT, CQTKDockBar*) { return FALSE; }
 BOOL CQTKCommandBars::DockCommandBar(CQTKToolBar*, int) { return FALSE; }
 BOOL CQTKCommandBars::FloatCommandBar(CQTKToolBar*) { return FALSE; }
-void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar*) {}
 BOOL CQTKCommandBars::RecalcFrameLayout(BOOL) { return FALSE; }
 void CQTKCommandBars::FlushFrameLayout() {}
 BOOL CQTKCommandBars::EnableFrameTheme(BOOL) { return FALSE; }
-void CQTKCommandBars::RedrawAllBars() {}

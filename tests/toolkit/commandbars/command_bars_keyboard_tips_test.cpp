@@ -272,3 +272,23 @@ TEST_F(ManagerKeyboardTips, LookupsAnswerNullOrMinusOneOutsideTheBars)
     EXPECT_EQ(hidden, manager.FindCommandBar(7));
     EXPECT_EQ(nullptr, manager.FindCommandBar(0));
 }
+
+TEST_F(ManagerKeyboardTips, RemovingABarHidesItAndLetsItGo)
+{
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    CQTKCommandBars other;
+    HostBar* foreign = new HostBar;
+    other.Bars.Add(foreign);
+    manager.RemoveCommandBar(foreign);
+    manager.RemoveCommandBar(nullptr);
+    EXPECT_EQ(1, manager.GetCount());
+    EXPECT_EQ(1, other.GetCount());
+
+    ASSERT_TRUE(::IsWindowVisible(bar->m_hWnd));
+    manager.RemoveCommandBar(bar);
+    EXPECT_EQ(0, manager.GetCount());
+    EXPECT_FALSE(::IsWindowVisible(bar->m_hWnd));
+    EXPECT_EQ(nullptr, bar->FindCommandBars());
+    bar->CommandBars = &manager;  // the fixture lets go of its own reference
+}
