@@ -426,9 +426,26 @@ UINT CQTKResourceManager::MessageBoxFlagsInLanguage(UINT flags) const
     return flags;
 }
 
+namespace
+{
+CQTKResourceManager::MessageBoxRecorder* g_messageBoxRecorder = nullptr;
+} // namespace
+
+void CQTKResourceManager::SetMessageBoxRecorder(MessageBoxRecorder* recorder)
+{
+    g_messageBoxRecorder = recorder;
+}
+
 int CQTKResourceManager::MessageBoxInLanguage(LPCWSTR text, UINT flags)
 {
-    return AfxMessageBox(text, MessageBoxFlagsInLanguage(flags));
+    const UINT boxFlags = MessageBoxFlagsInLanguage(flags);
+    if (MessageBoxRecorder* recorder = g_messageBoxRecorder) {
+        ++recorder->calls;
+        recorder->lastText = text;
+        recorder->lastFlags = boxFlags;
+        return recorder->answer;
+    }
+    return AfxMessageBox(text, boxFlags);
 }
 
 CQTKResourceManager* ResourceManagerInstance()

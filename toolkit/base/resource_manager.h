@@ -66,7 +66,19 @@ public:
     void SetLanguageFonts(BOOL on) { m_languageFonts = on; }
     // Length of the item's text; 0 for a null menu.
     int GetMenuItemText(CMenu* menu, UINT item, CString* text, UINT flags);
+    // Shows the text in a message box (or, with a recorder installed, records it and answers).
     int MessageBoxInLanguage(LPCWSTR text, UINT flags);
+    // A stand-in for the user in front of the message boxes: records each question asked and
+    // answers with the chosen button instead of showing a box.
+    struct MessageBoxRecorder
+    {
+        int answer = IDOK;
+        int calls = 0;
+        CString lastText;
+        UINT lastFlags = 0;
+    };
+    // Installs the recorder (null: boxes are shown again); the caller keeps ownership.
+    static void SetMessageBoxRecorder(MessageBoxRecorder* recorder);
     // The flags MessageBoxInLanguage passes on (right-to-left reading for Arabic and Hebrew).
     UINT MessageBoxFlagsInLanguage(UINT flags) const;
     // The code page text conversions use: the language's, or the ANSI code page.
