@@ -98,8 +98,10 @@ CQTKPopupBar::CQTKPopupBar()
     Type = qtkBarTypePopup;
     Position = qtkBarPopup;
     PopupBorders = CRect(DpiScaleHorizontal(2), DpiScaleVertical(4), DpiScaleHorizontal(2), DpiScaleVertical(4));
-    ScrollDown.nId = QTK_TIMER_POPUP_SCROLL_DOWN;
-    ScrollUp.nId = QTK_TIMER_POPUP_SCROLL_UP;
+    ScrollDown.m_nId = QTK_TIMER_POPUP_SCROLL_DOWN;
+    ScrollDown.m_pOwner = this;
+    ScrollUp.m_nId = QTK_TIMER_POPUP_SCROLL_UP;
+    ScrollUp.m_pOwner = this;
 }
 
 CQTKPopupBar::~CQTKPopupBar() = default;
@@ -167,6 +169,7 @@ BOOL CQTKPopupBar::DestroyWindow()
 {
     if (!m_hWnd)
         return FALSE;
+    StopScrollTimers();
     if (CQTKPaintManager* paintManager = ResolvePaintManager())
         if (paintManager->m_pShadowManager)
             paintManager->m_pShadowManager->RemoveShadowsOf(m_hWnd);
@@ -755,9 +758,9 @@ void CQTKPopupBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     if (Scrolling) {
         const PopupScrollPart* parts[] = {&ScrollDown, &ScrollUp};
         for (const PopupScrollPart* part : parts) {
-            if (part->rc.IsRectEmpty())
+            if (::IsRectEmpty(&part->m_rc))
                 continue;
-            CRect box = part->rc;
+            CRect box = part->m_rc;
             box.DeflateRect(DpiScaleHorizontal(2), DpiScaleVertical(2));
             CQTKPaintManager::PaintSymbol(pDC, part == &ScrollDown ? 77 : 76, box, paintManager->LookupColor(17));
         }
@@ -803,6 +806,7 @@ BOOL CQTKPopupBar::SetSelected(int nSelected, int nKeyboard)
     const BOOL changed = CQTKCommandBar::SetSelected(nSelected, nKeyboard);
     if (!changed || !m_hWnd || !::IsWindow(m_hWnd))
         return changed;
+    ScrollSelectedIntoView();
     CQTKControl* selected = ControlAt(SelectedIndex);
     if (selected && selected->GetID() == (int)QTK_ID_POPUP_EXPAND && nKeyboard == 0) {
         QTKManagerPopupOptions options;
@@ -831,6 +835,9 @@ int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 
 void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (Scrolling && TrackScrollParts(point))
+        SetSelected(-1, 0);
+    TrackTearOffGripper(point);
     CQTKCommandBar::OnMouseMove(nFlags, point);
 }
 
@@ -841,11 +848,15 @@ LRESULT CQTKPopupBar::OnMouseActivateMessage(WPARAM, LPARAM)
 
 void CQTKPopupBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (OnGripperButtonDown(point))
+        return;
     CQTKCommandBar::OnLButtonDown(nFlags, point);
 }
 
 BOOL CQTKPopupBar::OnSetCursor(CWnd*, UINT, UINT)
 {
+    if (SetResizeGripperCursor())
+        return TRUE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     return TRUE;
 }
@@ -859,6 +870,8 @@ void CQTKPopupBar::OnTimer(UINT_PTR nIDEvent)
             selected->Execute();
         return;
     }
+    if (OnScrollTimer(nIDEvent) || OnTearOffTimer(nIDEvent))
+        return;
     CQTKCommandBar::OnTimer(nIDEvent);
 }
 
