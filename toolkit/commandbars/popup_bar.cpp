@@ -820,6 +820,9 @@ BOOL CQTKPopupBar::SetSelected(int nSelected, int nKeyboard)
 
 int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 {
+    // A gripper loop reads its keys (Esc) from the queue itself: let them through.
+    if ((TearOffDragging || GripperResizing) && ::GetCapture() == m_hWnd)
+        return 2;
     if (nChar == VK_DOWN && HasHiddenControls && Controls) {
         const BOOL ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
         const int next = Controls->FindNextVisibleIndex(SelectedIndex, +1);

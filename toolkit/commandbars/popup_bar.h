@@ -166,6 +166,7 @@ public:
     BOOL TearOffHot = FALSE;
     UINT_PTR TearOffTimer = 0;
     BOOL TearOffDragging = FALSE;
+    BOOL GripperResizing = FALSE;           // while the resize gripper's loop runs
     CSize TornOffSize = CSize(0, 0);
     CQTKToolBar* TornOffBar = nullptr;
     CString TearOffCaption;                 // "TearOffCaption"

@@ -2,6 +2,8 @@
 // only, unless the gallery may change its height alone) that resizes the gallery with the mouse.
 #include "toolkit/commandbars/popup_bar.h"
 
+#include <algorithm>
+
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
@@ -77,9 +79,9 @@ void CQTKPopupBar::ResizeLoop()
         width += rtl ? -dx : dx;
         height += dy;
         if (ResizeKind & kResizeWidth)
-            gallery->SetWidth(max(width, minWidth));
+            gallery->SetWidth(std::max(width, minWidth));
         if (ResizeKind & kResizeHeight)
-            gallery->SetHeight(max(height, minHeight));
+            gallery->SetHeight(std::max(height, minHeight));
         RepositionAfterResize();
     });
     if (end == qtkDragLoopEscape) {

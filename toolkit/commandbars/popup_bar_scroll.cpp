@@ -3,6 +3,8 @@
 // arrows at the top and bottom scroll one control per 200 ms tick while the pointer rests on them.
 #include "toolkit/commandbars/popup_bar.h"
 
+#include <algorithm>
+
 #include "platform/gdi.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control.h"
@@ -83,12 +85,15 @@ void CQTKPopupBar::UpdateScroll(const CSize* pSize, BOOL bDown, BOOL bRedraw)
         // A single control above the window shows in place of an arrow.
         if (FirstVisible == 1)
             FirstVisible = 0;
-        FirstVisible = max(0, min(FirstVisible, count));
+        FirstVisible = std::max(0, std::min(FirstVisible, count));
         int y = borders.top;
         if (FirstVisible > 0) {
             ScrollUp.m_rc = CRect(borders.left, y, cx - borders.right, y + h16);
             y += h16;
         }
+        // Controls above the run stay out of view, whichever direction scrolled them there.
+        for (int i = 0; i < FirstVisible; ++i)
+            SetScrolledOut(ControlAt(i), TRUE);
         const int limit = cy - borders.bottom - h16;
         int index = FirstVisible;
         BOOL placedAny = FALSE;
@@ -121,7 +126,7 @@ void CQTKPopupBar::UpdateScroll(const CSize* pSize, BOOL bDown, BOOL bRedraw)
         // A single control below the window shows in place of an arrow.
         if (EndVisible == count - 1)
             EndVisible = count;
-        EndVisible = max(0, min(EndVisible, count));
+        EndVisible = std::max(0, std::min(EndVisible, count));
         int bottom = cy - borders.bottom;
         if (EndVisible < count) {
             ScrollDown.m_rc = CRect(borders.left, bottom - h16, cx - borders.right, bottom);

@@ -72,7 +72,9 @@ BOOL CQTKPopupBar::OnGripperButtonDown(CPoint point)
     }
     if (HitResizeGripper(point)) {
         QTKMouseManagerChangeLock(+1);
+        GripperResizing = TRUE;
         ResizeLoop();
+        GripperResizing = FALSE;
         QTKMouseManagerChangeLock(-1);
         AfterGripperLoop();
         return TRUE;
