@@ -124,6 +124,20 @@ protected:
     CControlButtonHide* EnsureHideButton();
     // The frame re-lays out the bars (through the manager, or a WM_SIZE to the site window).
     void RecalcSiteLayout();
+    // Where a new window appears before the bar was ever placed.
+    CPoint FloatingOrigin() const;
+    // The relayout flag's redraw after a committing layout.
+    CSize FinishLayout(CSize size, DWORD dwMode);
+    // The question of a reset; TRUE when the user agreed.
+    BOOL ConfirmReset();
+
+    // --- what the toolbar asks of its manager (answers for a bar without manager) ---
+    // The always-show-the-chevron option; bWithoutManager without a manager.
+    BOOL ChevronAlwaysShown(BOOL bWithoutManager) const;
+    // The manager re-lays out its frame; FALSE when there is no manager.
+    BOOL RecalcManagerFrame();
+    // 0x2855 to the manager's site, forgetting a hidden torn-off bar, and the changed flag.
+    void NotifyManagerOfVisibility();
 
     afx_msg BOOL OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
