@@ -12,14 +12,9 @@ BEGIN_MESSAGE_MAP(CQTKToolBar, CQTKCommandBar)
 END_MESSAGE_MAP()
 
 BOOL CQTKToolBar::CControlButtonExpand::SetPopupOpen(BOOL) { return FALSE; }
-BOOL CQTKToolBar::SetPosition(int) { return FALSE; }
 void CQTKToolBar::DoPropExchange(CQTKPropExchange*) {}
 int CQTKToolBar::OnHookKeyDown(UINT nChar, LPARAM lParam) { return CQTKCommandBar::OnHookKeyDown(nChar, lParam); }
 void CQTKToolBar::OnBarChanged() {}
 void CQTKToolBar::MergeToolBar(CQTKCommandBar*, BOOL) {}
 BOOL CQTKToolBar::ShouldSerializeBar() { return TRUE; }
 void CQTKToolBar::OnBarRestored(BOOL) {}
-BOOL CQTKToolBar::ChevronAlwaysShown(BOOL bWithoutManager) const { return bWithoutManager; }
-BOOL CQTKToolBar::RecalcManagerFrame() { return FALSE; }
-void CQTKToolBar::NotifyManagerOfVisibility() {}
-void CControlButtonCustomize::Execute() {}

@@ -9,7 +9,9 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -278,4 +280,127 @@ TEST(ToolBarClassTest, ToolbarAndCustomizeEntryAreCreatedByClassName)
     EXPECT_TRUE(toolbar->Closeable);
     EXPECT_TRUE(toolbar->IsVisible());
     toolbar->InternalRelease();
+}
+
+namespace
+{
+// The same toolbar belonging to a manager whose site is the host owner.
+class ManagedToolBarTest : public ToolBarTest
+{
+protected:
+    void SetUp() override
+    {
+        ToolBarTest::SetUp();
+        manager.SiteWindow = &owner;
+        manager.Options = &options;
+        bar->CommandBars = &manager;
+    }
+    void TearDown() override
+    {
+        bar->CommandBars = nullptr;
+        manager.Options = nullptr;
+        ToolBarTest::TearDown();
+    }
+
+    CommandBarsOptions options;
+    CQTKCommandBars manager;
+};
+} // namespace
+
+TEST_F(ManagedToolBarTest, ShowingAndHidingTellTheSiteAndMarkTheOptionsChanged)
+{
+    bar->SetVisible(TRUE);
+    EXPECT_TRUE(owner.Of(QTK_WM_TOOLBAR_VISIBILITY).empty()) << "no change, no notice";
+
+    const BOOL states[] = {FALSE, TRUE};
+    for (BOOL visible : states) {
+        SCOPED_TRACE(visible ? "shown" : "hidden");
+        owner.Forget();
+        options.Changed = FALSE;
+        bar->SetVisible(visible);
+        EXPECT_EQ(visible, ::IsWindowVisible(bar->m_hWnd));
+        const std::vector<Received> notices = owner.Of(QTK_WM_TOOLBAR_VISIBILITY);
+        ASSERT_EQ(1u, notices.size());
+        EXPECT_EQ((WPARAM)bar, notices[0].wParam);
+        EXPECT_EQ((LPARAM)visible, notices[0].lParam);
+        EXPECT_TRUE(options.Changed);
+    }
+}
+
+TEST_F(ManagedToolBarTest, AlwaysShowOptionPutsTheChevronOnABarThatFits)
+{
+    const int full = FullWidth();
+    const BOOL settings[] = {FALSE, TRUE};
+    for (BOOL always : settings) {
+        SCOPED_TRACE(always ? "always shown" : "on demand");
+        options.AlwaysShowChevron = always;
+        bar->CalcDockingLayout(full + 100, kDockedCommit);
+        CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+        ASSERT_NE(nullptr, chevron);
+        EXPECT_EQ(always, chevron->IsVisible());
+        EXPECT_FALSE(chevron->HasHiddenControls()) << "nothing was pushed out";
+    }
+}
+
+TEST_F(ManagedToolBarTest, FloatingChevronNeedsTheOptionAndRoomLeftOfTheCloseButton)
+{
+    bar->Position = qtkBarFloating;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, TRUE));
+    // Only the close button and one button: narrower than two caption buttons.
+    while (bar->GetControls()->CountVisible() > 1)
+        bar->GetControls()->Remove(bar->GetControls()->VisibleControlAt(1));
+    struct Case
+    {
+        const char* name;
+        BOOL always;
+        int length;
+        bool chevron;
+    };
+    const Case cases[] = {
+        {"one button, option on", TRUE, 32767, false},
+        {"one button, option off", FALSE, 32767, false},
+    };
+    // A single 23-pixel button is narrower than two caption buttons: the chevron stays away.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        options.AlwaysShowChevron = c.always;
+        bar->CalcDynamicLayout(c.length, QTKLayoutCommit | 0x02);
+        ASSERT_NE(nullptr, bar->FindHideButton());
+        EXPECT_TRUE(bar->FindHideButton()->IsVisible());
+        ASSERT_NE(nullptr, bar->FindExpandButton());
+        EXPECT_EQ(c.chevron, bar->FindExpandButton()->IsVisible() != FALSE);
+    }
+
+    // With all four buttons back there is room, and the option decides.
+    ASSERT_TRUE(bar->LoadToolBar(IDR_HOST_STANDARD));
+    options.AlwaysShowChevron = TRUE;
+    const CSize size = bar->CalcDynamicLayout(32767, QTKLayoutCommit | 0x02);
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    EXPECT_TRUE(chevron->IsVisible());
+    EXPECT_EQ(bar->FindHideButton()->GetRect().left, chevron->GetRect().right) << "left of the close button";
+    EXPECT_GT(chevron->GetRect().left, 0);
+    EXPECT_LT(chevron->GetRect().right, size.cx);
+}
+
+TEST_F(ManagedToolBarTest, AddOrRemoveEntryTogglesItsControl)
+{
+    CControlButtonCustomize* entry =
+        static_cast<CControlButtonCustomize*>(RUNTIME_CLASS(CControlButtonCustomize)->CreateObject());
+    CQTKControl* save = bar->ControlAt(1);
+    entry->LinkedControl = save;
+    // The entry lives on a bar of the same manager (the chevron's popup in real use).
+    CQTKPopupBar* popup = CQTKPopupBar::CreatePopupBar(&manager);
+    popup->GetControls()->InsertControl(entry, -1);
+
+    const int expectedChecked[] = {0, 1, 0};
+    for (int step = 0; step < 3; ++step) {
+        SCOPED_TRACE(step);
+        options.Changed = FALSE;
+        entry->Execute();
+        EXPECT_EQ(expectedChecked[step] == 1, (save->GetHideFlags() & qtkHideCustomize) == 0);
+        EXPECT_EQ(expectedChecked[step], entry->GetChecked());
+        EXPECT_TRUE(options.Changed);
+    }
+    popup->InternalRelease();
 }
