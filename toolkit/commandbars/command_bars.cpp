@@ -1,0 +1,218 @@
+// The command-bars manager: its lookups over the bars it holds, customise mode and keyboard cues.
+#include "toolkit/commandbars/command_bars.h"
+
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_drag_tracker.h"
+#include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/images/image_manager.h"
+#include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/themes/paint_manager.h"
+
+CQTKCommandBars::CQTKCommandBars() {}
+
+CQTKCommandBars::~CQTKCommandBars()
+{
+    DestroyKeyboardTips();
+    if (CustomizeSelection) {
+        CustomizeSelection->InternalRelease();
+        CustomizeSelection = nullptr;
+    }
+    // Bars may outlive the manager in their creator's hands: they must not find it any more.
+    for (int i = (int)Bars.GetSize() - 1; i >= 0; --i) {
+        CQTKCommandBar* bar = Bars[i];
+        Bars.RemoveAt(i);
+        if (bar->CommandBars == this)
+            bar->CommandBars = nullptr;
+        bar->InternalRelease();
+    }
+    if (OwnFrameHook)
+        delete FrameHook;
+    FrameHook = nullptr;
+    if (OwnOptions)
+        delete Options;
+    Options = nullptr;
+}
+
+CQTKCommandBar* CQTKCommandBars::GetMenuBar() const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (Bars[i]->GetType() == qtkBarTypeMenuBar)
+            return Bars[i];
+    return nullptr;
+}
+
+BOOL CQTKCommandBars::IsCommandHidden(int nId) const
+{
+    if (!Options)
+        return FALSE;
+    for (INT_PTR i = 0; i < Options->HiddenCommands.GetSize(); ++i)
+        if (Options->HiddenCommands[i] == nId)
+            return TRUE;
+    return FALSE;
+}
+
+// The toolbar list popup needs the list control, which this layer does not have yet.
+void CQTKCommandBars::ContextMenu(CQTKToolBar*, int, int) {}
+
+void CQTKCommandBars::OnToolBarRemoved(CQTKCommandBar*) {}
+
+CQTKCommandBar* CQTKCommandBars::GetAt(int nIndex) const
+{
+    return nIndex >= 0 && nIndex < GetCount() ? Bars[nIndex] : nullptr;
+}
+
+int CQTKCommandBars::IndexOfBar(const CQTKCommandBar* pBar) const
+{
+    for (int i = 0; i < GetCount(); ++i)
+        if (Bars[i] == pBar)
+            return i;
+    return -1;
+}
+
+CQTKCommandBar* CQTKCommandBars::FindCommandBar(UINT nBarId) const
+{
+    if (nBarId == 0)
+        return nullptr;
+    for (int i = 0; i < GetCount(); ++i)
+        if (Bars[i]->BarID == nBarId)
+            return Bars[i];
+    return nullptr;
+}
+
+// No menu title bar class exists in this layer yet, so none of the bars can be one.
+CQTKMenuTitleBar* CQTKCommandBars::FindMenuTitleBar() const { return nullptr; }
+
+int CQTKCommandBars::FindNextVisibleBar(int nIndex, int nDirection) const
+{
+    const int count = GetCount();
+    if (count == 0)
+        return -1;
+    const int step = nDirection < 0 ? -1 : 1;
+    int index = nIndex;
+    if (index < 0 || index >= count)
+        index = step < 0 ? count : -1;
+    // Every bar once, the starting one last.
+    for (int visited = 0; visited < count; ++visited) {
+        index = (index + step + count) % count;
+        if (Bars[index]->IsWindowShownWithArea())
+            return index;
+    }
+    return -1;
+}
+
+CQTKPaintManager* CQTKCommandBars::ResolvePaintManager() const
+{
+    return PaintManager ? PaintManager : CQTKPaintManager::GlobalInstance();
+}
+
+CQTKImageManager* CQTKCommandBars::ResolveImageManager() const
+{
+    return ImageManager ? ImageManager : ImageManagerInstance();
+}
+
+CQTKMouseManager* CQTKCommandBars::MouseManager()
+{
+    if (!CachedMouseManager)
+        CachedMouseManager = QTKThreadMouseManager();
+    return CachedMouseManager;
+}
+
+CQTKKeyboardManager* CQTKCommandBars::KeyboardManager()
+{
+    if (!CachedKeyboardManager)
+        CachedKeyboardManager = QTKThreadKeyboardManager();
+    return CachedKeyboardManager;
+}
+
+void CQTKCommandBars::CloseTrackedPopups(CQTKCommandBars* pManager)
+{
+    CQTKMouseManager* manager = pManager ? pManager->MouseManager() : QTKThreadMouseManagerIfAny();
+    if (manager)
+        manager->CloseTrackedPopups();
+}
+
+BOOL CQTKCommandBars::IsLayoutRTL() const
+{
+    if (SiteWindow && SiteWindow->m_hWnd && (::GetWindowLongW(SiteWindow->m_hWnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL))
+        return TRUE;
+    return RightToLeft;
+}
+
+BOOL CQTKCommandBars::IsDwmFrameActive() const
+{
+    return FrameHook && FrameHook->IsDwmEnabled() && FrameHook->IsFrameDrawing();
+}
+
+CQTKControlAction* CQTKCommandBars::FindAction(int nId) const
+{
+    return Actions ? Actions->FindAction(nId) : nullptr;
+}
+
+CQTKControlAction* CQTKCommandBars::EnsureAction(int nId)
+{
+    return Actions ? Actions->EnsureAction(nId) : nullptr;
+}
+
+void CQTKCommandBars::ToggleBarVisible(int nIndex)
+{
+    if (CQTKCommandBar* bar = GetAt(nIndex))
+        bar->SetVisible(!bar->IsVisible());
+    if (Options)
+        Options->Changed = TRUE;
+}
+
+void CQTKCommandBars::MarkCommandUsed(int nId)
+{
+    if (!Options || !IsCommandHidden(nId))
+        return;
+    Options->UsedHiddenCommands.SetAt(nId, TRUE);
+    Options->Changed = TRUE;
+}
+
+void CQTKCommandBars::SetCustomizeMode(BOOL bMode)
+{
+    if (Options)
+        Options->Changed = TRUE;
+    CustomizeMode2 = bMode;
+    CustomizeMode = bMode;
+    SetCustomizeSelection(nullptr);
+    ShowKeyboardCues(CustomizeMode);
+}
+
+void CQTKCommandBars::SetCustomizeSelection(CQTKControl* pControl)
+{
+    if (pControl == CustomizeSelection)
+        return;
+    if (CQTKControl* old = CustomizeSelection) {
+        CustomizeSelection = nullptr;
+        old->RedrawInParent(FALSE);
+        old->InternalRelease();
+    }
+    CustomizeSelection = pControl;
+    if (pControl) {
+        pControl->InternalAddRef();
+        pControl->RedrawInParent(FALSE);
+    }
+    CWnd* target = SiteWindow;
+    if (DragTracker && DragTracker->GetCustomizeDialog())
+        target = DragTracker->GetCustomizeDialog();
+    if (target && target->m_hWnd)
+        target->SendMessage(0x2857, 0, 0);
+}
+
+void CQTKCommandBars::ShowKeyboardCues(BOOL bShow)
+{
+    if (CustomizeMode)
+        bShow = TRUE;
+    if (!KeyboardCuesSwitching || !bShow == !KeyboardCuesShown)
+        return;
+    KeyboardCuesShown = bShow;
+    for (int i = 0; i < GetCount(); ++i) {
+        CQTKCommandBar* bar = Bars[i];
+        if (bar->m_hWnd && bar->IsVisible())
+            bar->Redraw(nullptr, TRUE);
+    }
+}
