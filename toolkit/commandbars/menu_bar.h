@@ -150,8 +150,8 @@ public:
     void RestoreChildBars(CQTKCommandBarList* pList) override;
     void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE) override;
     CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;
-    void Reset(BOOL bShowWarningMessage) override;
-    BOOL IsCustomized() override;
+    void Reset(BOOL bAsk) override;
+    BOOL IsCustomized() const override;
 
     CQTKMenuBarMDIMenus* GetMDIMenus() const { return MDIMenus; }
     UINT GetCurrentMenuId() const { return CurrentMenuId; }
@@ -166,6 +166,9 @@ public:
     UINT CurrentMenuId = 0;
     CQTKMenuBarMDIMenus* MDIMenus = nullptr;
     BOOL SwitchedToDefault = FALSE;
+    // The MDI client window of the site when the site is an MDI frame (found by its class, so that
+    // any MDI frame is followed), else null.
+    HWND MDIClient = nullptr;
 
 protected:
     // The hooked-message handling of the menu bar; TRUE when the message is consumed.
