@@ -150,7 +150,7 @@ void CQTKMenuBar::RestoreFrameMenu()
 int CQTKMenuBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)
 {
     if (hWnd && OnHookedMessage(hWnd, nMessage, wParam, lParam, lResult))
-        return HookStop;
+        return HookHandled;
     return CQTKToolBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult);
 }
 
