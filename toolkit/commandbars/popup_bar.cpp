@@ -98,8 +98,10 @@ CQTKPopupBar::CQTKPopupBar()
     Type = qtkBarTypePopup;
     Position = qtkBarPopup;
     PopupBorders = CRect(DpiScaleHorizontal(2), DpiScaleVertical(4), DpiScaleHorizontal(2), DpiScaleVertical(4));
-    ScrollDown.nId = QTK_TIMER_POPUP_SCROLL_DOWN;
-    ScrollUp.nId = QTK_TIMER_POPUP_SCROLL_UP;
+    ScrollDown.m_nId = QTK_TIMER_POPUP_SCROLL_DOWN;
+    ScrollDown.m_pOwner = this;
+    ScrollUp.m_nId = QTK_TIMER_POPUP_SCROLL_UP;
+    ScrollUp.m_pOwner = this;
 }
 
 CQTKPopupBar::~CQTKPopupBar() = default;
@@ -167,6 +169,7 @@ BOOL CQTKPopupBar::DestroyWindow()
 {
     if (!m_hWnd)
         return FALSE;
+    StopScrollTimers();
     if (CQTKPaintManager* paintManager = ResolvePaintManager())
         if (paintManager->m_pShadowManager)
             paintManager->m_pShadowManager->RemoveShadowsOf(m_hWnd);
@@ -755,9 +758,9 @@ void CQTKPopupBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     if (Scrolling) {
         const PopupScrollPart* parts[] = {&ScrollDown, &ScrollUp};
         for (const PopupScrollPart* part : parts) {
-            if (part->rc.IsRectEmpty())
+            if (::IsRectEmpty(&part->m_rc))
                 continue;
-            CRect box = part->rc;
+            CRect box = part->m_rc;
             box.DeflateRect(DpiScaleHorizontal(2), DpiScaleVertical(2));
             CQTKPaintManager::PaintSymbol(pDC, part == &ScrollDown ? 77 : 76, box, paintManager->LookupColor(17));
         }
@@ -805,6 +808,7 @@ BOOL CQTKPopupBar::SetSelected(int nSelected, int nKeyboard)
     const BOOL changed = CQTKCommandBar::SetSelected(nSelected, nKeyboard);
     if (!changed || !m_hWnd || !::IsWindow(m_hWnd))
         return changed;
+    ScrollSelectedIntoView();
     CQTKControl* selected = ControlAt(SelectedIndex);
     if (selected && selected->GetID() == (int)QTK_ID_POPUP_EXPAND && nKeyboard == 0) {
         QTKManagerPopupOptions options;
@@ -818,6 +822,9 @@ BOOL CQTKPopupBar::SetSelected(int nSelected, int nKeyboard)
 
 int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 {
+    // A gripper loop reads its keys (Esc) from the queue itself: let them through.
+    if ((TearOffDragging || GripperResizing) && ::GetCapture() == m_hWnd)
+        return 2;
     if (nChar == VK_DOWN && HasHiddenControls && Controls) {
         const BOOL ctrl = (::GetKeyState(VK_CONTROL) & 0x8000) != 0;
         const int next = Controls->FindNextVisibleIndex(SelectedIndex, +1);
@@ -833,6 +840,9 @@ int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 
 void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    if (Scrolling && TrackScrollParts(point))
+        SetSelected(-1, 0);
+    TrackTearOffGripper(point);
     CQTKCommandBar::OnMouseMove(nFlags, point);
 }
 
@@ -843,11 +853,15 @@ LRESULT CQTKPopupBar::OnMouseActivateMessage(WPARAM, LPARAM)
 
 void CQTKPopupBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    if (OnGripperButtonDown(point))
+        return;
     CQTKCommandBar::OnLButtonDown(nFlags, point);
 }
 
 BOOL CQTKPopupBar::OnSetCursor(CWnd*, UINT, UINT)
 {
+    if (SetResizeGripperCursor())
+        return TRUE;
     ::SetCursor(::LoadCursor(nullptr, IDC_ARROW));
     return TRUE;
 }
@@ -861,6 +875,8 @@ void CQTKPopupBar::OnTimer(UINT_PTR nIDEvent)
             selected->Execute();
         return;
     }
+    if (OnScrollTimer(nIDEvent) || OnTearOffTimer(nIDEvent))
+        return;
     CQTKCommandBar::OnTimer(nIDEvent);
 }
 

@@ -13,6 +13,7 @@
 
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/skin/skin_popup_menu.h"
 
 class CQTKToolBar;
 
@@ -45,12 +46,13 @@ enum QTKPopupAnimation
     qtkAnimateNone = 5,
 };
 
-// One scroll arrow of a scrolling popup (part 5001 at the bottom, 5002 at the top).
-struct PopupScrollPart
+// One scroll arrow of a scrolling popup (part 5001 at the bottom, 5002 at the top): the skin's
+// hover record, its timer set on the popup window. An empty rectangle means the arrow is not shown.
+struct PopupScrollPart : public CQTKSkinPopupMenuScrollButton
 {
-    UINT nId = 0;
-    CRect rc = CRect(0, 0, 0, 0);
-    BOOL bHot = FALSE;
+    // Starts the part's 200 ms timer when the client point enters it, stops it when the point is
+    // elsewhere; TRUE when the point lies on the part.
+    BOOL OnMouseMove(POINT point) { return TrackHover(point); }
 };
 
 class CQTKPopupBar : public CQTKCommandBar
@@ -128,9 +130,20 @@ public:
     // --- redraw lock of the opening steps ---
     void UnlockRedraw();
 
-    // --- scrolling, tear-off and resize gripper (their behaviour comes with a later layer) ---
+    // --- scrolling, tear-off and resize gripper ---
+    // Places the controls of a scrolling popup from `FirstVisible` down (or, with bDown, up from
+    // `EndVisible`) within the size (null: the window's) and shows the arrows that are needed.
     void UpdateScroll(const CSize* pSize, BOOL bDown, BOOL bRedraw);
+    // Re-sizes the open window to the layout after the gallery changed size.
     void RepositionAfterResize();
+    // Drags a floating toolbar off the tear-off gripper until the button is released.
+    void TearOffDragLoop();
+    // Shows the popup again near the gripper; away from it, shows the torn-off toolbar at (x, y).
+    void ShowTornOffBar(BOOL bNear, int x, int y);
+    // Whether the client point is on the active part of the gallery's resize gripper.
+    BOOL HitResizeGripper(CPoint point) const;
+    // Resizes the gallery with the mouse until the button is released; Esc restores its size.
+    void ResizeLoop();
 
     CQTKControl* GetParentControl() const { return ParentControl; }
     int GetPopupFlags() const { return PopupFlags; }
@@ -153,6 +166,7 @@ public:
     BOOL TearOffHot = FALSE;
     UINT_PTR TearOffTimer = 0;
     BOOL TearOffDragging = FALSE;
+    BOOL GripperResizing = FALSE;           // while the resize gripper's loop runs
     CSize TornOffSize = CSize(0, 0);
     CQTKToolBar* TornOffBar = nullptr;
     CString TearOffCaption;                 // "TearOffCaption"
@@ -177,6 +191,26 @@ protected:
     // Removes the popup's shadows and casts new ones beside and below it.
     void UpdatePopupShadows();
     CControlExpandButton* FindExpandButton() const;
+    // The number of controls that scroll: all but a trailing expand button.
+    int ScrollableCount() const;
+    // Timers 5001 and 5002; TRUE when the timer was one of them.
+    BOOL OnScrollTimer(UINT_PTR nIDEvent);
+    // Hover tracking of both arrows; TRUE when the point is on one.
+    BOOL TrackScrollParts(CPoint point);
+    // After a selection: scrolls a control hidden by scrolling into view.
+    void ScrollSelectedIntoView();
+    // Stops the arrows' timers (the window is going away).
+    void StopScrollTimers();
+    // The first gallery control, which the resize gripper resizes.
+    CQTKControl* FindResizableGallery() const;
+    // Hover of the tear-off gripper on a move; starts timer 5003.
+    void TrackTearOffGripper(CPoint point);
+    // Timer 5003; TRUE when it was that timer.
+    BOOL OnTearOffTimer(UINT_PTR nIDEvent);
+    // A press on the tear-off or resize gripper runs its loop; TRUE when it did.
+    BOOL OnGripperButtonDown(CPoint point);
+    // The sizing cursor over the resize gripper; TRUE when it was set.
+    BOOL SetResizeGripperCursor();
 
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg LRESULT OnMouseActivateMessage(WPARAM wParam, LPARAM lParam);

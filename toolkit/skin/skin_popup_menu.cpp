@@ -194,7 +194,7 @@ HBITMAP CQTKSkinPopupMenuItem::GetItemBitmap() const
 
 // --- scroll buttons ------------------------------------------------------------------------------
 
-CQTKSkinPopupMenuScrollButton::CQTKSkinPopupMenuScrollButton(CQTKSkinPopupMenu* owner, UINT_PTR id)
+CQTKSkinPopupMenuScrollButton::CQTKSkinPopupMenuScrollButton(CWnd* owner, UINT_PTR id)
     : m_nId(id), m_nTimer(0), m_rc(), m_pOwner(owner)
 {
 }
@@ -203,7 +203,7 @@ BOOL CQTKSkinPopupMenuScrollButton::TrackHover(POINT point)
 {
     if (!::IsRectEmpty(&m_rc) && ::PtInRect(&m_rc, point))
     {
-        if (!m_nTimer && m_pOwner->m_hWnd)
+        if (!m_nTimer && m_pOwner && m_pOwner->m_hWnd)
             m_nTimer = ::SetTimer(m_pOwner->m_hWnd, m_nId, 200, nullptr);
         return TRUE;
     }
@@ -215,7 +215,7 @@ void CQTKSkinPopupMenuScrollButton::StopTimer()
 {
     if (m_nTimer)
     {
-        if (m_pOwner->m_hWnd && ::IsWindow(m_pOwner->m_hWnd))
+        if (m_pOwner && m_pOwner->m_hWnd && ::IsWindow(m_pOwner->m_hWnd))
             ::KillTimer(m_pOwner->m_hWnd, m_nTimer);
         m_nTimer = 0;
     }

@@ -44,10 +44,13 @@ public:
     CQTKSkinPopupMenu* m_pPopup;
 };
 
+// A hover record: while the point rests on the rectangle, a 200 ms timer with the record's id runs
+// on the owner window. The owner is any window (the skin's popup menus and the command bars' popup
+// bars both embed these); it is not referenced and must outlive the record's running timer.
 class CQTKSkinPopupMenuScrollButton
 {
 public:
-    CQTKSkinPopupMenuScrollButton(CQTKSkinPopupMenu* owner, UINT_PTR id);
+    explicit CQTKSkinPopupMenuScrollButton(CWnd* owner = nullptr, UINT_PTR id = 0);
     // Starts the button's timer while the client point rests on it; TRUE when it does.
     BOOL TrackHover(POINT point);
     void StopTimer();
@@ -55,7 +58,7 @@ public:
     UINT_PTR m_nId;
     UINT_PTR m_nTimer;
     RECT m_rc;
-    CQTKSkinPopupMenu* m_pOwner;
+    CWnd* m_pOwner;
 };
 
 class CQTKSkinPopupMenu : public CWnd
