@@ -48,6 +48,9 @@ BOOL CFrameWnd::IsFrameWnd() const
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
+    // A layout asked for while handling messages runs once, here.
+    if (m_nIdleFlags & idleLayout)
+        RecalcLayout((m_nIdleFlags & idleNotify) != 0);
     m_nIdleFlags = 0;
 }
 

@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <thread>
+
+void PrintTo(const CRect& rc, std::ostream* os)
+{
+    *os << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
+}
 
 namespace
 {
@@ -83,7 +89,8 @@ struct FourBarFrame
 TEST(FrameLayout, BarsHoldTheEdgesAndThePaneGetsTheRestAfterEveryResize)
 {
     FourBarFrame f;
-    const SIZE sizes[] = {{400, 300}, {250, 180}, {640, 480}};
+    // Each differs from the one before (the frame starts at 400 x 300), so each sends WM_SIZE.
+    const SIZE sizes[] = {{250, 180}, {640, 480}, {400, 300}};
     for (const SIZE& size : sizes) {
         SCOPED_TRACE(size.cx);
         // WM_SIZE of the frame runs its layout.

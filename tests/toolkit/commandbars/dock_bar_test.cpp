@@ -55,7 +55,8 @@ TEST(DockBarRow, PushPullAndSqueezeKeepBarsApartInsideTheRow)
         {"past the end pulled back", {{300, 150, 150}, {0, 150, 150}}, 400, {{250, 400}, {0, 150}}},
         // The bar docked first keeps its place; the later one gives way to the left.
         {"earlier bar keeps its place", {{150, 100, 100}, {100, 100, 100}}, 400, {{150, 250}, {50, 150}}},
-        {"shrinkable bars squeezed", {{0, 150, 60}, {0, 150, 60}, {0, 150, 60}}, 400, {{0, 150}, {150, 300}, {300, 400}}},
+        // Later bars keep their length; the first gives up what is missing.
+        {"shrinkable bars squeezed", {{0, 150, 60}, {0, 150, 60}, {0, 150, 60}}, 400, {{0, 100}, {100, 250}, {250, 400}}},
         {"one bar longer than the row", {{0, 500, 500}}, 400, {{0, 400}}},
     };
     for (const Case& c : cases) {
