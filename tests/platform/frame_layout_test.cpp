@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <atomic>
 #include <thread>
 
 void PrintTo(const CRect& rc, std::ostream* os)
@@ -143,7 +144,7 @@ TEST(FrameLayout, SizeParentFromElsewhereIsIgnored)
     f.frame.RecalcLayout();
     const int before = f.top.acted;
     const LPARAM bogus = 0x00000010;  // not a layout record; reading it would fault
-    LRESULT fromThread = -1;
+    std::atomic<LRESULT> fromThread(-1);
     std::thread other([&] { fromThread = ::SendMessageW(f.top.m_hWnd, WM_SIZEPARENT, 0, bogus); });
     // The other thread's send is delivered while this thread waits in a message loop.
     while (::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_SENDMESSAGE) != WAIT_TIMEOUT || fromThread == -1) {

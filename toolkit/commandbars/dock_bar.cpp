@@ -8,9 +8,15 @@
 
 IMPLEMENT_DYNAMIC(CQTKDockBar, CWnd)
 
+BEGIN_MESSAGE_MAP(CQTKDockBar, CWnd)
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+END_MESSAGE_MAP()
+
 namespace
 {
 const wchar_t kDockBarClass[] = L"QTKDockBar";
+// Low dock-style bits that together ask for the floating-width layout instead of a docked one.
+const DWORD kDockStyleFloatLayout = 0x1 | 0x4;
 
 BOOL AnswerDockAreaFacts(CQTKDockBar* pDockBar, CQTKCommandBarsOffice2003Theme::DockAreaFacts* pFacts)
 {
@@ -155,4 +161,54 @@ BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverfl
         limit = left;
     }
     return TRUE;
+}
+
+LRESULT CQTKDockBar::OnSizeParent(WPARAM, LPARAM lParam)
+{
+    // The record is a pointer: only the frame's own layout on this thread may hand one over.
+    if (!AfxIsOwnSizeParent())
+        return 0;
+    auto* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    const DWORD style = GetStyle();
+    if (!(style & WS_VISIBLE))
+        return 0;
+    const BOOL horz = (style & (CBRS_ALIGN_TOP | CBRS_ALIGN_BOTTOM)) != 0;
+    DWORD mode;
+    if ((DockStyle & kDockStyleFloatLayout) == kDockStyleFloatLayout)
+        mode = LM_HORZ | LM_MRUWIDTH;
+    else
+        mode = horz ? (LM_HORZDOCK | LM_HORZ) : LM_VERTDOCK;
+    if (layout->bStretch)
+        mode |= LM_STRETCH;
+
+    CRect rc = layout->rect;
+    const CSize avail = rc.Size();
+    CSize size = CalcDockLayout(horz ? avail.cx : avail.cy, mode, layout);
+    size.cx = std::min(size.cx, avail.cx);
+    size.cy = std::min(size.cy, avail.cy);
+    if (horz) {
+        layout->sizeTotal.cy += size.cy;
+        layout->sizeTotal.cx = std::max(layout->sizeTotal.cx, size.cx);
+        if (style & CBRS_ALIGN_TOP) {
+            rc.bottom = rc.top + size.cy;
+            layout->rect.top += size.cy;
+        } else {
+            rc.top = rc.bottom - size.cy;
+            layout->rect.bottom -= size.cy;
+        }
+    } else {
+        layout->sizeTotal.cx += size.cx;
+        layout->sizeTotal.cy = std::max(layout->sizeTotal.cy, size.cy);
+        if (style & CBRS_ALIGN_LEFT) {
+            rc.right = rc.left + size.cx;
+            layout->rect.left += size.cx;
+        } else {
+            rc.left = rc.right - size.cx;
+            layout->rect.right -= size.cx;
+        }
+    }
+    if (layout->hDWP != nullptr)
+        AfxRepositionWindow(layout, m_hWnd, &rc);
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+    return 0;
 }

@@ -3,8 +3,6 @@
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/dock_context.h"
 
-BEGIN_MESSAGE_MAP(CQTKDockBar, CWnd)
-END_MESSAGE_MAP()
 void CQTKDockBar::DockCommandBar(CQTKToolBar*, LPCRECT) {}
 BOOL CQTKDockBar::RemoveCommandBar(CQTKToolBar*, int) { return FALSE; }
 int CQTKDockBar::InsertBarAt(CQTKToolBar*, CPoint) { return -1; }
@@ -16,7 +14,6 @@ LRESULT CQTKDockBar::OnPrintClient(WPARAM, LPARAM) { return 0; }
 void CQTKDockBar::OnRButtonDown(UINT, CPoint) {}
 LRESULT CQTKDockBar::OnNcHitTest(CPoint) { return HTCLIENT; }
 void CQTKDockBar::OnSize(UINT, int, int) {}
-LRESULT CQTKDockBar::OnSizeParent(WPARAM, LPARAM) { return 0; }
 
 CQTKDockContext::CQTKDockContext(CQTKToolBar* pBar) : ToolBar(pBar) {}
 CQTKDockContext::~CQTKDockContext() {}
@@ -26,4 +23,3 @@ BOOL CQTKDockContext::ToggleDocking() { return FALSE; }
 void CQTKDockContext::Track() {}
 void CQTKDockContext::Move(CPoint) {}
 void CQTKDockContext::Resize(CPoint) {}
-CRect CQTKDockContext::KeepVisible(const CRect& rcFloat, const CRect&, int) { return rcFloat; }

@@ -1,8 +1,11 @@
 #include "toolkit/commandbars/dock_bar.h"
+#include "toolkit/commandbars/dock_context.h"
 #include "toolkit/themes/office2003_theme.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace
@@ -145,4 +148,64 @@ TEST(DockBar, TellsTheGradientLookItsSideStyleAndArea)
     EXPECT_STREQ(className, "QTKDockBar");
     bar.DestroyWindow();
     parent.DestroyWindow();
+}
+
+// WM_SIZEPARENT carries a pointer; a dock bar must act on it only inside its frame's own layout.
+TEST(DockBar, TakesItsEdgeInTheFrameLayoutAndIgnoresSizeParentFromElsewhere)
+{
+    CFrameWnd frame;
+    ASSERT_TRUE(frame.CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 0, 0, 320,
+                               240, nullptr, nullptr));
+    struct Edge { DWORD align; UINT id; } edges[] = {
+        {CBRS_ALIGN_TOP, 0xE81B}, {CBRS_ALIGN_BOTTOM, 0xE81C}, {CBRS_ALIGN_LEFT, 0xE81D}, {CBRS_ALIGN_RIGHT, 0xE81E}};
+    CQTKDockBar bars[4];
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(bars[i].Create(&frame, WS_CHILD | WS_VISIBLE | edges[i].align, edges[i].align, edges[i].id));
+    CWnd pane;
+    ASSERT_TRUE(pane.CreateEx(0, AfxRegisterWndClass(0), L"pane", WS_CHILD | WS_VISIBLE, 0, 0, 1, 1, frame.m_hWnd,
+                              reinterpret_cast<HMENU>((UINT_PTR)AFX_IDW_PANE_FIRST)));
+    ::SetWindowPos(frame.m_hWnd, nullptr, 0, 0, 360, 260, SWP_NOZORDER | SWP_NOACTIVATE);
+    CRect client;
+    ::GetClientRect(frame.m_hWnd, &client);
+    auto placeOf = [&](HWND hWnd) {
+        CRect rc;
+        ::GetWindowRect(hWnd, &rc);
+        ::MapWindowPoints(HWND_DESKTOP, frame.m_hWnd, reinterpret_cast<POINT*>(&rc), 2);
+        return rc;
+    };
+    // Empty dock bars take no room: they lie along their edges and the pane keeps the client area.
+    EXPECT_EQ(placeOf(bars[0].m_hWnd).top, 0);
+    EXPECT_EQ(placeOf(bars[0].m_hWnd).Width(), client.Width());
+    EXPECT_EQ(placeOf(bars[1].m_hWnd).top, client.bottom);
+    EXPECT_EQ(placeOf(pane.m_hWnd), client);
+
+    const LPARAM bogus = 0x00000010;  // reading this as a layout record would fault
+    std::atomic<LRESULT> fromThread(-1);
+    std::thread other([&] { fromThread = ::SendMessageW(bars[0].m_hWnd, WM_SIZEPARENT, 0, bogus); });
+    while (fromThread == -1 || ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_SENDMESSAGE) != WAIT_TIMEOUT) {
+        MSG msg;
+        ::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE);
+    }
+    other.join();
+    EXPECT_EQ(fromThread, 0);
+    EXPECT_EQ(::SendMessageW(bars[1].m_hWnd, WM_SIZEPARENT, 0, bogus), 0);
+    frame.DestroyWindow();
+}
+
+TEST(DockContext, FloatingBarKeepsTenPixelsOnTheWorkArea)
+{
+    const CRect work(0, 0, 800, 560);
+    struct Case { const char* name; CRect dragged; CRect expected; } cases[] = {
+        {"inside stays", CRect(100, 100, 300, 130), CRect(100, 100, 300, 130)},
+        {"below the bottom", CRect(100, 700, 300, 730), CRect(100, 550, 300, 580)},
+        {"just at the bottom", CRect(100, 550, 300, 580), CRect(100, 550, 300, 580)},
+        {"above the top", CRect(100, -200, 300, -170), CRect(100, -20, 300, 10)},
+        {"past the right", CRect(900, 100, 1100, 130), CRect(790, 100, 990, 130)},
+        {"past the left", CRect(-400, 100, -200, 130), CRect(-190, 100, 10, 130)},
+        {"past a corner", CRect(-400, 900, -200, 930), CRect(-190, 550, 10, 580)},
+    };
+    for (const Case& c : cases) {
+        const CRect rc = CQTKDockContext::KeepVisible(c.dragged, work);
+        EXPECT_TRUE(::EqualRect(&rc, &c.expected)) << c.name << ": " << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
+    }
 }
