@@ -7,6 +7,9 @@ IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
 
 BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUIMessage)
+    ON_WM_SIZE()
+    ON_WM_NCACTIVATE()
+    ON_WM_ENABLE()
 END_MESSAGE_MAP()
 
 namespace
@@ -45,6 +48,9 @@ BOOL CFrameWnd::IsFrameWnd() const
 
 void CFrameWnd::OnIdleUpdateCmdUI()
 {
+    // A layout asked for while handling messages runs once, here.
+    if (m_nIdleFlags & idleLayout)
+        RecalcLayout((m_nIdleFlags & idleNotify) != 0);
     m_nIdleFlags = 0;
 }
 
