@@ -8,9 +8,6 @@
 QTK_IMPLEMENT_SERIAL(CQTKToolBar, CQTKCommandBar, QTK_SERIAL_SCHEMA)
 QTK_IMPLEMENT_SERIAL(CControlButtonCustomize, CQTKControlButton, QTK_SERIAL_SCHEMA)
 
-BEGIN_MESSAGE_MAP(CQTKToolBar, CQTKCommandBar)
-END_MESSAGE_MAP()
-
 BOOL CQTKToolBar::CControlButtonExpand::SetPopupOpen(BOOL) { return FALSE; }
 void CQTKToolBar::DoPropExchange(CQTKPropExchange*) {}
 int CQTKToolBar::OnHookKeyDown(UINT nChar, LPARAM lParam) { return CQTKCommandBar::OnHookKeyDown(nChar, lParam); }
@@ -18,3 +15,7 @@ void CQTKToolBar::OnBarChanged() {}
 void CQTKToolBar::MergeToolBar(CQTKCommandBar*, BOOL) {}
 BOOL CQTKToolBar::ShouldSerializeBar() { return TRUE; }
 void CQTKToolBar::OnBarRestored(BOOL) {}
+// The dock context's drags come with the docking layer.
+void CQTKToolBar::StartDockDrag(CPoint) {}
+void CQTKToolBar::StartDockResize(int, CPoint) {}
+void CQTKToolBar::ToggleDockContext() {}

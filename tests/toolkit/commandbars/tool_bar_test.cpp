@@ -404,3 +404,98 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntryTogglesItsControl)
     }
     popup->InternalRelease();
 }
+
+TEST_F(ToolBarTest, FloatingBarAnswersSizingEdgesWithinThreePixels)
+{
+    bar->Position = qtkBarFloating;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, TRUE));
+    bar->OnRecalcLayout();
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    ASSERT_FALSE(rc.IsRectEmpty());
+    const int in = DpiScaleHorizontal(3);
+    const CPoint middle = rc.CenterPoint();
+    struct Case
+    {
+        const char* name;
+        CPoint point;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {"top edge", CPoint(middle.x, rc.top), HTTOP},
+        {"top-left corner counts as top", CPoint(rc.left, rc.top + 1), HTTOP},
+        {"bottom edge", CPoint(middle.x, rc.bottom - 1), HTBOTTOM},
+        {"left edge", CPoint(rc.left + in - 1, middle.y), HTLEFT},
+        {"right edge", CPoint(rc.right - in, middle.y), HTRIGHT},
+        {"just inside", CPoint(rc.left + in, middle.y), HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.hit, bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+    }
+    // Docked, the edges are the dock bar's business.
+    bar->Position = qtkBarTop;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, FALSE));
+    bar->SetWindowPos(nullptr, 0, 0, 200, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->GetWindowRect(&rc);
+    EXPECT_EQ(HTCLIENT, bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left + 1, rc.top + 1)));
+}
+
+TEST_F(ToolBarTest, FloatStatusFollowsTheFrameAndNeverActivates)
+{
+    bar->Position = qtkBarFloating;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, TRUE));
+    bar->OnRecalcLayout();
+    const UINT kFloatStatus = 0x036D;
+    EXPECT_EQ(0x40, bar->SendMessage(kFloatStatus, 0, 0)) << "answers that it follows the frame";
+    EXPECT_EQ(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+
+    struct Step
+    {
+        const char* name;
+        WPARAM code;
+        bool visible;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"hide", 0x02, false, true},
+        {"show", 0x01, true, true},
+        {"disable", 0x20, true, false},
+        {"enable", 0x10, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        bar->SendMessage(kFloatStatus, s.code, 0);
+        EXPECT_EQ(s.visible, ::IsWindowVisible(bar->m_hWnd) != FALSE);
+        EXPECT_EQ(s.enabled, ::IsWindowEnabled(bar->m_hWnd) != FALSE);
+    }
+
+    // The frame lost activation: the floating bar goes with it, and comes back when it returns.
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 700, 40, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ::SetActiveWindow(other);
+    PumpMessages();
+    if (::GetActiveWindow() == other) {
+        bar->SendMessage(kFloatStatus, 0x08, 0);
+        EXPECT_FALSE(::IsWindowVisible(bar->m_hWnd));
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetActiveWindow(owner.m_hWnd);
+        PumpMessages();
+        bar->SendMessage(kFloatStatus, 0x04, 0);
+        EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+    }
+    ::DestroyWindow(other);
+
+    // The system's close request leaves the window alone.
+    bar->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(bar->m_hWnd));
+}
+
+TEST_F(ManagedToolBarTest, DockedBarDoesNotActivateInCustomizeMode)
+{
+    const LPARAM click = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    manager.CustomizeMode = TRUE;
+    EXPECT_EQ(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, click));
+    manager.CustomizeMode = FALSE;
+    EXPECT_NE(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, click));
+}
