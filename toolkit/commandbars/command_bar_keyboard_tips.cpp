@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/command_bar.h"
 
 #include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
 
 namespace
@@ -30,7 +31,11 @@ void QTKSetKeyboardTipList(IQTKKeyboardTipList* pList)
 
 IQTKKeyboardTipList* QTKManagerKeyboardTipList(CQTKCommandBars* pManager)
 {
-    return pManager ? g_pKeyboardTipList : nullptr;
+    if (!pManager)
+        return nullptr;
+    if (g_pKeyboardTipList)
+        return g_pKeyboardTipList;
+    return QTKIsLiveManager(pManager) ? pManager->TipList : nullptr;
 }
 
 int CQTKCommandBar::KeyboardTipState() const

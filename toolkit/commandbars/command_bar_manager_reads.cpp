@@ -1,6 +1,8 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 
+#include "platform/collections.h"
 #include "platform/frame_wnd.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/keyboard_manager.h"
@@ -30,52 +32,150 @@ void QTKManagerUnregisterStandIn(QTKManagerStandIn* pStandIn)
         g_standIn = nullptr;
 }
 
-// No command-bars manager exists yet: every read answers "none", except what a stand-in answers.
-CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars*) { return nullptr; }
-CQTKImageManager* QTKManagerImageManager(CQTKCommandBars*) { return nullptr; }
+namespace
+{
+// The managers alive on any thread; a handful at most, so a plain list.
+CArray<CQTKCommandBars*, CQTKCommandBars*> g_liveManagers;
+
+// The manager behind the pointer when it is alive, else null.
+CQTKCommandBars* Live(CQTKCommandBars* pManager)
+{
+    if (!pManager)
+        return nullptr;
+    for (INT_PTR i = 0; i < g_liveManagers.GetSize(); ++i)
+        if (g_liveManagers[i] == pManager)
+            return pManager;
+    return nullptr;
+}
+
+CommandBarsOptions* OptionsOf(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->Options : nullptr;
+}
+} // namespace
+
+void QTKManagerAnnounce(CQTKCommandBars* pManager, BOOL bLive)
+{
+    for (INT_PTR i = g_liveManagers.GetSize() - 1; i >= 0; --i)
+        if (g_liveManagers[i] == pManager)
+            g_liveManagers.RemoveAt(i);
+    if (bLive && pManager)
+        g_liveManagers.Add(pManager);
+}
+
+BOOL QTKIsLiveManager(CQTKCommandBars* pManager) { return Live(pManager) != nullptr; }
+
+CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->PaintManager : nullptr;
+}
+CQTKImageManager* QTKManagerImageManager(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->ImageManager : nullptr;
+}
 CWnd* QTKManagerSiteWindow(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->siteWindow : nullptr;
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->siteWindow;
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->SiteWindow : nullptr;
 }
 BOOL QTKManagerIsCustomizeMode(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->customizeMode : FALSE;
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->customizeMode;
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->CustomizeMode : FALSE;
 }
 BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->customizeEverywhere : FALSE;
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->customizeEverywhere;
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->CustomizeAllowed : FALSE;
 }
 CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->customizeSelection : nullptr;
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->customizeSelection;
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->CustomizeSelection : nullptr;
 }
 void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pControl)
 {
     if (QTKManagerStandIn* standIn = StandInFor(pManager))
         standIn->customizeSelection = pControl;
+    else if (CQTKCommandBars* manager = Live(pManager))
+        manager->SetCustomizeSelection(pControl);
 }
 ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->dragTracker : nullptr;
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->dragTracker;
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->DragTracker : nullptr;
 }
-BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars*) { return FALSE; }
-QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars*) { return QTKManagerIconOptions(); }
+BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->IsDwmFrameActive();
+}
+QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars* pManager)
+{
+    QTKManagerIconOptions icons;
+    if (CommandBarsOptions* options = OptionsOf(pManager)) {
+        icons.toolbarIconSize = options->ToolbarIconSize;
+        icons.largeIconSize = options->LargeIconSize;
+        icons.popupIconSize = options->PopupIconSize;
+        icons.largeIcons = options->LargeIcons;
+    }
+    return icons;
+}
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    return standIn ? standIn->toolTips : QTKManagerToolTipOptions();
+    if (QTKManagerStandIn* standIn = StandInFor(pManager))
+        return standIn->toolTips;
+    QTKManagerToolTipOptions tips;
+    if (CommandBarsOptions* options = OptionsOf(pManager)) {
+        tips.toolTips = options->ToolTips;
+        tips.shortcutsInToolTips = options->ShortcutsInToolTips;
+        tips.toolTipsInPopups = options->ToolTipsInPopups;
+    }
+    return tips;
 }
-BOOL QTKManagerTextBelowIcons(CQTKCommandBars*) { return FALSE; }
-BOOL QTKManagerKeyboardCuesVisible(CQTKCommandBars*) { return TRUE; }
-BOOL QTKManagerAutomaticShortcutTexts(CQTKCommandBars*) { return FALSE; }
-BOOL QTKManagerShortcutsInPopups(CQTKCommandBars*) { return FALSE; }
-BOOL QTKManagerShortcutText(CQTKCommandBars*, int, CString&) { return FALSE; }
-BOOL QTKManagerDisableIfNoHandler(CQTKCommandBars*) { return FALSE; }
+BOOL QTKManagerTextBelowIcons(CQTKCommandBars* pManager)
+{
+    CommandBarsOptions* options = OptionsOf(pManager);
+    return options ? options->TextBelowIcons : FALSE;
+}
+BOOL QTKManagerKeyboardCuesVisible(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->KeyboardCuesShown : TRUE;
+}
+BOOL QTKManagerAutomaticShortcutTexts(CQTKCommandBars* pManager)
+{
+    CommandBarsOptions* options = OptionsOf(pManager);
+    return options ? options->AutomaticShortcutTexts : FALSE;
+}
+BOOL QTKManagerShortcutsInPopups(CQTKCommandBars* pManager)
+{
+    CommandBarsOptions* options = OptionsOf(pManager);
+    return options ? options->ShortcutsInPopups : FALSE;
+}
+BOOL QTKManagerShortcutText(CQTKCommandBars* pManager, int nId, CString& strText)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->ShortcutTable && manager->ShortcutTable->FindShortcutText(nId, strText);
+}
+BOOL QTKManagerDisableIfNoHandler(CQTKCommandBars* pManager)
+{
+    CommandBarsOptions* options = OptionsOf(pManager);
+    return options ? options->DisableIfNoHandler : FALSE;
+}
 void QTKManagerDestroyKeyboardTips(CQTKCommandBars* pManager)
 {
     if (IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(pManager))
@@ -84,17 +184,20 @@ void QTKManagerDestroyKeyboardTips(CQTKCommandBars* pManager)
 int QTKManagerActiveDocTemplate(CQTKCommandBars*) { return 0; }
 void QTKManagerRegisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    if (standIn && standIn->dragTracker)
-        standIn->dragTracker->AddDropTarget(pBar);
+    if (ControlDragTracker* tracker = QTKManagerDragTracker(pManager))
+        tracker->AddDropTarget(pBar);
 }
 void QTKManagerUnregisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar)
 {
-    QTKManagerStandIn* standIn = StandInFor(pManager);
-    if (standIn && standIn->dragTracker)
-        standIn->dragTracker->RemoveDropTarget(pBar);
+    if (ControlDragTracker* tracker = QTKManagerDragTracker(pManager))
+        tracker->RemoveDropTarget(pBar);
 }
-CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars*) { return nullptr; }
+CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->ToolTipContext : nullptr;
+}
+// The manager keeps no status line of its own: the site shows prompts.
 BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
 void QTKManagerSetHelpId(CQTKCommandBars*, int) {}
 int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar)
@@ -109,7 +212,7 @@ void QTKManagerShowKeyboardTips(CQTKCommandBars* pManager, CQTKCommandBar* pBar,
 }
 namespace
 {
-// The options every manager answers with until the manager itself exists; null: none.
+// Options a program (or a test) gives managers that are not alive; null: none.
 const QTKManagerPopupOptions* g_pPopupOptions = nullptr;
 } // namespace
 
@@ -118,6 +221,19 @@ void QTKSetManagerPopupOptions(const QTKManagerPopupOptions* pOptions) { g_pPopu
 BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions& options)
 {
     options = QTKManagerPopupOptions();
+    if (CQTKCommandBars* manager = Live(pManager)) {
+        if (!manager->Options)
+            return FALSE;
+        const CommandBarsOptions& own = *manager->Options;
+        options.alwaysShowFullMenus = own.AlwaysShowFullMenus;
+        options.showFullMenusAfterDelay = own.ShowFullMenusAfterDelay;
+        options.popupAnimation = own.PopupAnimation;
+        options.saveBitsPopups = own.SaveBitsPopups;
+        options.wrapPopups = own.WrapPopups;
+        options.rightToLeftLayout = manager->IsLayoutRTL();
+        options.upperCaseMenuCaptions = own.UpperCaseMenuCaptions;
+        return TRUE;
+    }
     if (!pManager || !g_pPopupOptions)
         return FALSE;
     options = *g_pPopupOptions;

@@ -1,7 +1,8 @@
 // What a bar reads of its command-bars manager, of the thread's mouse manager and of the frame
-// window around it. The manager and the frame layout come later; until they do, their reads answer
-// "none" (null, FALSE, 0, empty), and every caller takes the fallback it takes for a bar without
-// manager. The mouse-manager reads answer from the thread's real mouse manager.
+// window around it. A live manager (one constructed and not yet destroyed) answers for itself;
+// any other pointer answers "none" (null, FALSE, 0, empty), so every caller takes the fallback it
+// takes for a bar without manager, unless a stand-in answers for it. The mouse-manager reads
+// answer from the thread's real mouse manager.
 #pragma once
 
 #include <windows.h>
@@ -51,6 +52,10 @@ struct QTKManagerStandIn
 };
 CQTKCommandBars* QTKManagerRegisterStandIn(QTKManagerStandIn* pStandIn);
 void QTKManagerUnregisterStandIn(QTKManagerStandIn* pStandIn);
+
+// Managers announce themselves while they live; only a live manager's fields are ever read.
+void QTKManagerAnnounce(CQTKCommandBars* pManager, BOOL bLive);
+BOOL QTKIsLiveManager(CQTKCommandBars* pManager);
 
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager);
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars* pManager);

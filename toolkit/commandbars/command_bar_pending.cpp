@@ -3,7 +3,6 @@
 #include "toolkit/commandbars/command_bar.h"
 
 void CQTKCommandBar::DoPropExchange(CQTKPropExchange*) {}
-void CQTKCommandBar::CreateKeyboardTips() {}
 void CQTKCommandBar::OnKeyboardTip(CQTKKeyboardTip*) {}
 void CQTKCommandBar::GenerateSaveList(CQTKCommandBarList*) {}
 void CQTKCommandBar::RestoreChildBars(CQTKCommandBarList*) {}

@@ -2,20 +2,29 @@
 #include "toolkit/commandbars/command_bars.h"
 
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/themes/paint_manager.h"
 
-CQTKCommandBars::CQTKCommandBars() {}
+CQTKCommandBars::CQTKCommandBars()
+{
+    TipList = QTKMakeManagerTipList(this);
+    QTKManagerAnnounce(this, TRUE);
+}
 
 CQTKCommandBars::~CQTKCommandBars()
 {
+    QTKManagerAnnounce(this, FALSE);
     DestroyKeyboardTips();
+    delete TipList;
+    TipList = nullptr;
     if (CustomizeSelection) {
         CustomizeSelection->InternalRelease();
         CustomizeSelection = nullptr;

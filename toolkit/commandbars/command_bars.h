@@ -29,6 +29,7 @@ class CQTKPaintManager;
 class CQTKToolBar;
 class CQTKToolTipContext;
 class ControlActionList;
+class IQTKKeyboardTipList;
 class ControlDragTracker;
 class CQTKControlAction;
 
@@ -219,4 +220,6 @@ public:
     BOOL RightToLeft = FALSE;
     // Keeps `EnableFrameTheme`(FALSE) from detaching the hook; nothing sets it.
     BOOL KeepFrameHookAttached = FALSE;
+    // The shown tips as the bars' key handling reads them (owned).
+    IQTKKeyboardTipList* TipList = nullptr;
 };

@@ -11,16 +11,7 @@ BOOL CQTKCommandBars::RecalcFrameLayout(BOOL) { return FALSE; }
 void CQTKCommandBars::FlushFrameLayout() {}
 BOOL CQTKCommandBars::EnableFrameTheme(BOOL) { return FALSE; }
 void CQTKCommandBars::RedrawAllBars() {}
-void CQTKCommandBars::ShowKeyboardTips(CQTKCommandBar*, int) {}
-void CQTKCommandBars::DestroyKeyboardTips() {}
-void CQTKCommandBars::CreateKeyboardTips(CQTKCommandBar*) {}
 BOOL CQTKCommandBars::ProcessMnemonic(UINT) { return FALSE; }
 CQTKControl* CQTKCommandBars::FindMnemonicControl(CQTKCommandBar*, UINT, BOOL&) { return nullptr; }
 CQTKControl* CQTKCommandBars::FindNextControl(CQTKControls*&, int) { return nullptr; }
 BOOL CQTKCommandBars::ActivateBar(CQTKCommandBar*, int) { return FALSE; }
-void QTKLabelKeyboardTips(CArray<CQTKKeyboardTip*, CQTKKeyboardTip*>&) {}
-CQTKCommandBarKeyboardTip::CQTKCommandBarKeyboardTip(CQTKCommandBars*, CObject*, LPCWSTR, int, int, int, BOOL) {}
-void CQTKCommandBarKeyboardTip::OnPaint() {}
-LRESULT CQTKCommandBarKeyboardTip::OnNcHitTest(CPoint) { return HTTRANSPARENT; }
-BEGIN_MESSAGE_MAP(CQTKCommandBarKeyboardTip, CWnd)
-END_MESSAGE_MAP()

@@ -1,7 +1,7 @@
 // The keyboard tips a manager shows for one bar, as the bar's key handling and timers see them:
 // the bar and level they are shown for, how many characters the user has typed into them, and
-// each tip's text, enabled state and object. The manager that owns the tip windows comes later;
-// until it does, a program (or a test) installs a list here and every manager answers with it.
+// each tip's text, enabled state and object. A live manager answers with its own tips; a test may
+// install a list of its own, which then answers for every manager.
 #pragma once
 
 #include <windows.h>
@@ -36,7 +36,10 @@ public:
     virtual void RemoveTip(int nIndex) = 0;
 };
 
+// The list over a manager's own tips (the manager owns it).
+IQTKKeyboardTipList* QTKMakeManagerTipList(CQTKCommandBars* pManager);
+
 // Installs the list every manager answers with (null: none; the caller keeps ownership).
 void QTKSetKeyboardTipList(IQTKKeyboardTipList* pList);
-// The tip list of the manager; null without a manager or without a list.
+// The installed list, else the live manager's own; null without either.
 IQTKKeyboardTipList* QTKManagerKeyboardTipList(CQTKCommandBars* pManager);
