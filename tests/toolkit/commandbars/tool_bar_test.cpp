@@ -499,3 +499,32 @@ TEST_F(ManagedToolBarTest, DockedBarDoesNotActivateInCustomizeMode)
     manager.CustomizeMode = FALSE;
     EXPECT_NE(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, click));
 }
+
+TEST_F(ToolBarTest, ChevronPopupListsTheControlsThatDidNotFit)
+{
+    ::SetForegroundWindow(owner.m_hWnd);
+    const int full = FullWidth();
+    bar->CalcDockingLayout(full - 30, kDockedCommit);
+    bar->SetWindowPos(nullptr, 0, 0, full - 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<int> pushedOut;
+    for (int i = 0; i < bar->ControlCount(); ++i)
+        if (bar->ControlAt(i)->GetHideFlags() == qtkHideWrap)
+            pushedOut.push_back(bar->ControlAt(i)->GetID());
+    ASSERT_FALSE(pushedOut.empty());
+
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
+    CQTKCommandBar* popup = chevron->GetCommandBar();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    EXPECT_FALSE(popup->Customizable);
+    std::vector<int> listed;
+    for (int i = 0; i < popup->ControlCount(); ++i)
+        listed.push_back(popup->ControlAt(i)->GetID());
+    EXPECT_EQ(pushedOut, listed) << "without a dock context there is no add-or-remove entry";
+    for (int i = 0; i < popup->ControlCount(); ++i)
+        EXPECT_TRUE(popup->ControlAt(i)->IsVisible());
+    ASSERT_TRUE(chevron->SetPopupOpen(FALSE));
+    EXPECT_FALSE(chevron->IsPopupOpen());
+}
