@@ -1,5 +1,7 @@
 #include "platform/winapp.h"
 
+#include "platform/document.h"
+
 #include "platform/frame_wnd.h"
 
 #include "platform/exceptions.h"
@@ -116,6 +118,8 @@ CWinApp::~CWinApp()
     // gone already. ExitInstance releases it in an orderly run.
     if (g_app == this)
         g_app = nullptr;
+    while (!m_templateList.IsEmpty())
+        delete m_templateList.RemoveHead();
 }
 
 BOOL CWinApp::InitApplication()

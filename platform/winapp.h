@@ -3,11 +3,13 @@
 // InitInstance of the one global CWinApp; when that returns FALSE the message loop is skipped
 // and the process exit code is ExitInstance's result.
 #include "platform/cmdtarget.h"
+#include "platform/collections.h"
 #include "platform/cstring.h"
 
 #include <shobjidl.h>
 
 class CWnd;
+class CDocTemplate;
 
 class CWinThread : public CCmdTarget
 {
@@ -72,7 +74,14 @@ public:
     // application object: callers do not release it.
     ITaskbarList3* GetITaskbarList3();
 
+    // The document templates, in the order added. The application owns them and deletes them
+    // when it is destroyed.
+    void AddDocTemplate(CDocTemplate* pTemplate);
+    POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
+    CDocTemplate* GetNextDocTemplate(POSITION& rPos) const { return m_templateList.GetNext(rPos); }
+
 private:
+    CList<CDocTemplate*, CDocTemplate*> m_templateList;
     CString m_strAppName;
     CString m_strExeName;
     BOOL m_bTaskbarInteraction = FALSE;

@@ -1,0 +1,158 @@
+#include "toolkit/commandbars/dock_bar.h"
+
+#include "toolkit/base/draw_helpers.h"
+#include "toolkit/themes/office2003_theme.h"
+
+#include <algorithm>
+#include <vector>
+
+IMPLEMENT_DYNAMIC(CQTKDockBar, CWnd)
+
+namespace
+{
+const wchar_t kDockBarClass[] = L"QTKDockBar";
+
+BOOL AnswerDockAreaFacts(CQTKDockBar* pDockBar, CQTKCommandBarsOffice2003Theme::DockAreaFacts* pFacts)
+{
+    return CQTKDockBar::QueryDockAreaFacts(pDockBar, pFacts);
+}
+} // namespace
+
+CQTKDockBar::CQTKDockBar(CQTKCommandBars* pCommandBars) : CommandBars(pCommandBars)
+{
+    Bars.Add(nullptr);
+    // The gradient look paints dock areas from what a dock bar tells it.
+    CQTKCommandBarsOffice2003Theme::s_pfnDockBarFacts = &AnswerDockAreaFacts;
+}
+
+CQTKDockBar::~CQTKDockBar()
+{
+}
+
+BOOL CQTKDockBar::Create(CWnd* pParentWnd, DWORD dwStyle, DWORD dwDockStyle, UINT nID)
+{
+    if (pParentWnd == nullptr || pParentWnd->m_hWnd == nullptr)
+        return FALSE;
+    DockStyle = dwDockStyle;
+    RegisterToolkitWindowClass(AfxGetInstanceHandle(), kDockBarClass, 0, nullptr, nullptr);
+    return CreateEx(0, kDockBarClass, L"", dwStyle | WS_CLIPSIBLINGS, CRect(0, 0, 0, 0), pParentWnd, nID);
+}
+
+int CQTKDockBar::DockPosition() const
+{
+    if (DockStyle & (CBRS_ALIGN_TOP | CBRS_BORDER_BOTTOM))
+        return 0;
+    if (DockStyle & (CBRS_ALIGN_BOTTOM | CBRS_BORDER_TOP))
+        return 1;
+    if (DockStyle & (CBRS_ALIGN_LEFT | CBRS_BORDER_RIGHT))
+        return 2;
+    return 3;
+}
+
+CQTKToolBar* CQTKDockBar::GetEntry(int nIndex) const
+{
+    if (nIndex < 0 || nIndex >= Bars.GetSize())
+        AfxThrowInvalidArgException();
+    return Bars[nIndex];
+}
+
+int CQTKDockBar::FindBar(CQTKToolBar* pBar, int nIndexExclude) const
+{
+    for (int i = 0; i < (int)Bars.GetSize(); ++i)
+        if (i != nIndexExclude && Bars[i] == pBar)
+            return i;
+    return -1;
+}
+
+BOOL CQTKDockBar::QueryDockAreaFacts(CQTKDockBar* pDockBar, void* pFacts)
+{
+    if (pDockBar == nullptr || pFacts == nullptr || pDockBar->m_hWnd == nullptr)
+        return FALSE;
+    auto* facts = static_cast<CQTKCommandBarsOffice2003Theme::DockAreaFacts*>(pFacts);
+    facts->nDockPosition = pDockBar->DockPosition();
+    facts->dwStyle = pDockBar->GetStyle();
+    ::GetClientRect(pDockBar->m_hWnd, &facts->rcClient);
+    // Composed frames come with the frame hook, which this system does not have yet.
+    facts->bDwmFrame = FALSE;
+    return TRUE;
+}
+
+void CQTKDockBar::CDockInfoArray::Sort()
+{
+    std::vector<DOCK_INFO> items(GetData(), GetData() + GetSize());
+    std::stable_sort(items.begin(), items.end(),
+                     [](const DOCK_INFO& a, const DOCK_INFO& b) { return a.rcBar.left < b.rcBar.left; });
+    for (int i = 0; i < (int)items.size(); ++i)
+        SetAt(i, items[i]);
+}
+
+namespace
+{
+void MoveAlong(CRect& rc, int left)
+{
+    rc.OffsetRect(left - rc.left, 0);
+}
+} // namespace
+
+BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverflow)
+{
+    const int count = (int)arrInfo.GetSize();
+    if (count == 0)
+        return TRUE;
+    arrInfo.Sort();
+    DOCK_INFO* info = arrInfo.GetData();
+
+    // Push right what starts inside its predecessor, unless the predecessor stayed where it asked
+    // to be and was docked after this bar: then this bar keeps its place and the other gives way.
+    std::vector<bool> pushed(count, false), pulled(count, false);
+    for (int i = 1; i < count; ++i) {
+        const DOCK_INFO& prev = info[i - 1];
+        if (info[i].rcBar.left < prev.rcBar.right && (pushed[i - 1] || prev.nOrder < info[i].nOrder)) {
+            MoveAlong(info[i].rcBar, prev.rcBar.right);
+            pushed[i] = true;
+        }
+    }
+    // Pull left what runs past its successor (or the row's end), without going past the start.
+    int limit = nLength;
+    for (int i = count - 1; i >= 0; --i) {
+        const bool last = i == count - 1;
+        if (info[i].rcBar.right > limit && (last || info[i + 1].nOrder < info[i].nOrder || pulled[i + 1])) {
+            MoveAlong(info[i].rcBar, std::max(0, limit - info[i].rcBar.Width()));
+            pulled[i] = true;
+        }
+        limit = info[i].rcBar.left;
+    }
+    for (int i = 1; i < count; ++i)
+        if (info[i].rcBar.left < info[i - 1].rcBar.right)
+            MoveAlong(info[i].rcBar, info[i - 1].rcBar.right);
+
+    if (info[count - 1].rcBar.right <= nLength)
+        return TRUE;
+
+    // Squeeze from the end: each bar ends where the next starts and gives up length down to its
+    // minimum, never starting before the minimums of the bars ahead of it.
+    int totalMin = 0;
+    for (int i = 0; i < count; ++i) {
+        info[i].nTotalMinLength = totalMin;
+        totalMin += info[i].nMinLength;
+    }
+    limit = nLength;
+    for (int i = count - 1; i >= 0; --i) {
+        DOCK_INFO& d = info[i];
+        int left = std::min(d.rcBar.left, d.rcPreferred.left);
+        left = std::max(left, limit - d.rcBar.Width());
+        left = std::max(left, d.nTotalMinLength);
+        if (left > limit - d.nMinLength) {
+            if (count > 1) {
+                if (pnOverflow != nullptr)
+                    *pnOverflow = info[count - 1].nOrder;
+                return FALSE;
+            }
+            left = std::max(0, std::min(left, limit - d.nMinLength));
+        }
+        d.rcBar.left = left;
+        d.rcBar.right = limit;
+        limit = left;
+    }
+    return TRUE;
+}
