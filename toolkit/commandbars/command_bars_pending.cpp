@@ -11,7 +11,3 @@ BOOL CQTKCommandBars::RecalcFrameLayout(BOOL) { return FALSE; }
 void CQTKCommandBars::FlushFrameLayout() {}
 BOOL CQTKCommandBars::EnableFrameTheme(BOOL) { return FALSE; }
 void CQTKCommandBars::RedrawAllBars() {}
-BOOL CQTKCommandBars::ProcessMnemonic(UINT) { return FALSE; }
-CQTKControl* CQTKCommandBars::FindMnemonicControl(CQTKCommandBar*, UINT, BOOL&) { return nullptr; }
-CQTKControl* CQTKCommandBars::FindNextControl(CQTKControls*&, int) { return nullptr; }
-BOOL CQTKCommandBars::ActivateBar(CQTKCommandBar*, int) { return FALSE; }

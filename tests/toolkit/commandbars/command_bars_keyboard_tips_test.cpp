@@ -1,0 +1,274 @@
+// The manager's keyboard tips: labels, windows, placement and reaching each tip by typing, with a
+// real manager behind a bar of the test host.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+
+using namespace bar_host;
+
+namespace
+{
+std::vector<std::wstring> Label(std::vector<const wchar_t*> captions, std::vector<const wchar_t*> texts = {})
+{
+    CArray<CQTKKeyboardTip*, CQTKKeyboardTip*> tips;
+    for (size_t i = 0; i < captions.size(); ++i) {
+        CQTKKeyboardTip* tip = new CQTKCommandBarKeyboardTip(nullptr, nullptr, captions[i], 0, 0, 0, TRUE);
+        if (i < texts.size() && texts[i])
+            tip->TipText = texts[i];
+        tips.Add(tip);
+    }
+    QTKLabelKeyboardTips(tips);
+    std::vector<std::wstring> result;
+    for (INT_PTR i = 0; i < tips.GetSize(); ++i) {
+        result.push_back((LPCWSTR)tips[i]->TipText);
+        delete tips[i];
+    }
+    return result;
+}
+
+std::vector<std::wstring> Twelve(const wchar_t* caption)
+{
+    return Label(std::vector<const wchar_t*>(12, caption));
+}
+} // namespace
+
+TEST(KeyboardTipLabels, CaptionsGiveMnemonicsAndGroupsGetDistinctSecondCharacters)
+{
+    struct Row
+    {
+        const char* name;
+        std::vector<const wchar_t*> captions;
+        std::vector<const wchar_t*> texts;
+        std::vector<std::wstring> expected;
+    } rows[] = {
+        {"word after a space first", {L"Save", L"Save As", L"Settings"}, {}, {L"SV", L"SA", L"SE"}},
+        {"mnemonic and first letter", {L"E&xit", L"open"}, {}, {L"X", L"O"}},
+        {"own text kept and reserved", {L"Format", L"File"}, {L"FI", nullptr}, {L"FI", L"FL"}},
+        {"empty caption removed", {L"Open", L"", L"Close"}, {}, {L"O", L"C"}},
+        {"own text with empty caption stays", {L""}, {L"Q"}, {L"Q"}},
+        {"counter when no letter is free", {L"X", L"X", L"X"}, {}, {L"X1", L"X2", L"X3"}},
+    };
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, Label(row.captions, row.texts)) << row.name;
+}
+
+TEST(KeyboardTipLabels, TwelveAlikeTipsAreAllDistinct)
+{
+    for (const wchar_t* caption : {L"X", L"XX", L"X 1"}) {
+        const std::vector<std::wstring> labels = Twelve(caption);
+        ASSERT_EQ(12u, labels.size());
+        const std::set<std::wstring> distinct(labels.begin(), labels.end());
+        EXPECT_EQ(12u, distinct.size()) << testing::PrintToString(labels);
+        for (const std::wstring& label : labels)
+            EXPECT_EQ(2u, label.size()) << testing::PrintToString(labels);
+    }
+}
+
+namespace
+{
+// A bar that records the tips it is asked to activate.
+class TipTargetBar : public HostBar
+{
+public:
+    void OnKeyboardTip(CQTKKeyboardTip* pTip) override { activated.push_back(pTip->Target); }
+    std::vector<CObject*> activated;
+};
+
+class ManagerKeyboardTips : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateOwner());
+        options.KeyboardTips = TRUE;
+        manager.Options = &options;
+        manager.SiteWindow = &owner;
+        bar->CommandBars = &manager;
+        bar->Type = qtkBarTypeMenuBar;
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 460, 30)));
+    }
+    void TearDown() override
+    {
+        manager.DestroyKeyboardTips();
+        bar->CommandBars = nullptr;
+        bar->InternalRelease();
+    }
+    CQTKControl* AddButton(const wchar_t* caption)
+    {
+        CQTKControl* control = bar->GetControls()->Add(qtkControlButton, 0x7100 + bar->ControlCount());
+        control->AssignCaption(caption);
+        return control;
+    }
+    CQTKKeyboardTip* TipOf(CObject* target)
+    {
+        for (INT_PTR i = 0; i < manager.KeyboardTips.GetSize(); ++i)
+            if (manager.KeyboardTips[i]->Target == target)
+                return manager.KeyboardTips[i];
+        return nullptr;
+    }
+    void Type(const CString& text)
+    {
+        for (int i = 0; i < text.GetLength(); ++i)
+            bar->OnKeyboardTipKey(text[i]);
+    }
+
+    HostOwner owner;
+    CommandBarsOptions options;
+    CQTKCommandBars manager;
+    TipTargetBar* bar = new TipTargetBar;
+};
+} // namespace
+
+TEST_F(ManagerKeyboardTips, TwelveSameInitialTipsAreEachReachableByTyping)
+{
+    std::vector<CQTKControl*> controls;
+    for (int i = 0; i < 12; ++i)
+        controls.push_back(AddButton(L"X"));
+    bar->LayOutAsToolbar(460);
+    manager.ShowKeyboardTips(bar, 1);
+    ASSERT_EQ(12, (int)manager.KeyboardTips.GetSize());
+    std::vector<CString> texts;
+    for (CQTKControl* control : controls)
+        texts.push_back(TipOf(control)->TipText);
+    for (size_t i = 0; i < controls.size(); ++i) {
+        manager.ShowKeyboardTips(bar, 1);
+        bar->activated.clear();
+        Type(texts[i]);
+        ASSERT_EQ(1u, bar->activated.size()) << (LPCWSTR)texts[i];
+        EXPECT_EQ(controls[i], bar->activated[0]) << (LPCWSTR)texts[i];
+    }
+}
+
+TEST_F(ManagerKeyboardTips, TipsSitAtTheirAnchorsAndDisabledOnesAreTranslucent)
+{
+    CQTKControl* open = AddButton(L"&Open");
+    CQTKControl* close = AddButton(L"&Close");
+    close->SetEnabled(FALSE);
+    AddButton(L"");
+    bar->LayOutAsToolbar(460);
+    for (BOOL rightToLeft : {FALSE, TRUE}) {
+        manager.RightToLeft = rightToLeft;
+        manager.ShowKeyboardTips(bar, 1);
+        EXPECT_EQ(2, (int)manager.KeyboardTips.GetSize()) << "the tip without caption is removed";
+        EXPECT_EQ(bar, manager.KeyboardTipBar);
+        EXPECT_EQ(1, bar->KeyboardTipState());
+        for (CQTKControl* control : {open, close}) {
+            CQTKKeyboardTip* tip = TipOf(control);
+            ASSERT_NE(nullptr, tip);
+            ASSERT_TRUE(::IsWindowVisible(tip->m_hWnd));
+            CPoint anchor(control->GetRect().left + 12, control->GetRect().bottom - 11);
+            bar->ClientToScreen(&anchor);
+            CRect rc;
+            ::GetWindowRect(tip->m_hWnd, &rc);
+            EXPECT_EQ(anchor.y, rc.top);
+            EXPECT_EQ(anchor.x, rightToLeft ? rc.right : rc.left) << "right-to-left " << rightToLeft;
+            EXPECT_GE(rc.Width(), 16);
+            EXPECT_GE(rc.Height(), 15);
+        }
+        BYTE alpha = 0;
+        DWORD flags = 0;
+        const HWND disabled = TipOf(close)->m_hWnd;
+        ASSERT_TRUE(::GetWindowLongW(disabled, GWL_EXSTYLE) & WS_EX_LAYERED);
+        ASSERT_TRUE(::GetLayeredWindowAttributes(disabled, nullptr, &alpha, &flags));
+        EXPECT_EQ(150, alpha);
+        EXPECT_EQ((DWORD)LWA_ALPHA, flags);
+        EXPECT_FALSE(::GetWindowLongW(TipOf(open)->m_hWnd, GWL_EXSTYLE) & WS_EX_LAYERED);
+    }
+
+    bar->activated.clear();
+    Type(L"C");
+    EXPECT_TRUE(bar->activated.empty()) << "a disabled tip only beeps";
+    Type(L"O");
+    ASSERT_EQ(1u, bar->activated.size());
+    EXPECT_EQ(open, bar->activated[0]);
+
+    manager.DestroyKeyboardTips();
+    EXPECT_EQ(0, (int)manager.KeyboardTips.GetSize());
+    EXPECT_EQ(0, bar->KeyboardTipState());
+}
+
+TEST_F(ManagerKeyboardTips, NoTipsWhenTheOptionIsOff)
+{
+    AddButton(L"&Open");
+    bar->LayOutAsToolbar(460);
+    options.KeyboardTips = FALSE;
+    manager.ShowKeyboardTips(bar, 1);
+    EXPECT_EQ(0, (int)manager.KeyboardTips.GetSize());
+    EXPECT_EQ(nullptr, manager.KeyboardTipBar);
+}
+
+TEST_F(ManagerKeyboardTips, CustomiseModeKeepsKeyboardCuesOn)
+{
+    manager.KeyboardCuesShown = FALSE;
+    manager.SetCustomizeMode(TRUE);
+    EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+    EXPECT_TRUE(options.Changed);
+    manager.ShowKeyboardCues(FALSE);
+    EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+    manager.SetCustomizeMode(FALSE);
+    EXPECT_FALSE(manager.IsKeyboardCuesVisible());
+    manager.KeyboardCuesSwitching = FALSE;
+    manager.ShowKeyboardCues(TRUE);
+    EXPECT_FALSE(manager.IsKeyboardCuesVisible());
+}
+
+TEST_F(ManagerKeyboardTips, SameMnemonicTwiceSelectsInTurnWithoutExecuting)
+{
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    CQTKControl* first = AddButton(L"&Save");
+    AddButton(L"&Open");
+    CQTKControl* second = AddButton(L"&Settings");
+    bar->LayOutAsToolbar(460);
+    owner.Forget();
+
+    ASSERT_TRUE(manager.ProcessMnemonic('S'));
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(first->GetIndex(), bar->SelectedIndex);
+    ASSERT_TRUE(manager.ProcessMnemonic('S'));
+    EXPECT_EQ(second->GetIndex(), bar->SelectedIndex);
+    EXPECT_TRUE(owner.Of(WM_COMMAND).empty()) << "an ambiguous mnemonic only selects";
+    EXPECT_TRUE(manager.IsKeyboardCuesVisible());
+    EXPECT_FALSE(manager.ProcessMnemonic('Q'));
+    ASSERT_TRUE(manager.ProcessMnemonic('O'));
+    PumpMessages();
+    EXPECT_FALSE(owner.Of(WM_COMMAND).empty()) << "a single match executes";
+
+    options.KeyboardMode = 2;
+    EXPECT_FALSE(manager.ProcessMnemonic('O'));
+    bar->SetTrackingMode(0, TRUE, FALSE);
+}
+
+TEST_F(ManagerKeyboardTips, LookupsAnswerNullOrMinusOneOutsideTheBars)
+{
+    EXPECT_EQ(-1, manager.FindNextVisibleBar(-1, +1)) << "no bar";
+    HostBar* hidden = new HostBar;
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    manager.Bars.Add(hidden);
+    HostBar* shown = new HostBar;
+    manager.Bars.Add(shown);
+    ASSERT_TRUE(shown->CreateChild(&owner, CRect(0, 40, 200, 70)));
+    struct Row
+    {
+        int index, direction, expected;
+    } rows[] = {{-1, +1, 0}, {-1, -1, 2}, {0, +1, 2}, {2, +1, 0}, {0, -1, 2}, {2, -1, 0}};
+    for (const Row& row : rows)
+        EXPECT_EQ(row.expected, manager.FindNextVisibleBar(row.index, row.direction)) << row.index << " " << row.direction;
+    EXPECT_EQ(nullptr, manager.GetAt(-1));
+    EXPECT_EQ(nullptr, manager.GetAt(3));
+    EXPECT_EQ(hidden, manager.GetAt(1));
+    EXPECT_EQ(bar, manager.GetMenuBar());
+    EXPECT_EQ(1, manager.IndexOfBar(hidden));
+    hidden->BarID = 7;
+    EXPECT_EQ(hidden, manager.FindCommandBar(7));
+    EXPECT_EQ(nullptr, manager.FindCommandBar(0));
+}
