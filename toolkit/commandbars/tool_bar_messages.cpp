@@ -1,11 +1,15 @@
 // The toolbar's window messages: activation and floating status (a floating toolbar follows its
 // frame's activation), hit tests and cursors of its sizing edges and gripper, clicks that start
 // docking drags, focus, and the context menu.
+#include <algorithm>
+
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
+#include "platform/frame_wnd.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/dock_context.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 namespace
@@ -53,6 +57,7 @@ BEGIN_MESSAGE_MAP(CQTKToolBar, CQTKCommandBar)
     ON_MESSAGE(WM_NCLBUTTONDOWN, OnNcLButtonDownMessage)
     ON_WM_SETFOCUS()
     ON_WM_CLOSE()
+    ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
     ON_WM_LBUTTONDBLCLK()
 END_MESSAGE_MAP()
 
@@ -241,4 +246,50 @@ LRESULT CQTKToolBar::OnFloatStatus(WPARAM wParam, LPARAM)
     if (wParam & kFsDisable)
         ::EnableWindow(m_hWnd, FALSE);
     return result;
+}
+
+void CQTKToolBar::StartDockDrag(CPoint ptScreen)
+{
+    if (DockContext)
+        DockContext->StartDrag(ptScreen);
+}
+
+void CQTKToolBar::StartDockResize(int nHitTest, CPoint ptScreen)
+{
+    if (DockContext)
+        DockContext->StartResize(nHitTest, ptScreen);
+}
+
+void CQTKToolBar::ToggleDockContext()
+{
+    if (DockContext)
+        DockContext->ToggleDocking();
+}
+
+LRESULT CQTKToolBar::OnSizeParent(WPARAM, LPARAM lParam)
+{
+    // The record is a pointer: only this thread's own frame layout may hand one over.
+    if (!AfxIsOwnSizeParent() || !(::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VISIBLE))
+        return 0;
+    AFX_SIZEPARENTPARAMS* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    const CRect available(layout->rect);
+    DWORD mode = QTKLayoutCommit | QTKLayoutHorizontalDock | LM_HORZ;
+    if (Flags & QTK_BAR_FLAG_STRETCH)
+        mode |= QTKLayoutStretch;
+    if (Flags & QTK_BAR_FLAG_HIDE_WRAP)
+        mode |= QTKLayoutHideOverflow;
+    if (!layout->hDWP)
+        mode &= ~QTKLayoutCommit;
+    CSize size = CalcDockingLayout(available.Width(), mode, 0);
+    size.cx = std::min((int)size.cx, available.Width());
+    size.cy = std::min((int)size.cy, available.Height());
+    layout->rect.top += size.cy;
+    layout->sizeTotal.cy += size.cy;
+    layout->sizeTotal.cx = std::max((int)layout->sizeTotal.cx, (int)size.cx);
+    if (layout->hDWP) {
+        const CRect rc(available.left, available.top, available.left + size.cx, available.top + size.cy);
+        AfxRepositionWindow(layout, m_hWnd, &rc);
+    }
+    Redraw(nullptr, TRUE);
+    return 0;
 }

@@ -14,7 +14,3 @@ void CQTKToolBar::OnBarChanged() {}
 void CQTKToolBar::MergeToolBar(CQTKCommandBar*, BOOL) {}
 BOOL CQTKToolBar::ShouldSerializeBar() { return TRUE; }
 void CQTKToolBar::OnBarRestored(BOOL) {}
-// The dock context's drags come with the docking layer.
-void CQTKToolBar::StartDockDrag(CPoint) {}
-void CQTKToolBar::StartDockResize(int, CPoint) {}
-void CQTKToolBar::ToggleDockContext() {}

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/frame_wnd.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -527,4 +528,64 @@ TEST_F(ToolBarTest, ChevronPopupListsTheControlsThatDidNotFit)
         EXPECT_TRUE(popup->ControlAt(i)->IsVisible());
     ASSERT_TRUE(chevron->SetPopupOpen(FALSE));
     EXPECT_FALSE(chevron->IsPopupOpen());
+}
+
+namespace
+{
+struct BogusSizeParent
+{
+    HWND target;
+    LRESULT answer = -1;
+};
+
+DWORD WINAPI SendBogusSizeParent(void* context)
+{
+    BogusSizeParent* send = static_cast<BogusSizeParent*>(context);
+    DWORD_PTR result = 0;
+    // A pointer that means nothing in the receiver.
+    ::SendMessageTimeoutW(send->target, WM_SIZEPARENT, 0, (LPARAM)0x00000010, SMTO_NORMAL, 5000, &result);
+    send->answer = (LRESULT)result;
+    return 0;
+}
+} // namespace
+
+TEST_F(ToolBarTest, FrameLayoutPlacesTheBarOnlyWhenTheFrameAsks)
+{
+    CFrameWnd frameWnd;
+    CFrameWnd* frame = &frameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 500,
+                                300, nullptr, nullptr));
+    ::SetParent(bar->m_hWnd, frame->m_hWnd);
+    bar->SiteWindow = frame;
+    bar->SetWindowPos(nullptr, 0, 100, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // Sent by hand, or from another thread with a pointer that means nothing: ignored.
+    AFX_SIZEPARENTPARAMS forged = {};
+    forged.hDWP = ::BeginDeferWindowPos(1);
+    forged.rect = CRect(0, 0, 500, 300);
+    EXPECT_EQ(0, bar->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&forged));
+    ::EndDeferWindowPos(forged.hDWP);
+    EXPECT_EQ(0, forged.rect.top);
+    BogusSizeParent bogus{bar->m_hWnd};
+    HANDLE thread = ::CreateThread(nullptr, 0, &SendBogusSizeParent, &bogus, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        PumpMessages();
+    ::CloseHandle(thread);
+    EXPECT_EQ(0, bogus.answer);
+
+    // The frame's own layout: the bar takes its height off the top, at the frame's full width.
+    frame->RecalcLayout(FALSE);
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    frame->ScreenToClient(&rc);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(0, rc.top);
+    EXPECT_EQ(0, rc.left);
+    EXPECT_GT(rc.Height(), 10);
+    EXPECT_LE(rc.Width(), client.Width());
+
+    bar->SetParent(&owner);
+    frame->DestroyWindow();
 }
