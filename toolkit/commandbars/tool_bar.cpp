@@ -14,6 +14,7 @@
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/dock_context.h"
 #include "toolkit/commandbars/popup_bar.h"
 
 namespace
@@ -113,7 +114,11 @@ CQTKToolBar::CQTKToolBar()
     RegisterToolkitWindowClass(AfxGetInstanceHandle(), kToolBarClass, CS_DBLCLKS, nullptr, nullptr);
 }
 
-CQTKToolBar::~CQTKToolBar() = default;
+CQTKToolBar::~CQTKToolBar()
+{
+    delete DockContext;
+    DockContext = nullptr;
+}
 
 CQTKToolBar::CControlButtonExpand* CQTKToolBar::FindExpandButton() const
 {
@@ -191,6 +196,8 @@ BOOL CQTKToolBar::CreateToolBar(CWnd* pParentWnd, BOOL bFloating)
 
 CPoint CQTKToolBar::FloatingOrigin() const
 {
+    if (DockContext)
+        return DockContext->FloatPos;
     return CPoint(DpiScaleHorizontal(100), DpiScaleVertical(100));
 }
 

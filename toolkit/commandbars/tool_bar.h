@@ -131,6 +131,11 @@ protected:
     // The question of a reset; TRUE when the user agreed.
     BOOL ConfirmReset();
 
+    // --- what the toolbar asks of its dock context ---
+    void StartDockDrag(CPoint ptScreen);
+    void StartDockResize(int nHitTest, CPoint ptScreen);
+    void ToggleDockContext();
+
     // --- what the toolbar asks of its manager (answers for a bar without manager) ---
     // The always-show-the-chevron option; bWithoutManager without a manager.
     BOOL ChevronAlwaysShown(BOOL bWithoutManager) const;

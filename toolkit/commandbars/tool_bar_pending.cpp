@@ -8,10 +8,6 @@
 QTK_IMPLEMENT_SERIAL(CQTKToolBar, CQTKCommandBar, QTK_SERIAL_SCHEMA)
 QTK_IMPLEMENT_SERIAL(CControlButtonCustomize, CQTKControlButton, QTK_SERIAL_SCHEMA)
 
-BEGIN_MESSAGE_MAP(CQTKToolBar, CQTKCommandBar)
-END_MESSAGE_MAP()
-
-BOOL CQTKToolBar::CControlButtonExpand::SetPopupOpen(BOOL) { return FALSE; }
 void CQTKToolBar::DoPropExchange(CQTKPropExchange*) {}
 int CQTKToolBar::OnHookKeyDown(UINT nChar, LPARAM lParam) { return CQTKCommandBar::OnHookKeyDown(nChar, lParam); }
 void CQTKToolBar::OnBarChanged() {}

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "platform/frame_wnd.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -403,4 +404,188 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntryTogglesItsControl)
         EXPECT_TRUE(options.Changed);
     }
     popup->InternalRelease();
+}
+
+TEST_F(ToolBarTest, FloatingBarAnswersSizingEdgesWithinThreePixels)
+{
+    bar->Position = qtkBarFloating;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, TRUE));
+    bar->OnRecalcLayout();
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    ASSERT_FALSE(rc.IsRectEmpty());
+    const int in = DpiScaleHorizontal(3);
+    const CPoint middle = rc.CenterPoint();
+    struct Case
+    {
+        const char* name;
+        CPoint point;
+        LRESULT hit;
+    };
+    const Case cases[] = {
+        {"top edge", CPoint(middle.x, rc.top), HTTOP},
+        {"top-left corner counts as top", CPoint(rc.left, rc.top + 1), HTTOP},
+        {"bottom edge", CPoint(middle.x, rc.bottom - 1), HTBOTTOM},
+        {"left edge", CPoint(rc.left + in - 1, middle.y), HTLEFT},
+        {"right edge", CPoint(rc.right - in, middle.y), HTRIGHT},
+        {"just inside", CPoint(rc.left + in, middle.y), HTCLIENT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.hit, bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(c.point.x, c.point.y)));
+    }
+    // Docked, the edges are the dock bar's business.
+    bar->Position = qtkBarTop;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, FALSE));
+    bar->SetWindowPos(nullptr, 0, 0, 200, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    bar->GetWindowRect(&rc);
+    EXPECT_EQ(HTCLIENT, bar->SendMessage(WM_NCHITTEST, 0, MAKELPARAM(rc.left + 1, rc.top + 1)));
+}
+
+TEST_F(ToolBarTest, FloatStatusFollowsTheFrameAndNeverActivates)
+{
+    bar->Position = qtkBarFloating;
+    ASSERT_TRUE(bar->CreateToolBar(&owner, TRUE));
+    bar->OnRecalcLayout();
+    const UINT kFloatStatus = 0x036D;
+    EXPECT_EQ(0x40, bar->SendMessage(kFloatStatus, 0, 0)) << "answers that it follows the frame";
+    EXPECT_EQ(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN)));
+
+    struct Step
+    {
+        const char* name;
+        WPARAM code;
+        bool visible;
+        bool enabled;
+    };
+    const Step steps[] = {
+        {"hide", 0x02, false, true},
+        {"show", 0x01, true, true},
+        {"disable", 0x20, true, false},
+        {"enable", 0x10, true, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.name);
+        bar->SendMessage(kFloatStatus, s.code, 0);
+        EXPECT_EQ(s.visible, ::IsWindowVisible(bar->m_hWnd) != FALSE);
+        EXPECT_EQ(s.enabled, ::IsWindowEnabled(bar->m_hWnd) != FALSE);
+    }
+
+    // The frame lost activation: the floating bar goes with it, and comes back when it returns.
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 700, 40, 50, 50, nullptr, nullptr,
+                                   nullptr, nullptr);
+    ::SetActiveWindow(other);
+    PumpMessages();
+    if (::GetActiveWindow() == other) {
+        bar->SendMessage(kFloatStatus, 0x08, 0);
+        EXPECT_FALSE(::IsWindowVisible(bar->m_hWnd));
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetActiveWindow(owner.m_hWnd);
+        PumpMessages();
+        bar->SendMessage(kFloatStatus, 0x04, 0);
+        EXPECT_TRUE(::IsWindowVisible(bar->m_hWnd));
+    }
+    ::DestroyWindow(other);
+
+    // The system's close request leaves the window alone.
+    bar->SendMessage(WM_CLOSE, 0, 0);
+    EXPECT_TRUE(::IsWindow(bar->m_hWnd));
+}
+
+TEST_F(ManagedToolBarTest, DockedBarDoesNotActivateInCustomizeMode)
+{
+    const LPARAM click = MAKELPARAM(HTCLIENT, WM_LBUTTONDOWN);
+    manager.CustomizeMode = TRUE;
+    EXPECT_EQ(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, click));
+    manager.CustomizeMode = FALSE;
+    EXPECT_NE(MA_NOACTIVATE, bar->SendMessage(WM_MOUSEACTIVATE, (WPARAM)owner.m_hWnd, click));
+}
+
+TEST_F(ToolBarTest, ChevronPopupListsTheControlsThatDidNotFit)
+{
+    ::SetForegroundWindow(owner.m_hWnd);
+    const int full = FullWidth();
+    bar->CalcDockingLayout(full - 30, kDockedCommit);
+    bar->SetWindowPos(nullptr, 0, 0, full - 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
+    std::vector<int> pushedOut;
+    for (int i = 0; i < bar->ControlCount(); ++i)
+        if (bar->ControlAt(i)->GetHideFlags() == qtkHideWrap)
+            pushedOut.push_back(bar->ControlAt(i)->GetID());
+    ASSERT_FALSE(pushedOut.empty());
+
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
+    CQTKCommandBar* popup = chevron->GetCommandBar();
+    ASSERT_NE(nullptr, popup);
+    EXPECT_TRUE(::IsWindowVisible(popup->m_hWnd));
+    EXPECT_FALSE(popup->Customizable);
+    std::vector<int> listed;
+    for (int i = 0; i < popup->ControlCount(); ++i)
+        listed.push_back(popup->ControlAt(i)->GetID());
+    EXPECT_EQ(pushedOut, listed) << "without a dock context there is no add-or-remove entry";
+    for (int i = 0; i < popup->ControlCount(); ++i)
+        EXPECT_TRUE(popup->ControlAt(i)->IsVisible());
+    ASSERT_TRUE(chevron->SetPopupOpen(FALSE));
+    EXPECT_FALSE(chevron->IsPopupOpen());
+}
+
+namespace
+{
+struct BogusSizeParent
+{
+    HWND target;
+    LRESULT answer = -1;
+};
+
+DWORD WINAPI SendBogusSizeParent(void* context)
+{
+    BogusSizeParent* send = static_cast<BogusSizeParent*>(context);
+    DWORD_PTR result = 0;
+    // A pointer that means nothing in the receiver.
+    ::SendMessageTimeoutW(send->target, WM_SIZEPARENT, 0, (LPARAM)0x00000010, SMTO_NORMAL, 5000, &result);
+    send->answer = (LRESULT)result;
+    return 0;
+}
+} // namespace
+
+TEST_F(ToolBarTest, FrameLayoutPlacesTheBarOnlyWhenTheFrameAsks)
+{
+    CFrameWnd frameWnd;
+    CFrameWnd* frame = &frameWnd;
+    ASSERT_TRUE(frame->CreateEx(0, AfxRegisterWndClass(0), L"frame", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 60, 60, 500,
+                                300, nullptr, nullptr));
+    ::SetParent(bar->m_hWnd, frame->m_hWnd);
+    bar->SiteWindow = frame;
+    bar->SetWindowPos(nullptr, 0, 100, 10, 10, SWP_NOZORDER | SWP_NOACTIVATE);
+
+    // Sent by hand, or from another thread with a pointer that means nothing: ignored.
+    AFX_SIZEPARENTPARAMS forged = {};
+    forged.hDWP = ::BeginDeferWindowPos(1);
+    forged.rect = CRect(0, 0, 500, 300);
+    EXPECT_EQ(0, bar->SendMessage(WM_SIZEPARENT, 0, (LPARAM)&forged));
+    ::EndDeferWindowPos(forged.hDWP);
+    EXPECT_EQ(0, forged.rect.top);
+    BogusSizeParent bogus{bar->m_hWnd};
+    HANDLE thread = ::CreateThread(nullptr, 0, &SendBogusSizeParent, &bogus, 0, nullptr);
+    ASSERT_NE(nullptr, thread);
+    while (::MsgWaitForMultipleObjects(1, &thread, FALSE, 5000, QS_ALLINPUT) == WAIT_OBJECT_0 + 1)
+        PumpMessages();
+    ::CloseHandle(thread);
+    EXPECT_EQ(0, bogus.answer);
+
+    // The frame's own layout: the bar takes its height off the top, at the frame's full width.
+    frame->RecalcLayout(FALSE);
+    CRect rc;
+    bar->GetWindowRect(&rc);
+    frame->ScreenToClient(&rc);
+    CRect client;
+    frame->GetClientRect(&client);
+    EXPECT_EQ(0, rc.top);
+    EXPECT_EQ(0, rc.left);
+    EXPECT_GT(rc.Height(), 10);
+    EXPECT_LE(rc.Width(), client.Width());
+
+    bar->SetParent(&owner);
+    frame->DestroyWindow();
 }
