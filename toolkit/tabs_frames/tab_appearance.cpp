@@ -8,6 +8,7 @@
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/tabs_frames/saved_clip.h"
 #include "toolkit/tabs_frames/tab_manager.h"
 
 void DeflateRectByPosition(RECT& rect, int left, int top, int right, int bottom, int position)
@@ -232,6 +233,7 @@ void CQTKTabPaintManagerTheme::DrawFrameArea(CQTKTabManager* pTabManager, CDC* p
     else
         pDC->GetClipBox(clip);
     if (!clip.IsRectEmpty()) {
+        const CQTKSavedClip savedClip(pDC->m_hDC);
         if (pm->m_bClipHeader) {
             POINT org = {0, 0};
             ::GetWindowOrgEx(pDC->m_hDC, &org);
@@ -239,14 +241,12 @@ void CQTKTabPaintManagerTheme::DrawFrameArea(CQTKTabManager* pTabManager, CDC* p
             region.OffsetRect(-org.x, -org.y);
             CRgn rgn;
             rgn.CreateRectRgnIndirect(region);
-            pDC->SelectClipRgn(&rgn);
+            pDC->SelectClipRgn(&rgn, savedClip.HadClip() ? RGN_AND : RGN_COPY);
             pColors->ExcludeFrameCorner(pDC, rc, pTabManager);
         }
         const int rows = pTabManager->GetRowIndexer() ? pTabManager->GetRowIndexer()->GetRowCount() : 0;
         for (int row = rows - 1; row >= 0; --row)
             DrawRow(this, pTabManager, pDC, clip, row);
-        if (pm->m_bClipHeader)
-            pDC->SelectClipRgn(nullptr);
     }
 
     CQTKTabManagerNavigateButtons& buttons = pTabManager->GetNavigateButtons();
@@ -377,20 +377,19 @@ COLORREF CQTKTabPaintManagerTheme::FillItemPolygon(CDC* pDC, CQTKTabManagerItem*
             points[i].y += points[i - 1].y;
         }
 
-    CRect clip;
-    pDC->GetClipBox(clip);
-    CRgn saved;
-    saved.CreateRectRgnIndirect(clip);
+    // The outline is in logical units, a clip region in device units.
+    std::vector<POINT> device(points);
+    ::LPtoDP(pDC->m_hDC, device.data(), nCount);
+    const CQTKSavedClip saved(pDC->m_hDC);
     CRgn polygon;
-    polygon.CreatePolygonRgn(points.data(), nCount, ALTERNATE);
+    polygon.CreatePolygonRgn(device.data(), nCount, ALTERNATE);
     // Intersect with the clip the DC has; a DC without a clip region takes the polygon alone.
-    HRGN current = ::CreateRectRgn(0, 0, 0, 0);
-    const BOOL hasClip = ::GetClipRgn(pDC->m_hDC, current) == 1;
-    ::DeleteObject(current);
-    pDC->SelectClipRgn(&polygon, hasClip ? RGN_AND : RGN_COPY);
+    pDC->SelectClipRgn(&polygon, saved.HadClip() ? RGN_AND : RGN_COPY);
 
     CRect box;
     polygon.GetRgnBox(box);
+    ::DPtoLP(pDC->m_hDC, reinterpret_cast<POINT*>(&box), 2);
+    box.NormalizeRect();
     COLORREF result = COLORREF(-1);
     if (!box.IsRectEmpty()) {
         CDC memDC;
@@ -402,7 +401,6 @@ COLORREF CQTKTabPaintManagerTheme::FillItemPolygon(CDC* pDC, CQTKTabManagerItem*
         pDC->BitBlt(box.left, box.top, box.Width(), box.Height(), &memDC, 0, 0, SRCCOPY);
         memDC.SelectObject(pOld);
     }
-    pDC->SelectClipRgn(&saved);
     return result;
 }
 
@@ -521,18 +519,14 @@ void CAppearanceSetPropertyPageFlat::DrawTabItem(CDC* pDC, CQTKTabManagerItem* p
     CQTKTabPaintManager::InflateRectByPosition(r1, 0, 0, 1, 0, position);
     CRect r0 = r1;
     CQTKTabPaintManager::InflateRectByPosition(r0, 0, 0, 0, 1, position);
-    CRect clip;
-    pDC->GetClipBox(clip);
-    CRgn saved;
-    saved.CreateRectRgnIndirect(clip);
+    const CQTKSavedClip saved(pDC->m_hDC);
     ExcludeRectCorners(pDC, r0.left, r0.top, r0.right, r0.bottom, FALSE);
     CRect r2 = r1;
     DeflateRectByPosition(r2, 1, 1, 1, 0, position);
 
     if (!m_bFrameEveryTab && !selected && !hot) {
-        pDC->SelectClipRgn(&saved);
+        saved.Restore();
         m_pPaintManager->DrawItemContent(pDC, pItem, pItem->GetRect(), TRUE);
-        pDC->SelectClipRgn(nullptr);
         return;
     }
 
@@ -564,9 +558,8 @@ void CAppearanceSetPropertyPageFlat::DrawTabItem(CDC* pDC, CQTKTabManagerItem* p
         OutlineRound(pDC, r1, border);
     }
 
-    pDC->SelectClipRgn(&saved);
+    saved.Restore();
     if (m_bBlendCorners)
         BlendCorners(pDC, r0, pColors->HeaderFace.clrDark, border, position);
     m_pPaintManager->DrawItemContent(pDC, pItem, pItem->GetRect(), TRUE);
-    pDC->SelectClipRgn(nullptr);
 }

@@ -1,5 +1,6 @@
 // The drawn appearances: Office 2000 bevels, property pages (selected, 2003), Visual Studio 2003 and
 // 2005, state buttons, Excel trapezoids and Visio's stacked pages.
+#include "toolkit/tabs_frames/saved_clip.h"
 #include "toolkit/tabs_frames/tab_appearance.h"
 
 #include <algorithm>
@@ -566,9 +567,8 @@ void CAppearanceSetVisio::DrawFrameArea(CQTKTabManager* pTabManager, CDC* pDC, C
     pDC->FillSolidRect(rcControl, c->ControlFace);
     CRect rc = rcControl;
     DeflateRectByPosition(rc, m_pPaintManager->m_rcControlMargin, pTabManager->GetPosition());
-    CRgn clip;
-    clip.CreateRectRgnIndirect(rc);
-    pDC->SelectClipRgn(&clip);
+    const CQTKSavedClip saved(pDC->m_hDC);
+    pDC->IntersectClipRect(rc);
     if (m_pPaintManager->m_nClientFrame != 2)
         pDC->Draw3dRect(rc, c->FrameBorder, c->FrameBorder);
     else if (pTabManager->GetItemCount() > 0)
@@ -580,7 +580,6 @@ void CAppearanceSetVisio::DrawFrameArea(CQTKTabManager* pTabManager, CDC* pDC, C
         if (!pItem->GetRect().IsRectEmpty() && meet.IntersectRect(pItem->GetRect(), rc))
             DrawTabItem(pDC, pItem);
     }
-    pDC->SelectClipRgn(nullptr);
 }
 
 void CAppearanceSetVisio::DrawTabItem(CDC* pDC, CQTKTabManagerItem* pItem)

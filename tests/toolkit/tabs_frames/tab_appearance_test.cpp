@@ -358,4 +358,57 @@ TEST(TabAppearanceShapes, VisualStudio2010HotTabFrame)
     f.look()->DrawTabItem(&dc, f.strip->GetItem(2));
     EXPECT_EQ(canvas.At(150, 20), kBack);
 }
+// Every appearance draws the same strip wherever the DC's window origin puts it, and leaves the
+// caller's clip region as it found it: clip regions are kept in device units, so a look that
+// rebuilds one from logical coordinates lands it in the wrong place, and one that resets the clip
+// lets later drawing spill outside the caller's area.
+TEST(TabAppearanceClip, EveryLookIsUnmovedByTheWindowOriginAndKeepsTheCallersClip)
+{
+    const COLORREF back = RGB(1, 2, 3);
+    const int dx = 24, dy = 16;  // multiples of 8, so pattern brushes keep their phase
+    const CRect area(0, 0, 300, 110);
+    for (int appearance = 0; appearance <= 20; ++appearance)
+        for (int position = 0; position < 4; ++position) {
+            PaintFixture f;
+            f.pm->SetAppearance(appearance);
+            f.pm->SetPosition(position);
+            f.strip->bounds = area;
+            for (LPCWSTR caption : {L"One", L"Two", L"Three"})
+                f.strip->Add(caption);
+            f.strip->SetSelectedItem(f.strip->GetItem(1));
+            f.strip->m_pHighlighted = f.strip->GetItem(2);
+            f.strip->Reposition();
+
+            DibCanvas plain(area.Width(), area.Height(), back);
+            CanvasDC plainDC(plain);
+            f.pm->DrawTabControl(f.strip.get(), &plainDC, area);
+
+            DibCanvas moved(area.Width() + dx, area.Height() + dy, back);
+            CanvasDC movedDC(moved);
+            ::SetWindowOrgEx(moved.dc(), -dx, -dy, nullptr);
+            // The caller clips to all of the strip but its first column of device pixels.
+            HRGN callerClip = ::CreateRectRgn(dx + 1, 0, area.Width() + dx, area.Height() + dy);
+            ::SelectClipRgn(moved.dc(), callerClip);
+            f.pm->DrawTabControl(f.strip.get(), &movedDC, area);
+
+            HRGN after = ::CreateRectRgn(0, 0, 0, 0);
+            const int kept = ::GetClipRgn(moved.dc(), after);
+            EXPECT_EQ(kept, 1) << "appearance " << appearance << " position " << position;
+            EXPECT_TRUE(kept == 1 && ::EqualRgn(after, callerClip)) << "appearance " << appearance << " position " << position;
+            ::DeleteObject(after);
+            ::DeleteObject(callerClip);
+
+            int mismatches = 0;
+            CPoint first(-1, -1);
+            for (int y = 0; y < area.Height(); ++y) {
+                EXPECT_EQ(moved.At(dx, y + dy), back) << "drawn outside the caller's clip, appearance " << appearance;
+                for (int x = 1; x < area.Width(); ++x)
+                    if (moved.At(x + dx, y + dy) != plain.At(x, y) && mismatches++ == 0)
+                        first = CPoint(x, y);
+            }
+            EXPECT_EQ(mismatches, 0) << "appearance " << appearance << " position " << position << ", first at "
+                                     << first.x << "," << first.y;
+        }
+}
+
 } // namespace
