@@ -346,3 +346,21 @@ TEST_F(MenuTitleBarTest, ADoubleClickMaximisesAndRestoresAndARightClickAsksForTh
     ::SendMessageW(bar->m_hWnd, WM_RBUTTONDOWN, 0, MAKELPARAM(onMenu.x, onMenu.y));
     EXPECT_TRUE(frame.Of(0x313).empty());
 }
+
+TEST(MenuTitleBarClassTest, TheTitleBarIsCreatedByClassNameAndClonedAsATitleBar)
+{
+    CObject* object = CRuntimeClass::CreateObject("CQTKMenuTitleBar");
+    CQTKMenuTitleBar* bar = DYNAMIC_DOWNCAST(CQTKMenuTitleBar, object);
+    ASSERT_NE(nullptr, bar);
+    EXPECT_TRUE(bar->IsMenuTitleBar());
+    EXPECT_TRUE(bar->IsKindOf(RUNTIME_CLASS(CQTKMenuBar)));
+    EXPECT_FALSE(bar->Customizable);
+    EXPECT_EQ(-1, bar->TitleIconId);
+    EXPECT_EQ(qtkBarTypeMenuBar, bar->GetType());
+    bar->ResourceId = IDR_HOST_MENU;
+    CQTKCommandBar* clone = bar->Clone(FALSE);
+    ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKMenuTitleBar, clone));
+    EXPECT_EQ((UINT)IDR_HOST_MENU, static_cast<CQTKMenuTitleBar*>(clone)->ResourceId);
+    clone->InternalRelease();
+    bar->InternalRelease();
+}
