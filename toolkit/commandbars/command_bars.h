@@ -164,6 +164,10 @@ public:
     BOOL DockCommandBarAt(CQTKToolBar* pToolBar, LPCRECT lpRect, CQTKDockBar* pDockBar);
     BOOL DockCommandBar(CQTKToolBar* pToolBar, int nSide);
     BOOL FloatCommandBar(CQTKToolBar* pToolBar);
+    // A new toolbar of this manager with that title and bar id, its window made at the position
+    // (a dock side, or floating); the manager holds the only reference. Null when no window could
+    // be made.
+    CQTKToolBar* AddToolBar(LPCWSTR lpszTitle, UINT nBarId, int nPosition);
     void RemoveCommandBar(CQTKCommandBar* pBar);
     void ToggleBarVisible(int nIndex);
     void FlushFrameLayout();

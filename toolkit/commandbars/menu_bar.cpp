@@ -7,8 +7,11 @@
 #include "toolkit/base/hook_manager.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/base/resource_manager.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/images/image_manager.h"
+#include "platform/mdi_frame_wnd.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKMenuBar, CQTKToolBar, QTK_SERIAL_SCHEMA)
 
@@ -132,7 +135,14 @@ void CQTKMenuBar::AttachToFrame()
     CWnd* site = ResolveSiteWindow();
     if (!site || !site->m_hWnd)
         return;
-    // Bitmap 9102 is not among the resources: the system-menu popup shows no icons.
+    MDIFrame = DYNAMIC_DOWNCAST(CMDIFrameWnd, site);
+    if (CQTKCommandBars* manager = FindCommandBars()) {
+        // Bitmap 9102 is not among the resources: the loading fails and the system-menu popup
+        // shows no icons.
+        static const UINT kSystemCommands[] = {SC_RESTORE, SC_MINIMIZE, SC_MAXIMIZE, SC_CLOSE};
+        if (CQTKImageManager* images = manager->ResolveImageManager())
+            images->SetIconsFromBitmapResource(QTK_IDB_MDI_SYSMENU_ICONS, kSystemCommands, 4, 16, 16, 0);
+    }
     if (!SavedFrameMenu) {
         SavedFrameMenu = ::GetMenu(site->m_hWnd);
         ::SetMenu(site->m_hWnd, nullptr);
@@ -174,6 +184,19 @@ BOOL CQTKMenuBar::OnHookedMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARA
         if (m_hWnd)
             ::PostMessageW(m_hWnd, WM_TIMER, QTK_TIMER_MDI_SYNC, 0);
         return FALSE;
+    case WM_SYSCOMMAND:
+        // The menu key from the keyboard (Alt or F10 alone): the bar takes the keyboard instead of
+        // the frame's own menu loop.
+        if (hWnd != hSite || (wParam & 0xFFF0) != SC_KEYMENU || lParam != 0)
+            return FALSE;
+        if (!IsWindowShownWithArea() || QTKMouseManagerLockCount() > 0 || (::GetKeyState(VK_SHIFT) < 0) ||
+            IsCustomizeMode())
+            return FALSE;
+        if (!PreviewAccelerator(VK_MENU))
+            if (CQTKCommandBars* manager = FindCommandBars())
+                manager->ActivateBar(this, 0);
+        lResult = 0;
+        return TRUE;
     case WM_MDISETMENU:
         if (hWnd != MDIClient)
             return FALSE;

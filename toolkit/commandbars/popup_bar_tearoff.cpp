@@ -5,8 +5,11 @@
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_drag_loop.h"
+#include "toolkit/commandbars/tool_bar.h"
 
 namespace
 {
@@ -101,9 +104,65 @@ void CQTKPopupBar::TearOffDragLoop()
             wasNear = nearNow;
             ShowTornOffBar(nearNow, pt.x, pt.y);
         }
+        if (TornOffBar && TornOffBar->m_hWnd) {
+            CRect rc;
+            TornOffBar->GetWindowRect(&rc);
+            TornOffBar->SetWindowPos(nullptr, pt.x - rc.Width() / 2, pt.y - DpiScaleVertical(10), 0, 0,
+                                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        }
     });
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
     if (TornOffBar)
         QTKMouseManagerCloseTrackedPopups();
+}
+
+void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
+{
+    CQTKCommandBars* manager = FindCommandBars();
+    if (!manager)
+        return;
+    ::ShowWindow(m_hWnd, bNear ? SW_SHOWNA : SW_HIDE);
+    if (bNear) {
+        if (TornOffBar) {
+            // A bar made by this drag is let go by the manager once hidden; a re-floated one stays.
+            CQTKToolBar* bar = TornOffBar;
+            TornOffBar = nullptr;
+            bar->SetVisible(FALSE);
+        }
+        return;
+    }
+    if (TornOffBar)
+        return;
+    CQTKToolBar* existing = DYNAMIC_DOWNCAST(CQTKToolBar, manager->FindCommandBar(TearOffId));
+    if (existing) {
+        TornOffBar = existing;
+        existing->SetPosition(qtkBarFloating);
+        existing->SetVisible(TRUE);
+        manager->RecalcFrameLayout(FALSE);
+    } else {
+        CQTKToolBar* bar = manager->AddToolBar(TearOffCaption, TearOffId, qtkBarFloating);
+        if (!bar)
+            return;
+        TornOffBar = bar;
+        bar->TearOff = TRUE;
+        bar->MRUWidth = TearOffWidth;
+        for (int i = 0; i < ControlCount(); ++i) {
+            CQTKControl* control = ControlAt(i);
+            if (control->GetID() == (int)QTK_ID_POPUP_EXPAND)
+                continue;
+            if (CQTKControl* copy = bar->GetControls()->InsertCopy(control))
+                copy->SetHideFlags(copy->GetHideFlags() & ~(DWORD)(qtkHidePopup | qtkHideExpand));
+        }
+    }
+    if (CWnd* site = manager->GetSite())
+        if (site->GetSafeHwnd())
+            ::SendMessageW(site->GetSafeHwnd(), QTK_WM_POPUP_TORN_OFF, (WPARAM)TornOffBar, (LPARAM)this);
+    if (!TornOffBar || !TornOffBar->m_hWnd)
+        return;
+    const CSize size = TornOffBar->CalcDynamicLayout(-1, 0x46);
+    TornOffBar->SetWindowPos(nullptr, x - size.cx / 2, y - DpiScaleVertical(10), size.cx, size.cy,
+                             SWP_NOZORDER | SWP_NOACTIVATE);
+    TornOffBar->OnRecalcLayout();
+    TornOffBar->Redraw(nullptr, FALSE);
 }

@@ -9,7 +9,6 @@ QTK_IMPLEMENT_SERIAL(CQTKToolBar, CQTKCommandBar, QTK_SERIAL_SCHEMA)
 QTK_IMPLEMENT_SERIAL(CControlButtonCustomize, CQTKControlButton, QTK_SERIAL_SCHEMA)
 
 void CQTKToolBar::DoPropExchange(CQTKPropExchange*) {}
-int CQTKToolBar::OnHookKeyDown(UINT nChar, LPARAM lParam) { return CQTKCommandBar::OnHookKeyDown(nChar, lParam); }
 void CQTKToolBar::OnBarChanged() {}
 void CQTKToolBar::MergeToolBar(CQTKCommandBar*, BOOL) {}
 BOOL CQTKToolBar::ShouldSerializeBar() { return TRUE; }

@@ -7,6 +7,7 @@
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/images/image_manager.h"
 
@@ -338,4 +339,23 @@ CSize CQTKPaintManager::FitControlIconSize(CQTKImageManagerIcon* pIcon, int cxRe
     const int margin = DpiScaleHorizontal(2), marginY = DpiScaleVertical(2);
     return FitIconSize(pIcon, cxRequested, cyRequested, pControl ? pControl->GetCommandBars() : nullptr, cxBox, cyBox,
                        margin, marginY);
+}
+
+void CQTKPaintManager::DrawKeyboardTip(CDC* pDC, CQTKKeyboardTip* pTip, BOOL bSetRegion)
+{
+    // The classic tip is a plain rectangle: there is no region to shape.
+    if (bSetRegion || !pDC || !pTip || !pTip->m_hWnd)
+        return;
+    CRect rc;
+    ::GetClientRect(pTip->m_hWnd, &rc);
+    CFont* oldFont = pDC->SelectObject(&m_fntStatusFont);
+    pDC->FillSolidRect(rc, LookupColor(COLOR_INFOBK));
+    const COLORREF frame = ::GetSysColor(COLOR_BTNSHADOW);
+    pDC->Draw3dRect(rc, frame, frame);
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = pDC->SetTextColor(LookupColor(pTip->Enabled ? COLOR_INFOTEXT : COLOR_GRAYTEXT));
+    pDC->DrawText(pTip->TipText, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | g_nQTKDrawTextRTLFlags);
+    pDC->SetTextColor(oldColor);
+    pDC->SetBkMode(oldMode);
+    pDC->SelectObject(oldFont);
 }

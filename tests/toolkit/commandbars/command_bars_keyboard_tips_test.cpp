@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -193,6 +194,43 @@ TEST_F(ManagerKeyboardTips, TipsSitAtTheirAnchorsAndDisabledOnesAreTranslucent)
     manager.DestroyKeyboardTips();
     EXPECT_EQ(0, (int)manager.KeyboardTips.GetSize());
     EXPECT_EQ(0, bar->KeyboardTipState());
+}
+
+TEST_F(ManagerKeyboardTips, TipsArePaintedInInfoColoursInsideAShadowFrame)
+{
+    CQTKControl* open = AddButton(L"&Open");
+    CQTKControl* close = AddButton(L"&Close");
+    close->SetEnabled(FALSE);
+    bar->LayOutAsToolbar(460);
+    manager.ShowKeyboardTips(bar, 1);
+    PumpMessages();
+    const COLORREF frame = ::GetSysColor(COLOR_BTNSHADOW);
+    const COLORREF back = ::GetSysColor(COLOR_INFOBK);
+    struct Row
+    {
+        const char* name;
+        CQTKControl* target;
+        COLORREF text, notText;
+    } rows[] = {
+        {"enabled", open, ::GetSysColor(COLOR_INFOTEXT), ::GetSysColor(COLOR_GRAYTEXT)},
+        {"disabled", close, ::GetSysColor(COLOR_GRAYTEXT), ::GetSysColor(COLOR_INFOTEXT)},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKKeyboardTip* tip = TipOf(row.target);
+        ASSERT_NE(nullptr, tip);
+        const screen_shots::Shot shot = screen_shots::capture(tip->m_hWnd, 100);
+        ASSERT_FALSE(shot.empty());
+        const int w = shot.width, h = shot.height;
+        for (POINT corner : {POINT{0, 0}, POINT{w - 1, 0}, POINT{0, h - 1}, POINT{w - 1, h - 1}, POINT{w / 2, 0}})
+            EXPECT_TRUE(screen_shots::similar(frame, shot.at(corner.x, corner.y)))
+                << corner.x << "," << corner.y << " " << screen_shots::hex(shot.at(corner.x, corner.y));
+        EXPECT_TRUE(screen_shots::similar(back, shot.at(1, 1))) << screen_shots::hex(shot.at(1, 1));
+        const RECT inner = {1, 1, w - 1, h - 1};
+        EXPECT_EQ(back, screen_shots::dominant(shot, inner));
+        EXPECT_GT(screen_shots::share(shot, inner, row.text, 8), 0.0) << "the label in its state's colour";
+        EXPECT_EQ(0.0, screen_shots::share(shot, inner, row.notText, 8));
+    }
 }
 
 TEST_F(ManagerKeyboardTips, NoTipsWhenTheOptionIsOff)

@@ -3,6 +3,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/images/svg_image.h"
 
 namespace bar_host
 {
@@ -31,6 +32,9 @@ HostOwner::HostOwner()
 {
     // Bars made next to the owner need the toolkit's services from their constructor on.
     EnsureToolkitServices();
+    // The themes' glyphs are vector pictures, drawn as the programs draw them.
+    static const bool symbols = (QTKUseSvgSymbolImages(), true);
+    (void)symbols;
 }
 
 HostOwner::~HostOwner()
