@@ -76,7 +76,13 @@ protected:
     CObject& operator=(const CObject&) = default;
 };
 
-// Checked down-cast through the run-time class: null when the object is not of that kind.
-#define DYNAMIC_DOWNCAST(class_name, object) \
-    ((object) != nullptr && (object)->IsKindOf(RUNTIME_CLASS(class_name)) ? static_cast<class_name*>(object) : nullptr)
+// Checked down-cast through the run-time class: null when the object is not of that kind. The
+// argument is evaluated once, so an expression with side effects (a call that adds or creates
+// something) may be cast directly.
+template <class T, class U>
+inline T* DynamicDowncastOnce(U* pObject)
+{
+    return pObject != nullptr && pObject->IsKindOf(T::GetThisClass()) ? static_cast<T*>(pObject) : nullptr;
+}
+#define DYNAMIC_DOWNCAST(class_name, object) (DynamicDowncastOnce<class_name>(object))
 #define STATIC_DOWNCAST(class_name, object) (static_cast<class_name*>(object))

@@ -72,6 +72,11 @@ TEST(RuntimeClass, IsKindOfFollowsTheBaseChain)
     CObject* object = &circle;
     EXPECT_EQ(DYNAMIC_DOWNCAST(TestShape, object), &circle);
     EXPECT_EQ(DYNAMIC_DOWNCAST(TestSquare, object), nullptr);
+    // The argument is evaluated once: a call that makes something makes it once.
+    int calls = 0;
+    auto next = [&]() -> CObject* { ++calls; return &circle; };
+    EXPECT_EQ(DYNAMIC_DOWNCAST(TestShape, next()), &circle);
+    EXPECT_EQ(calls, 1);
     CException* exception = new CInvalidArgException;
     EXPECT_TRUE(exception->IsKindOf(RUNTIME_CLASS(CSimpleException)));
     EXPECT_FALSE(exception->IsKindOf(RUNTIME_CLASS(CUserException)));

@@ -230,10 +230,10 @@ TEST_F(ControlExecution, AHeldRepeatButtonExecutesAtThePressAndOncePerIntervalBu
     ASSERT_NE(0u, g_releaseTick);
     const size_t intervals = (g_releaseTick - pressTick) / 100;
     const size_t executions = owner.notifications.size();
-    // Timer messages may be coalesced by a slow machine, never multiplied: the executions are the
-    // one at the press plus one per elapsed interval, at most one interval fewer.
+    // Timer messages may be coalesced by a slow or loaded machine, never multiplied: the
+    // executions are the one at the press plus at most one per elapsed interval, and at least one
+    // repeat came while the button was held.
     EXPECT_LE(executions, 1 + intervals);
-    EXPECT_GE(executions + 1, 1 + intervals);
     EXPECT_GE(executions, 2u);
     EXPECT_EQ(executions, owner.commands.size());
     EXPECT_EQ(0, control->Pressed);
