@@ -1,6 +1,9 @@
 #include "toolkit/commandbars/dock_bar.h"
 
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/themes/paint_manager.h"
 #include "toolkit/themes/office2003_theme.h"
 
 #include <algorithm>
@@ -10,6 +13,11 @@ IMPLEMENT_DYNAMIC(CQTKDockBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CQTKDockBar, CWnd)
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+    ON_WM_RBUTTONDOWN()
+    ON_WM_NCHITTEST()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace
@@ -211,4 +219,49 @@ LRESULT CQTKDockBar::OnSizeParent(WPARAM, LPARAM lParam)
         AfxRepositionWindow(layout, m_hWnd, &rc);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return 0;
+}
+
+// --- painting and mouse ---------------------------------------------------------------------------
+
+void CQTKDockBar::OnPaint()
+{
+    CPaintDC dc(this);
+    if (CommandBars)
+        if (CQTKPaintManager* paintManager = CommandBars->ResolvePaintManager())
+            paintManager->FillDockBar(&dc, this);
+}
+
+LRESULT CQTKDockBar::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    if (CommandBars && wParam)
+        if (CQTKPaintManager* paintManager = CommandBars->ResolvePaintManager())
+            paintManager->FillDockBar(CDC::FromHandle((HDC)wParam), this);
+    return 1;
+}
+
+void CQTKDockBar::OnRButtonDown(UINT, CPoint point)
+{
+    if (!CommandBars)
+        return;
+    ClientToScreen(&point);
+    CommandBars->ContextMenu(nullptr, point.x, point.y);
+}
+
+LRESULT CQTKDockBar::OnNcHitTest(CPoint point)
+{
+    // A ribbon placed in the top dock bar draws into the caption area: the frame handles the
+    // mouse there.
+    if (CommandBars && DockPosition() == 0)
+        if (CQTKCommandBar* menuBar = CommandBars->GetMenuBar())
+            if (menuBar->IsRibbonBar() && FindBar(static_cast<CQTKToolBar*>(menuBar)) != -1)
+                return HTTRANSPARENT;
+    return CWnd::OnNcHitTest(point);
+}
+
+void CQTKDockBar::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    // A composed frame draws its caption over the top dock bar: the frame must follow its size.
+    if (CommandBars && DockPosition() == 0 && CommandBars->IsDwmFrameActive())
+        CommandBars->FrameHook->UpdateFrame();
 }
