@@ -8,6 +8,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/image_manager.h"
 
 namespace
@@ -338,4 +339,13 @@ CSize CQTKPaintManager::FitControlIconSize(CQTKImageManagerIcon* pIcon, int cxRe
     const int margin = DpiScaleHorizontal(2), marginY = DpiScaleVertical(2);
     return FitIconSize(pIcon, cxRequested, cyRequested, pControl ? pControl->GetCommandBars() : nullptr, cxBox, cyBox,
                        margin, marginY);
+}
+
+void CQTKPaintManager::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar)
+{
+    if (!pDC || !pDockBar || !pDockBar->GetSafeHwnd())
+        return;
+    CRect client;
+    ::GetClientRect(pDockBar->GetSafeHwnd(), &client);
+    pDC->FillSolidRect(client, LookupColor(15));
 }

@@ -3,7 +3,6 @@
 #include "toolkit/themes/paint_manager.h"
 
 // ---- Drawing services: not built yet ----
-void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
 void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
 
 // ---- Control layout: not built yet ----
