@@ -144,7 +144,10 @@ BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverfl
         return TRUE;
 
     // Squeeze from the end: each bar ends where the next starts and gives up length down to its
-    // minimum, never starting before the minimums of the bars ahead of it.
+    // minimum before it moves left into the bars ahead of it, never starting before their
+    // minimums. The end of the row gives way first, as it does when a bar must wrap. (Moving a bar
+    // back toward the place it asked for instead would squeeze the first bars of a row whose bars
+    // were appended without a place, and wrap bars whose minimums still fit.)
     int totalMin = 0;
     for (int i = 0; i < count; ++i) {
         info[i].nTotalMinLength = totalMin;
@@ -153,8 +156,9 @@ BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverfl
     limit = nLength;
     for (int i = count - 1; i >= 0; --i) {
         DOCK_INFO& d = info[i];
-        int left = std::min(d.rcBar.left, d.rcPreferred.left);
-        left = std::max(left, limit - d.rcBar.Width());
+        int left = std::max((int)d.rcBar.left, limit - d.rcBar.Width());
+        if (left > limit - d.nMinLength)
+            left = limit - d.nMinLength;
         left = std::max(left, d.nTotalMinLength);
         if (left > limit - d.nMinLength) {
             if (count > 1) {

@@ -152,8 +152,8 @@ TEST_F(DockFrameTest, BarsThatDoNotFitTheirRowWrapUnlessTheyMayShrink)
     } cases[] = {
         {"fixed bars wrap", kMayDockAnywhere, 2.5, FALSE, TRUE, TRUE},
         {"shrinking bars are squeezed", kMayDockAnywhere | QTK_BAR_FLAG_HIDE_WRAP, 2.5, FALSE, FALSE, TRUE},
-        // Squeezing never moves a bar before the place it asked for: the second gives way too.
-        {"even the minimums do not fit", kMayDockAnywhere | QTK_BAR_FLAG_HIDE_WRAP, 2.5, TRUE, TRUE, FALSE},
+        // Two minimums fit: only the third goes to a further line.
+        {"even the minimums do not fit", kMayDockAnywhere | QTK_BAR_FLAG_HIDE_WRAP, 2.5, TRUE, TRUE, TRUE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
