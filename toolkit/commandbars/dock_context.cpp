@@ -194,15 +194,19 @@ CRect Touching(const CRect& rc, const CRect& work)
 void CQTKDockContext::ResizeDialogBar(CPoint pt)
 {
     auto* dialogBar = static_cast<CQTKDialogBar*>(ToolBar);
+    // The edges move as far as the cursor does: the press was somewhere on the border, not on the
+    // edge line itself.
+    const CPoint delta = pt - LastPos;
+    LastPos = pt;
     CRect rc = FloatDragRect;
     if (MovesLeft(Mode))
-        rc.left = pt.x;
+        rc.left += delta.x;
     if (MovesRight(Mode))
-        rc.right = pt.x;
+        rc.right += delta.x;
     if (MovesTop(Mode))
-        rc.top = pt.y;
+        rc.top += delta.y;
     if (MovesBottom(Mode))
-        rc.bottom = pt.y;
+        rc.bottom += delta.y;
     if (rc.Size() == FloatDragRect.Size())
         return;
     MonitorApi monitors;
@@ -216,11 +220,13 @@ void CQTKDockContext::ResizeDialogBar(CPoint pt)
 
 void CQTKDockContext::Resize(CPoint pt)
 {
+    const CPoint delta = pt - LastPos;
+    LastPos = pt;
     switch (Mode) {
-    case HTLEFT: FloatDragRect.left = pt.x; break;
-    case HTRIGHT: FloatDragRect.right = pt.x; break;
-    case HTTOP: FloatDragRect.top = pt.y; break;
-    default: FloatDragRect.bottom = pt.y; break;
+    case HTLEFT: FloatDragRect.left += delta.x; break;
+    case HTRIGHT: FloatDragRect.right += delta.x; break;
+    case HTTOP: FloatDragRect.top += delta.y; break;
+    default: FloatDragRect.bottom += delta.y; break;
     }
     const BOOL byWidth = Mode == HTLEFT || Mode == HTRIGHT;
     const CSize size = byWidth ? ToolBar->CalcDynamicLayout(FloatDragRect.Width(), LM_COMMIT | LM_HORZ)
@@ -271,10 +277,8 @@ void CQTKDockContext::Track()
                 if (Mode == 1) {
                     Move(pt);
                 } else if (ToolBar->IsDialogBar()) {
-                    LastPos = pt;
                     ResizeDialogBar(pt);
                 } else {
-                    LastPos = pt;
                     Resize(pt);
                 }
             }

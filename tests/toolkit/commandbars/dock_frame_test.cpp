@@ -10,6 +10,7 @@
 #include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
+#include "toolkit/commandbars/dialog_bar.h"
 #include "toolkit/commandbars/dock_context.h"
 
 using namespace bar_host;
@@ -363,4 +364,57 @@ TEST_F(DockFrameTest, DoubleClickFloatsANeverFloatedBarAtItsDockedPlaceAndBack)
     PumpFor(400);
     EXPECT_EQ(qtkBarTop, bar->GetPosition());
     EXPECT_EQ(&host.DockBar(0), bar->GetDockBar());
+}
+
+// The resize loop of a docked dialog bar: its right edge sets the docked width, its bottom edge
+// the docked height, and the frame lays out around the new size.
+TEST_F(DockFrameTest, DraggingTheEdgesOfADockedDialogBarResizesIt)
+{
+    struct Case
+    {
+        const char* name;
+        bool rightEdge;
+        CSize growth;
+    } cases[] = {
+        {"right edge", true, CSize(40, 0)},
+        {"bottom edge", false, CSize(0, 30)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* dialog = static_cast<CQTKDialogBar*>(RUNTIME_CLASS(CQTKDialogBar)->CreateObject());
+        dialog->CommandBars = &host.m_manager;
+        dialog->SiteWindow = &host.m_frame;
+        dialog->OwnerWindow = &host.m_frame;
+        dialog->Title = L"Properties";
+        dialog->DockedSize = CSize(180, 90);
+        host.m_manager.Bars.Add(dialog);
+        ASSERT_TRUE(host.m_manager.DockCommandBar(dialog, qtkBarTop));
+        HWND edit = ::CreateWindowExW(WS_EX_CLIENTEDGE, L"EDIT", L"hosted", WS_CHILD | WS_VISIBLE, 0, 0, 10, 10,
+                                      dialog->m_hWnd, nullptr, nullptr, nullptr);
+        dialog->SetChild(edit);
+        host.m_manager.RecalcFrameLayout(FALSE);
+        PumpMessages();
+
+        const CRect before = ScreenRectOf(dialog);
+        const CSize sizeBefore = dialog->DockedSize;
+        const CPoint grab = c.rightEdge ? CPoint(before.right - 1, before.CenterPoint().y)
+                                        : CPoint(before.CenterPoint().x, before.bottom - 1);
+        ASSERT_EQ(c.rightEdge ? HTRIGHT : HTBOTTOM,
+                  (int)::SendMessageW(dialog->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)));
+        Drag(grab, grab + CPoint(c.growth.cx, c.growth.cy));
+        const CRect after = ScreenRectOf(dialog);
+        // The edge moved as far as the cursor did. (The height comes back through the caption and
+        // margins of the dialog bar's own layout, which loses a few pixels on the way: checked
+        // only for its direction.)
+        EXPECT_EQ(sizeBefore.cx + c.growth.cx, dialog->DockedSize.cx);
+        EXPECT_EQ(before.Width() + c.growth.cx, after.Width());
+        if (c.growth.cy > 0)
+            EXPECT_GE(after.Height(), before.Height() + c.growth.cy - 4);
+        else
+            EXPECT_EQ(before.Height(), after.Height());
+        EXPECT_EQ(before.TopLeft(), after.TopLeft());
+        EXPECT_EQ(after.Height(), host.PlaceOf(&host.DockBar(0)).Height()) << "the dock bar follows";
+        EXPECT_EQ(nullptr, ::GetCapture());
+        host.m_manager.RemoveCommandBar(dialog);
+    }
 }
