@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
+#include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -233,6 +234,12 @@ void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
         return;
     if (pBar->m_hWnd)
         pBar->ShowWindow(SW_HIDE);
+    // Quietly: a bar taken away is not one the user hid.
+    CQTKToolBar* toolBar = dynamic_cast<CQTKToolBar*>(pBar);
+    if (toolBar)
+        toolBar->Visible = FALSE;
+    if (toolBar && toolBar->DockBar)
+        toolBar->DockBar->RemoveCommandBar(toolBar);
     if (pBar->GetPosition() <= qtkBarRight)
         RecalcFrameLayout(FALSE);
     OnToolBarRemoved(pBar);

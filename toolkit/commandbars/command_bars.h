@@ -119,6 +119,11 @@ protected:
 // empty are taken out and deleted.
 void QTKLabelKeyboardTips(CArray<CQTKKeyboardTip*, CQTKKeyboardTip*>& tips);
 
+// The frame hooks come with the frame subsystem, which registers how to make one here; until it
+// does, `EnableFrameTheme` finds none to make.
+typedef CQTKCommandBarsFrameHook* (*QTKFrameHookCreator)();
+void QTKRegisterFrameHookCreator(QTKFrameHookCreator pfnCreate);
+
 class CQTKCommandBars
 {
 public:

@@ -1,6 +1,9 @@
 #include "toolkit/commandbars/dock_bar.h"
 
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/themes/paint_manager.h"
 #include "toolkit/themes/office2003_theme.h"
 
 #include <algorithm>
@@ -10,6 +13,11 @@ IMPLEMENT_DYNAMIC(CQTKDockBar, CWnd)
 
 BEGIN_MESSAGE_MAP(CQTKDockBar, CWnd)
     ON_MESSAGE(WM_SIZEPARENT, OnSizeParent)
+    ON_WM_PAINT()
+    ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
+    ON_WM_RBUTTONDOWN()
+    ON_WM_NCHITTEST()
+    ON_WM_SIZE()
 END_MESSAGE_MAP()
 
 namespace
@@ -136,7 +144,10 @@ BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverfl
         return TRUE;
 
     // Squeeze from the end: each bar ends where the next starts and gives up length down to its
-    // minimum, never starting before the minimums of the bars ahead of it.
+    // minimum before it moves left into the bars ahead of it, never starting before their
+    // minimums. The end of the row gives way first, as it does when a bar must wrap. (Moving a bar
+    // back toward the place it asked for instead would squeeze the first bars of a row whose bars
+    // were appended without a place, and wrap bars whose minimums still fit.)
     int totalMin = 0;
     for (int i = 0; i < count; ++i) {
         info[i].nTotalMinLength = totalMin;
@@ -145,8 +156,9 @@ BOOL CQTKDockBar::ArrangeRow(CDockInfoArray& arrInfo, int nLength, int* pnOverfl
     limit = nLength;
     for (int i = count - 1; i >= 0; --i) {
         DOCK_INFO& d = info[i];
-        int left = std::min(d.rcBar.left, d.rcPreferred.left);
-        left = std::max(left, limit - d.rcBar.Width());
+        int left = std::max((int)d.rcBar.left, limit - d.rcBar.Width());
+        if (left > limit - d.nMinLength)
+            left = limit - d.nMinLength;
         left = std::max(left, d.nTotalMinLength);
         if (left > limit - d.nMinLength) {
             if (count > 1) {
@@ -211,4 +223,49 @@ LRESULT CQTKDockBar::OnSizeParent(WPARAM, LPARAM lParam)
         AfxRepositionWindow(layout, m_hWnd, &rc);
     ::InvalidateRect(m_hWnd, nullptr, TRUE);
     return 0;
+}
+
+// --- painting and mouse ---------------------------------------------------------------------------
+
+void CQTKDockBar::OnPaint()
+{
+    CPaintDC dc(this);
+    if (CommandBars)
+        if (CQTKPaintManager* paintManager = CommandBars->ResolvePaintManager())
+            paintManager->FillDockBar(&dc, this);
+}
+
+LRESULT CQTKDockBar::OnPrintClient(WPARAM wParam, LPARAM)
+{
+    if (CommandBars && wParam)
+        if (CQTKPaintManager* paintManager = CommandBars->ResolvePaintManager())
+            paintManager->FillDockBar(CDC::FromHandle((HDC)wParam), this);
+    return 1;
+}
+
+void CQTKDockBar::OnRButtonDown(UINT, CPoint point)
+{
+    if (!CommandBars)
+        return;
+    ClientToScreen(&point);
+    CommandBars->ContextMenu(nullptr, point.x, point.y);
+}
+
+LRESULT CQTKDockBar::OnNcHitTest(CPoint point)
+{
+    // A ribbon placed in the top dock bar draws into the caption area: the frame handles the
+    // mouse there.
+    if (CommandBars && DockPosition() == 0)
+        if (CQTKCommandBar* menuBar = CommandBars->GetMenuBar())
+            if (menuBar->IsRibbonBar() && FindBar(static_cast<CQTKToolBar*>(menuBar)) != -1)
+                return HTTRANSPARENT;
+    return CWnd::OnNcHitTest(point);
+}
+
+void CQTKDockBar::OnSize(UINT nType, int cx, int cy)
+{
+    CWnd::OnSize(nType, cx, cy);
+    // A composed frame draws its caption over the top dock bar: the frame must follow its size.
+    if (CommandBars && DockPosition() == 0 && CommandBars->IsDwmFrameActive())
+        CommandBars->FrameHook->UpdateFrame();
 }

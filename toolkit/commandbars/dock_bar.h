@@ -5,8 +5,8 @@
 #include "platform/collections.h"
 #include "platform/frame_wnd.h"
 #include "platform/window.h"
+#include "toolkit/commandbars/tool_bar.h"
 
-class CQTKToolBar;
 class CQTKCommandBars;
 
 // The "Flags" of a bar, as far as docking reads them.
@@ -15,7 +15,7 @@ const DWORD QTK_BAR_FLAG_ALIGN_BOTTOM = 0x2;
 const DWORD QTK_BAR_FLAG_ALIGN_LEFT = 0x4;
 const DWORD QTK_BAR_FLAG_ALIGN_RIGHT = 0x8;
 const DWORD QTK_BAR_FLAG_FLOATING = 0x10;
-const DWORD QTK_BAR_FLAG_HIDE_WRAP = 0x20;
+// (0x20, QTK_BAR_FLAG_HIDE_WRAP, comes with the toolbar.)
 const DWORD QTK_BAR_FLAG_STRETCHED = 0x40;
 const DWORD QTK_BAR_FLAG_STRETCHED_SHARED = 0x100000;
 const DWORD QTK_BAR_FLAGS_DEFAULT = 0x3F;

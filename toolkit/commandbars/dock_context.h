@@ -23,6 +23,8 @@ public:
     void Move(CPoint pt);
     // One step of the resize loop for toolbars other than dialog bars.
     void Resize(CPoint pt);
+    // One step of the resize loop for a dialog bar: the dragged edges follow the cursor.
+    void ResizeDialogBar(CPoint pt);
 
     // A floating rectangle moved to keep at least nKeep pixels inside rcWork.
     static CRect KeepVisible(const CRect& rcFloat, const CRect& rcWork, int nKeep = 10);

@@ -110,6 +110,7 @@ void CQTKToolBar::CControlButtonHide::Execute()
 CQTKToolBar::CQTKToolBar()
 {
     Flags = QTK_BAR_FLAG_DOCKING | QTK_BAR_FLAG_HIDE_WRAP;
+    DockContext = new CQTKDockContext(this);
     // Every constructor registers; repeats are ignored.
     RegisterToolkitWindowClass(AfxGetInstanceHandle(), kToolBarClass, CS_DBLCLKS, nullptr, nullptr);
 }

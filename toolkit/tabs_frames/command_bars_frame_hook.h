@@ -7,6 +7,7 @@
 
 #include "toolkit/themes/paint_manager.h"
 
+class CQTKCommandBars;
 class CQTKFramePaintManager;
 
 class CQTKCommandBarsFrameHook : public IQTKPaintManagerEvents
@@ -19,6 +20,15 @@ public:
     {
         return pHook ? pHook->GetFramePaintManagerInForce() : nullptr;
     }
+
+    // What the manager asks of its hook. The hook classes come with the frame subsystem; until
+    // then these answer "nothing done".
+    virtual void AttachToManager(CQTKCommandBars*) {}
+    virtual void Detach() {}
+    // Re-reads whether the frame is drawn by the hook; the answer of a theme switch.
+    virtual BOOL UpdateFrameDrawing() { return FALSE; }
+    // The frame follows a size change of the top dock bar under composition.
+    virtual void UpdateFrame() {}
 
     BOOL IsActive() const { return m_bActive; }
     BOOL IsDwmEnabled() const { return m_bDwmEnabled; }

@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/image_manager.h"
 
 namespace
@@ -358,4 +359,13 @@ void CQTKPaintManager::DrawKeyboardTip(CDC* pDC, CQTKKeyboardTip* pTip, BOOL bSe
     pDC->SetTextColor(oldColor);
     pDC->SetBkMode(oldMode);
     pDC->SelectObject(oldFont);
+}
+
+void CQTKPaintManager::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar)
+{
+    if (!pDC || !pDockBar || !pDockBar->GetSafeHwnd())
+        return;
+    CRect client;
+    ::GetClientRect(pDockBar->GetSafeHwnd(), &client);
+    pDC->FillSolidRect(client, LookupColor(15));
 }

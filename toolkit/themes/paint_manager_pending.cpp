@@ -2,9 +2,6 @@
 // and is deleted by whoever builds the operation.
 #include "toolkit/themes/paint_manager.h"
 
-// ---- Drawing services: not built yet ----
-void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
-
 // ---- Control layout: not built yet ----
 CSize CQTKPaintManager::DrawControlComboBox(CDC*, CQTKControlComboBox*, BOOL) { return CSize(0, 0); }
 CSize CQTKPaintManager::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }

@@ -58,8 +58,10 @@ TEST(DockBarRow, PushPullAndSqueezeKeepBarsApartInsideTheRow)
         {"past the end pulled back", {{300, 150, 150}, {0, 150, 150}}, 400, {{250, 400}, {0, 150}}},
         // The bar docked first keeps its place; the later one gives way to the left.
         {"earlier bar keeps its place", {{150, 100, 100}, {100, 100, 100}}, 400, {{150, 250}, {50, 150}}},
-        // Later bars keep their length; the first gives up what is missing.
-        {"shrinkable bars squeezed", {{0, 150, 60}, {0, 150, 60}, {0, 150, 60}}, 400, {{0, 100}, {100, 250}, {250, 400}}},
+        // The end of the row gives way first: the last bar shrinks, the others keep their places.
+        {"shrinkable bars squeezed", {{0, 150, 60}, {0, 150, 60}, {0, 150, 60}}, 400, {{0, 150}, {150, 300}, {300, 400}}},
+        // Below its minimum the last bar moves left and the one before it shrinks in turn.
+        {"squeezed down to the minimum", {{0, 150, 60}, {0, 150, 60}, {0, 150, 60}}, 250, {{0, 130}, {130, 190}, {190, 250}}},
         {"one bar longer than the row", {{0, 500, 500}}, 400, {{0, 400}}},
     };
     for (const Case& c : cases) {
