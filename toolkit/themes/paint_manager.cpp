@@ -23,6 +23,7 @@
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
 #include "toolkit/themes/officexp_theme.h"
+#include "toolkit/themes/nativexp_theme.h"
 #include "toolkit/themes/office2007_system_theme.h"
 #include "toolkit/themes/vs2005_theme.h"
 #include "toolkit/themes/vs2008_theme.h"
@@ -139,7 +140,7 @@ const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeOffice2000, &NewClassicTheme},
     {ThemeOfficeXP, &NewOfficeXPTheme},
     {ThemeOffice2003, &NewOffice2003Theme},
-    {ThemeNativeXP, &NewClassicTheme},                // interim
+    {ThemeNativeXP, &NewTheme<CQTKCommandBarsNativeXPTheme>},
     {ThemeVisualStudio2005, &NewTheme<CQTKVisualStudio2005Theme>},
     {ThemeResource, &NewClassicTheme},                // interim
     {ThemeRibbon, &NewClassicTheme},                  // interim

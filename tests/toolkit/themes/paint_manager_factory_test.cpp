@@ -13,6 +13,7 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
+#include "toolkit/themes/nativexp_theme.h"
 #include "toolkit/themes/office2007_system_theme.h"
 #include "toolkit/themes/officexp_theme.h"
 #include "toolkit/themes/vs2005_theme.h"
@@ -45,7 +46,7 @@ struct ThemeRow
 };
 
 const ThemeRow kThemeRows[] = {
-    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, true, false, 0},  {4, false, false, 4},
+    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, false, false, 3}, {4, false, false, 4},
     {5, true, true, 0},    {6, true, true, 0},   {7, false, false, 7}, {8, false, false, 0}, {9, false, false, 9},
     {10, false, false, 0}, {11, false, false, 1}, {12, true, true, 0}, {13, true, true, 0},  {14, true, true, 0},
     {15, true, true, 0},   {16, true, true, 0},  {17, true, true, 0},  {18, true, true, 0},  {19, true, true, 0},
@@ -59,6 +60,7 @@ const std::type_info& ExpectedType(int id)
     switch (id) {
     case 1: return typeid(CQTKCommandBarsOfficeXPTheme);
     case 2: return typeid(CQTKCommandBarsOffice2003Theme);
+    case 3: return typeid(CQTKCommandBarsNativeXPTheme);
     case 4: return typeid(CQTKVisualStudio2005Theme);
     case 7: return typeid(CQTKVisualStudio2008Theme);
     case 8: return typeid(CQTKVisualStudio6Theme);
@@ -76,6 +78,7 @@ CRuntimeClass* ExpectedClass(int id)
     case 9: return RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme);
     case 4:
     case 7: return RUNTIME_CLASS(CQTKVisualStudio2005Theme);
+    case 3: return RUNTIME_CLASS(CQTKCommandBarsNativeXPTheme);
     case 11: return RUNTIME_CLASS(CQTKCommandBarsOffice2007SystemTheme);
     default: return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
     }
