@@ -25,6 +25,7 @@
 #include "toolkit/themes/officexp_theme.h"
 #include "toolkit/themes/nativexp_theme.h"
 #include "toolkit/themes/office2007_system_theme.h"
+#include "toolkit/themes/resource_theme.h"
 #include "toolkit/themes/vs2005_theme.h"
 #include "toolkit/themes/vs2008_theme.h"
 #include "toolkit/themes/vs2010_theme.h"
@@ -142,7 +143,7 @@ const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeOffice2003, &NewOffice2003Theme},
     {ThemeNativeXP, &NewTheme<CQTKCommandBarsNativeXPTheme>},
     {ThemeVisualStudio2005, &NewTheme<CQTKVisualStudio2005Theme>},
-    {ThemeResource, &NewClassicTheme},                // interim
+    {ThemeResource, &NewTheme<CQTKResourceTheme>},
     {ThemeRibbon, &NewClassicTheme},                  // interim
     {ThemeVisualStudio2008, &NewTheme<CQTKVisualStudio2008Theme>},
     {ThemeVisualStudio6, &NewTheme<CQTKVisualStudio6Theme>},
