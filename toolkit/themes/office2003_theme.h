@@ -104,7 +104,8 @@ public:
     CQTKPaintManagerColorGradient m_grcPressed;
     CQTKPaintManagerColorGradient m_grcHot;
 
-private:
+protected:
+    // The later looks that build on this one rebuild the bubble after changing its colours.
     void RebuildBubble();
     // Paints a gradient with a one-pixel frame in a colour index.
     void GradientWithBorder(CDC* pDC, const CRect& rc, const CQTKPaintManagerColorGradient& grc, int nBorder,

@@ -23,6 +23,13 @@
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
 #include "toolkit/themes/officexp_theme.h"
+#include "toolkit/themes/nativexp_theme.h"
+#include "toolkit/themes/office2007_system_theme.h"
+#include "toolkit/themes/resource_theme.h"
+#include "toolkit/themes/vs2005_theme.h"
+#include "toolkit/themes/vs2008_theme.h"
+#include "toolkit/themes/vs2010_theme.h"
+#include "toolkit/themes/vs6_theme.h"
 #include "toolkit/themes/gallery_paint_manager.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
 #include "toolkit/themes/progress_paint_manager.h"
@@ -115,6 +122,12 @@ CQTKPaintManager* NewOffice2003Theme()
     return new CQTKCommandBarsOffice2003Theme();
 }
 
+template <class Theme>
+CQTKPaintManager* NewTheme()
+{
+    return new Theme();
+}
+
 // The factory's table: the class each id makes. Rows marked interim make the classic theme until
 // the class of their own look exists (the instance still records the id it was asked for); an id
 // outside the table makes the classic theme.
@@ -128,14 +141,14 @@ const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeOffice2000, &NewClassicTheme},
     {ThemeOfficeXP, &NewOfficeXPTheme},
     {ThemeOffice2003, &NewOffice2003Theme},
-    {ThemeNativeXP, &NewClassicTheme},                // interim
-    {ThemeVisualStudio2005, &NewClassicTheme},        // interim
-    {ThemeResource, &NewClassicTheme},                // interim
+    {ThemeNativeXP, &NewTheme<CQTKCommandBarsNativeXPTheme>},
+    {ThemeVisualStudio2005, &NewTheme<CQTKVisualStudio2005Theme>},
+    {ThemeResource, &NewTheme<CQTKResourceTheme>},
     {ThemeRibbon, &NewClassicTheme},                  // interim
-    {ThemeVisualStudio2008, &NewClassicTheme},        // interim
-    {ThemeVisualStudio6, &NewClassicTheme},           // interim
-    {ThemeVisualStudio2010, &NewClassicTheme},        // interim
-    {ThemeOffice2007System, &NewClassicTheme},        // interim
+    {ThemeVisualStudio2008, &NewTheme<CQTKVisualStudio2008Theme>},
+    {ThemeVisualStudio6, &NewTheme<CQTKVisualStudio6Theme>},
+    {ThemeVisualStudio2010, &NewTheme<CQTKVisualStudio2010Theme>},
+    {ThemeOffice2007System, &NewTheme<CQTKCommandBarsOffice2007SystemTheme>},
     {ThemeOffice2013, &NewClassicTheme},              // interim
     {ThemeVisualStudio2012, &NewClassicTheme},        // interim (the light style)
     {ThemeVisualStudio2012Light, &NewClassicTheme},   // interim (the light style)

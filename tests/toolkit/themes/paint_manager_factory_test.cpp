@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -12,7 +13,14 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
+#include "toolkit/themes/nativexp_theme.h"
+#include "toolkit/themes/office2007_system_theme.h"
 #include "toolkit/themes/officexp_theme.h"
+#include "toolkit/themes/resource_theme.h"
+#include "toolkit/themes/vs2005_theme.h"
+#include "toolkit/themes/vs2008_theme.h"
+#include "toolkit/themes/vs2010_theme.h"
+#include "toolkit/themes/vs6_theme.h"
 
 namespace
 {
@@ -39,22 +47,44 @@ struct ThemeRow
 };
 
 const ThemeRow kThemeRows[] = {
-    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, true, false, 0},  {4, true, false, 0},
-    {5, true, true, 0},    {6, true, true, 0},   {7, true, false, 0},  {8, true, false, 0},  {9, true, false, 0},
-    {10, false, false, 0}, {11, true, false, 0}, {12, true, true, 0},  {13, true, true, 0},  {14, true, true, 0},
+    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, false, false, 3}, {4, false, false, 4},
+    {5, false, true, 5},    {6, true, true, 0},   {7, false, false, 7}, {8, false, false, 0}, {9, false, false, 9},
+    {10, false, false, 0}, {11, false, false, 1}, {12, true, true, 0}, {13, true, true, 0},  {14, true, true, 0},
     {15, true, true, 0},   {16, true, true, 0},  {17, true, true, 0},  {18, true, true, 0},  {19, true, true, 0},
     {20, true, true, 0},   {21, true, true, 0},  {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
 };
 
-// The exact class an id that is not interim makes: the flat and gradient looks have their own,
-// every other id the classic theme.
+// The exact class an id that is not interim makes, and the run-time class it answers to (some
+// looks keep the one of the look they build on); every other id makes the classic theme.
+const std::type_info& ExpectedType(int id)
+{
+    switch (id) {
+    case 1: return typeid(CQTKCommandBarsOfficeXPTheme);
+    case 2: return typeid(CQTKCommandBarsOffice2003Theme);
+    case 3: return typeid(CQTKCommandBarsNativeXPTheme);
+    case 4: return typeid(CQTKVisualStudio2005Theme);
+    case 5: return typeid(CQTKResourceTheme);
+    case 7: return typeid(CQTKVisualStudio2008Theme);
+    case 8: return typeid(CQTKVisualStudio6Theme);
+    case 9: return typeid(CQTKVisualStudio2010Theme);
+    case 11: return typeid(CQTKCommandBarsOffice2007SystemTheme);
+    default: return typeid(CQTKCommandBarsOffice2000Theme);
+    }
+}
+
 CRuntimeClass* ExpectedClass(int id)
 {
-    if (id == 1)
-        return RUNTIME_CLASS(CQTKCommandBarsOfficeXPTheme);
-    if (id == 2)
-        return RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme);
-    return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
+    switch (id) {
+    case 1: return RUNTIME_CLASS(CQTKCommandBarsOfficeXPTheme);
+    case 2:
+    case 9: return RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme);
+    case 4:
+    case 7: return RUNTIME_CLASS(CQTKVisualStudio2005Theme);
+    case 3: return RUNTIME_CLASS(CQTKCommandBarsNativeXPTheme);
+    case 5: return RUNTIME_CLASS(CQTKResourceTheme);
+    case 11: return RUNTIME_CLASS(CQTKCommandBarsOffice2007SystemTheme);
+    default: return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
+    }
 }
 
 TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
@@ -67,9 +97,10 @@ TEST_F(PaintManagerFactory, EveryIdMakesAThemeThatRecordsTheIdAskedFor)
         EXPECT_EQ(1, pTheme->GetRefCount());
         // Id 0 and every id outside the table make exactly the classic theme; it also stands in
         // for every id whose look is not built yet (interim rows).
-        if (!row.interim)
+        if (!row.interim) {
             EXPECT_EQ(ExpectedClass(row.id), pTheme->GetRuntimeClass());
-        else
+            EXPECT_TRUE(ExpectedType(row.id) == typeid(*pTheme)) << typeid(*pTheme).name();
+        } else
             EXPECT_TRUE(pTheme->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme)));
         EXPECT_EQ(row.baseTheme, pTheme->BaseTheme());
         EXPECT_EQ(0u, pTheme->InternalRelease());
