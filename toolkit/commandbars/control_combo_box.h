@@ -35,10 +35,6 @@ const UINT QTK_CBN_SELENDCANCEL = 10;
 // The selected value of a combo whose drop-down button is hot.
 const int QTK_COMBO_SELECTED_DROPDOWN = 5;
 
-// Posted to the combo's edit window when the shell's suggestion list shows (the combo closes its
-// own list then).
-const UINT QTK_WM_AUTOSUGGEST_SHOWN = 0x2872;
-
 class CQTKControlComboBox : public CQTKControlPopup
 {
     DECLARE_DYNCREATE(CQTKControlComboBox)

@@ -85,6 +85,7 @@ public:
     int CalcListHeight(int nDropDownItemCount) const;
 
     int ListIconId = -1;   // "ListIconId": row i shows icon ListIconId + i; -1 none
+    int PopupWidth = 0;    // width of the open list; below 1 the combo's width
 
 protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);

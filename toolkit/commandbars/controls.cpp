@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
@@ -46,6 +47,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
     case qtkControlButtonPopup:
     case qtkControlSplitButtonPopup:
         return new CQTKControlPopup();
+    case qtkControlComboBox:
+        return new CQTKControlComboBox();
     case qtkControlCustom:
         return new CQTKControlCustom();
     default:

@@ -4,10 +4,6 @@
 
 // ---- Not built yet: combo boxes and edits on bars come with their control classes; their
 // fields are drawn by DrawComboBoxField and DrawEditField already ----
-CSize CQTKCommandBarsOfficeXPTheme::DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw)
-{
-    return CQTKPaintManager::DrawControlComboBox(pDC, pComboBox, bDraw);
-}
 CSize CQTKCommandBarsOfficeXPTheme::DrawControlEdit(CDC* pDC, CQTKControlEdit* pEdit, BOOL bDraw)
 {
     return CQTKPaintManager::DrawControlEdit(pDC, pEdit, bDraw);
