@@ -4,5 +4,3 @@
 
 // ---- Not built yet ----
 CSize CQTKCommandBarsOffice2000Theme::DrawControlComboBox(CDC*, CQTKControlComboBox*, BOOL) { return CSize(0, 0); }
-CSize CQTKCommandBarsOffice2000Theme::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
-void CQTKCommandBarsOffice2000Theme::DrawControlEditSpin(CDC*, CQTKControlEdit*) {}
