@@ -66,6 +66,8 @@ BOOL CQTKCommandBarEditCtrl::CreateEditWindow(DWORD dwStyle, CWnd* pParentWnd)
             SendMessage(EM_SETEVENTMASK, 0, ENM_CHANGE);
             // Plain text with a single undo level: a paste brings no formatting along.
             SendMessage(EM_SETTEXTMODE, TM_PLAINTEXT | TM_SINGLELEVELUNDO, 0);
+            // Some rich-edit builds keep their multi-level undo whatever the text mode says.
+            SendMessage(EM_SETUNDOLIMIT, 1, 0);
         }
     } else {
         m_bRichEdit = FALSE;
