@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -47,6 +48,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
     case qtkControlButtonPopup:
     case qtkControlSplitButtonPopup:
         return new CQTKControlPopup();
+    case qtkControlComboBox:
+        return new CQTKControlComboBox();
     case qtkControlCustom:
         return new CQTKControlCustom();
     case qtkControlEdit:
