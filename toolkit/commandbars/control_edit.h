@@ -179,7 +179,13 @@ private:
     void InstallNumericFilter(BOOL bOn);
     // The window handle exists.
     BOOL HasWindow() const;
-    // Applies the auto-complete object to the current window.
+    // Creates the auto-complete object on the current window with the stored flags; it is
+    // deleted again when the shell refuses it.
     void AttachAutoComplete();
+    void DeleteAutoComplete();
+    // Tells the auto-complete object that the box became active or inactive.
+    void SetAutoCompleteActive(BOOL bActive);
+    // The auto-complete object took the key (its suggestion list is open).
+    BOOL AutoCompleteTakesKey(UINT nChar);
     void ApplySelectedPart(int nPart);
 };

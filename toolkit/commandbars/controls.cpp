@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
@@ -51,6 +52,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
         return new CQTKControlComboBox();
     case qtkControlCustom:
         return new CQTKControlCustom();
+    case qtkControlEdit:
+        return new CQTKControlEdit();
     default:
         return nullptr;
     }

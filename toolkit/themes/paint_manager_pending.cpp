@@ -6,6 +6,3 @@
 void CQTKPaintManager::FillDockBar(CDC*, CQTKDockBar*) {}
 void CQTKPaintManager::DrawKeyboardTip(CDC*, CQTKKeyboardTip*, BOOL) {}
 
-// ---- Control layout: not built yet ----
-CSize CQTKPaintManager::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
-
