@@ -21,6 +21,9 @@ QTK_IMPLEMENT_SERIAL(CQTKControlComboBox, CQTKControlPopup, QTK_SERIAL_SCHEMA)
 
 namespace
 {
+// The list searches start after the item they are given; -1 makes them begin at the first item,
+// so that the earliest match wins (with 0 the first item would be tried last).
+const int kSearchFromFirst = -1;
 // Layout-mode bit of a vertically docked bar.
 const DWORD kModeVertical = 0x10;
 // Text format of the face and of list rows: single line, centred vertically, no prefixes.
@@ -163,13 +166,13 @@ void CQTKControlComboBox::SyncListSelection()
     if (ProgrammaticChange || !EditCtrl || !popup)
         return;
     const CString text = CachedText();
-    const int exact = popup->FindStringExact(0, text);
+    const int exact = popup->FindStringExact(kSearchFromFirst, text);
     if (exact != -1) {
         SetCurSel(exact);
         return;
     }
     // Scroll the closest item to the top without leaving it selected.
-    const int prefix = popup->FindString(0, text);
+    const int prefix = popup->FindString(kSearchFromFirst, text);
     popup->SetTopIndex(prefix);
     popup->SetCurSel(prefix);
     popup->SetCurSel(-1);
@@ -733,7 +736,7 @@ void CQTKControlComboBox::OnEditChanged()
         ::SendMessageW(EditCtrl->GetSafeHwnd(), EM_GETSEL, (WPARAM)&start, (LPARAM)&end);
         const DWORD length = (DWORD)typed.GetLength();
         if (!typed.IsEmpty() && start == end && end == length) {
-            const int match = popup->FindString(0, typed);
+            const int match = popup->FindString(kSearchFromFirst, typed);
             if (match != -1) {
                 CString item;
                 popup->GetLBText(match, item);

@@ -4,6 +4,7 @@
 // auto-complete window (its library and the watch for the suggestion window).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -632,3 +633,97 @@ TEST_F(AutoCompleteTest, AClickOnShownSuggestionsKeepsTheListTracking)
     autoComplete.SetActive(FALSE);
 }
 } // namespace
+
+// ---- typing into an editable combo ----------------------------------------------------------
+
+namespace
+{
+void TypeKey(WORD vk)
+{
+    INPUT input[2] = {};
+    input[0].type = INPUT_KEYBOARD;
+    input[0].ki.wVk = vk;
+    input[1] = input[0];
+    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, input, sizeof(INPUT));
+    PumpFor(60);
+}
+
+struct EditState
+{
+    CString text;
+    DWORD start = 0;
+    DWORD end = 0;
+};
+
+EditState ReadEdit(HWND edit)
+{
+    EditState state;
+    wchar_t buffer[64] = {};
+    ::GetWindowTextW(edit, buffer, 63);
+    state.text = buffer;
+    ::SendMessageW(edit, EM_GETSEL, (WPARAM)&state.start, (LPARAM)&state.end);
+    return state;
+}
+
+class EditableComboTest : public ComboTest
+{
+protected:
+    HWND FocusEditableCombo(std::initializer_list<LPCWSTR> items)
+    {
+        combo = AddCombo(items);
+        combo->SetEditable(TRUE);
+        combo->AutoComplete = TRUE;
+        combo->SetRect(CRect(0, 0, 0, 0));
+        bar->LayOutAsToolbar(400);
+        HWND edit = combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr;
+        EXPECT_NE(nullptr, edit);
+        if (!edit)
+            return nullptr;
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetFocus(edit);
+        PumpFor(80);
+        EXPECT_TRUE(combo->IsFocused());
+        return edit;
+    }
+
+    CQTKControlComboBox* combo = nullptr;
+};
+} // namespace
+
+TEST_F(EditableComboTest, TypingCompletesFromTheListAndBackspaceDoesNotCompleteAgain)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"apricot", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    TypeKey('A');
+    TypeKey('P');
+    EditState state = ReadEdit(edit);
+    EXPECT_EQ(CString(L"apple"), state.text);
+    // The completed tail is selected, the caret stays after what was typed.
+    EXPECT_EQ(2u, std::min(state.start, state.end));
+    EXPECT_EQ(5u, std::max(state.start, state.end));
+    EXPECT_TRUE(Sent(QTK_CBN_EDITCHANGE));
+    // The exact text selects its row.
+    EXPECT_EQ(0, combo->GetCurSel());
+
+    TypeKey(VK_BACK);
+    state = ReadEdit(edit);
+    EXPECT_EQ(CString(L"ap"), state.text);
+    EXPECT_EQ(state.start, state.end);
+    EXPECT_EQ(-1, combo->GetCurSel());
+}
+
+TEST_F(EditableComboTest, TypingInTheMiddleOfTheTextNeverCompletes)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"apricot", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    TypeKey('B');
+    TypeKey(VK_DELETE);   // drops the completed tail: "b"
+    ASSERT_EQ(CString(L"b"), ReadEdit(edit).text);
+    TypeKey(VK_HOME);
+    TypeKey('A');
+    const EditState state = ReadEdit(edit);
+    EXPECT_EQ(CString(L"ab"), state.text);
+    EXPECT_EQ(1u, state.start);
+    EXPECT_EQ(1u, state.end);
+}
