@@ -727,3 +727,25 @@ TEST_F(EditableComboTest, TypingInTheMiddleOfTheTextNeverCompletes)
     EXPECT_EQ(1u, state.start);
     EXPECT_EQ(1u, state.end);
 }
+
+TEST_F(EditableComboTest, EscapeRestoresTheTextFromWhenTheBoxGotTheFocus)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    TypeKey('X');
+    ASSERT_EQ(CString(L"x"), ReadEdit(edit).text);
+    TypeKey(VK_ESCAPE);
+    EXPECT_EQ(CString(L""), ReadEdit(edit).text);
+    EXPECT_TRUE(combo->GetEditText().IsEmpty());
+    EXPECT_FALSE(combo->IsFocused());
+}
+
+TEST_F(EditableComboTest, ShownSuggestionsCloseTheCombosOwnList)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    Open(combo);
+    ::PostMessageW(edit, QTK_WM_AUTOCOMPLETE_SHOWN, 0, 0);
+    EXPECT_TRUE(PumpUntil([&] { return !combo->IsPopupOpen(); }, 2000));
+    EXPECT_FALSE(::IsWindowVisible(ListOf(combo)->m_hWnd));
+}
