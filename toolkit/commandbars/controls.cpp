@@ -9,7 +9,9 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
@@ -46,8 +48,12 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
     case qtkControlButtonPopup:
     case qtkControlSplitButtonPopup:
         return new CQTKControlPopup();
+    case qtkControlComboBox:
+        return new CQTKControlComboBox();
     case qtkControlCustom:
         return new CQTKControlCustom();
+    case qtkControlEdit:
+        return new CQTKControlEdit();
     default:
         return nullptr;
     }

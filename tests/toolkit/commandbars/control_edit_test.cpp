@@ -1,0 +1,535 @@
+// The edit control on a host toolbar: hint text, focus and Esc, spin arithmetic and the held spin
+// button's steps, the owner's veto, the digits-only filter on both sides of the comctl32 gate and
+// its clipboard check, read-only spin buttons, hiding on vertical bars, the edit commands and the
+// IME rule, and the field's background in the classic theme.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <thread>
+#include <vector>
+
+#include "platform/gdi.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/base/color_manager.h"
+#include "toolkit/base/system_loader.h"
+#include "toolkit/commandbars/command_bar_edit_ctrl.h"
+#include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/controls.h"
+
+using namespace bar_host;
+
+namespace
+{
+const int kEditId = 700;
+
+void PutClipboardText(LPCWSTR text)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    if (text) {
+        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(::GlobalLock(mem), text, bytes);
+        ::GlobalUnlock(mem);
+        ::SetClipboardData(CF_UNICODETEXT, mem);
+    }
+    ::CloseClipboard();
+}
+
+// Keeps the clipboard open from another thread, as another program would, until released.
+class ClipboardHolder
+{
+public:
+    ClipboardHolder()
+    {
+        m_thread = std::thread([this] {
+            HWND window = ::CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr,
+                                            nullptr);
+            ::OpenClipboard(window);
+            ::SetEvent(m_opened);
+            ::WaitForSingleObject(m_release, 10000);
+            ::CloseClipboard();
+            ::DestroyWindow(window);
+        });
+        ::WaitForSingleObject(m_opened, 10000);
+    }
+    ~ClipboardHolder()
+    {
+        ::SetEvent(m_release);
+        m_thread.join();
+        ::CloseHandle(m_opened);
+        ::CloseHandle(m_release);
+    }
+
+private:
+    HANDLE m_opened = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE m_release = ::CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread m_thread;
+};
+
+DWORD s_seamVersion = 0;
+DWORD SeamVersion()
+{
+    return s_seamVersion;
+}
+
+// A clock that answers the next value of a script on every read.
+std::vector<DWORD> s_clockScript;
+size_t s_clockReads = 0;
+DWORD ScriptedClock()
+{
+    DWORD value = s_clockScript.empty() ? 0 : s_clockScript[(std::min)(s_clockReads, s_clockScript.size() - 1)];
+    ++s_clockReads;
+    return value;
+}
+
+CString WindowText(HWND hWnd)
+{
+    wchar_t buffer[256] = {};
+    ::GetWindowTextW(hWnd, buffer, 256);
+    return CString(buffer);
+}
+
+class EditTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(owner.CreateOwner());
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        bar->OwnerWindow = &owner;
+        owner.answer = [this](UINT message, WPARAM, LPARAM lParam, LRESULT& result) {
+            if (message != QTK_WM_CONTROL_NOTIFY)
+                return false;
+            const UINT code = reinterpret_cast<NMHDR*>(lParam)->code;
+            codes.push_back(code);
+            if (code == vetoCode) {
+                result = 1;
+                return true;
+            }
+            return false;
+        };
+        edit = DYNAMIC_DOWNCAST(CQTKControlEdit, bar->GetControls()->Add(qtkControlEdit, kEditId));
+        ASSERT_NE(nullptr, edit);
+    }
+
+    void TearDown() override
+    {
+        CQTKControlEdit::SetComCtlVersionSeamForTests(nullptr);
+        CQTKControlEdit::SetSpinClockForTests(nullptr);
+        QTKUnhideAllForTests();
+        owner.answer = nullptr;
+        PumpMessages();
+    }
+
+    void LayOut()
+    {
+        bar->LayOutAsToolbar(400);
+        PumpMessages();
+        ASSERT_NE(nullptr, edit->GetEditHwnd());
+    }
+
+    void FocusEdit()
+    {
+        ::SetFocus(edit->GetEditHwnd());
+        PumpMessages();
+    }
+
+    void FocusElsewhere()
+    {
+        ::SetFocus(owner.m_hWnd);
+        PumpMessages();
+    }
+
+    bool Received(UINT code) const
+    {
+        for (UINT c : codes)
+            if (c == code)
+                return true;
+        return false;
+    }
+
+    HostOwner owner;
+    BarHolder bar;
+    CQTKControlEdit* edit = nullptr;
+    std::vector<UINT> codes;
+    UINT vetoCode = 0;
+};
+}  // namespace
+
+// ---- spin arithmetic ----
+
+struct SpinCase
+{
+    const wchar_t* text;
+    int step;
+    int direction;
+    int expected;
+};
+
+TEST(EditSpinValue, FollowsTheLeadingNumberAndWalksToTheNextMultipleInsideTheIntRange)
+{
+    const SpinCase cases[] = {
+        {L"12", 1, +1, 13},
+        {L"12", 5, +1, 20},
+        {L"12", 5, -1, 5},
+        {L"12", 20, +1, 40},
+        {L"abc", 1, +1, 1},
+        {L"", 1, -1, -1},
+        {L"7 apples", 1, +1, 8},
+        {L"-3", 5, -1, -10},
+        // Near the ends of the range the step must not overflow.
+        {L"2147483645", 5, +1, INT_MAX},
+        {L"2147483647", 1, +1, INT_MAX},
+        {L"-2147483646", 5, -1, INT_MIN},
+        {L"99999999999999999999", 1, +1, INT_MAX},
+    };
+    for (const SpinCase& c : cases) {
+        EXPECT_EQ(c.expected, CQTKControlEdit::ComputeSpinValue(CString(c.text), c.step, c.direction))
+            << "text '" << CStringA(c.text).GetString() << "' step " << c.step << " direction " << c.direction;
+    }
+}
+
+// ---- the clipboard check of the digits-only filter ----
+
+TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersAndAHeldClipboard)
+{
+    EnsureToolkitServices();
+    struct Row
+    {
+        const wchar_t* text;  // null: no text at all on the clipboard
+        BOOL expected;
+    } rows[] = {{L"0123456789", TRUE}, {L"12a4", FALSE}, {L" 12", FALSE}, {nullptr, TRUE}};
+    for (const Row& row : rows) {
+        PutClipboardText(row.text);
+        EXPECT_EQ(row.expected, CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr))
+            << (row.text ? CStringA(row.text).GetString() : "(none)");
+    }
+    PutClipboardText(L"123");
+    {
+        ClipboardHolder held;
+        EXPECT_FALSE(CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr))
+            << "a clipboard that cannot be opened must not count as digits only";
+    }
+}
+
+// ---- hint, focus and Esc ----
+
+TEST_F(EditTest, AnEmptyUnfocusedBoxShowsItsHintAndReadsEmpty)
+{
+    edit->SetEditHint(CString(L"Search"));
+    LayOut();
+    EXPECT_EQ(CString(L"Search"), WindowText(edit->GetEditHwnd()));
+    EXPECT_TRUE(edit->GetEditText().IsEmpty());
+
+    FocusEdit();
+    EXPECT_TRUE(edit->IsFocused());
+    EXPECT_TRUE(WindowText(edit->GetEditHwnd()).IsEmpty()) << "the hint leaves when the box takes the focus";
+    EXPECT_TRUE(Received(QTK_CN_EDIT_SETFOCUS));
+
+    // Typing exactly the hint and leaving reads back as empty.
+    ::SetWindowTextW(edit->GetEditHwnd(), L"Search");
+    FocusElsewhere();
+    EXPECT_FALSE(edit->IsFocused());
+    EXPECT_TRUE(Received(QTK_CN_EDIT_KILLFOCUS));
+    EXPECT_TRUE(edit->GetEditText().IsEmpty());
+
+    edit->SetEditText(CString(L"cats"));
+    EXPECT_EQ(CString(L"cats"), edit->GetEditText());
+    EXPECT_EQ(CString(L"cats"), WindowText(edit->GetEditHwnd()));
+}
+
+TEST_F(EditTest, AnEmptyTextSetWhileFocusedPutsTheHintIntoTheWindow)
+{
+    edit->SetEditHint(CString(L"Search"));
+    edit->SetEditText(CString(L"dogs"));
+    LayOut();
+    FocusEdit();
+    edit->SetEditText(CString());
+    EXPECT_EQ(CString(L"Search"), WindowText(edit->GetEditHwnd()));
+    EXPECT_TRUE(edit->GetEditText().IsEmpty());
+}
+
+TEST_F(EditTest, EscRestoresTheTextFromFocusTimeAndLeavesTheBox)
+{
+    edit->SetEditText(CString(L"first"));
+    LayOut();
+    FocusEdit();
+    ::SetWindowTextW(edit->GetEditHwnd(), L"changed");
+    EXPECT_EQ(CString(L"changed"), edit->GetEditText());
+    edit->OnHookKeyDown(VK_ESCAPE, 0);
+    PumpMessages();
+    EXPECT_EQ(CString(L"first"), edit->GetEditText());
+    EXPECT_EQ(CString(L"first"), WindowText(edit->GetEditHwnd()));
+    EXPECT_FALSE(edit->IsFocused());
+}
+
+TEST_F(EditTest, TextSurvivesTheWindowBeingCreatedAgain)
+{
+    LayOut();
+    ::SetWindowTextW(edit->GetEditHwnd(), L"kept");
+    edit->RequestWindowReset();
+    edit->LayoutDirty = TRUE;
+    bar->LayOutAsToolbar(400);
+    ASSERT_NE(nullptr, edit->GetEditHwnd());
+    EXPECT_EQ(CString(L"kept"), WindowText(edit->GetEditHwnd()));
+}
+
+// ---- spin buttons ----
+
+TEST_F(EditTest, SpinStepsNotifyExecuteAndAnOwnerVetoBlocksTheStep)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"12"));
+    LayOut();
+
+    edit->OnSpin(1, +1);
+    EXPECT_EQ(CString(L"13"), edit->GetEditText());
+    EXPECT_TRUE(Received(QTK_CN_SPIN_UP));
+    EXPECT_TRUE(Received(QTK_CN_EXECUTE));
+
+    codes.clear();
+    vetoCode = QTK_CN_SPIN_UP;
+    edit->OnSpin(1, +1);
+    EXPECT_EQ(CString(L"13"), edit->GetEditText());
+    EXPECT_FALSE(Received(QTK_CN_EXECUTE));
+
+    // The veto of one direction leaves the other alone.
+    edit->OnSpin(1, -1);
+    EXPECT_EQ(CString(L"12"), edit->GetEditText());
+}
+
+TEST_F(EditTest, FocusedUpAndDownSpinUnlessReadOnly)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"12"));
+    LayOut();
+    FocusEdit();
+    EXPECT_EQ(qtkEditKeyHandled, edit->OnHookKeyDown(VK_UP, 0));
+    EXPECT_EQ(CString(L"13"), edit->GetEditText());
+    EXPECT_EQ(qtkEditKeyHandled, edit->OnHookKeyDown(VK_DOWN, 0));
+    EXPECT_EQ(CString(L"12"), edit->GetEditText());
+
+    edit->SetReadOnly(TRUE);
+    edit->OnHookKeyDown(VK_UP, 0);
+    EXPECT_EQ(CString(L"12"), edit->GetEditText()) << "a read-only box hands Up to its window";
+
+    // A click on the spin buttons of a read-only box does nothing either.
+    const CRect spin = edit->SpinButtonsRect();
+    edit->OnClick(FALSE, CPoint(spin.CenterPoint().x, spin.top + 2));
+    PumpMessages();
+    EXPECT_EQ(CString(L"12"), edit->GetEditText());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(EditTest, AHeldSpinButtonGrowsItsStepsWithTheTimeHeld)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"12"));
+    LayOut();
+    const CRect spin = edit->SpinButtonsRect();
+    const CPoint upper(spin.CenterPoint().x, spin.top + 2);
+    CPoint screen = upper;
+    ::ClientToScreen(bar->m_hWnd, &screen);
+    ::SetCursorPos(screen.x, screen.y);
+    PumpMessages();
+
+    // Press at 0; repeats read 530, 2100 and 5200 ms: steps of 1, 5 and 20.
+    s_clockScript = {0, 530, 2100, 5200};
+    s_clockReads = 0;
+    CQTKControlEdit::SetSpinClockForTests(ScriptedClock);
+    for (int i = 0; i < 3; ++i)
+        ::PostMessageW(bar->m_hWnd, WM_TIMER, QTK_TIMER_SPIN_REPEAT, 0);
+    ::PostMessageW(bar->m_hWnd, WM_LBUTTONUP, 0, MAKELPARAM(upper.x, upper.y));
+    edit->TrackSpinButtons(upper);
+
+    // 12 -> 13 at the press, 14 after the first repeat, 20 (14 + 5 walked to a multiple of 5),
+    // then 40.
+    EXPECT_EQ(CString(L"40"), edit->GetEditText());
+    EXPECT_EQ(0, edit->GetPressed());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
+TEST_F(EditTest, ASpinLoopLeavesOnAQuitRequestAndPassesItOn)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"1"));
+    LayOut();
+    const CRect spin = edit->SpinButtonsRect();
+    ::PostQuitMessage(7);
+    edit->TrackSpinButtons(CPoint(spin.CenterPoint().x, spin.top + 2));
+    EXPECT_EQ(nullptr, ::GetCapture());
+    MSG msg;
+    ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(7u, msg.wParam);
+}
+
+// ---- the digits-only filter ----
+
+TEST_F(EditTest, DigitsOnlyFilterInstalledWhereComCtl6Is)
+{
+    s_seamVersion = 6u << 16;
+    CQTKControlEdit::SetComCtlVersionSeamForTests(SeamVersion);
+    LayOut();
+    ASSERT_TRUE(edit->EnableNumericFilter(TRUE));
+    HWND window = edit->GetEditHwnd();
+    FocusEdit();
+
+    ::SendMessageW(window, WM_CHAR, L'4', 1);
+    ::SendMessageW(window, WM_CHAR, L'x', 1);
+    ::SendMessageW(window, WM_CHAR, VK_BACK, 1);
+    EXPECT_EQ(CString(L"4"), WindowText(window)) << "letters and Backspace are discarded";
+
+    ::SendMessageW(window, EM_SETSEL, 0, -1);
+    PutClipboardText(L"12a");
+    ::SendMessageW(window, WM_PASTE, 0, 0);
+    EXPECT_EQ(CString(L"4"), WindowText(window)) << "a paste with a letter pastes nothing";
+
+    PutClipboardText(L"12");
+    {
+        ClipboardHolder held;
+        ::SendMessageW(window, WM_PASTE, 0, 0);
+    }
+    EXPECT_EQ(CString(L"4"), WindowText(window)) << "a held clipboard refuses the paste";
+
+    ::SendMessageW(window, EM_SETSEL, 0, -1);
+    ::SendMessageW(window, WM_PASTE, 0, 0);
+    EXPECT_EQ(CString(L"12"), WindowText(window)) << "digits pass";
+
+    // The filter dies with the window: a window made again has none until it is enabled again.
+    EXPECT_TRUE(edit->IsNumericFilterEnabled());
+    ::DestroyWindow(window);
+    EXPECT_FALSE(edit->IsNumericFilterEnabled());
+}
+
+TEST_F(EditTest, DigitsOnlyFilterStoresTheFlagAndInstallsNothingBelowComCtl6)
+{
+    LayOut();
+    struct Side
+    {
+        DWORD version;
+        const char* hiddenFunction;
+    } sides[] = {{(5u << 16) | 81, nullptr}, {6u << 16, "SetWindowSubclass"}};
+    for (const Side& side : sides) {
+        QTKUnhideAllForTests();
+        if (side.hiddenFunction)
+            QTKHideSystemFunctionForTests(side.hiddenFunction);
+        s_seamVersion = side.version;
+        CQTKControlEdit::SetComCtlVersionSeamForTests(SeamVersion);
+        EXPECT_FALSE(edit->EnableNumericFilter(TRUE));
+        EXPECT_TRUE(edit->IsNumericFilterEnabled());
+        ::SetWindowTextW(edit->GetEditHwnd(), L"");
+        ::SendMessageW(edit->GetEditHwnd(), WM_CHAR, L'x', 1);
+        EXPECT_EQ(CString(L"x"), WindowText(edit->GetEditHwnd())) << "no filter is installed";
+    }
+}
+
+// ---- hiding, edit commands, IME ----
+
+TEST_F(EditTest, AVerticalBarHidesTheBoxAndAHorizontalOneShowsItAgain)
+{
+    LayOut();
+    EXPECT_TRUE(::IsWindowVisible(edit->GetEditHwnd()));
+    edit->OnCalcDynamicSize(0x10);
+    EXPECT_TRUE(edit->GetHideFlags() & qtkHideDock);
+    EXPECT_FALSE(::IsWindowVisible(edit->GetEditHwnd()));
+    edit->OnCalcDynamicSize(0);
+    EXPECT_FALSE(edit->GetHideFlags() & qtkHideDock);
+    EXPECT_TRUE(::IsWindowVisible(edit->GetEditHwnd()));
+}
+
+TEST_F(EditTest, EditCommandsFollowSelectionReadOnlyAndClipboard)
+{
+    edit->SetEditText(CString(L"hello"));
+    LayOut();
+    CQTKCommandBarEditCtrl* window = edit->GetEditWindow();
+    PutClipboardText(L"x");
+
+    window->SendMessage(EM_SETSEL, 0, 0);
+    EXPECT_FALSE(window->UpdateEditCommandUI(QTK_ID_EDIT_COPY));
+    EXPECT_FALSE(window->UpdateEditCommandUI(QTK_ID_EDIT_CUT));
+    EXPECT_TRUE(window->UpdateEditCommandUI(QTK_ID_EDIT_PASTE));
+
+    window->SendMessage(EM_SETSEL, 0, -1);
+    EXPECT_TRUE(window->UpdateEditCommandUI(QTK_ID_EDIT_COPY));
+    EXPECT_TRUE(window->UpdateEditCommandUI(QTK_ID_EDIT_CUT));
+
+    edit->SetReadOnly(TRUE);
+    EXPECT_TRUE(window->UpdateEditCommandUI(QTK_ID_EDIT_COPY));
+    EXPECT_FALSE(window->UpdateEditCommandUI(QTK_ID_EDIT_CUT));
+    EXPECT_FALSE(window->UpdateEditCommandUI(QTK_ID_EDIT_PASTE));
+
+    // The window turns the commands into the edit messages.
+    edit->SetReadOnly(FALSE);
+    window->SendMessage(EM_SETSEL, 0, -1);
+    window->SendMessage(WM_COMMAND, QTK_ID_EDIT_PASTE, 0);
+    EXPECT_EQ(CString(L"x"), WindowText(window->m_hWnd));
+}
+
+TEST_F(EditTest, DuringAnImeCompositionEveryKeyReachesTheWindow)
+{
+    LayOut();
+    FocusEdit();
+    EXPECT_EQ(qtkEditKeyNotHandled, edit->OnHookKeyDown(VK_TAB, 0));
+    ::SendMessageW(edit->GetEditHwnd(), WM_IME_STARTCOMPOSITION, 0, 0);
+    EXPECT_EQ(qtkEditKeyToWindow, edit->OnHookKeyDown(VK_TAB, 0));
+    EXPECT_EQ(qtkEditKeyToWindow, edit->OnHookKeyDown(VK_ESCAPE, 0));
+    ::SendMessageW(edit->GetEditHwnd(), WM_IME_ENDCOMPOSITION, 0, 0);
+    EXPECT_EQ(qtkEditKeyNotHandled, edit->OnHookKeyDown(VK_TAB, 0));
+}
+
+TEST_F(EditTest, TheRichEditWindowIsPlainTextWithOneUndoLevel)
+{
+    if (CQTKCommandBarEditCtrl::GetRichEditInfo().ClassName.IsEmpty())
+        GTEST_SKIP() << "no rich-edit class on this system";
+    LayOut();
+    HWND window = edit->GetEditHwnd();
+    const LRESULT mode = ::SendMessageW(window, EM_GETTEXTMODE, 0, 0);
+    EXPECT_TRUE(mode & TM_PLAINTEXT);
+    EXPECT_EQ(0, ::GetDlgCtrlID(window));
+
+    // One undo level: two undoable edits, two undos, and the first edit is still there.
+    ::SendMessageW(window, EM_REPLACESEL, TRUE, (LPARAM)L"a");
+    ::SendMessageW(window, EM_SETSEL, 1, 1);
+    ::SendMessageW(window, EM_REPLACESEL, TRUE, (LPARAM)L"b");
+    ::SendMessageW(window, EM_UNDO, 0, 0);
+    ::SendMessageW(window, EM_UNDO, 0, 0);
+    EXPECT_FALSE(WindowText(window).IsEmpty()) << "mode " << mode;
+}
+
+// ---- drawing ----
+
+TEST_F(EditTest, TheFieldBackgroundIsTheWindowColourWhenEnabledAndTheFaceWhenDisabled)
+{
+    LayOut();
+    struct Row
+    {
+        int enabled;
+        int colourIndex;
+    } rows[] = {{1, COLOR_WINDOW}, {0, COLOR_BTNFACE}};
+    for (const Row& row : rows) {
+        edit->Enabled = row.enabled;
+        CQTKPaintManager* paintManager = edit->ResolvePaintManager();
+        ASSERT_NE(nullptr, paintManager);
+        EXPECT_EQ(GetIndexedColor(row.colourIndex), paintManager->GetControlEditBackColor(edit));
+
+        // The field is painted under the window: hide the window and paint the bar off screen.
+        ::ShowWindow(edit->GetEditHwnd(), SW_HIDE);
+        const CRect rc = edit->GetRect();
+        CClientDC barDC(bar.bar);
+        CDC memory;
+        memory.CreateCompatibleDC(&barDC);
+        CBitmap bitmap;
+        CRect client;
+        bar->GetClientRect(&client);
+        bitmap.CreateCompatibleBitmap(&barDC, client.Width(), client.Height());
+        CBitmap* old = memory.SelectObject(&bitmap);
+        memory.FillSolidRect(client, RGB(1, 2, 3));
+        bar->DrawCommandBar(&memory, client);
+        const COLORREF probe = memory.GetPixel(rc.left + edit->LabelWidth + 6, rc.CenterPoint().y);
+        memory.SelectObject(old);
+        EXPECT_TRUE(ColorNear(GetIndexedColor(row.colourIndex), probe, 2))
+            << "enabled " << row.enabled << " probe " << std::hex << probe;
+    }
+}

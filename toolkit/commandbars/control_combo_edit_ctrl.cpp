@@ -1,0 +1,147 @@
+// The edit window of an editable combo box: the edit control's routing, except that the combo's
+// own list closes on a right click and when the shell's suggestions show, and that the focus
+// reaches the combo only after the window has taken it.
+#include "toolkit/commandbars/command_bar_edit_ctrl.h"
+
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/images/tooltip_context.h"
+
+IMPLEMENT_DYNAMIC(CQTKControlComboBoxEditCtrl, CQTKCommandBarEditCtrl)
+
+BEGIN_MESSAGE_MAP(CQTKControlComboBoxEditCtrl, CQTKCommandBarEditCtrl)
+    ON_WM_SETFOCUS()
+    ON_WM_MOUSEMOVE()
+    ON_WM_KILLFOCUS()
+    ON_WM_DESTROY()
+    ON_WM_LBUTTONDOWN()
+    ON_WM_RBUTTONDOWN()
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenuMessage)
+    ON_WM_KEYDOWN()
+    ON_MESSAGE(QTK_WM_TOOLTIP_USEPARENT, OnToolTipUseParent)
+    ON_CONTROL_REFLECT(EN_CHANGE, OnEditChange)
+    ON_WM_ENABLE()
+    ON_MESSAGE(QTK_WM_AUTOCOMPLETE_SHOWN, OnAutoCompleteShown)
+END_MESSAGE_MAP()
+
+CQTKControlComboBoxEditCtrl::CQTKControlComboBoxEditCtrl() = default;
+CQTKControlComboBoxEditCtrl::~CQTKControlComboBoxEditCtrl() = default;
+
+BOOL CQTKControlComboBoxEditCtrl::QueryCharFormat(CHARFORMAT2W& cf)
+{
+    if (!Owner)
+        return FALSE;
+    Owner->GetEditCharFormat(cf);
+    return TRUE;
+}
+
+void CQTKControlComboBoxEditCtrl::OnSetFocus(CWnd* pOldWnd)
+{
+    if (Owner && Owner->IsCustomizeMode())
+        return;
+    CQTKCommandBarEditCtrl::OnSetFocus(pOldWnd);
+    if (Owner)
+        Owner->OnEditSetFocus(pOldWnd ? pOldWnd->m_hWnd : nullptr);
+    SendMessage(EM_SETSEL, 0, 0);
+    SendMessage(EM_SCROLLCARET, 0, 0);
+    // Selecting everything at once would be undone by the click that gave the focus.
+    PostMessage(EM_SETSEL, 0, -1);
+}
+
+void CQTKControlComboBoxEditCtrl::OnKillFocus(CWnd* pNewWnd)
+{
+    CQTKCommandBarEditCtrl::OnKillFocus(pNewWnd);
+    if (Owner)
+        Owner->OnEditKillFocus();
+}
+
+void CQTKControlComboBoxEditCtrl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    Default();
+    CQTKCommandBar* bar = Owner ? Owner->GetParent() : nullptr;
+    if (!bar || !bar->m_hWnd)
+        return;
+    MapWindowPoints(bar, &point, 1);
+    bar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CQTKControlComboBoxEditCtrl::OnDestroy()
+{
+    if (Owner) {
+        ReadWindowText(Owner->TextCache);
+        Owner->TextDirty = FALSE;
+    }
+    CQTKCommandBarEditCtrl::OnDestroy();
+}
+
+void CQTKControlComboBoxEditCtrl::OnLButtonDown(UINT, CPoint)
+{
+    if (Owner && Owner->IsCustomizeMode()) {
+        if (Owner->CQTKControl::IsCustomizeMovable())
+            Owner->OnClick(FALSE, CPoint(0, 0));
+        return;
+    }
+    Default();
+}
+
+void CQTKControlComboBoxEditCtrl::OnRButtonDown(UINT nFlags, CPoint point)
+{
+    CQTKCommandBar* bar = Owner ? Owner->GetParent() : nullptr;
+    if (Owner && Owner->IsCustomizeMode()) {
+        if (bar && bar->m_hWnd) {
+            MapWindowPoints(bar, &point, 1);
+            bar->SendMessage(WM_RBUTTONDOWN, nFlags, MAKELPARAM(point.x, point.y));
+        }
+        return;
+    }
+    if (Owner) {
+        Owner->CloseList();
+        Owner->SetFocused(TRUE);
+        if (ShowContextMenu(Owner, point))
+            return;
+    }
+    Default();
+}
+
+LRESULT CQTKControlComboBoxEditCtrl::OnContextMenuMessage(WPARAM, LPARAM)
+{
+    return 0;
+}
+
+void CQTKControlComboBoxEditCtrl::OnKeyDown(UINT nChar, UINT, UINT)
+{
+    if (nChar == VK_RETURN && Owner && ::GetFocus() == m_hWnd) {
+        Owner->Execute();
+        return;
+    }
+    Default();
+}
+
+LRESULT CQTKControlComboBoxEditCtrl::OnToolTipUseParent(WPARAM, LPARAM)
+{
+    return 1;
+}
+
+void CQTKControlComboBoxEditCtrl::OnEditChange()
+{
+    if (!Owner)
+        return;
+    Owner->TextDirty = TRUE;
+    if (::GetFocus() == m_hWnd && !SuppressChange && !Owner->ProgrammaticChange)
+        Owner->OnEditChanged();
+    SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
+    UpdateCharFormat();
+}
+
+void CQTKControlComboBoxEditCtrl::OnEnable(BOOL)
+{
+    Default();
+    ::InvalidateRect(m_hWnd, nullptr, TRUE);
+}
+
+LRESULT CQTKControlComboBoxEditCtrl::OnAutoCompleteShown(WPARAM, LPARAM)
+{
+    if (Owner)
+        Owner->CloseList();
+    return 0;
+}

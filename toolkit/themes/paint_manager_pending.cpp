@@ -1,8 +1,0 @@
-// Placeholders of paint-manager operations that are not built yet: each keeps the library linking
-// and is deleted by whoever builds the operation.
-#include "toolkit/themes/paint_manager.h"
-
-// ---- Control layout: not built yet ----
-CSize CQTKPaintManager::DrawControlComboBox(CDC*, CQTKControlComboBox*, BOOL) { return CSize(0, 0); }
-CSize CQTKPaintManager::DrawControlEdit(CDC*, CQTKControlEdit*, BOOL) { return CSize(0, 0); }
-
