@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/color_manager.h"
@@ -16,12 +17,19 @@
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/themes/paint_manager.h"
 
 using namespace bar_host;
 
 namespace
 {
 const int kEditId = 700;
+
+CQTKControlEdit* AddEdit(CQTKCommandBar* bar, int id)
+{
+    CQTKControl* added = bar->GetControls()->Add(qtkControlEdit, id);
+    return DYNAMIC_DOWNCAST(CQTKControlEdit, added);
+}
 
 void PutClipboardText(LPCWSTR text)
 {
@@ -110,7 +118,7 @@ protected:
             }
             return false;
         };
-        edit = DYNAMIC_DOWNCAST(CQTKControlEdit, bar->GetControls()->Add(qtkControlEdit, kEditId));
+        edit = AddEdit(bar.bar, kEditId);
         ASSERT_NE(nullptr, edit);
     }
 
@@ -532,4 +540,58 @@ TEST_F(EditTest, TheFieldBackgroundIsTheWindowColourWhenEnabledAndTheFaceWhenDis
         EXPECT_TRUE(ColorNear(GetIndexedColor(row.colourIndex), probe, 2))
             << "enabled " << row.enabled << " probe " << std::hex << probe;
     }
+}
+
+// ---- screens ----
+
+TEST(EditScreensTest, AToolbarWithAHintedEditAndASpinEditUnderTheClassicThemes)
+{
+    HostOwner owner;
+    ASSERT_TRUE(owner.CreateOwner(40, 40, 420, 120));
+    ::SetForegroundWindow(owner.m_hWnd);
+    for (int theme = 0; theme <= 2; ++theme) {
+        CQTKPaintManager::SetTheme(theme);
+        BarHolder bar;
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        bar->GetControls()->Add(qtkControlButton, ID_HOST_OPEN);
+        CQTKControlEdit* hinted = AddEdit(bar.bar, kEditId);
+        hinted->SetEditHint(CString(L"Search"));
+        hinted->Width = 120;
+        CQTKControlEdit* spin = AddEdit(bar.bar, kEditId + 1);
+        spin->SetShowSpinButtons(TRUE);
+        spin->SetEditText(CString(L"12"));
+        spin->Width = 70;
+        CQTKControlEdit* disabled = AddEdit(bar.bar, kEditId + 2);
+        disabled->SetEditText(CString(L"off"));
+        disabled->Width = 60;
+        disabled->Enabled = 0;
+        bar->LayOutAsToolbar(400);
+        disabled->OnEnabledChanged();
+        ::RedrawWindow(owner.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        PumpMessages();
+
+        screen_shots::Shot shot = screen_shots::capture(owner.m_hWnd);
+        ASSERT_FALSE(shot.empty());
+        const std::wstring style = L"theme-" + std::to_wstring(theme);
+        EXPECT_FALSE(screen_shots::save(shot, L"commandbars", style, L"edit-hint-spin").empty());
+
+        EXPECT_EQ(CString(L"Search"), WindowText(hinted->GetEditHwnd()));
+        CQTKPaintManager* paintManager = hinted->ResolvePaintManager();
+        ASSERT_NE(nullptr, paintManager);
+        // Inside each box, right of its short text, the box shows the edit background.
+        for (CQTKControlEdit* edit : {hinted, spin, disabled}) {
+            const RECT box = screen_shots::controlRect(shot, edit->GetEditHwnd());
+            ASSERT_LT(box.left, box.right);
+            const COLORREF expected = paintManager->GetControlEditBackColor(edit);
+            const COLORREF seen = shot.at(box.right - 3, (box.top + box.bottom) / 2);
+            EXPECT_TRUE(screen_shots::similar(expected, seen))
+                << "theme " << theme << " edit " << edit->GetID() << " expected " << screen_shots::hex(expected)
+                << " saw " << screen_shots::hex(seen);
+        }
+        if (theme == 0) {
+            EXPECT_EQ(GetIndexedColor(COLOR_WINDOW), paintManager->GetControlEditBackColor(hinted));
+            EXPECT_EQ(GetIndexedColor(COLOR_BTNFACE), paintManager->GetControlEditBackColor(disabled));
+        }
+    }
+    CQTKPaintManager::SetTheme(0);
 }
