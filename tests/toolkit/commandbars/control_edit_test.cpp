@@ -595,3 +595,60 @@ TEST(EditScreensTest, AToolbarWithAHintedEditAndASpinEditUnderTheClassicThemes)
     }
     CQTKPaintManager::SetTheme(0);
 }
+
+// ---- the context menu ----
+
+namespace
+{
+struct MenuProbe
+{
+    HWND edit = nullptr;
+    DWORD selStart = 1, selEnd = 0;
+    bool popupShown = false;
+    bool sawMenu = false;
+};
+MenuProbe s_menuProbe;
+
+BOOL CALLBACK FindShownPopup(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) &&
+        (::GetWindowLongW(hWnd, GWL_STYLE) & WS_POPUP) && hWnd != reinterpret_cast<HWND>(lParam))
+        s_menuProbe.popupShown = true;
+    return TRUE;
+}
+
+// Runs inside the menu's loop: notes the selection and the shown menu, then closes the menu.
+void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    s_menuProbe.sawMenu = true;
+    ::SendMessageW(s_menuProbe.edit, EM_GETSEL, (WPARAM)&s_menuProbe.selStart, (LPARAM)&s_menuProbe.selEnd);
+    ::EnumWindows(FindShownPopup, (LPARAM)::GetAncestor(s_menuProbe.edit, GA_ROOT));
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+}  // namespace
+
+TEST_F(EditTest, ARightClickThatTakesTheFocusSelectsAllBeforeTheMenuShows)
+{
+    edit->SetEditText(CString(L"hello"));
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    FocusElsewhere();
+    s_menuProbe = MenuProbe();
+    s_menuProbe.edit = edit->GetEditHwnd();
+    ::SetTimer(nullptr, 0, 300, ProbeMenu);
+    ::SendMessageW(edit->GetEditHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    PumpMessages();
+    ASSERT_TRUE(s_menuProbe.sawMenu) << "the menu's loop never ran";
+    EXPECT_TRUE(s_menuProbe.popupShown);
+    EXPECT_EQ(0u, s_menuProbe.selStart);
+    // A rich edit counts its closing paragraph mark in a select-all.
+    EXPECT_GE(s_menuProbe.selEnd, 5u) << "the whole text is selected";
+    EXPECT_TRUE(edit->IsFocused());
+}
