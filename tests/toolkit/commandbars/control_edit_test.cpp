@@ -652,3 +652,23 @@ TEST_F(EditTest, ARightClickThatTakesTheFocusSelectsAllBeforeTheMenuShows)
     EXPECT_GE(s_menuProbe.selEnd, 5u) << "the whole text is selected";
     EXPECT_TRUE(edit->IsFocused());
 }
+
+TEST_F(EditTest, TheHintIsGreyAndTypedTextIsInTheWindowTextColour)
+{
+    CQTKPaintManager::SetTheme(0);
+    edit->SetEditHint(CString(L"Search"));
+    LayOut();
+    struct Row
+    {
+        const wchar_t* text;  // empty: the hint shows
+        int colourIndex;
+    } rows[] = {{L"", COLOR_GRAYTEXT}, {L"cats", COLOR_WINDOWTEXT}, {L"", COLOR_GRAYTEXT}};
+    for (const Row& row : rows) {
+        edit->SetEditText(CString(row.text));
+        edit->GetEditWindow()->UpdateCharFormat();
+        CHARFORMAT2W cf = {};
+        cf.cbSize = sizeof(CHARFORMATW);
+        ::SendMessageW(edit->GetEditHwnd(), EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&cf);
+        EXPECT_EQ(GetIndexedColor(row.colourIndex), cf.crTextColor) << "text '" << CStringA(row.text).GetString() << "'";
+    }
+}
