@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/gdi.h"
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/color_manager.h"
@@ -16,12 +17,19 @@
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/themes/paint_manager.h"
 
 using namespace bar_host;
 
 namespace
 {
 const int kEditId = 700;
+
+CQTKControlEdit* AddEdit(CQTKCommandBar* bar, int id)
+{
+    CQTKControl* added = bar->GetControls()->Add(qtkControlEdit, id);
+    return DYNAMIC_DOWNCAST(CQTKControlEdit, added);
+}
 
 void PutClipboardText(LPCWSTR text)
 {
@@ -110,7 +118,7 @@ protected:
             }
             return false;
         };
-        edit = DYNAMIC_DOWNCAST(CQTKControlEdit, bar->GetControls()->Add(qtkControlEdit, kEditId));
+        edit = AddEdit(bar.bar, kEditId);
         ASSERT_NE(nullptr, edit);
     }
 
@@ -531,5 +539,136 @@ TEST_F(EditTest, TheFieldBackgroundIsTheWindowColourWhenEnabledAndTheFaceWhenDis
         memory.SelectObject(old);
         EXPECT_TRUE(ColorNear(GetIndexedColor(row.colourIndex), probe, 2))
             << "enabled " << row.enabled << " probe " << std::hex << probe;
+    }
+}
+
+// ---- screens ----
+
+TEST(EditScreensTest, AToolbarWithAHintedEditAndASpinEditUnderTheClassicThemes)
+{
+    HostOwner owner;
+    ASSERT_TRUE(owner.CreateOwner(40, 40, 420, 120));
+    ::SetForegroundWindow(owner.m_hWnd);
+    for (int theme = 0; theme <= 2; ++theme) {
+        CQTKPaintManager::SetTheme(theme);
+        BarHolder bar;
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        bar->GetControls()->Add(qtkControlButton, ID_HOST_OPEN);
+        CQTKControlEdit* hinted = AddEdit(bar.bar, kEditId);
+        hinted->SetEditHint(CString(L"Search"));
+        hinted->Width = 120;
+        CQTKControlEdit* spin = AddEdit(bar.bar, kEditId + 1);
+        spin->SetShowSpinButtons(TRUE);
+        spin->SetEditText(CString(L"12"));
+        spin->Width = 70;
+        CQTKControlEdit* disabled = AddEdit(bar.bar, kEditId + 2);
+        disabled->SetEditText(CString(L"off"));
+        disabled->Width = 60;
+        disabled->Enabled = 0;
+        bar->LayOutAsToolbar(400);
+        disabled->OnEnabledChanged();
+        ::RedrawWindow(owner.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+        PumpMessages();
+
+        screen_shots::Shot shot = screen_shots::capture(owner.m_hWnd);
+        ASSERT_FALSE(shot.empty());
+        const std::wstring style = L"theme-" + std::to_wstring(theme);
+        EXPECT_FALSE(screen_shots::save(shot, L"commandbars", style, L"edit-hint-spin").empty());
+
+        EXPECT_EQ(CString(L"Search"), WindowText(hinted->GetEditHwnd()));
+        CQTKPaintManager* paintManager = hinted->ResolvePaintManager();
+        ASSERT_NE(nullptr, paintManager);
+        // Inside each box, right of its short text, the box shows the edit background.
+        for (CQTKControlEdit* edit : {hinted, spin, disabled}) {
+            const RECT box = screen_shots::controlRect(shot, edit->GetEditHwnd());
+            ASSERT_LT(box.left, box.right);
+            const COLORREF expected = paintManager->GetControlEditBackColor(edit);
+            const COLORREF seen = shot.at(box.right - 3, (box.top + box.bottom) / 2);
+            EXPECT_TRUE(screen_shots::similar(expected, seen))
+                << "theme " << theme << " edit " << edit->GetID() << " expected " << screen_shots::hex(expected)
+                << " saw " << screen_shots::hex(seen);
+        }
+        if (theme == 0) {
+            EXPECT_EQ(GetIndexedColor(COLOR_WINDOW), paintManager->GetControlEditBackColor(hinted));
+            EXPECT_EQ(GetIndexedColor(COLOR_BTNFACE), paintManager->GetControlEditBackColor(disabled));
+        }
+    }
+    CQTKPaintManager::SetTheme(0);
+}
+
+// ---- the context menu ----
+
+namespace
+{
+struct MenuProbe
+{
+    HWND edit = nullptr;
+    DWORD selStart = 1, selEnd = 0;
+    bool popupShown = false;
+    bool sawMenu = false;
+};
+MenuProbe s_menuProbe;
+
+BOOL CALLBACK FindShownPopup(HWND hWnd, LPARAM lParam)
+{
+    DWORD pid = 0;
+    ::GetWindowThreadProcessId(hWnd, &pid);
+    if (pid == ::GetCurrentProcessId() && ::IsWindowVisible(hWnd) &&
+        (::GetWindowLongW(hWnd, GWL_STYLE) & WS_POPUP) && hWnd != reinterpret_cast<HWND>(lParam))
+        s_menuProbe.popupShown = true;
+    return TRUE;
+}
+
+// Runs inside the menu's loop: notes the selection and the shown menu, then closes the menu.
+void CALLBACK ProbeMenu(HWND, UINT, UINT_PTR id, DWORD)
+{
+    ::KillTimer(nullptr, id);
+    s_menuProbe.sawMenu = true;
+    ::SendMessageW(s_menuProbe.edit, EM_GETSEL, (WPARAM)&s_menuProbe.selStart, (LPARAM)&s_menuProbe.selEnd);
+    ::EnumWindows(FindShownPopup, (LPARAM)::GetAncestor(s_menuProbe.edit, GA_ROOT));
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_ESCAPE;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(2, keys, sizeof(INPUT));
+}
+}  // namespace
+
+TEST_F(EditTest, ARightClickThatTakesTheFocusSelectsAllBeforeTheMenuShows)
+{
+    edit->SetEditText(CString(L"hello"));
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    FocusElsewhere();
+    s_menuProbe = MenuProbe();
+    s_menuProbe.edit = edit->GetEditHwnd();
+    ::SetTimer(nullptr, 0, 300, ProbeMenu);
+    ::SendMessageW(edit->GetEditHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(3, 3));
+    PumpMessages();
+    ASSERT_TRUE(s_menuProbe.sawMenu) << "the menu's loop never ran";
+    EXPECT_TRUE(s_menuProbe.popupShown);
+    EXPECT_EQ(0u, s_menuProbe.selStart);
+    // A rich edit counts its closing paragraph mark in a select-all.
+    EXPECT_GE(s_menuProbe.selEnd, 5u) << "the whole text is selected";
+    EXPECT_TRUE(edit->IsFocused());
+}
+
+TEST_F(EditTest, TheHintIsGreyAndTypedTextIsInTheWindowTextColour)
+{
+    CQTKPaintManager::SetTheme(0);
+    edit->SetEditHint(CString(L"Search"));
+    LayOut();
+    struct Row
+    {
+        const wchar_t* text;  // empty: the hint shows
+        int colourIndex;
+    } rows[] = {{L"", COLOR_GRAYTEXT}, {L"cats", COLOR_WINDOWTEXT}, {L"", COLOR_GRAYTEXT}};
+    for (const Row& row : rows) {
+        edit->SetEditText(CString(row.text));
+        edit->GetEditWindow()->UpdateCharFormat();
+        CHARFORMAT2W cf = {};
+        cf.cbSize = sizeof(CHARFORMATW);
+        ::SendMessageW(edit->GetEditHwnd(), EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&cf);
+        EXPECT_EQ(GetIndexedColor(row.colourIndex), cf.crTextColor) << "text '" << CStringA(row.text).GetString() << "'";
     }
 }

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
@@ -75,16 +76,17 @@ TEST_F(ControlsTest, AddMakesTheClassOfEachType)
         BOOL temporary;
         CRuntimeClass* made;   // null: nothing made
     };
-    // Buttons, popups and custom controls have their classes; the reserved list ids make plain
-    // controls until the list classes exist (a temporary recent-file id is a button); combo boxes
-    // make their class, the other rich controls nothing yet; types outside 1..11 never make one.
+    // Buttons, popups, combo boxes, edits and custom controls have their classes; the reserved list
+    // ids make plain controls until the list classes exist (a temporary recent-file id is a
+    // button); types outside 1..11 never make one.
     const Case cases[] = {
         {1, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)}, {1, 35003, FALSE, RUNTIME_CLASS(CQTKControl)},
         {1, 35000, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 35002, FALSE, RUNTIME_CLASS(CQTKControl)},
         {1, 59392, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 200, FALSE, RUNTIME_CLASS(CQTKControlButton)},
         {2, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},   {3, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},
         {4, 0, FALSE, RUNTIME_CLASS(CQTKControlPopup)},     {7, 200, FALSE, RUNTIME_CLASS(CQTKControlCustom)},
-        {5, 200, FALSE, RUNTIME_CLASS(CQTKControlComboBox)}, {0, 200, FALSE, nullptr},
+        {5, 200, FALSE, RUNTIME_CLASS(CQTKControlComboBox)}, {6, 200, FALSE, RUNTIME_CLASS(CQTKControlEdit)},
+        {0, 200, FALSE, nullptr},
         {12, 200, FALSE, nullptr},
     };
     for (const Case& c : cases) {
