@@ -13,6 +13,8 @@
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
 #include "toolkit/themes/officexp_theme.h"
+#include "toolkit/themes/vs2012_theme.h"
+#include "toolkit/themes/vs2015_theme.h"
 
 namespace
 {
@@ -41,9 +43,9 @@ struct ThemeRow
 const ThemeRow kThemeRows[] = {
     {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, true, false, 0},  {4, true, false, 0},
     {5, true, true, 0},    {6, true, true, 0},   {7, true, false, 0},  {8, true, false, 0},  {9, true, false, 0},
-    {10, false, false, 0}, {11, true, false, 0}, {12, true, true, 0},  {13, true, true, 0},  {14, true, true, 0},
-    {15, true, true, 0},   {16, true, true, 0},  {17, true, true, 0},  {18, true, true, 0},  {19, true, true, 0},
-    {20, true, true, 0},   {21, true, true, 0},  {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
+    {10, false, false, 0}, {11, true, false, 0}, {12, false, true, 12}, {13, false, true, 13}, {14, false, true, 13},
+    {15, false, true, 13}, {16, false, true, 12}, {17, false, true, 12}, {18, false, true, 12}, {19, false, true, 12},
+    {20, false, true, 12}, {21, false, true, 12}, {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
 };
 
 // The exact class an id that is not interim makes: the flat and gradient looks have their own,
@@ -54,6 +56,28 @@ CRuntimeClass* ExpectedClass(int id)
         return RUNTIME_CLASS(CQTKCommandBarsOfficeXPTheme);
     if (id == 2)
         return RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme);
+    switch (id) {
+    case 12:
+        return RUNTIME_CLASS(CQTKCommandBarsOffice2013Theme);
+    case 13:
+    case 14:
+    case 15:
+        return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2012Theme);
+    case 16:
+        return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2015Theme);
+    case 17:
+        return RUNTIME_CLASS(CQTKCommandBarsNativeWindows10Theme);
+    case 18:
+        return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2017Theme);
+    case 19:
+        return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2019Theme);
+    case 20:
+        return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2022Theme);
+    case 21:
+        return RUNTIME_CLASS(CQTKCommandBarsNativeWindows11Theme);
+    default:
+        break;
+    }
     return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
 }
 
