@@ -263,7 +263,30 @@ QTK_CACHED_PREDICATE(IsWin7OrLater, CompareVersion(VER_GREATER_EQUAL, 6, 1, VER_
 QTK_CACHED_PREDICATE(IsWin8OrLater, CompareVersion(VER_GREATER_EQUAL, 6, 2, VER_PLATFORM_WIN32_NT))
 QTK_CACHED_PREDICATE(IsWin81OrLater, CompareVersion(VER_GREATER_EQUAL, 6, 3, VER_PLATFORM_WIN32_NT) || IsWin10OrLater())
 QTK_CACHED_PREDICATE(IsWin10OrLater, QTKIsWin10OrLaterVersion(GetVersionInfo()))
-QTK_CACHED_PREDICATE(IsWin11OrLater, QTKIsWin11OrLaterVersion(GetVersionInfo()))
+
+namespace
+{
+int g_nWin11Pin = -1;
+
+BOOL CachedIsWin11OrLater(OsVersionChecker* checker)
+{
+    static const BOOL s_answer = QTKIsWin11OrLaterVersion(checker->GetVersionInfo()) ? TRUE : FALSE;
+    return s_answer;
+}
+}  // namespace
+
+int QTKPinWin11OrLater(int nAnswer)
+{
+    const int before = g_nWin11Pin;
+    g_nWin11Pin = nAnswer < 0 ? -1 : (nAnswer ? 1 : 0);
+    return before;
+}
+
+// The pin stands in front of the cached answer, so it also reaches callers after the first call.
+BOOL OsVersionChecker::IsWin11OrLater()
+{
+    return g_nWin11Pin >= 0 ? g_nWin11Pin : CachedIsWin11OrLater(this);
+}
 
 #undef QTK_CACHED_PREDICATE
 

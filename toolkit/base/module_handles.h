@@ -102,6 +102,10 @@ OsVersionChecker* OsVersionInstance();
 // Pure version rules behind IsWin10OrLater and IsWin11OrLater (null = no version information).
 BOOL QTKIsWin10OrLaterVersion(const OSVERSIONINFOEXW* info);
 BOOL QTKIsWin11OrLaterVersion(const OSVERSIONINFOEXW* info);
+// Windows 11 cannot be produced under Wine: a test may pin the answer of IsWin11OrLater (TRUE or
+// FALSE), which then wins over the cached one; -1 gives the running system's answer back. Returns
+// the pin before.
+int QTKPinWin11OrLater(int nAnswer);
 // The comparison that CompareVersion falls back to without VerifyVersionInfoW.
 BOOL QTKCompareVersionInfo(const OSVERSIONINFOEXW* info, int condition, DWORD major, DWORD minor, DWORD platformId);
 

@@ -30,6 +30,8 @@
 #include "toolkit/themes/vs2008_theme.h"
 #include "toolkit/themes/vs2010_theme.h"
 #include "toolkit/themes/vs6_theme.h"
+#include "toolkit/themes/vs2012_theme.h"
+#include "toolkit/themes/vs2015_theme.h"
 #include "toolkit/themes/gallery_paint_manager.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
 #include "toolkit/themes/progress_paint_manager.h"
@@ -128,6 +130,17 @@ CQTKPaintManager* NewTheme()
     return new Theme();
 }
 
+// Ids 13 and 14 are the light look.
+CQTKPaintManager* NewVisualStudio2012Light()
+{
+    return new CQTKCommandBarsVisualStudio2012Theme(14);
+}
+
+CQTKPaintManager* NewVisualStudio2012Dark()
+{
+    return new CQTKCommandBarsVisualStudio2012Theme(15);
+}
+
 // The factory's table: the class each id makes. Rows marked interim make the classic theme until
 // the class of their own look exists (the instance still records the id it was asked for); an id
 // outside the table makes the classic theme.
@@ -149,16 +162,16 @@ const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeVisualStudio6, &NewTheme<CQTKVisualStudio6Theme>},
     {ThemeVisualStudio2010, &NewTheme<CQTKVisualStudio2010Theme>},
     {ThemeOffice2007System, &NewTheme<CQTKCommandBarsOffice2007SystemTheme>},
-    {ThemeOffice2013, &NewClassicTheme},              // interim
-    {ThemeVisualStudio2012, &NewClassicTheme},        // interim (the light style)
-    {ThemeVisualStudio2012Light, &NewClassicTheme},   // interim (the light style)
-    {ThemeVisualStudio2012Dark, &NewClassicTheme},    // interim (the dark style)
-    {ThemeVisualStudio2015, &NewClassicTheme},        // interim
-    {ThemeNativeWindows10, &NewClassicTheme},         // interim
-    {ThemeVisualStudio2017, &NewClassicTheme},        // interim
-    {ThemeVisualStudio2019, &NewClassicTheme},        // interim
-    {ThemeVisualStudio2022, &NewClassicTheme},        // interim
-    {ThemeNativeWindows11, &NewClassicTheme},         // interim
+    {ThemeOffice2013, &NewTheme<CQTKCommandBarsOffice2013Theme>},
+    {ThemeVisualStudio2012, &NewVisualStudio2012Light},
+    {ThemeVisualStudio2012Light, &NewVisualStudio2012Light},
+    {ThemeVisualStudio2012Dark, &NewVisualStudio2012Dark},
+    {ThemeVisualStudio2015, &NewTheme<CQTKCommandBarsVisualStudio2015Theme>},
+    {ThemeNativeWindows10, &NewTheme<CQTKCommandBarsNativeWindows10Theme>},
+    {ThemeVisualStudio2017, &NewTheme<CQTKCommandBarsVisualStudio2017Theme>},
+    {ThemeVisualStudio2019, &NewTheme<CQTKCommandBarsVisualStudio2019Theme>},
+    {ThemeVisualStudio2022, &NewTheme<CQTKCommandBarsVisualStudio2022Theme>},
+    {ThemeNativeWindows11, &NewTheme<CQTKCommandBarsNativeWindows11Theme>},
 };
 
 CQTKPaintManager* NewThemeInstance(int nThemeId)

@@ -139,6 +139,21 @@ TEST(OsVersion, PredicatesOnThisSystem)
     EXPECT_EQ(QTKIsWin11OrLaterVersion(info), os->IsWin11OrLater());
 }
 
+// Wine reports no Windows 11: the pin must reach IsWin11OrLater even after its answer was cached
+// by an earlier call, and unpinning must give the system's answer back.
+TEST(OsVersion, Win11PinWinsOverTheCachedAnswer)
+{
+    OsVersionChecker* os = OsVersionInstance();
+    const BOOL real = os->IsWin11OrLater();  // caches the system's answer first
+    EXPECT_EQ(-1, QTKPinWin11OrLater(!real));
+    EXPECT_EQ(!real, os->IsWin11OrLater());
+    EXPECT_EQ(!real ? 1 : 0, QTKPinWin11OrLater(real));
+    EXPECT_EQ(real, os->IsWin11OrLater());
+    QTKPinWin11OrLater(-1);
+    EXPECT_EQ(real, os->IsWin11OrLater());
+    EXPECT_EQ(QTKIsWin11OrLaterVersion(os->GetVersionInfo()), os->IsWin11OrLater());
+}
+
 TEST(OsVersion, VersionRules)
 {
     struct Case

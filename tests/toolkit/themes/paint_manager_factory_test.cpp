@@ -21,6 +21,8 @@
 #include "toolkit/themes/vs2008_theme.h"
 #include "toolkit/themes/vs2010_theme.h"
 #include "toolkit/themes/vs6_theme.h"
+#include "toolkit/themes/vs2012_theme.h"
+#include "toolkit/themes/vs2015_theme.h"
 
 namespace
 {
@@ -47,11 +49,11 @@ struct ThemeRow
 };
 
 const ThemeRow kThemeRows[] = {
-    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, false, false, 3}, {4, false, false, 4},
-    {5, false, true, 5},    {6, true, true, 0},   {7, false, false, 7}, {8, false, false, 0}, {9, false, false, 9},
-    {10, false, false, 0}, {11, false, false, 1}, {12, true, true, 0}, {13, true, true, 0},  {14, true, true, 0},
-    {15, true, true, 0},   {16, true, true, 0},  {17, true, true, 0},  {18, true, true, 0},  {19, true, true, 0},
-    {20, true, true, 0},   {21, true, true, 0},  {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
+    {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, false, false, 3},   {4, false, false, 4},
+    {5, false, true, 5},   {6, true, true, 0},   {7, false, false, 7}, {8, false, false, 0},   {9, false, false, 9},
+    {10, false, false, 0}, {11, false, false, 1}, {12, false, true, 12}, {13, false, true, 13}, {14, false, true, 13},
+    {15, false, true, 13}, {16, false, true, 12}, {17, false, true, 12}, {18, false, true, 12}, {19, false, true, 12},
+    {20, false, true, 12}, {21, false, true, 12}, {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
 };
 
 // The exact class an id that is not interim makes, and the run-time class it answers to (some
@@ -68,6 +70,16 @@ const std::type_info& ExpectedType(int id)
     case 8: return typeid(CQTKVisualStudio6Theme);
     case 9: return typeid(CQTKVisualStudio2010Theme);
     case 11: return typeid(CQTKCommandBarsOffice2007SystemTheme);
+    case 12: return typeid(CQTKCommandBarsOffice2013Theme);
+    case 13:
+    case 14:
+    case 15: return typeid(CQTKCommandBarsVisualStudio2012Theme);
+    case 16: return typeid(CQTKCommandBarsVisualStudio2015Theme);
+    case 17: return typeid(CQTKCommandBarsNativeWindows10Theme);
+    case 18: return typeid(CQTKCommandBarsVisualStudio2017Theme);
+    case 19: return typeid(CQTKCommandBarsVisualStudio2019Theme);
+    case 20: return typeid(CQTKCommandBarsVisualStudio2022Theme);
+    case 21: return typeid(CQTKCommandBarsNativeWindows11Theme);
     default: return typeid(CQTKCommandBarsOffice2000Theme);
     }
 }
@@ -83,6 +95,16 @@ CRuntimeClass* ExpectedClass(int id)
     case 3: return RUNTIME_CLASS(CQTKCommandBarsNativeXPTheme);
     case 5: return RUNTIME_CLASS(CQTKResourceTheme);
     case 11: return RUNTIME_CLASS(CQTKCommandBarsOffice2007SystemTheme);
+    case 12: return RUNTIME_CLASS(CQTKCommandBarsOffice2013Theme);
+    case 13:
+    case 14:
+    case 15: return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2012Theme);
+    case 16: return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2015Theme);
+    case 17: return RUNTIME_CLASS(CQTKCommandBarsNativeWindows10Theme);
+    case 18: return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2017Theme);
+    case 19: return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2019Theme);
+    case 20: return RUNTIME_CLASS(CQTKCommandBarsVisualStudio2022Theme);
+    case 21: return RUNTIME_CLASS(CQTKCommandBarsNativeWindows11Theme);
     default: return RUNTIME_CLASS(CQTKCommandBarsOffice2000Theme);
     }
 }
