@@ -16,9 +16,6 @@ void CQTKMenuBar::CControlMDISysMenuPopup::Draw(CDC* pDC) { CQTKControlPopup::Dr
 void CQTKMenuBar::CControlMDISysMenuPopup::AdjustExcludeRect(CRect& rc, BOOL bVertical) { CQTKControlPopup::AdjustExcludeRect(rc, bVertical); }
 
 void CQTKMenuBar::SwitchMDIMenu(UINT, CMenu*) {}
-void CQTKMenuBar::DoPropExchange(CQTKPropExchange* pPX) { CQTKToolBar::DoPropExchange(pPX); }
-void CQTKMenuBar::GenerateSaveList(CQTKCommandBarList* pList) { CQTKToolBar::GenerateSaveList(pList); }
-void CQTKMenuBar::RestoreChildBars(CQTKCommandBarList* pList) { CQTKToolBar::RestoreChildBars(pList); }
 void CQTKMenuBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive) { CQTKToolBar::Copy(pSource, bRecursive); }
 CQTKCommandBar* CQTKMenuBar::Clone(BOOL bRecursive) { return CQTKToolBar::Clone(bRecursive); }
 void CQTKMenuBar::Reset(BOOL bAsk) { CQTKToolBar::Reset(bAsk); }
