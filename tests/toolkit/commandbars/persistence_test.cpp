@@ -26,8 +26,12 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_check_box.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_hyperlink.h"
+#include "toolkit/commandbars/control_label.h"
 #include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/control_selector.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/menu_bar.h"
 #include "toolkit/commandbars/popup_bar.h"
@@ -530,6 +534,17 @@ std::vector<CQTKCommandBar*> BuildLayout()
     hidden->Visible = FALSE;
     hidden->Position = qtkBarFloating;
     AddButton(hidden, 801, L"Solo")->HideFlags = qtkHideGeneric;
+    // Every small control class, with values of its own.
+    hidden->GetControls()->Add(qtkControlLabel, 802)->Caption = L"Label";
+    hidden->GetControls()->Add(qtkControlCheckBox, 803)->Checked = 1;
+    static_cast<CQTKControlButton*>(hidden->GetControls()->Add(qtkControlRadioButton, 804))->StyleEx = 3;
+    CQTKControlHyperlink* link = new CQTKControlHyperlink();
+    hidden->GetControls()->InsertWithId(link, 805);
+    link->TooltipText = L"https://example.com/";
+    CQTKControlSelector* selector = new CQTKControlSelector();
+    hidden->GetControls()->InsertWithId(selector, 806);
+    selector->ItemsCount = CSize(7, 2);
+    selector->ItemsMax = CSize(9, 9);
     return {standard, hidden};
 }
 
@@ -551,6 +566,18 @@ void ExpectSameLayout(const std::vector<CQTKCommandBar*>& saved, const std::vect
         EXPECT_TRUE(bar->GetControls()->IsEqual(saved[i]->GetControls()));
     }
     EXPECT_EQ(qtkHideGeneric, loaded[5]->ControlAt(0)->HideFlags);
+    ASSERT_EQ(6, loaded[5]->ControlCount());
+    const CRuntimeClass* classes[] = {RUNTIME_CLASS(CQTKControlButton), RUNTIME_CLASS(CQTKControlLabel),
+                                      RUNTIME_CLASS(CQTKControlCheckBox), RUNTIME_CLASS(CQTKControlRadioButton),
+                                      RUNTIME_CLASS(CQTKControlHyperlink), RUNTIME_CLASS(CQTKControlSelector)};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(classes[i], loaded[5]->ControlAt(i)->GetRuntimeClass()) << i;
+    EXPECT_EQ(CString(L"Label"), loaded[5]->ControlAt(1)->Caption);
+    EXPECT_EQ((DWORD)3, static_cast<CQTKControlButton*>(loaded[5]->ControlAt(3))->StyleEx);
+    EXPECT_EQ(CString(L"https://example.com/"), loaded[5]->ControlAt(4)->TooltipText);
+    CQTKControlSelector* selector = static_cast<CQTKControlSelector*>(loaded[5]->ControlAt(5));
+    EXPECT_EQ(CSize(7, 2), selector->ItemsCount);
+    EXPECT_EQ(CSize(9, 9), selector->ItemsMax);
     CQTKControlPopup* menu = static_cast<CQTKControlPopup*>(loaded[0]->ControlAt(1));
     CQTKPopupBar* popup = DYNAMIC_DOWNCAST(CQTKPopupBar, menu->GetCommandBar());
     ASSERT_NE(nullptr, popup);
