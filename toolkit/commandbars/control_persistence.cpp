@@ -58,11 +58,16 @@ void CQTKControl::CDocTemplateMap::Serialize(CArchive& ar)
     // Every entry takes eight bytes: a larger count is damaged data, refused before the loop.
     if (count > QTK_PERSIST_MAX_MAP_ENTRIES || count * 8 > ar.GetRemaining())
         AfxThrowArchiveException(CArchiveException::badIndex);
-    for (DWORD_PTR i = 0; i < count; ++i) {
-        DWORD id = 0;
-        LONG value = 0;
-        ar >> id >> value;
-        SetAt(static_cast<UINT>(id), static_cast<BOOL>(value));
+    try {
+        for (DWORD_PTR i = 0; i < count; ++i) {
+            DWORD id = 0;
+            LONG value = 0;
+            ar >> id >> value;
+            SetAt(static_cast<UINT>(id), static_cast<BOOL>(value));
+        }
+    } catch (...) {
+        RemoveAll();   // a map that was not read whole counts as not read
+        throw;
     }
 }
 

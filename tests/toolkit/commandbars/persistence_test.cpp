@@ -245,7 +245,7 @@ TEST_F(PersistenceTest, ArchiveOfAToolbarFollowsTheTablesFieldByField)
     EXPECT_EQ(0u, ar.GetRemaining());
 }
 
-TEST_F(PersistenceTest, PopupBarRowsAndTheDoubleComboWidthOrder)
+TEST_F(PersistenceTest, PopupBarRowsFollowTheBaseRowsInOrder)
 {
     CQTKPopupBar* popup = new CQTKPopupBar();
     popup->TearOffPopup = TRUE;
