@@ -33,6 +33,7 @@ class CQTKImageManager;
 class CQTKKeyboardTip;
 class CQTKPropExchange;
 class CQTKToolTipContext;
+struct CommandBarsExchangeParam;
 
 // Messages to the owner or site window about controls made from menus and toolbar resources
 // (lParam: QTK_CONTROL_CREATION) and about the popup bar of a popup control (lParam:
@@ -187,7 +188,9 @@ public:
     virtual void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE);
     virtual BOOL ContainsScreenPoint(int x, int y) const;
     virtual void RefreshShortcutTexts();
-    virtual void GenerateSaveList(CQTKCommandBarList* pList);
+    // Collects the bar and the popup bars of its controls for saving; popup bars without an id of
+    // their own get the counter's next value.
+    virtual void GenerateSaveList(DWORD& nID, CQTKCommandBarList* pList, CommandBarsExchangeParam* pParam);
     virtual void RestoreChildBars(CQTKCommandBarList* pList);
     virtual void DetachAll();
     virtual int GetControlEnabledOverride(CQTKControl* pControl) const;

@@ -1,9 +1,6 @@
 // Operations of the command bar that are not built yet: each answers "nothing done" so that the
-// library links. Keyboard tips come with their own layer, persistence with its own layer.
+// library links. Keyboard tips come with their own layer.
 #include "toolkit/commandbars/command_bar.h"
 
-void CQTKCommandBar::DoPropExchange(CQTKPropExchange*) {}
 void CQTKCommandBar::OnKeyboardTip(CQTKKeyboardTip*) {}
-void CQTKCommandBar::GenerateSaveList(CQTKCommandBarList*) {}
-void CQTKCommandBar::RestoreChildBars(CQTKCommandBarList*) {}
 

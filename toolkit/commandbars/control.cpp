@@ -195,12 +195,6 @@ void CQTKControl::RestoreCommandBar(CQTKCommandBarList*) {}
 void CQTKControl::OnActionChanging(int) {}
 void CQTKControl::OnCaptionChanged() {}
 
-void CQTKControl::GenerateCommandBarList(DWORD&, CQTKCommandBarList* pCommandBarList, void*)
-{
-    if (CQTKCommandBar* bar = GetCommandBar())
-        bar->GenerateSaveList(pCommandBarList);
-}
-
 void CQTKControl::OnActionChanged(int nProperty)
 {
     if (nProperty == qtkActionPropertyEnabled)

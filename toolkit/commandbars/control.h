@@ -26,6 +26,7 @@ class CQTKControlAction;
 class CQTKImageManager;
 class CQTKImageManagerIcon;
 class CQTKPaintManager;
+class CArchive;
 class CQTKPropExchange;
 // The list of bars that persistence saves and restores.
 class CQTKCommandBarList;
@@ -128,6 +129,8 @@ public:
         CDocTemplateMap();
         // Empties this map and inserts every pair of the source.
         void Copy(const CDocTemplateMap& source);
+        // The entry count, then each id and value as 32-bit numbers.
+        void Serialize(CArchive& ar) override;
     };
 
     CQTKControl();

@@ -16,6 +16,7 @@ public:
     void OnClick(BOOL bKeyboard = FALSE, CPoint pt = CPoint(0, 0)) override;
     void OnLButtonUp(CPoint point) override;
     CQTKControl* Clone(BOOL bRecursive = FALSE) override;
+    void DoPropExchange(CQTKPropExchange* pPX) override;
 
     DWORD StyleEx = 0;   // "StyleEx": extended style the themes read
 };

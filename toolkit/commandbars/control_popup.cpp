@@ -294,11 +294,6 @@ BOOL CQTKControlPopup::IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPo
     return TRUE;
 }
 
-void CQTKControlPopup::RestoreCommandBar(CQTKCommandBarList*)
-{
-    // The persisted bar list comes with the persistence layer; nothing is to be resolved before.
-}
-
 BOOL CQTKControlPopup::ContainsPopup(CQTKControlPopup* pOther) const
 {
     if (!CommandBar || !pOther || !pOther->CommandBar)

@@ -34,6 +34,7 @@ public:
     void OnCustomizeDragOver(CQTKControl* pDataObject, CPoint point, DROPEFFECT& dropEffect) override;
     BOOL IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPoint point, DROPEFFECT& dropEffect) override;
     void RestoreCommandBar(CQTKCommandBarList* pCommandBarList) override;
+    void DoPropExchange(CQTKPropExchange* pPX) override;
     CQTKControl* Clone(BOOL bRecursive = FALSE) override;
 
     // --- new operations ---

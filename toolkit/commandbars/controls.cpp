@@ -9,9 +9,12 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_check_box.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/control_label.h"
+#include "toolkit/commandbars/control_lists.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
@@ -41,9 +44,17 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
 {
     switch (nType) {
     case qtkControlButton:
+        if (nId == QTK_ID_TOOLBAR_LIST)
+            return new CQTKControlToolbars();
         if (IsListControlId(nId, bTemporary))
             return new CQTKControl();
         return new CQTKControlButton();
+    case qtkControlLabel:
+        return new CQTKControlLabel();
+    case qtkControlCheckBox:
+        return new CQTKControlCheckBox();
+    case qtkControlRadioButton:
+        return new CQTKControlRadioButton();
     case qtkControlPopup:
     case qtkControlButtonPopup:
     case qtkControlSplitButtonPopup:

@@ -146,7 +146,7 @@ public:
     // --- overrides ---
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
     void DoPropExchange(CQTKPropExchange* pPX) override;
-    void GenerateSaveList(CQTKCommandBarList* pList) override;
+    void GenerateSaveList(DWORD& nID, CQTKCommandBarList* pList, CommandBarsExchangeParam* pParam) override;
     void RestoreChildBars(CQTKCommandBarList* pList) override;
     void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE) override;
     CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;

@@ -94,6 +94,7 @@ public:
     void OnControlsChanged() override;
     void Copy(CQTKCommandBar* pSource, BOOL bRecursive = FALSE) override;
     CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;
+    void DoPropExchange(CQTKPropExchange* pPX) override;
 
     // --- new virtual operations ---
     // Creates the window once; TRUE when it exists.

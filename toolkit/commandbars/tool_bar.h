@@ -99,6 +99,10 @@ public:
     virtual void MergeToolBar(CQTKCommandBar* pSaved, BOOL bSilent);
     virtual BOOL ShouldSerializeBar();
     virtual void OnBarRestored(BOOL bRestored);
+    // Takes over the state of a toolbar loaded from saved settings. Mode 7 takes it over without
+    // asking, mode 6 (or a marker) never asks and keeps this bar when the defaults changed.
+    virtual void MergeLoadedBar(CQTKToolBar* pLoaded, void* pMarker, int nMode);
+    void MergeLoadedBarDefault(CQTKToolBar* pLoaded, void* pMarker) { MergeLoadedBar(pLoaded, pMarker, 0); }
 
     // --- accessors ---
     CQTKDockContext* GetDockContext() const { return DockContext; }
@@ -118,6 +122,7 @@ public:
     BOOL InRecalcLayout = FALSE;
     BOOL Visible = TRUE;
     BOOL Closeable = TRUE;                // "Closeable"
+    BOOL CustomizeDialogPresent = TRUE;   // "CustomizeDialogPresent"
 
 protected:
     CControlButtonExpand* EnsureExpandButton();

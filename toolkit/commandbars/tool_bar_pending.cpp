@@ -1,6 +1,6 @@
 // Operations of the toolbar that are not built yet: each answers "nothing done" so that the
 // library links. The window messages come with the frame layout, the chevron popup and the
-// add-or-remove entries with the manager, persistence merges with their own layer.
+// add-or-remove entries with the manager.
 #include "toolkit/commandbars/tool_bar.h"
 
 #include "toolkit/base/registrations.h"
@@ -8,8 +8,6 @@
 QTK_IMPLEMENT_SERIAL(CQTKToolBar, CQTKCommandBar, QTK_SERIAL_SCHEMA)
 QTK_IMPLEMENT_SERIAL(CControlButtonCustomize, CQTKControlButton, QTK_SERIAL_SCHEMA)
 
-void CQTKToolBar::DoPropExchange(CQTKPropExchange*) {}
 void CQTKToolBar::OnBarChanged() {}
-void CQTKToolBar::MergeToolBar(CQTKCommandBar*, BOOL) {}
 BOOL CQTKToolBar::ShouldSerializeBar() { return TRUE; }
 void CQTKToolBar::OnBarRestored(BOOL) {}

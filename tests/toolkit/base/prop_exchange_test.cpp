@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/ole_exception.h"
+#include "tests/common/named_store.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/registrations.h"
@@ -65,53 +66,6 @@ public:
 
 namespace
 {
-// A named store kept in memory: what the base-class behaviour of the exchange is written for.
-class NamedStore : public CQTKPropExchange
-{
-public:
-    NamedStore(std::shared_ptr<std::map<std::wstring, std::wstring>> values, std::wstring prefix, BOOL loading)
-        : m_values(std::move(values)), m_prefix(std::move(prefix))
-    {
-        m_bLoading = loading;
-    }
-
-    BOOL ExchangeValue(LPCWSTR name, UINT type, void* value, const void* def) override
-    {
-        std::wstring key = m_prefix + L"\\" + name;
-        auto found = m_values->find(key);
-        switch (type) {
-        case QTK_PX_LONG:
-        case QTK_PX_BOOL:
-            if (m_bLoading)
-                *static_cast<LONG*>(value) = found != m_values->end() ? _wtol(found->second.c_str())
-                                                                      : def ? *static_cast<const LONG*>(def) : 0;
-            else
-                (*m_values)[key] = std::to_wstring(*static_cast<LONG*>(value));
-            return TRUE;
-        case QTK_PX_STRING:
-            if (m_bLoading)
-                *static_cast<CString*>(value) = found != m_values->end() ? CString(found->second.c_str())
-                                                : def ? *static_cast<const CString*>(def) : CString();
-            else
-                (*m_values)[key] = static_cast<CString*>(value)->GetString();
-            return TRUE;
-        default:
-            return FALSE;
-        }
-    }
-
-    CQTKPropExchange* OpenSection(LPCWSTR name) override
-    {
-        NamedStore* section = new NamedStore(m_values, m_prefix + L"\\" + name, m_bLoading);
-        section->m_bSection = TRUE;
-        section->m_nSchema = m_nSchema;
-        return section;
-    }
-
-    std::shared_ptr<std::map<std::wstring, std::wstring>> m_values;
-    std::wstring m_prefix;
-};
-
 struct Everything
 {
     short s = 0;

@@ -9,9 +9,12 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_check_box.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/control_label.h"
+#include "toolkit/commandbars/control_lists.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
@@ -76,13 +79,16 @@ TEST_F(ControlsTest, AddMakesTheClassOfEachType)
         BOOL temporary;
         CRuntimeClass* made;   // null: nothing made
     };
-    // Buttons, popups, combo boxes, edits and custom controls have their classes; the reserved list
-    // ids make plain controls until the list classes exist (a temporary recent-file id is a
-    // button); types outside 1..11 never make one.
+    // Buttons, popups, combo boxes, edits, custom controls, labels, check boxes and radio buttons
+    // have their classes; the toolbar-list id makes its placeholder, the other reserved list ids
+    // make plain controls until their classes exist (a temporary recent-file id is a button);
+    // types outside 1..11 never make one.
     const Case cases[] = {
         {1, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)}, {1, 35003, FALSE, RUNTIME_CLASS(CQTKControl)},
         {1, 35000, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 35002, FALSE, RUNTIME_CLASS(CQTKControl)},
-        {1, 59392, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 200, FALSE, RUNTIME_CLASS(CQTKControlButton)},
+        {1, 59392, FALSE, RUNTIME_CLASS(CQTKControlToolbars)}, {1, 200, FALSE, RUNTIME_CLASS(CQTKControlButton)},
+        {8, 200, FALSE, RUNTIME_CLASS(CQTKControlLabel)}, {9, 200, FALSE, RUNTIME_CLASS(CQTKControlCheckBox)},
+        {11, 200, FALSE, RUNTIME_CLASS(CQTKControlRadioButton)},
         {2, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},   {3, 200, FALSE, RUNTIME_CLASS(CQTKControlPopup)},
         {4, 0, FALSE, RUNTIME_CLASS(CQTKControlPopup)},     {7, 200, FALSE, RUNTIME_CLASS(CQTKControlCustom)},
         {5, 200, FALSE, RUNTIME_CLASS(CQTKControlComboBox)}, {6, 200, FALSE, RUNTIME_CLASS(CQTKControlEdit)},

@@ -1,0 +1,51 @@
+#include "toolkit/commandbars/command_bar_save_list.h"
+
+#include "platform/archive.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/command_bar.h"
+
+CommandBarsExchangeParam* ExchangeParamOf(CQTKPropExchange* pPX)
+{
+    return pPX ? static_cast<CommandBarsExchangeParam*>(pPX->m_pContext) : nullptr;
+}
+
+void CheckStoredCount(CQTKPropExchange* pPX, LONGLONG nCount, DWORD nMaximum)
+{
+    if (nCount < 0 || nCount > static_cast<LONGLONG>(nMaximum))
+        AfxThrowArchiveException(CArchiveException::badIndex);
+    if (pPX && pPX->IsPositional()) {
+        auto* archive = static_cast<CQTKPropExchangeArchive*>(pPX);
+        if (static_cast<ULONGLONG>(nCount) > archive->GetRemaining())
+            AfxThrowArchiveException(CArchiveException::badIndex);
+    }
+}
+
+CQTKCommandBarList::~CQTKCommandBarList()
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        m_arrBars[i]->InternalRelease();
+}
+
+BOOL CQTKCommandBarList::BarListContains(const CQTKCommandBar* pBar) const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i] == pBar)
+            return TRUE;
+    return FALSE;
+}
+
+void CQTKCommandBarList::Add(CQTKCommandBar* pBar)
+{
+    if (!pBar)
+        return;
+    pBar->InternalAddRef();
+    m_arrBars.Add(pBar);
+}
+
+CQTKCommandBar* CQTKCommandBarList::FindBarById(UINT nBarId) const
+{
+    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
+        if (m_arrBars[i]->BarID == nBarId)
+            return m_arrBars[i];
+    return nullptr;
+}
