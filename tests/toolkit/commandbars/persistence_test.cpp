@@ -27,7 +27,10 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_check_box.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/control_combo_list.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_hyperlink.h"
 #include "toolkit/commandbars/control_label.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -840,4 +843,167 @@ TEST_F(PersistenceTest, NegativeAndHugeSizesLoadAsStoredWithoutHarm)
     ASSERT_EQ(1, bar->ControlCount());
     EXPECT_EQ(CSize(-5, INT_MAX), bar->IconSize);
     bar->InternalRelease();
+}
+
+// --- controls with an input field ----------------------------------------------------------------
+
+// The combo box writes the popup control's rows (its width among them), then its own keys with the
+// width once more; a reader skips the copy, and the drop-down setting is applied on load.
+TEST_F(PersistenceTest, ComboBoxWritesItsWidthTwiceAndLoadsItsKeysBack)
+{
+    CommandBarsExchangeParam param;
+    CQTKControlComboBox* combo = new CQTKControlComboBox();
+    combo->Width = 150;
+    combo->DropDown = FALSE;
+    combo->ComboStyle = 1;
+    combo->EditHint = L"Camera name";
+    combo->AutoComplete = TRUE;
+    combo->EditIconId = 7;
+    combo->DropDownItemCount = 5;
+    combo->EditStyle = ES_NUMBER;
+    combo->TextLimit = 20;
+    std::vector<BYTE> bytes = SaveArchive([&](CQTKPropExchange* px) {
+        WithParam(px, param, [&] { combo->DoPropExchange(px); });
+    });
+    // The same rows of a plain popup control of the same type and width: the combo's start with
+    // exactly these bytes.
+    CQTKControlPopup* popup = new CQTKControlPopup();
+    popup->Type = combo->Type;
+    popup->Width = 150;
+    std::vector<BYTE> prefix = SaveArchive([&](CQTKPropExchange* px) {
+        WithParam(px, param, [&] { popup->DoPropExchange(px); });
+    });
+    popup->InternalRelease();
+    ASSERT_LT(prefix.size(), bytes.size());
+    EXPECT_TRUE(std::equal(prefix.begin(), prefix.end(), bytes.begin()));
+    CMemFile file(bytes.data() + prefix.size(), static_cast<UINT>(bytes.size() - prefix.size()));
+    CArchive ar(&file, CArchive::load);
+    LONG v;
+    CString s;
+    ar >> v; EXPECT_EQ(FALSE, v);           // DropDown
+    ar >> v; EXPECT_EQ(150, v);             // Width, the second time
+    ar >> v; EXPECT_EQ(1, v);               // ComboStyle
+    ar >> s; EXPECT_EQ(CString(L"Camera name"), s);
+    ar >> v; EXPECT_EQ(0, v);               // ShellAutoCompleteFlags
+    ar >> v; EXPECT_EQ(TRUE, v);            // AutoComplete
+    ar >> v; EXPECT_EQ(7, v);               // EditIconId
+    ar >> v; EXPECT_EQ(5, v);               // DropDownItemCount
+    ar >> v; EXPECT_EQ(ES_NUMBER, v);       // EditStyle
+    ar >> v; EXPECT_EQ(20, v);              // TextLimit
+    EXPECT_EQ(0u, ar.GetRemaining());
+
+    // Both stores bring every key back; the stored copy of the width is not applied over the
+    // control's own.
+    std::shared_ptr<Values> keyed = SaveKeyed([&](CQTKPropExchange* px) {
+        WithParam(px, param, [&] { combo->DoPropExchange(px); });
+    });
+    for (int store = 0; store < 2; ++store) {
+        CQTKControlComboBox* loaded = new CQTKControlComboBox();
+        loaded->SetEditable(TRUE);
+        auto load = [&](CQTKPropExchange* px) { WithParam(px, param, [&] { loaded->DoPropExchange(px); }); };
+        EXPECT_EQ(-1, store == 0 ? LoadArchive(bytes, load) : LoadKeyed(keyed, load)) << "store " << store;
+        EXPECT_FALSE(loaded->IsEditable()) << "store " << store;
+        EXPECT_EQ(150, loaded->Width);
+        EXPECT_EQ(1, loaded->ComboStyle);
+        EXPECT_EQ(CString(L"Camera name"), loaded->EditHint);
+        EXPECT_TRUE(loaded->AutoComplete);
+        EXPECT_EQ(7, loaded->EditIconId);
+        EXPECT_EQ(5, loaded->DropDownItemCount);
+        EXPECT_EQ(static_cast<DWORD>(ES_NUMBER), loaded->EditStyle);
+        EXPECT_EQ(20, loaded->TextLimit);
+        loaded->InternalRelease();
+    }
+    combo->InternalRelease();
+}
+
+// The combo's list keeps its rows and their data; a stored row count beyond the bound ends the
+// load before any row is added.
+TEST_F(PersistenceTest, ComboListRowsRoundTripAndHugeRowCountsAreRefused)
+{
+    CommandBarsExchangeParam param;
+    CQTKControlComboBox* combo = new CQTKControlComboBox();
+    CQTKControlComboBoxList* list = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, combo->GetCommandBar());
+    ASSERT_NE(nullptr, list);
+    ASSERT_NE(nullptr, list->m_hWnd);
+    list->ListIconId = 300;
+    const wchar_t* rows[] = {L"Entrance", L"Car park", L"Loading bay"};
+    for (int i = 0; i < 3; ++i)
+        ::SendMessageW(list->m_hWnd, LB_SETITEMDATA, list->AddString(rows[i]), 1000 + i);
+    auto save = [&](CQTKPropExchange* px) { WithParam(px, param, [&] { list->DoPropExchange(px); }); };
+    std::vector<BYTE> bytes = SaveArchive(save);
+    std::shared_ptr<Values> keyed = SaveKeyed(save);
+    for (int store = 0; store < 2; ++store) {
+        CQTKControlComboBox* other = new CQTKControlComboBox();
+        CQTKControlComboBoxList* loaded = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, other->GetCommandBar());
+        ASSERT_NE(nullptr, loaded);
+        auto load = [&](CQTKPropExchange* px) { WithParam(px, param, [&] { loaded->DoPropExchange(px); }); };
+        EXPECT_EQ(-1, store == 0 ? LoadArchive(bytes, load) : LoadKeyed(keyed, load)) << "store " << store;
+        EXPECT_EQ(300, loaded->ListIconId);
+        ASSERT_EQ(3, loaded->GetListCount()) << "store " << store;
+        for (int i = 0; i < 3; ++i) {
+            CString text;
+            loaded->GetLBText(i, text);
+            EXPECT_EQ(CString(rows[i]), text);
+            EXPECT_EQ(1000 + i, (int)::SendMessageW(loaded->m_hWnd, LB_GETITEMDATA, i, 0));
+        }
+        other->InternalRelease();
+    }
+
+    // Damaged data claiming a billion rows.
+    (*keyed)[L"S\\Items\\Count"] = L"1000000000";
+    CQTKControlComboBox* victim = new CQTKControlComboBox();
+    CQTKControlComboBoxList* target = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, victim->GetCommandBar());
+    ASSERT_NE(nullptr, target);
+    const int cause = LoadKeyed(keyed, [&](CQTKPropExchange* px) { WithParam(px, param, [&] { target->DoPropExchange(px); }); });
+    EXPECT_EQ(CArchiveException::badIndex, cause);
+    EXPECT_EQ(0, target->GetListCount());
+    victim->InternalRelease();
+    combo->InternalRelease();
+}
+
+// The edit control's keys follow their schema gates; the width is applied on load.
+TEST_F(PersistenceTest, EditControlKeysFollowTheirSchemasAndApplyTheWidth)
+{
+    CommandBarsExchangeParam param;
+    CQTKControlEdit* edit = new CQTKControlEdit();
+    edit->Width = 180;
+    edit->HasLabel = TRUE;
+    edit->ReadOnly = TRUE;
+    edit->EditHint = L"Port";
+    edit->EditStyle = ES_NUMBER;
+    edit->ShowSpinButtons = TRUE;
+    edit->TextLimit = 5;
+    edit->EditIconId = 12;
+    edit->BuddyButtonId = 4711;
+    std::shared_ptr<Values> keyed = SaveKeyed([&](CQTKPropExchange* px) {
+        WithParam(px, param, [&] { edit->DoPropExchange(px); });
+    });
+    edit->InternalRelease();
+    struct Case
+    {
+        int schema;
+        BOOL spin;
+        int textLimit, iconId, buddyId;
+    } cases[] = {
+        {45, TRUE, 5, 12, 4711},
+        {37, TRUE, 5, 12, 0},
+        {30, TRUE, 0, 0, 0},
+        {18, FALSE, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CQTKControlEdit* loaded = new CQTKControlEdit();
+        EXPECT_EQ(-1, LoadKeyed(keyed, [&](CQTKPropExchange* px) {
+            WithParam(px, param, [&] { loaded->DoPropExchange(px); });
+        }, c.schema)) << "schema " << c.schema;
+        EXPECT_EQ(180, loaded->Width) << "schema " << c.schema;
+        EXPECT_TRUE(loaded->HasLabel);
+        EXPECT_TRUE(loaded->ReadOnly);
+        EXPECT_EQ(CString(L"Port"), loaded->EditHint);
+        EXPECT_EQ(static_cast<DWORD>(ES_NUMBER), loaded->EditStyle);
+        EXPECT_EQ(c.spin, loaded->ShowSpinButtons) << "schema " << c.schema;
+        EXPECT_EQ(c.textLimit, loaded->TextLimit) << "schema " << c.schema;
+        EXPECT_EQ(c.iconId, loaded->EditIconId) << "schema " << c.schema;
+        EXPECT_EQ(c.buddyId, loaded->BuddyButtonId) << "schema " << c.schema;
+        loaded->InternalRelease();
+    }
 }
