@@ -199,6 +199,8 @@ protected:
     std::vector<GALLERYITEM_POSITION> m_arrPositions;
 
 private:
+    // The collection clears the registration when it goes first.
+    friend class CQTKControlGalleryItems;
     CQTKControlGalleryItems* m_pAttachedItems = nullptr;   // registered with, not referenced
     CQTKControlGalleryItems* ResolveItems() const;
     void NotifyPreview(UINT nCode);

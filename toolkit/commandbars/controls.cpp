@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
@@ -48,6 +49,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
         return new CQTKControlPopup();
     case qtkControlCustom:
         return new CQTKControlCustom();
+    case qtkControlGallery:
+        return new CQTKControlGallery();
     default:
         return nullptr;
     }

@@ -61,7 +61,7 @@ protected:
     void OnLButtonDown(UINT nFlags, CPoint point);
     void OnLButtonDblClk(UINT nFlags, CPoint point);
     void OnSetFocus(CWnd* pOldWnd);
-    void OnSysColorChange();
+    LRESULT OnSysColorChange(WPARAM wParam, LPARAM lParam);
     LRESULT OnPrintClient(WPARAM wParam, LPARAM lParam);
     LRESULT OnSetScrollInfo(WPARAM wParam, LPARAM lParam);
     LRESULT OnGetScrollInfo(WPARAM wParam, LPARAM lParam);
