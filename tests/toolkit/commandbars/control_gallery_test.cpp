@@ -232,6 +232,9 @@ TEST_F(GalleryTest, DownOnTheLastRowGoesToAControlBelowInsteadOfWrapping)
 
 TEST_F(GalleryTest, HoverPreviewsMovingChangesLeavingCancelsAndClickingCommits)
 {
+    // The real pointer stays off the bar, so that only the moves below track.
+    MoveMouseTo(CPoint(::GetSystemMetrics(SM_CXSCREEN) - 5, ::GetSystemMetrics(SM_CYSCREEN) - 5));
+    PumpFor(50);
     AddItems(9);
     gallery->SetRect(CRect(0, 0, 125, 120));
     bar->SetSelected(gallery->GetIndex(), 0);
