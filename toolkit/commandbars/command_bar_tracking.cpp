@@ -2,6 +2,7 @@
 // popup, the status-line prompt of the selection, keys while tracking (navigation, mnemonics) and
 // the mouse messages and timers that move the selection.
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/base/scroll_base.h"
 
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
@@ -682,6 +683,20 @@ BOOL CQTKCommandBar::OnTrackingTimer(UINT_PTR nIDEvent)
         // its own tips once.
         if (QTKMouseManagerIsLastTrackedBar(this) && KeyboardTipState() == 0)
             QTKManagerShowKeyboardTips(FindCommandBars(), this, 1);
+        return TRUE;
+    }
+    case QTK_SCROLL_ANIMATION_TIMER: {
+        // A control that scrolls its own content (a gallery) animates on the bar's window.
+        BOOL animating = FALSE;
+        for (int i = 0; Controls && i < Controls->GetCount(); ++i) {
+            CQTKScrollBase* scroll = dynamic_cast<CQTKScrollBase*>(Controls->ControlAt(i));
+            if (scroll && scroll->m_bAnimating) {
+                scroll->OnAnimationTimer();
+                animating = TRUE;
+            }
+        }
+        if (!animating && m_hWnd)
+            KillTimer(nIDEvent);
         return TRUE;
     }
     default:

@@ -219,6 +219,8 @@ public:
     CString ResolveKeyboardTip() const;
     int GetIconId() const;
     BOOL IsCustomizeMode() const;
+    // A gallery presented as a plain popup button: third style field 4 or resolved style 2.
+    BOOL IsShownAsButton() const { return Type == qtkControlGallery && (ClassStyle == 4 || ResolveStyle() == 2); }
     // The manager of the parent bar, else of the collection; null when there is none yet.
     CQTKCommandBars* GetCommandBars() const;
 

@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_label.h"
 #include "toolkit/commandbars/control_lists.h"
+#include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
@@ -65,6 +66,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
         return new CQTKControlCustom();
     case qtkControlEdit:
         return new CQTKControlEdit();
+    case qtkControlGallery:
+        return new CQTKControlGallery();
     default:
         return nullptr;
     }
