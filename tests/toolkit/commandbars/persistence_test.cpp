@@ -31,6 +31,8 @@
 #include "toolkit/commandbars/control_combo_list.h"
 #include "toolkit/commandbars/control_custom.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/control_gallery.h"
+#include "toolkit/commandbars/control_progress.h"
 #include "toolkit/commandbars/control_hyperlink.h"
 #include "toolkit/commandbars/control_label.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -1005,5 +1007,57 @@ TEST_F(PersistenceTest, EditControlKeysFollowTheirSchemasAndApplyTheWidth)
         EXPECT_EQ(c.iconId, loaded->EditIconId) << "schema " << c.schema;
         EXPECT_EQ(c.buddyId, loaded->BuddyButtonId) << "schema " << c.schema;
         loaded->InternalRelease();
+    }
+}
+
+// Galleries and progress controls keep their own keys through both stores; an old schema leaves
+// the gallery's resize setting alone.
+TEST_F(PersistenceTest, GalleryAndProgressKeysRoundTripThroughBothStores)
+{
+    CommandBarsExchangeParam param;
+    CQTKControlGallery* gallery = new CQTKControlGallery();
+    gallery->ShowLabels = FALSE;
+    gallery->ShowBorders = TRUE;
+    gallery->ShowScrollBar = FALSE;
+    gallery->GalleryMargin = CRect(1, 2, 3, 4);
+    gallery->Resizable = 3;
+    CQTKControlProgress* progress = new CQTKControlProgress();
+    progress->m_nMin = 5;
+    progress->m_nMax = 50;
+    progress->m_nPos = 20;
+    auto save = [&](CQTKPropExchange* px) {
+        WithParam(px, param, [&] {
+            gallery->DoPropExchange(px);
+            progress->DoPropExchange(px);
+        });
+    };
+    std::vector<BYTE> bytes = SaveArchive(save);
+    std::shared_ptr<Values> keyed = SaveKeyed(save);
+    gallery->InternalRelease();
+    progress->InternalRelease();
+    for (int store = 0; store < 3; ++store) {
+        CQTKControlGallery* g = new CQTKControlGallery();
+        CQTKControlProgress* p = new CQTKControlProgress();
+        auto load = [&](CQTKPropExchange* px) {
+            WithParam(px, param, [&] {
+                g->DoPropExchange(px);
+                if (store != 2)
+                    p->DoPropExchange(px);
+            });
+        };
+        // Store 2 reads the keyed values under schema 23, before the resize setting existed.
+        EXPECT_EQ(-1, store == 0 ? LoadArchive(bytes, load) : LoadKeyed(keyed, load, store == 1 ? 45 : 23));
+        EXPECT_FALSE(g->ShowLabels) << "store " << store;
+        EXPECT_TRUE(g->ShowBorders);
+        EXPECT_FALSE(g->ShowScrollBar);
+        EXPECT_EQ(CRect(1, 2, 3, 4), g->GalleryMargin);
+        EXPECT_EQ(store == 2 ? 0 : 3, g->Resizable) << "store " << store;
+        if (store != 2) {
+            EXPECT_EQ(5, p->m_nMin);
+            EXPECT_EQ(50, p->m_nMax);
+            EXPECT_EQ(20, p->m_nPos);
+        }
+        g->InternalRelease();
+        p->InternalRelease();
     }
 }
