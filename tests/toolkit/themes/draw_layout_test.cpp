@@ -108,6 +108,55 @@ TEST(ControlLayout, AnAutomaticStylePopupOnAToolbarAsksForNoIcon)
     }
 }
 
+// A menu's title on a menu bar is read as a menu, not as a drop-down button: no glyph after the
+// caption and no room kept for one. The same popup on a toolbar keeps both.
+TEST(ControlLayout, PopupsShowTheDropDownGlyphOnToolbarsButNotOnTheMenuBar)
+{
+    struct Case
+    {
+        const char* name;
+        int barType;
+        bool glyph;
+    } cases[] = {
+        {"menu on a menu bar", qtkBarTypeMenuBar, false},
+        {"drop-down on a toolbar", qtkBarTypeNormal, true},
+    };
+    ThemeZero pm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(c.barType, 0, 300, 40);
+        ProbeControl* popup = bar.Add(new ProbeControl(), qtkControlPopup, CRect(0, 0, 0, 0));
+        popup->Caption = L"&File";
+        DibCanvas canvas(120, 40, RGB(255, 255, 255));
+        ::SelectObject(canvas.dc(), pm->GetControlFont(popup)->GetSafeHandle());
+        const int text = Dc(canvas)->GetTextExtent(L"File").cx;
+
+        const CSize size = pm->DrawControlByType(Dc(canvas), popup, FALSE);
+        EXPECT_EQ(text + 6 + (c.glyph ? 12 : 0), size.cx);
+
+        popup->Rect = CRect(CPoint(10, 5), size);
+        pm->DrawControlByType(Dc(canvas), popup, TRUE);
+        auto dark = [&](int x, int y) {
+            const COLORREF p = canvas.At(x, y);
+            return GetRValue(p) + GetGValue(p) + GetBValue(p) < 300;
+        };
+        int firstInk = -1;
+        for (int x = popup->Rect.left; x < popup->Rect.right && firstInk < 0; ++x)
+            for (int y = popup->Rect.top; y < popup->Rect.bottom; ++y)
+                if (dark(x, y)) {
+                    firstInk = x;
+                    break;
+                }
+        ASSERT_GE(firstInk, 0) << "the caption is drawn";
+        // Whatever is drawn right of the caption's extent is not the caption.
+        int beyond = 0;
+        for (int x = firstInk + text + 2; x < popup->Rect.right; ++x)
+            for (int y = popup->Rect.top; y < popup->Rect.bottom; ++y)
+                beyond += dark(x, y) ? 1 : 0;
+        EXPECT_EQ(c.glyph, beyond > 0) << beyond << " dark pixels right of the caption";
+    }
+}
+
 TEST(ControlLayout, SplitButtonsLoseTheirDropDownPartFromTheCommandRectangle)
 {
     ThemeZero pm;
