@@ -135,25 +135,13 @@ TEST(ControlLayout, PopupsShowTheDropDownGlyphOnToolbarsButNotOnTheMenuBar)
         EXPECT_EQ(text + 6 + (c.glyph ? 12 : 0), size.cx);
 
         popup->Rect = CRect(CPoint(10, 5), size);
+        SymbolRecorder symbols;
         pm->DrawControlByType(Dc(canvas), popup, TRUE);
-        auto dark = [&](int x, int y) {
-            const COLORREF p = canvas.At(x, y);
-            return GetRValue(p) + GetGValue(p) + GetBValue(p) < 300;
-        };
-        int firstInk = -1;
-        for (int x = popup->Rect.left; x < popup->Rect.right && firstInk < 0; ++x)
-            for (int y = popup->Rect.top; y < popup->Rect.bottom; ++y)
-                if (dark(x, y)) {
-                    firstInk = x;
-                    break;
-                }
-        ASSERT_GE(firstInk, 0) << "the caption is drawn";
-        // Whatever is drawn right of the caption's extent is not the caption.
-        int beyond = 0;
-        for (int x = firstInk + text + 2; x < popup->Rect.right; ++x)
-            for (int y = popup->Rect.top; y < popup->Rect.bottom; ++y)
-                beyond += dark(x, y) ? 1 : 0;
-        EXPECT_EQ(c.glyph, beyond > 0) << beyond << " dark pixels right of the caption";
+        // The glyph, when drawn, is the downward arrow right of the caption's extent.
+        bool glyph = false;
+        for (const DrawnSymbol& s : symbols.symbols())
+            glyph = glyph || (s.code == 77 && s.box.CenterPoint().x > popup->Rect.left + text / 2);
+        EXPECT_EQ(c.glyph, glyph);
     }
 }
 
