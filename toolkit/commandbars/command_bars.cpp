@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
+#include "toolkit/commandbars/menu_title_bar.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -92,8 +93,12 @@ CQTKCommandBar* CQTKCommandBars::FindCommandBar(UINT nBarId) const
     return nullptr;
 }
 
-// No menu title bar class exists in this layer yet, so none of the bars can be one.
-CQTKMenuTitleBar* CQTKCommandBars::FindMenuTitleBar() const { return nullptr; }
+// The title bar stands in for the menu bar, so it is looked for under the menu bar's id; a plain
+// menu bar found there is not one.
+CQTKMenuTitleBar* CQTKCommandBars::FindMenuTitleBar() const
+{
+    return DYNAMIC_DOWNCAST(CQTKMenuTitleBar, FindCommandBar(1));
+}
 
 int CQTKCommandBars::FindNextVisibleBar(int nIndex, int nDirection) const
 {

@@ -44,6 +44,13 @@ bool IsPopupType(int nType)
     return nType == qtkControlPopup || nType == qtkControlButtonPopup || nType == qtkControlSplitButtonPopup;
 }
 
+// A menu's title on a menu bar opens its menu like any popup, but users read it as a menu, not as
+// a drop-down button: it carries no drop-down glyph there (nor room for one).
+bool ShowsDropDownGlyph(CQTKControl* pControl)
+{
+    return IsPopupType(pControl->GetType()) && BarType(pControl) != qtkBarTypeMenuBar;
+}
+
 // The custom shortcut chain: the control's own custom text, its action's, else the text after the
 // tab of the caption.
 CString CustomShortcutText(CQTKControl* pControl)
@@ -236,7 +243,7 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
             rcCaption.top = pt.y + iconSize.cy;
         }
         const CSize caption =
-            DrawControlCaption(pDC, pControl, rcCaption, bDraw, FALSE, TRUE, IsPopupType(type));
+            DrawControlCaption(pDC, pControl, rcCaption, bDraw, FALSE, TRUE, ShowsDropDownGlyph(pControl));
         int height = button.cy + caption.cy;
         int width = Max(button.cx, caption.cx + X(10));
         if (type == qtkControlSplitButtonPopup)
@@ -256,7 +263,7 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
         if (type == qtkControlSplitButtonPopup)
             rcCaption.bottom = rc.bottom;
         const CSize caption = hasCaption ? DrawTwoLineCaption(pDC, pControl, rcCaption, bDraw, vertical,
-                                                              IsPopupType(type))
+                                                              ShowsDropDownGlyph(pControl))
                                          : CSize(0, 0);
         const int width = Max(button.cx, caption.cx + X(8));
         const int height = Max(button.cy, Y(3) + iconSize.cy + caption.cy + Y(6));
@@ -282,7 +289,10 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
     case qtkControlPopup:
         if (pIcon) {
             if (hasCaption) {
-                size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, TRUE, cell, cell, beside);
+                size = GetControlCaptionLayout(pDC, pControl, rc, bDraw, ShowsDropDownGlyph(pControl), cell, cell,
+                                               beside);
+            } else if (!ShowsDropDownGlyph(pControl)) {
+                size = cell;
             } else {
                 if (bDraw) {
                     const CPoint pt = vertical ? CPoint(rc.CenterPoint().x, rc.bottom - Y(7))
@@ -292,7 +302,8 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
                 size = vertical ? CSize(cell.cx, cell.cy + Y(7)) : CSize(cell.cx + X(7), cell.cy);
             }
         } else {
-            const CSize caption = DrawControlCaption(pDC, pControl, rc, bDraw, vertical, TRUE, TRUE);
+            const CSize caption =
+                DrawControlCaption(pDC, pControl, rc, bDraw, vertical, TRUE, ShowsDropDownGlyph(pControl));
             size = pControl->GetID() == 9122 ? CSize(caption.cx + X(14), caption.cy + Y(10))
                                              : CSize(caption.cx + X(6), caption.cy + Y(6));
         }

@@ -1,7 +1,10 @@
-// Screens under theme 0 of the menu bar's frame scenes: a menu title bar with the frame's caption
-// buttons, an MDI frame whose maximised child shows its icon and buttons in the menu bar, and a
-// popup torn off into a floating toolbar. Pixel checks use the theme's colours and the system's.
+// Screens of the menu bar's frame scenes: a menu title bar with the frame's caption buttons and an
+// MDI frame whose maximised child shows its icon and buttons in the menu bar (under themes 0, 1
+// and 2), and a popup torn off into a floating toolbar (theme 0). Pixel checks use the theme's
+// colours and the system's.
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -24,14 +27,15 @@ namespace
 {
 const DWORD kCommit = QTKLayoutCommit | QTKLayoutHorizontalDock | QTKLayoutStretch;
 
-screen_shots::Shot Save(HWND hWnd, const wchar_t* scene)
+screen_shots::Shot Save(HWND hWnd, const wchar_t* scene, int nTheme = 0)
 {
     ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
     PumpMessages();
     screen_shots::capture(hWnd);
     const screen_shots::Shot shot = screen_shots::capture(hWnd);
     EXPECT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", scene).empty());
+    const std::wstring theme = L"theme-" + std::to_wstring(nTheme);
+    EXPECT_FALSE(screen_shots::save(shot, L"commandbars", theme.c_str(), scene).empty());
     return shot;
 }
 
@@ -79,9 +83,13 @@ private:
 class MenuBarScreensTest : public ::testing::Test
 {
 protected:
+    virtual int Theme() const { return 0; }
     void SetUp() override
     {
-        CQTKPaintManager::SetTheme(0);
+        CQTKPaintManager::SetTheme(Theme());
+        // Wine's own visual style is detected as no scheme: pin the blue one.
+        CQTKPaintManager::GlobalInstance()->m_nSystemTheme = 1;
+        CQTKPaintManager::GlobalInstance()->RefreshMetrics();
         manager.Options = &options;
         options.PopupAnimation = 5;
     }
@@ -92,15 +100,26 @@ protected:
             manager.RemoveCommandBar(manager.GetAt(i));
         manager.FrameHook = nullptr;
         PumpMessages();
+        CQTKPaintManager::SetTheme(0);
     }
 
     HostOwner frame;
     CommandBarsOptions options;
     CQTKCommandBars manager;
 };
+
+// The frame scenes again under each theme the frame may run with.
+class MenuBarThemedScreensTest : public MenuBarScreensTest, public ::testing::WithParamInterface<int>
+{
+protected:
+    int Theme() const override { return GetParam(); }
+};
 } // namespace
 
-TEST_F(MenuBarScreensTest, AMenuTitleBarWithTheFramesCaptionButtons)
+INSTANTIATE_TEST_SUITE_P(Themes, MenuBarThemedScreensTest, ::testing::Values(0, 1, 2),
+                         [](const ::testing::TestParamInfo<int>& info) { return "Theme" + std::to_string(info.param); });
+
+TEST_P(MenuBarThemedScreensTest, AMenuTitleBarWithTheFramesCaptionButtons)
 {
     ASSERT_TRUE(frame.CreateOwner(40, 40, 520, 160));
     ::SetWindowLongW(frame.m_hWnd, GWL_STYLE, ::GetWindowLongW(frame.m_hWnd, GWL_STYLE) | WS_SYSMENU |
@@ -123,22 +142,25 @@ TEST_F(MenuBarScreensTest, AMenuTitleBarWithTheFramesCaptionButtons)
     const CSize size = bar->CalcDockingLayout(client.Width(), kCommit);
     bar->SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOZORDER | SWP_NOACTIVATE);
 
-    const screen_shots::Shot shot = Save(frame.m_hWnd, L"menu-title-bar");
+    const screen_shots::Shot shot = Save(frame.m_hWnd, L"menu-title-bar", Theme());
     CQTKControl* close = bar->GetControls()->FindById(SC_CLOSE);
     ASSERT_NE(nullptr, close);
     // The system's close button: its face, and its cross in the button text colour.
     const RECT closeRect = InShot(shot, bar->m_hWnd, close->GetRect());
     EXPECT_GT(screen_shots::share(shot, closeRect, ::GetSysColor(COLOR_BTNFACE)), 0.3);
     EXPECT_GT(screen_shots::share(shot, closeRect, ::GetSysColor(COLOR_BTNTEXT)), 0.0);
-    // The bar's face is the theme's colour 15 beside the title.
     CQTKControl* caption = bar->GetControls()->FindById(QTK_ID_MENU_TITLE_CAPTION);
     ASSERT_NE(nullptr, caption);
     ASSERT_TRUE(caption->IsVisible());
-    EXPECT_EQ(::GetSysColor(COLOR_BTNFACE), screen_shots::dominant(shot, InShot(shot, bar->m_hWnd, caption->GetRect())));
+    // Under the classic theme the bar's face is colour 15 beside the title.
+    if (Theme() == 0) {
+        EXPECT_EQ(::GetSysColor(COLOR_BTNFACE),
+                  screen_shots::dominant(shot, InShot(shot, bar->m_hWnd, caption->GetRect())));
+    }
     manager.FrameHook = nullptr;
 }
 
-TEST_F(MenuBarScreensTest, AnMdiFrameWithAMaximisedChild)
+TEST_P(MenuBarThemedScreensTest, AnMdiFrameWithAMaximisedChild)
 {
     ASSERT_TRUE(frame.CreateOwner(40, 40, 520, 300));
     ::SetForegroundWindow(frame.m_hWnd);
@@ -182,7 +204,7 @@ TEST_F(MenuBarScreensTest, AnMdiFrameWithAMaximisedChild)
     ASSERT_NE(nullptr, bar->GetControls()->FindById(QTK_ID_MDI_SYSMENU));
     ASSERT_NE(nullptr, bar->GetControls()->FindById(QTK_ID_MDI_CLOSE));
 
-    const screen_shots::Shot shot = Save(frame.m_hWnd, L"mdi-maximised-child");
+    const screen_shots::Shot shot = Save(frame.m_hWnd, L"mdi-maximised-child", Theme());
     CQTKControl* icon = bar->GetControls()->FindById(QTK_ID_MDI_SYSMENU);
     const RECT iconRect = InShot(shot, bar->m_hWnd, icon->GetRect());
     EXPECT_LT(screen_shots::share(shot, iconRect, ::GetSysColor(COLOR_BTNFACE)), 0.9) << "the child's icon is drawn";

@@ -364,3 +364,45 @@ TEST(MenuTitleBarClassTest, TheTitleBarIsCreatedByClassNameAndClonedAsATitleBar)
     clone->InternalRelease();
     bar->InternalRelease();
 }
+
+// The manager finds its title bar under the menu bar's id only; the first bar with that id decides.
+TEST(MenuTitleBarClassTest, TheManagerFindsTheTitleBarAsTheFirstBarWithTheMenuBarsId)
+{
+    enum Kind { Title, Menu, Tool };
+    struct Bar
+    {
+        Kind kind;
+        UINT id;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Bar> bars;
+        int found;  // index of the bar expected, -1 for none
+    } cases[] = {
+        {"no bars", {}, -1},
+        {"a title bar", {{Title, 1}}, 0},
+        {"a toolbar before the title bar", {{Tool, 5}, {Title, 1}}, 1},
+        {"a plain menu bar", {{Menu, 1}}, -1},
+        {"a plain menu bar first under the same id", {{Menu, 1}, {Title, 1}}, -1},
+        {"a title bar under another id", {{Tool, 1}, {Title, 2}}, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKCommandBars manager;
+        for (const Bar& b : c.bars) {
+            CRuntimeClass* cls = b.kind == Title  ? RUNTIME_CLASS(CQTKMenuTitleBar)
+                                 : b.kind == Menu ? RUNTIME_CLASS(CQTKMenuBar)
+                                                  : RUNTIME_CLASS(CQTKToolBar);
+            CQTKCommandBar* bar = static_cast<CQTKCommandBar*>(cls->CreateObject());
+            bar->BarID = b.id;
+            manager.Bars.Add(bar);
+        }
+        CQTKMenuTitleBar* expected =
+            c.found < 0 ? nullptr : static_cast<CQTKMenuTitleBar*>(manager.Bars[c.found]);
+        EXPECT_EQ(expected, manager.FindMenuTitleBar());
+        for (int i = 0; i < (int)manager.Bars.GetSize(); ++i)
+            manager.Bars[i]->InternalRelease();
+        manager.Bars.RemoveAll();
+    }
+}

@@ -108,6 +108,43 @@ TEST(ControlLayout, AnAutomaticStylePopupOnAToolbarAsksForNoIcon)
     }
 }
 
+// A menu's title on a menu bar is read as a menu, not as a drop-down button: no glyph after the
+// caption and no room kept for one. The same popup on a toolbar keeps both.
+TEST(ControlLayout, PopupsShowTheDropDownGlyphOnToolbarsButNotOnTheMenuBar)
+{
+    struct Case
+    {
+        const char* name;
+        int barType;
+        bool glyph;
+    } cases[] = {
+        {"menu on a menu bar", qtkBarTypeMenuBar, false},
+        {"drop-down on a toolbar", qtkBarTypeNormal, true},
+    };
+    ThemeZero pm;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(c.barType, 0, 300, 40);
+        ProbeControl* popup = bar.Add(new ProbeControl(), qtkControlPopup, CRect(0, 0, 0, 0));
+        popup->Caption = L"&File";
+        DibCanvas canvas(120, 40, RGB(255, 255, 255));
+        ::SelectObject(canvas.dc(), pm->GetControlFont(popup)->GetSafeHandle());
+        const int text = Dc(canvas)->GetTextExtent(L"File").cx;
+
+        const CSize size = pm->DrawControlByType(Dc(canvas), popup, FALSE);
+        EXPECT_EQ(text + 6 + (c.glyph ? 12 : 0), size.cx);
+
+        popup->Rect = CRect(CPoint(10, 5), size);
+        SymbolRecorder symbols;
+        pm->DrawControlByType(Dc(canvas), popup, TRUE);
+        // The glyph, when drawn, is the downward arrow right of the caption's extent.
+        bool glyph = false;
+        for (const DrawnSymbol& s : symbols.symbols())
+            glyph = glyph || (s.code == 77 && s.box.CenterPoint().x > popup->Rect.left + text / 2);
+        EXPECT_EQ(c.glyph, glyph);
+    }
+}
+
 TEST(ControlLayout, SplitButtonsLoseTheirDropDownPartFromTheCommandRectangle)
 {
     ThemeZero pm;
