@@ -5,6 +5,7 @@
 
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
 
 namespace
@@ -77,4 +78,19 @@ void CQTKCommandBar::OnKeyboardTipKey(UINT nKey)
     for (int i = tips->GetTipCount() - 1; i >= 0; --i)
         if (!SamePrefix(tips->GetTipText(i), prefix, count))
             tips->RemoveTip(i);
+}
+
+void CQTKCommandBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
+{
+    if (!pTip || !pTip->Target)
+        return;
+    // A control's tip does what its underlined mnemonic does; a bar's tip moves the keyboard
+    // into that bar.
+    if (CQTKControl* control = DYNAMIC_DOWNCAST(CQTKControl, pTip->Target)) {
+        control->OnUnderlineActivate();
+        return;
+    }
+    if (CQTKCommandBar* bar = DYNAMIC_DOWNCAST(CQTKCommandBar, pTip->Target))
+        if (CQTKCommandBars* manager = FindCommandBars())
+            manager->ActivateBar(bar, 0);
 }

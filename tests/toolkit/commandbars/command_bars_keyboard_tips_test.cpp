@@ -330,3 +330,46 @@ TEST_F(ManagerKeyboardTips, RemovingABarHidesItAndLetsItGo)
     EXPECT_EQ(nullptr, bar->FindCommandBars());
     bar->CommandBars = &manager;  // the fixture lets go of its own reference
 }
+
+// Typing a control's whole tip runs what its mnemonic runs; a bar's tip takes the keyboard into
+// that bar.
+TEST_F(ManagerKeyboardTips, ATypedTipActivatesItsControlOrBar)
+{
+    HostBar* plain = new HostBar;
+    plain->CommandBars = &manager;
+    plain->Type = qtkBarTypeMenuBar;
+    ASSERT_TRUE(plain->CreateChild(&owner, CRect(0, 40, 460, 70)));
+    manager.Bars.Add(plain);
+    CQTKControl* open = plain->GetControls()->Add(qtkControlButton, 0x7200);
+    open->AssignCaption(L"&Open");
+    CQTKControl* save = plain->GetControls()->Add(qtkControlButton, 0x7201);
+    save->AssignCaption(L"&Save");
+    plain->LayOutAsToolbar(460);
+    owner.Forget();
+
+    manager.ShowKeyboardTips(plain, 1);
+    CQTKKeyboardTip* tip = nullptr;
+    for (INT_PTR i = 0; i < manager.KeyboardTips.GetSize(); ++i)
+        if (manager.KeyboardTips[i]->Target == save)
+            tip = manager.KeyboardTips[i];
+    ASSERT_NE(nullptr, tip);
+    const CString text = tip->TipText;
+    for (int i = 0; i < text.GetLength(); ++i)
+        plain->OnKeyboardTipKey(text[i]);
+    PumpMessages();
+    bool saved = false;
+    for (const auto& m : owner.Of(WM_COMMAND))
+        saved = saved || LOWORD(m.wParam) == 0x7201;
+    EXPECT_TRUE(saved) << "the Save tip ran Save";
+    plain->SetTrackingMode(0, TRUE, FALSE);
+    manager.DestroyKeyboardTips();
+
+    // A tip whose target is another bar.
+    CQTKKeyboardTip barTip;
+    barTip.Target = plain;
+    EXPECT_EQ(0, plain->GetTrackingMode());
+    bar->CQTKCommandBar::OnKeyboardTip(&barTip);
+    EXPECT_EQ(1, plain->GetTrackingMode());
+    plain->SetTrackingMode(0, TRUE, FALSE);
+    manager.RemoveCommandBar(plain);
+}
