@@ -300,22 +300,30 @@ void CQTKControlEditCtrl::OnKillFocus(CWnd* pNewWnd)
         Owner->OnEditKillFocus();
 }
 
-void CQTKControlEditCtrl::OnMouseMove(UINT nFlags, CPoint point)
+void CQTKCommandBarEditCtrl::ForwardMouseMoveToBar(CQTKCommandBar* pBar, UINT nFlags, CPoint point)
 {
     Default();
-    CQTKCommandBar* bar = Owner ? Owner->GetParent() : nullptr;
-    if (!bar || !bar->m_hWnd)
+    if (!pBar || !pBar->m_hWnd)
         return;
-    MapWindowPoints(bar, &point, 1);
-    bar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+    MapWindowPoints(pBar, &point, 1);
+    pBar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CQTKCommandBarEditCtrl::KeepTextOnDestroy(CString& strCache, BOOL& bDirty)
+{
+    ReadWindowText(strCache);
+    bDirty = FALSE;
+}
+
+void CQTKControlEditCtrl::OnMouseMove(UINT nFlags, CPoint point)
+{
+    ForwardMouseMoveToBar(Owner ? Owner->GetParent() : nullptr, nFlags, point);
 }
 
 void CQTKControlEditCtrl::OnDestroy()
 {
-    if (Owner) {
-        ReadWindowText(Owner->TextCache);
-        Owner->TextDirty = FALSE;
-    }
+    if (Owner)
+        KeepTextOnDestroy(Owner->TextCache, Owner->TextDirty);
     CQTKCommandBarEditCtrl::OnDestroy();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 
+class CQTKCommandBar;
 class CQTKControl;
 class CQTKControlEdit;
 class CQTKControlComboBox;
@@ -60,6 +61,10 @@ public:
     BOOL UpdateEditCommandUI(UINT nID) const;
     // The whole window text (Unicode through the rich edit's own messages when it has them).
     void ReadWindowText(CString& strTarget) const;
+    // What the edit windows of bar controls share: mouse moves reach the bar under the window
+    // (null: nothing), and the text is kept in the owner's cache when the window goes.
+    void ForwardMouseMoveToBar(CQTKCommandBar* pBar, UINT nFlags, CPoint point);
+    void KeepTextOnDestroy(CString& strCache, BOOL& bDirty);
     // Applies the owner's colours as the default character format and the background.
     void UpdateCharFormat();
     // Replaces the text so that an owner sees one change, for the final text.

@@ -57,20 +57,13 @@ void CQTKControlComboBoxEditCtrl::OnKillFocus(CWnd* pNewWnd)
 
 void CQTKControlComboBoxEditCtrl::OnMouseMove(UINT nFlags, CPoint point)
 {
-    Default();
-    CQTKCommandBar* bar = Owner ? Owner->GetParent() : nullptr;
-    if (!bar || !bar->m_hWnd)
-        return;
-    MapWindowPoints(bar, &point, 1);
-    bar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+    ForwardMouseMoveToBar(Owner ? Owner->GetParent() : nullptr, nFlags, point);
 }
 
 void CQTKControlComboBoxEditCtrl::OnDestroy()
 {
-    if (Owner) {
-        ReadWindowText(Owner->TextCache);
-        Owner->TextDirty = FALSE;
-    }
+    if (Owner)
+        KeepTextOnDestroy(Owner->TextCache, Owner->TextDirty);
     CQTKCommandBarEditCtrl::OnDestroy();
 }
 
