@@ -88,9 +88,12 @@ TEST(RibbonTheme, WithoutAStyleButtonsGetNoStateAndMarksMeasureButDrawNothing)
         for (int x : {2, 20, 37})
             EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(x, 14))) << "selected " << s.selected << " pressed " << s.pressed;
     }
-    // Menus still fall back to the gradient look's hot row.
+    // A hot menu row has no image to show; a popup bar away from the popup position still gets
+    // the gradient look's hot rectangle.
     DibCanvas menu(40, 30, kBackdrop);
     pm->DrawRectangle(CanvasDc(menu), CRect(2, 2, 38, 26), 1, 0, TRUE, 0, FALSE, qtkBarTypePopup, qtkBarPopup);
+    EXPECT_EQ(Hex(kBackdrop), Hex(menu.At(20, 14)));
+    pm->DrawRectangle(CanvasDc(menu), CRect(2, 2, 38, 26), 1, 0, TRUE, 0, FALSE, qtkBarTypePopup, qtkBarFloating);
     EXPECT_NE(Hex(kBackdrop), Hex(menu.At(20, 14)));
 
     EXPECT_EQ(CSize(13, 13), pm->DrawCheckBoxMark(nullptr, CRect(0, 0, 13, 13), FALSE, 0, 0, 1, TRUE));
