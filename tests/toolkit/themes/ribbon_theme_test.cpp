@@ -451,6 +451,50 @@ TEST(RibbonTheme, TheIconColumnAndLabelsUseTheStyleColours)
     EXPECT_EQ(Hex(RGB(197, 197, 197)), Hex(label.At(20, 19)));
 }
 
+TEST(RibbonTheme, MenuGlyphsAndSplitItemsPickTheirBands)
+{
+    FixtureStyle style;
+    ThemeSix pm;
+    TestBar menu(qtkBarTypePopup, qtkBarPopup, 200, 80);
+    // A tall split item, the mouse over its command part: the command image shows its third band,
+    // the drop-down strip (the 26 px at the right) its hot band.
+    StagedControl* item = menu.Add(new StagedControl(), qtkControlSplitButtonPopup, CRect(0, 0, 150, 40));
+    item->Selected = 4;
+    DibCanvas canvas(200, 80, kBackdrop);
+    pm->DrawPopupSplitLine(CanvasDc(canvas), item);
+    EXPECT_EQ("MENUSPLITITEM#2", Drawn(canvas.At(60, 20)));
+    EXPECT_EQ("MENUSPLITDROPDOWN#1", Drawn(canvas.At(137, 20)));
+    // Open, the strip shows its popped-up band; a short item has no command image.
+    item->open = TRUE;
+    item->Rect = CRect(0, 50, 150, 72);
+    pm->DrawPopupSplitLine(CanvasDc(canvas), item);
+    EXPECT_EQ("MENUSPLITDROPDOWN#2", Drawn(canvas.At(137, 60)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(60, 60)));
+
+    // The submenu arrow: its own size, left edge 14 px from the right, the disabled band.
+    StagedControl* sub = menu.Add(new StagedControl(), qtkControlPopup, CRect(0, 0, 100, 22));
+    sub->Enabled = 0;
+    DibCanvas arrow(120, 30, kBackdrop);
+    pm->DrawPopupArrow(CanvasDc(arrow), sub);
+    EXPECT_EQ("MENUPOPUPGLYPH#1", Drawn(arrow.At(90, 11)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(arrow.At(85, 11)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(arrow.At(94, 11)));
+
+    // The drop-down glyph of a selected control, around the given point.
+    DibCanvas glyph(20, 20, kBackdrop);
+    pm->DrawDropDownGlyph(CanvasDc(glyph), sub, CPoint(10, 10), TRUE, FALSE, TRUE, FALSE);
+    EXPECT_EQ("TOOLBARBUTTONDROPDOWNGLYPH#1", Drawn(glyph.At(10, 10)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(glyph.At(10, 13)));
+
+    // The resize grip: the face over the strip, the width mark in the bottom-right corner.
+    DibCanvas grip(60, 10, kBackdrop);
+    pm->DrawPopupResizeGripper(CanvasDc(grip), CRect(0, 0, 60, 10), 1);
+    EXPECT_EQ("POPUPBARRESIZEGRIPPERFACE#0", Drawn(grip.At(20, 5)));
+    EXPECT_EQ("POPUPBARRESIZEGRIPPERWIDTH#0", Drawn(grip.At(57, 7)));
+    pm->DrawPopupResizeGripper(CanvasDc(grip), CRect(0, 0, 60, 10), 2);
+    EXPECT_EQ("POPUPBARRESIZEGRIPPERHEIGHT#0", Drawn(grip.At(30, 8)));
+}
+
 // ---- Key tips ---------------------------------------------------------------------------------
 
 namespace
