@@ -26,6 +26,7 @@
 #include "toolkit/themes/nativexp_theme.h"
 #include "toolkit/themes/office2007_system_theme.h"
 #include "toolkit/themes/resource_theme.h"
+#include "toolkit/themes/ribbon_theme.h"
 #include "toolkit/themes/vs2005_theme.h"
 #include "toolkit/themes/vs2008_theme.h"
 #include "toolkit/themes/vs2010_theme.h"
@@ -157,7 +158,7 @@ const ThemeFactoryRow kThemeFactoryTable[] = {
     {ThemeNativeXP, &NewTheme<CQTKCommandBarsNativeXPTheme>},
     {ThemeVisualStudio2005, &NewTheme<CQTKVisualStudio2005Theme>},
     {ThemeResource, &NewTheme<CQTKResourceTheme>},
-    {ThemeRibbon, &NewClassicTheme},                  // interim
+    {ThemeRibbon, &NewTheme<CQTKRibbonTheme>},
     {ThemeVisualStudio2008, &NewTheme<CQTKVisualStudio2008Theme>},
     {ThemeVisualStudio6, &NewTheme<CQTKVisualStudio6Theme>},
     {ThemeVisualStudio2010, &NewTheme<CQTKVisualStudio2010Theme>},

@@ -21,7 +21,7 @@ const FamilyFixtureImage* FindImage(LPCWSTR name)
 COLORREF FixtureImageColor(LPCWSTR name, int part)
 {
     const FamilyFixtureImage* image = FindImage(name);
-    return image ? RGB(8 + 4 * image->index, 8 + 16 * part, 0xA0) : CLR_INVALID;
+    return image ? RGB(8 + 4 * (image->index % 60), 8 + 16 * part, 0xA0 + 16 * (image->index / 60)) : CLR_INVALID;
 }
 
 SIZE FixturePartSize(LPCWSTR name)
@@ -48,9 +48,11 @@ const FamilyFixtureKey* FixtureKeys(int* count)
 
 CString FixtureImageAt(COLORREF pixel)
 {
-    if (GetBValue(pixel) != 0xA0 || (GetRValue(pixel) - 8) % 4 != 0 || (GetGValue(pixel) - 8) % 16 != 0)
+    const int blue = GetBValue(pixel);
+    if (blue < 0xA0 || (blue - 0xA0) % 16 != 0 || GetRValue(pixel) < 8 || (GetRValue(pixel) - 8) % 4 != 0 ||
+        GetGValue(pixel) < 8 || (GetGValue(pixel) - 8) % 16 != 0)
         return CString();
-    const int index = (GetRValue(pixel) - 8) / 4, part = (GetGValue(pixel) - 8) / 16;
+    const int index = (GetRValue(pixel) - 8) / 4 + 60 * ((blue - 0xA0) / 16), part = (GetGValue(pixel) - 8) / 16;
     for (const FamilyFixtureImage& image : kFamilyImages)
         if (image.index == index && part < image.parts) {
             CString text;

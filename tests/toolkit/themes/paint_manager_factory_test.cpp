@@ -17,6 +17,7 @@
 #include "toolkit/themes/office2007_system_theme.h"
 #include "toolkit/themes/officexp_theme.h"
 #include "toolkit/themes/resource_theme.h"
+#include "toolkit/themes/ribbon_theme.h"
 #include "toolkit/themes/vs2005_theme.h"
 #include "toolkit/themes/vs2008_theme.h"
 #include "toolkit/themes/vs2010_theme.h"
@@ -50,7 +51,7 @@ struct ThemeRow
 
 const ThemeRow kThemeRows[] = {
     {0, false, false, 0},  {1, false, false, 1}, {2, false, false, 2}, {3, false, false, 3},   {4, false, false, 4},
-    {5, false, true, 5},   {6, true, true, 0},   {7, false, false, 7}, {8, false, false, 0},   {9, false, false, 9},
+    {5, false, true, 5},   {6, false, true, 6},   {7, false, false, 7}, {8, false, false, 0},   {9, false, false, 9},
     {10, false, false, 0}, {11, false, false, 1}, {12, false, true, 12}, {13, false, true, 13}, {14, false, true, 13},
     {15, false, true, 13}, {16, false, true, 12}, {17, false, true, 12}, {18, false, true, 12}, {19, false, true, 12},
     {20, false, true, 12}, {21, false, true, 12}, {22, false, false, 0}, {99, false, false, 0}, {-1, false, false, 0},
@@ -66,6 +67,7 @@ const std::type_info& ExpectedType(int id)
     case 3: return typeid(CQTKCommandBarsNativeXPTheme);
     case 4: return typeid(CQTKVisualStudio2005Theme);
     case 5: return typeid(CQTKResourceTheme);
+    case 6: return typeid(CQTKRibbonTheme);
     case 7: return typeid(CQTKVisualStudio2008Theme);
     case 8: return typeid(CQTKVisualStudio6Theme);
     case 9: return typeid(CQTKVisualStudio2010Theme);
@@ -94,6 +96,7 @@ CRuntimeClass* ExpectedClass(int id)
     case 7: return RUNTIME_CLASS(CQTKVisualStudio2005Theme);
     case 3: return RUNTIME_CLASS(CQTKCommandBarsNativeXPTheme);
     case 5: return RUNTIME_CLASS(CQTKResourceTheme);
+    case 6: return RUNTIME_CLASS(CQTKRibbonTheme);
     case 11: return RUNTIME_CLASS(CQTKCommandBarsOffice2007SystemTheme);
     case 12: return RUNTIME_CLASS(CQTKCommandBarsOffice2013Theme);
     case 13:

@@ -1,0 +1,170 @@
+// The ribbon-image look of key tips and of the status-bar parts its status bar asks for: the
+// light and dark background, the gripper, pane separators and the switch buttons.
+#include "toolkit/themes/ribbon_theme.h"
+
+#include "toolkit/base/aux_data.h"
+#include "toolkit/base/draw_helpers.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/images/resource_images.h"
+
+namespace
+{
+const COLORREF kKey = RGB(255, 0, 255);
+}  // namespace
+
+// ---- Key tips ---------------------------------------------------------------------------------
+
+void CQTKRibbonTheme::DrawKeyboardTip(CDC* pDC, CQTKKeyboardTip* pTip, BOOL bSetRegion)
+{
+    if (!pTip || !pTip->m_hWnd)
+        return;
+    if (bSetRegion) {
+        SetCornerlessRegion(pTip->m_hWnd);
+        return;
+    }
+    if (!pDC || !IsStyleLoaded())
+        return;
+    CRect rc;
+    ::GetClientRect(pTip->m_hWnd, &rc);
+    CFont* oldFont = pDC->SelectObject(&m_fntStatusFont);
+    CQTKResourceImages* style = m_pResourceImages;
+    CQTKDrawHelpers::FillGradientColors(pDC, &rc, style->GetColor(L"Window", L"TooltipLight", COLORREF(-1)),
+                                        style->GetColor(L"Window", L"TooltipDark", COLORREF(-1)), FALSE);
+    if (!DrawNamedImage(pDC, L"TOOLTIPFRAME", rc, 0, 1, 3, TRUE)) {
+        const COLORREF border = style->GetColor(L"Window", L"TooltipBorder", COLORREF(-1));
+        pDC->Draw3dRect(rc, border, border);
+    }
+    const int oldMode = pDC->SetBkMode(TRANSPARENT);
+    const COLORREF oldColor = pDC->SetTextColor(LookupColor(pTip->Enabled ? 18 : 17));
+    pDC->DrawText(pTip->TipText, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | g_nQTKDrawTextRTLFlags);
+    pDC->SetTextColor(oldColor);
+    pDC->SetBkMode(oldMode);
+    pDC->SelectObject(oldFont);
+}
+
+// ---- Status bar -------------------------------------------------------------------------------
+
+void CQTKRibbonTheme::DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& bar)
+{
+    const CRect& rc = bar.rcClient;
+    int light = rc.Width() - 2 * ::GetSystemMetrics(SM_CXBORDER) - ::GetSystemMetrics(SM_CXVSCROLL);
+    if (bar.nPaneCount > 0 && bar.pPaneRects) {
+        int first = bar.nLightPaneIndex + 1;
+        if (first > bar.nPaneCount - 1)
+            first = bar.nPaneCount - 1;
+        for (int i = first < 0 ? 0 : first; i < bar.nPaneCount; ++i) {
+            if (!bar.pPaneRects[i].IsRectEmpty()) {
+                light = bar.pPaneRects[i].left - 3;
+                break;
+            }
+        }
+    }
+    const CRect lightRect(rc.left, rc.top, rc.left + light - 3, rc.bottom);
+    DrawNamedImage(pDC, L"STATUSBARLIGHT", lightRect, 0, 1, 0, FALSE);
+    const int divider = NamedPartSize(L"STATUSBARDEVIDER", 1).cx;
+    DrawNamedImage(pDC, L"STATUSBARDEVIDER", CRect(lightRect.right, rc.top, lightRect.right + divider, rc.bottom), 0,
+                   1, 0, FALSE);
+    DrawNamedImage(pDC, L"STATUSBARDARK", CRect(lightRect.right + divider, rc.top, rc.right, rc.bottom), 0, 1, 0,
+                   FALSE);
+}
+
+void CQTKRibbonTheme::DrawStatusBarGripper(CDC* pDC, int /*nIgnored1*/, int /*nIgnored2*/, int nRight, int nBottom)
+{
+    const CSize size = NamedPartSize(L"STATUSBARGRIPPER", 1);
+    DrawNamedImage(pDC, L"STATUSBARGRIPPER", CRect(nRight - size.cx, nBottom - 4 - size.cy, nRight, nBottom - 4), 0, 1,
+                   0, TRUE);
+}
+
+void CQTKRibbonTheme::DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, int /*nPane*/)
+{
+    CQTKResourceImage* image = IsStyleLoaded() ? LoadImage(L"STATUSBARSEPARATOR") : nullptr;
+    if (!image)
+        return;
+    const RECT margins = {0, 2, 0, 2};
+    image->DrawImage(pDC, CRect(rc.right - 2, rc.top - 2, rc.right, rc.bottom), image->GetPartRect(0, 1), margins);
+}
+
+void CQTKRibbonTheme::DrawStatusBarPaneSeparatorLeft(CDC* pDC, CRect rc, int /*nPane*/)
+{
+    CQTKResourceImage* image = IsStyleLoaded() ? LoadImage(L"STATUSBARSEPARATOR") : nullptr;
+    if (!image)
+        return;
+    const RECT margins = {0, 2, 0, 2};
+    image->DrawImage(pDC, CRect(rc.left - 2, rc.top - 2, rc.left, rc.bottom), image->GetPartRect(0, 1), margins);
+}
+
+int CQTKRibbonTheme::StatusSwitchPart(const StatusSwitch& sw, BOOL bPaneEnabled)
+{
+    if (!bPaneEnabled || !sw.bEnabled)
+        return 5;
+    if (sw.bChecked)
+        return 2;
+    if (sw.bPressed && sw.bHot)
+        return 4;
+    if (sw.bPressed)
+        return 3;
+    return sw.bHot ? 1 : 0;
+}
+
+int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitch* pSwitches, int nCount,
+                                           BOOL bPaneEnabled, BOOL bRightToLeft)
+{
+    auto widthOf = [nCount](int i) { return (i == 0 || i == nCount - 1) ? 19 : 18; };
+    int total = 0;
+    for (int i = 0; i < nCount; ++i)
+        total += widthOf(i);
+    if (!pDC)
+        return total;
+    CQTKResourceImage* image = IsStyleLoaded() ? LoadImage(L"STATUSBARSWITCHES") : nullptr;
+    int x = rc.left;
+    for (int i = 0; i < nCount; ++i) {
+        const StatusSwitch& sw = pSwitches[i];
+        const CRect button(x, rc.top, x + widthOf(i), rc.bottom);
+        x = button.right;
+        if (image) {
+            // Columns: first, middle, last, single; mirrored right to left.
+            int column = nCount == 1 ? 3 : i == 0 ? 0 : i == nCount - 1 ? 2 : 1;
+            if (bRightToLeft && column != 1 && column != 3)
+                column = 2 - column;
+            const RECT band = image->GetPartRect(StatusSwitchPart(sw, bPaneEnabled), 6);
+            const int cell = (band.right - band.left) / 4;
+            const RECT source = {band.left + column * cell, band.top, band.left + (column + 1) * cell, band.bottom};
+            const RECT margins = {2, 2, 2, 2};
+            image->DrawImageTransparent(pDC, button, source, margins, kKey);
+        } else if (bPaneEnabled && sw.bEnabled && (sw.bHot || sw.bPressed || sw.bChecked)) {
+            DrawRectangle(pDC, button, sw.bHot, sw.bPressed, TRUE, sw.bChecked, FALSE, qtkBarTypeNormal, qtkBarTop);
+        }
+        if (sw.hIcon) {
+            ICONINFO info{};
+            int cx = 16, cy = 16;
+            if (::GetIconInfo(sw.hIcon, &info)) {
+                BITMAP bm{};
+                if (info.hbmColor && ::GetObjectW(info.hbmColor, sizeof(bm), &bm)) {
+                    cx = bm.bmWidth;
+                    cy = bm.bmHeight;
+                }
+                if (info.hbmColor)
+                    ::DeleteObject(info.hbmColor);
+                if (info.hbmMask)
+                    ::DeleteObject(info.hbmMask);
+            }
+            // Fitted into the button, keeping the icon's proportions.
+            const int room = button.Height() - 4 < button.Width() - 4 ? button.Height() - 4 : button.Width() - 4;
+            if (cx > room || cy > room) {
+                const int big = cx > cy ? cx : cy;
+                cx = cx * room / big;
+                cy = cy * room / big;
+            }
+            const int ix = button.left + (button.Width() - cx) / 2, iy = button.top + (button.Height() - cy) / 2;
+            const UINT flags = DI_NORMAL;
+            if (!bPaneEnabled || !sw.bEnabled)
+                ::DrawState(pDC->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(sw.hIcon), 0, ix, iy, cx, cy,
+                            DST_ICON | DSS_DISABLED);
+            else
+                ::DrawIconEx(pDC->GetSafeHdc(), ix + (sw.bPressed ? 1 : 0), iy + (sw.bPressed ? 1 : 0), sw.hIcon, cx,
+                             cy, 0, nullptr, flags);
+        }
+    }
+    return total;
+}
