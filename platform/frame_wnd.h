@@ -61,6 +61,11 @@ void AfxRepositionWindow(AFX_SIZEPARENTPARAMS* lpLayout, HWND hWnd, LPCRECT lpRe
 // RepositionBars sent it: not when it arrives from another thread or process.
 BOOL AfxIsOwnSizeParent();
 
+// Frame style bit: the caption shows "document - title", the title being the stored frame title.
+#ifndef FWS_PREFIXTITLE
+#define FWS_PREFIXTITLE 0x4000L
+#endif
+
 class CFrameWnd : public CWnd
 {
     DECLARE_DYNCREATE(CFrameWnd)
@@ -89,6 +94,10 @@ public:
     // Sends WM_FLOATSTATUS with nFlags to the thread's floating windows owned by this frame.
     void NotifyFloatingWindows(DWORD dwFlags);
 
+    // The frame's own title, kept apart from the window text that may prefix a document name.
+    void SetTitle(LPCWSTR lpszTitle) { m_strTitle = lpszTitle ? lpszTitle : L""; }
+    CString GetTitle() const { return m_strTitle; }
+
     BOOL m_bInRecalcLayout = FALSE;
 
     // TRUE while the frame is in context-help mode (a click asks for help on what it hits).
@@ -100,6 +109,8 @@ public:
     static CFrameWnd* GetThreadFrame(int nIndex);
 
 protected:
+    CString m_strTitle;
+
     afx_msg LRESULT OnIdleUpdateCmdUIMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     afx_msg BOOL OnNcActivate(BOOL bActive);

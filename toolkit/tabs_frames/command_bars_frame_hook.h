@@ -9,6 +9,9 @@
 
 class CQTKCommandBars;
 class CQTKFramePaintManager;
+class CQTKRibbonBar;
+class CQTKControls;
+class CQTKControl;
 
 class CQTKCommandBarsFrameHook : public IQTKPaintManagerEvents
 {
@@ -30,6 +33,12 @@ public:
     // The frame follows a size change of the top dock bar under composition.
     virtual void UpdateFrame() {}
 
+    // Whether the hook draws the caption itself (no bar owns it).
+    virtual BOOL IsCaptionVisible() { return TRUE; }
+    // The window of the frame's shadow, or null without one.
+    virtual HWND GetFrameShadowWindow() { return nullptr; }
+    HWND GetFrameWindow() const { return m_hwndFrame; }
+
     BOOL IsActive() const { return m_bActive; }
     BOOL IsDwmEnabled() const { return m_bDwmEnabled; }
     BOOL IsFrameDrawing() const { return m_bFrameDrawing; }
@@ -40,6 +49,15 @@ public:
     BOOL m_bDwmEnabled = FALSE;
     // The hook draws the frame itself.
     BOOL m_bFrameDrawing = FALSE;
+    // The hooked site window.
+    HWND m_hwndFrame = nullptr;
+    // The manager's menu bar when it is a ribbon bar; not owned.
+    CQTKRibbonBar* m_pRibbonBar = nullptr;
+    // The caption buttons in drawing order; owned by the hook.
+    CQTKControls* m_pCaptionButtons = nullptr;
+    // The caption button under the cursor (one of m_pCaptionButtons), and whether it is held down.
+    CQTKControl* m_pHotCaptionButton = nullptr;
+    BOOL m_bCaptionButtonPressed = FALSE;
 
 protected:
     virtual CQTKFramePaintManager* GetFramePaintManagerInForce() = 0;

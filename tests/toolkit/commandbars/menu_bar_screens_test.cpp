@@ -51,6 +51,9 @@ class SystemCaptionButtons : public CQTKFramePaintManager
 {
 public:
     explicit SystemCaptionButtons(CQTKPaintManager* pPaintManager) : CQTKFramePaintManager(pPaintManager) {}
+    HRGN GetFrameRegion(CQTKCommandBarsFrameHook*, int, int) override { return nullptr; }
+    void DrawFrame(CDC*, CQTKCommandBarsFrameHook*) override {}
+    void DrawCaptionButtonEx(CDC*, CRect, UINT, BOOL, BOOL, BOOL, CQTKRibbonBar*) override {}
     void RefreshMetrics() override {}
     CSize GetCaptionButtonSize(UINT, CWnd*) override { return CSize(24, 22); }
     CRect GetCaptionButtonMargins() override { return CRect(1, 2, 1, 2); }

@@ -35,6 +35,9 @@ public:
         BOOL pressed, selected, active;
     };
     explicit RecordingFramePaintManager(CQTKPaintManager* pPaintManager) : CQTKFramePaintManager(pPaintManager) {}
+    HRGN GetFrameRegion(CQTKCommandBarsFrameHook*, int, int) override { return nullptr; }
+    void DrawFrame(CDC*, CQTKCommandBarsFrameHook*) override {}
+    void DrawCaptionButtonEx(CDC*, CRect, UINT, BOOL, BOOL, BOOL, CQTKRibbonBar*) override {}
     void RefreshMetrics() override {}
     CSize GetCaptionButtonSize(UINT, CWnd*) override { return CSize(kButtonWidth, kButtonHeight); }
     CRect GetCaptionButtonMargins() override { return CRect(1, 2, 3, 4); }

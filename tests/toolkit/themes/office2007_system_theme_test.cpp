@@ -21,6 +21,9 @@ public:
     explicit SystemFrame(CQTKPaintManager* pPaintManager) : CQTKFramePaintManager(pPaintManager) {}
     ~SystemFrame() override { g_events.push_back("frame deleted"); }
     void RefreshMetrics() override { g_events.push_back("frame refreshed"); }
+    HRGN GetFrameRegion(CQTKCommandBarsFrameHook*, int, int) override { return nullptr; }
+    void DrawFrame(CDC*, CQTKCommandBarsFrameHook*) override {}
+    void DrawCaptionButtonEx(CDC*, CRect, UINT, BOOL, BOOL, BOOL, CQTKRibbonBar*) override {}
     CSize GetCaptionButtonSize(UINT, CWnd*) override { return CSize(0, 0); }
     CRect GetCaptionButtonMargins() override { return CRect(0, 0, 0, 0); }
     void DrawCaptionButton(CDC*, CRect, UINT, BOOL, BOOL, BOOL) override {}
