@@ -11,6 +11,7 @@ const CLIPFORMAT QTK_CF_TOOLBAR_IMAGE = static_cast<CLIPFORMAT>(::RegisterClipbo
 const UINT QTK_WM_HOOKMANAGER_SINKREMOVED = ::RegisterWindowMessageW(L"WM_HOOKMANAGER_SINKREMOVED");
 const UINT QTK_WM_COMMANDBARS_REDRAW = ::RegisterWindowMessageW(L"CQTKCommandBars::m_nRedrawMsg");
 const UINT QTK_WM_UPDATE_MDI_CHILD_THEME = ::RegisterWindowMessageW(L"QTK_WM_UPDATE_MDI_CHILD_THEME");
+const UINT QTK_WM_GETFRAMEHOOK = ::RegisterWindowMessageW(L"WM_GETFRAMEHOOK");
 
 namespace
 {

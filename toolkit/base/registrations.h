@@ -16,6 +16,7 @@ extern const UINT QTK_WM_SKINFRAMEWORK_UPDATESTATE;     // "WM_SKINFRAMEWORK_UPD
 extern const UINT QTK_WM_HOOKMANAGER_SINKREMOVED;       // "WM_HOOKMANAGER_SINKREMOVED"
 extern const UINT QTK_WM_COMMANDBARS_REDRAW;            // "CQTKCommandBars::m_nRedrawMsg"
 extern const UINT QTK_WM_UPDATE_MDI_CHILD_THEME;        // "QTK_WM_UPDATE_MDI_CHILD_THEME"
+extern const UINT QTK_WM_GETFRAMEHOOK;                  // "WM_GETFRAMEHOOK"
 
 // Registered clipboard formats, kept as 16-bit values.
 extern const CLIPFORMAT QTK_CF_ALPHA_BITMAP_IMAGE;      // "Alpha Bitmap Image"

@@ -31,23 +31,21 @@ CQTKWinThemeWrapper::FunctionTable& SharedTable(BOOL reloadMode)
 
 struct DwmFunctions
 {
-    HRESULT(WINAPI* defWindowProc)(HWND, UINT, WPARAM, LPARAM, LRESULT*) = nullptr;
-    HRESULT(WINAPI* isCompositionEnabled)(BOOL*) = nullptr;
-    HRESULT(WINAPI* extendFrame)(HWND, const MARGINS*) = nullptr;
+    QTKDwmFunctionTable table = {};
 
     DwmFunctions()
     {
         HMODULE dwm = QTKLoadSystemLibrary(L"dwmapi.dll");   // kept for the process
-        QTKBindProc(dwm, "DwmDefWindowProc", defWindowProc);
-        QTKBindProc(dwm, "DwmIsCompositionEnabled", isCompositionEnabled);
-        QTKBindProc(dwm, "DwmExtendFrameIntoClientArea", extendFrame);
+        QTKBindProc(dwm, "DwmDefWindowProc", table.defWindowProc);
+        QTKBindProc(dwm, "DwmIsCompositionEnabled", table.isCompositionEnabled);
+        QTKBindProc(dwm, "DwmExtendFrameIntoClientArea", table.extendFrame);
     }
 };
 
-DwmFunctions& Dwm()
+QTKDwmFunctionTable& Dwm()
 {
     static DwmFunctions functions;
-    return functions;
+    return functions.table;
 }
 
 volatile LONG g_compositionOverride = -1;
@@ -316,6 +314,19 @@ HRESULT CQTKWinThemeWrapper::DwmDefWindowProc(HWND wnd, UINT message, WPARAM wPa
     } catch (...) {
     }
     return E_FAIL;
+}
+
+QTKDwmFunctionTable QTKGetDwmFunctions()
+{
+    return Dwm();
+}
+
+QTKDwmFunctionTable QTKSetDwmFunctions(const QTKDwmFunctionTable& functions)
+{
+    QTKDwmFunctionTable& table = Dwm();
+    const QTKDwmFunctionTable previous = table;
+    table = functions;
+    return previous;
 }
 
 int QTKSetCompositionOverride(int answer)

@@ -70,5 +70,21 @@ private:
 // steer both the glass and the plain roads through this. Returns the previous setting.
 int QTKSetCompositionOverride(int answer);
 
+// The desktop-composition entry points, bound once per process from dwmapi.dll and shared by every
+// wrapper (private tables do not reach them). A null entry behaves as a system without it.
+struct QTKDwmFunctionTable
+{
+    HRESULT(WINAPI* defWindowProc)(HWND, UINT, WPARAM, LPARAM, LRESULT*);
+    HRESULT(WINAPI* isCompositionEnabled)(BOOL*);
+    HRESULT(WINAPI* extendFrame)(HWND, const MARGINS*);
+};
+
+// The entries in force (bound on first use).
+QTKDwmFunctionTable QTKGetDwmFunctions();
+// Puts other entries in force for every wrapper, for tests that record the frame's composition
+// calls or answer them as a system without glass would. Returns the entries it replaced; give
+// them back to restore the system's.
+QTKDwmFunctionTable QTKSetDwmFunctions(const QTKDwmFunctionTable& functions);
+
 // The entry-point name of a table entry, null for entries no operation uses.
 LPCSTR QTKThemeEntryName(int entry);

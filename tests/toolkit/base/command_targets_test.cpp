@@ -403,6 +403,7 @@ TEST(Registrations, MessagesFormatsAndClassesExist)
         {QTK_WM_HOOKMANAGER_SINKREMOVED, L"WM_HOOKMANAGER_SINKREMOVED"},
         {QTK_WM_COMMANDBARS_REDRAW, L"CQTKCommandBars::m_nRedrawMsg"},
         {QTK_WM_UPDATE_MDI_CHILD_THEME, L"QTK_WM_UPDATE_MDI_CHILD_THEME"},
+        {QTK_WM_GETFRAMEHOOK, L"WM_GETFRAMEHOOK"},
     };
     for (const Message& m : messages) {
         EXPECT_GE(m.value, 0xC000u);

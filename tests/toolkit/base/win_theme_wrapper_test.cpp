@@ -218,3 +218,87 @@ TEST(WinThemeWrapper, DesktopCompositionWithoutTheLibrary)
         },
         ::testing::ExitedWithCode(0), "");
 }
+
+namespace
+{
+// Records the composition calls a frame makes, answering as a composited system would.
+struct DwmRecord
+{
+    HWND extendedWindow = nullptr;
+    MARGINS margins = {-9, -9, -9, -9};
+    UINT offeredMessage = 0;
+    LPARAM offeredPoint = 0;
+} g_dwm;
+
+HRESULT WINAPI RecordingExtendFrame(HWND wnd, const MARGINS* margins)
+{
+    g_dwm.extendedWindow = wnd;
+    g_dwm.margins = *margins;
+    return S_OK;
+}
+
+HRESULT WINAPI RecordingDefWindowProc(HWND, UINT message, WPARAM, LPARAM lParam, LRESULT* result)
+{
+    g_dwm.offeredMessage = message;
+    g_dwm.offeredPoint = lParam;
+    *result = HTCLOSE;
+    return TRUE;
+}
+
+HRESULT WINAPI CompositionOff(BOOL* enabled)
+{
+    *enabled = FALSE;
+    return S_OK;
+}
+
+struct DwmFunctionsRestore
+{
+    QTKDwmFunctionTable saved = QTKGetDwmFunctions();
+    ~DwmFunctionsRestore() { QTKSetDwmFunctions(saved); }
+};
+} // namespace
+
+TEST(WinThemeWrapper, DesktopCompositionEntriesCanBeReplacedForEveryWrapper)
+{
+    DwmFunctionsRestore restore;
+    g_dwm = DwmRecord();
+    const QTKDwmFunctionTable recording = {&RecordingDefWindowProc, &CompositionOff, &RecordingExtendFrame};
+    const QTKDwmFunctionTable system = QTKSetDwmFunctions(recording);
+    EXPECT_EQ(restore.saved.extendFrame, system.extendFrame);
+
+    CQTKWinThemeWrapper wrapper;
+    wrapper.CreatePrivateTable();   // the composition entries are not part of a private table
+    EXPECT_FALSE(wrapper.DwmIsCompositionEnabled());
+
+    // The wrapper's argument order is left, right, top, bottom: the order of MARGINS itself.
+    const HWND frame = reinterpret_cast<HWND>(0x5150);
+    EXPECT_EQ(S_OK, wrapper.DwmExtendFrameIntoClientArea(frame, 1, 2, 3, 4));
+    EXPECT_EQ(frame, g_dwm.extendedWindow);
+    EXPECT_EQ(1, g_dwm.margins.cxLeftWidth);
+    EXPECT_EQ(2, g_dwm.margins.cxRightWidth);
+    EXPECT_EQ(3, g_dwm.margins.cyTopHeight);
+    EXPECT_EQ(4, g_dwm.margins.cyBottomHeight);
+
+    // "Handled" is the system function's TRUE passed through, exactly 1.
+    LRESULT result = 0;
+    EXPECT_EQ(1, CQTKWinThemeWrapper().DwmDefWindowProc(frame, WM_NCHITTEST, 0, MAKELPARAM(40, 7), &result));
+    EXPECT_EQ(HTCLOSE, result);
+    EXPECT_EQ(static_cast<UINT>(WM_NCHITTEST), g_dwm.offeredMessage);
+    EXPECT_EQ(MAKELPARAM(40, 7), g_dwm.offeredPoint);
+
+    // The composition override still answers before the table.
+    const int before = QTKSetCompositionOverride(1);
+    EXPECT_TRUE(wrapper.DwmIsCompositionEnabled());
+    QTKSetCompositionOverride(before);
+
+    // Null entries behave as a system without desktop composition.
+    QTKSetDwmFunctions(QTKDwmFunctionTable{});
+    result = 5;
+    EXPECT_EQ(E_FAIL, wrapper.DwmDefWindowProc(frame, WM_NCHITTEST, 0, 0, &result));
+    EXPECT_EQ(5, result);
+    EXPECT_EQ(E_FAIL, wrapper.DwmExtendFrameIntoClientArea(frame, 0, 0, 0, 0));
+
+    // Giving the replaced entries back restores the system's.
+    QTKSetDwmFunctions(system);
+    EXPECT_EQ(system.isCompositionEnabled, QTKGetDwmFunctions().isCompositionEnabled);
+}
