@@ -18,17 +18,10 @@
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/button.h"
 #include "toolkit/tabs_frames/button_themes.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const DWORD kKinds[] = {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTO3STATE, BS_AUTORADIOBUTTON,
                         BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_GROUPBOX};
 
@@ -67,10 +60,10 @@ struct Sheet
     }
     double Repaint(int rounds)
     {
-        const double start = Now();
+        const double start = BenchNowMs();
         for (int i = 0; i < rounds; ++i)
             ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        return (Now() - start) / rounds;
+        return (BenchNowMs() - start) / rounds;
     }
 };
 
@@ -96,16 +89,16 @@ void CircleFigures(int rounds)
     const RECT area = {0, 0, 13, 13};
     CQTKBufferDC buffer(screen, area);
     buffer.DropDestination();
-    double start = Now();
+    double start = BenchNowMs();
     for (int i = 0; i < rounds; ++i)
         CQTKButtonThemeUltraFlat::DrawCircle(&buffer, area, RGB(0, 0, 0), RGB(255, 255, 255));
-    const double circle = (Now() - start) * 1000.0 / rounds;
+    const double circle = (BenchNowMs() - start) * 1000.0 / rounds;
     HBRUSH brush = ::CreateSolidBrush(RGB(255, 255, 255));
     HGDIOBJ oldBrush = ::SelectObject(buffer.GetSafeHdc(), brush);
-    start = Now();
+    start = BenchNowMs();
     for (int i = 0; i < rounds; ++i)
         ::Ellipse(buffer.GetSafeHdc(), area.left, area.top, area.right, area.bottom);
-    const double ellipse = (Now() - start) * 1000.0 / rounds;
+    const double ellipse = (BenchNowMs() - start) * 1000.0 / rounds;
     ::SelectObject(buffer.GetSafeHdc(), oldBrush);
     ::DeleteObject(brush);
     ::ReleaseDC(nullptr, screen);

@@ -24,17 +24,10 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/themes/paint_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 // A control of a given size: the layout is timed, not the theme's measuring.
 class SizedControl : public CQTKControl
 {
@@ -96,15 +89,15 @@ void BenchLayout()
     double barTime = 0, systemTime = 0;
     LONG barEnd = 0, systemEnd = 0;
     for (int round = 0; round < rounds; ++round) {
-        double start = Now();
+        double start = BenchNowMs();
         for (int width = 100; width <= 2000; width += 100) {
             CSize size;
             DWORD mode = QTKLayoutHorizontalDock | QTKLayoutCommit;
             bar->GetControls()->CalcDynamicSize(size, dc, width, mode, CRect(0, 0, 0, 0), 0);
             barEnd += bar->ControlAt(kButtons - 1)->GetRect().bottom;
         }
-        barTime += Now() - start;
-        start = Now();
+        barTime += BenchNowMs() - start;
+        start = BenchNowMs();
         for (int width = 100; width <= 2000; width += 100) {
             ::SetWindowPos(toolbar, nullptr, 0, 0, width, 400, SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOREDRAW);
             ::SendMessageW(toolbar, TB_AUTOSIZE, 0, 0);
@@ -112,7 +105,7 @@ void BenchLayout()
             ::SendMessageW(toolbar, TB_GETITEMRECT, kButtons - 1, (LPARAM)&rc);
             systemEnd += rc.bottom;
         }
-        systemTime += Now() - start;
+        systemTime += BenchNowMs() - start;
     }
     ::ReleaseDC(nullptr, screen);
     std::printf("[layout] 200 buttons, 20 lengths 100..2000 px, %d rounds: bar %.3f ms/sweep, system toolbar "
@@ -144,12 +137,12 @@ LRESULT CALLBACK FloorProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
 
 double TimePaints(HWND hwnd, int paints)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int i = 0; i < paints; ++i) {
         ::InvalidateRect(hwnd, nullptr, FALSE);
         ::UpdateWindow(hwnd);
     }
-    return (Now() - start) / paints;
+    return (BenchNowMs() - start) / paints;
 }
 
 void BenchPaint()

@@ -15,17 +15,10 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/themes/paint_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kBarWidth = 460, kBarHeight = 26;
 
 // A toolbar window with eight buttons laid out by hand, and its kept image.
@@ -95,7 +88,7 @@ double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int 
     CDC* dc = CDC::FromHandle(b.kept);
     CQTKControl* hot = b.controls[1];
     const CRect rc = hot->GetRect();
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         ::IntersectClipRect(b.kept, rc.left, rc.top, rc.right, rc.bottom);
         if (parts & 1)
@@ -106,26 +99,26 @@ double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int 
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 double PlainRedraw(BenchBar& b, HDC screen, int rounds)
 {
     const CRect rc = b.controls[1]->GetRect();
     HBRUSH brush = ::GetSysColorBrush(COLOR_BTNFACE);
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         ::FillRect(b.kept, &rc, brush);
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 double FullPaint(CQTKPaintManager* pm, BenchBar& b, int rounds)
 {
     CDC* dc = CDC::FromHandle(b.kept);
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         pm->FillCommandBarEntry(dc, b.bar);
         pm->DrawCommandBarGripper(dc, b.bar, TRUE);
@@ -133,7 +126,7 @@ double FullPaint(CQTKPaintManager* pm, BenchBar& b, int rounds)
             pm->DrawControlByType(dc, control, TRUE);
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 }  // namespace
 

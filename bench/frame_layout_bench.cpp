@@ -19,6 +19,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
@@ -26,14 +27,6 @@ const int kBars = 12;
 const int kButtons = 20;
 const int kWidths = 50;
 const int kRounds = 4;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 int WidthAt(int i)
 {
@@ -44,11 +37,11 @@ int WidthAt(int i)
 
 double ResizeThrough(HWND hWnd)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < kRounds; ++r)
         for (int i = 0; i < kWidths; ++i)
             ::SetWindowPos(hWnd, nullptr, 0, 0, WidthAt(i), 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return (Now() - start) / (kRounds * kWidths);
+    return (BenchNowMs() - start) / (kRounds * kWidths);
 }
 
 // --- the command-bar frame ---

@@ -24,6 +24,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
@@ -31,14 +32,6 @@ const int kItems = 2000;
 const int kWidth = 400;
 const int kHeight = 300;
 const int kIcon = 32;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
 
 double Median(std::vector<double> values)
 {
@@ -98,7 +91,7 @@ double RunGallery(HWND owner, CQTKImageManager* images)
     bar->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)), L"",
                   WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, kWidth, kHeight), ownerWnd, 0);
     Pump();
-    const double start = Now();
+    const double start = BenchNowMs();
     CQTKControlGalleryItems* items = new CQTKControlGalleryItems;
     items->ItemSize = CSize(40, 40);
     items->ImageManager = images;
@@ -121,7 +114,7 @@ double RunGallery(HWND owner, CQTKImageManager* images)
     // The steps are taken back to back: the 40 ms between them is the timer's, not drawing work.
     while (gallery->m_bAnimating)
         gallery->OnAnimationTimer();
-    const double elapsed = Now() - start;
+    const double elapsed = BenchNowMs() - start;
     bar->GetControls()->Remove(gallery);
     action->InternalRelease();
     bar->DestroyWindow();
@@ -133,7 +126,7 @@ double RunGallery(HWND owner, CQTKImageManager* images)
 // The same work for a list view: fill, paint, and one row scrolled (its own scroll repaints).
 double RunListView(HWND owner, CImageList* icons)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     HWND list = ::CreateWindowExW(0, WC_LISTVIEWW, L"", WS_CHILD | WS_VISIBLE | LVS_ICON, 0, 0, kWidth, kHeight, owner,
                                   nullptr, nullptr, nullptr);
     HIMAGELIST copy = ::ImageList_Duplicate(icons->GetSafeHandle());
@@ -156,7 +149,7 @@ double RunListView(HWND owner, CImageList* icons)
         ListView_Scroll(list, 0, 5);
         ::UpdateWindow(list);
     }
-    const double elapsed = Now() - start;
+    const double elapsed = BenchNowMs() - start;
     ::DestroyWindow(list);
     Pump();
     return elapsed;

@@ -26,17 +26,10 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/parallel_pixels.h"
 #include "toolkit/images/png_bitmap.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 void AppendBytes(png_structp png, png_bytep data, png_size_t length)
 {
     auto* out = static_cast<std::vector<BYTE>*>(png_get_io_ptr(png));
@@ -105,9 +98,9 @@ double Time(int rounds, F f)
     std::vector<double> t;
     for (int i = 0; i < rounds; ++i)
     {
-        const double start = Now();
+        const double start = BenchNowMs();
         f();
-        t.push_back(Now() - start);
+        t.push_back(BenchNowMs() - start);
     }
     std::sort(t.begin(), t.end());
     return t[t.size() / 2];
@@ -227,9 +220,9 @@ int wmain(int argc, wchar_t** argv)
             for (int i = 0; i < 41; ++i)
             {
                 ::Sleep(5);
-                const double start = Now();
+                const double start = BenchNowMs();
                 loop();
-                t.push_back(Now() - start);
+                t.push_back(BenchNowMs() - start);
             }
             std::sort(t.begin(), t.end());
             return t[t.size() / 2];

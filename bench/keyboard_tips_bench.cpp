@@ -15,17 +15,10 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 class BenchBar : public CQTKCommandBar
 {
 public:
@@ -76,12 +69,12 @@ int wmain()
         double show = 0, total = 0;
         INT_PTR tips = 0;
         for (int r = 0; r < rounds; ++r) {
-            const double start = Now();
+            const double start = BenchNowMs();
             manager.ShowKeyboardTips(menuBar, 1);
-            const double shown = Now();
+            const double shown = BenchNowMs();
             tips = manager.KeyboardTips.GetSize();
             manager.DestroyKeyboardTips();
-            const double end = Now();
+            const double end = BenchNowMs();
             show += shown - start;
             total += end - start;
         }

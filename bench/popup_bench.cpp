@@ -23,17 +23,10 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kItems = 30;
 const int kOpenX = 200;
 const int kOpenY = 60;
@@ -82,7 +75,7 @@ void SendMove()
 
 void Finish(bool atIdle = false)
 {
-    g_run.end = Now();
+    g_run.end = BenchNowMs();
     g_run.phase = Phase::Idle;
     ::KillTimer(g_owner, kWatchdogTimer);
     if (g_run.bar && !(atIdle && g_run.keepOpenAtIdle))
@@ -152,7 +145,7 @@ LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         }
         if (message == WM_ENTERIDLE && wParam == MSGF_MENU && !g_run.menuIdle) {
             g_run.menuIdle = true;
-            g_run.end = Now();
+            g_run.end = BenchNowMs();
             ::EndMenu();
             return 0;
         }
@@ -218,7 +211,7 @@ double OpenBarOnce(CWnd* owner)
     g_run.bar = bar;
     g_run.phase = Phase::WaitPopupPaint;
     ::SetTimer(g_owner, kWatchdogTimer, 5000, nullptr);
-    g_run.start = Now();
+    g_run.start = BenchNowMs();
     // The window is made inside the call: the creation hook names it for the paint watch.
     g_run.popup = nullptr;
     TrackPopupBar(bar, TPM_RETURNCMD, kOpenX, kOpenY, owner);
@@ -231,7 +224,7 @@ double OpenBarOnce(CWnd* owner)
 double OpenMenuOnce(HMENU menu)
 {
     g_run = Run();
-    g_run.start = Now();
+    g_run.start = BenchNowMs();
     ::TrackPopupMenuEx(menu, TPM_RETURNCMD | TPM_LEFTALIGN | TPM_TOPALIGN, kOpenX, kOpenY, g_owner, nullptr);
     const double elapsed = g_run.end - g_run.start;
     Pump();
@@ -294,7 +287,7 @@ double TimeMoves(HWND target)
     g_run.timedOut = false;
     g_run.phase = Phase::Moves;
     ::SetTimer(g_owner, kWatchdogTimer, 5000, nullptr);
-    g_run.start = Now();
+    g_run.start = BenchNowMs();
     SendMove();
     return 0;
 }

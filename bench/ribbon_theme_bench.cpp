@@ -11,17 +11,10 @@
 #include "toolkit/base/application.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/themes/ribbon_theme.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kBarWidth = 460, kBarHeight = 26, kButtons = 16;
 
 CRect ButtonRect(int i)
@@ -39,7 +32,7 @@ void StateOf(int i, BOOL* selected, BOOL* pressed, BOOL* checked)
 
 double ThemeToolbar(CQTKRibbonTheme* pm, CDC* dc, int rounds)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         pm->DrawNamedImage(dc, L"TOOLBARFACEHORIZONTAL", CRect(0, 0, kBarWidth, kBarHeight), 0, 1, 5, FALSE);
         for (int i = 0; i < kButtons; ++i) {
@@ -49,13 +42,13 @@ double ThemeToolbar(CQTKRibbonTheme* pm, CDC* dc, int rounds)
         }
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 double PlainStretch(HDC dc, HDC face, SIZE faceSize, HDC buttons, SIZE buttonSize, int rounds)
 {
     const int band = buttonSize.cy / 4;
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         ::StretchBlt(dc, 0, 0, kBarWidth, kBarHeight, face, 0, 0, faceSize.cx, faceSize.cy, SRCCOPY);
         for (int i = 0; i < kButtons; ++i) {
@@ -68,7 +61,7 @@ double PlainStretch(HDC dc, HDC face, SIZE faceSize, HDC buttons, SIZE buttonSiz
         }
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 HDC BitmapDC(LPCWSTR name, SIZE* size, HBITMAP* bitmap)

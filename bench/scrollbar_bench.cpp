@@ -12,17 +12,10 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/scrollbar_paint_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 class BenchScrollBase : public CQTKScrollBase
 {
 public:
@@ -61,14 +54,14 @@ int main()
 
     const int rounds = 300;
     CDC* pDC = CDC::FromHandle(dc);
-    double start = Now();
+    double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         pm.DrawScrollBar(pDC, &sb);
         ::GdiFlush();
     }
-    const double painted = (Now() - start) / rounds;
+    const double painted = (BenchNowMs() - start) / rounds;
 
-    start = Now();
+    start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         RECT up = {0, 0, 17, 17}, down = {0, 283, 17, 300}, track = {0, 17, 17, 283};
         ::DrawFrameControl(dc, &up, DFC_SCROLL, DFCS_SCROLLUP);
@@ -76,7 +69,7 @@ int main()
         ::FillRect(dc, &track, ::GetSysColorBrush(COLOR_SCROLLBAR));
         ::GdiFlush();
     }
-    const double floor = (Now() - start) / rounds;
+    const double floor = (BenchNowMs() - start) / rounds;
     std::printf("[scrollbar] 17 x 300 %s: DrawScrollBar %.3f ms, DrawFrameControl + FillRect %.3f ms, ratio %.2f\n",
                 themed ? "themed" : "classic (no visual style)", painted, floor, floor > 0 ? painted / floor : 0.0);
 

@@ -19,17 +19,10 @@
 #include "toolkit/skin/skin_image.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/skin/skin_object_frame.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 void WriteFile(const std::wstring& path, const std::string& bytes)
 {
     HANDLE file = ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
@@ -104,15 +97,15 @@ void SingleColourShortcut(const std::wstring& folder)
     const CRect dest(0, 0, 300, 24), src(0, 0, 40, 24), margins(8, 4, 8, 4);
     for (int pass = 0; pass < 2; ++pass)   // the first pass warms up
     {
-        const double t0 = Now();
+        const double t0 = BenchNowMs();
         for (int i = 0; i < rounds; ++i)
             image.DrawImage(&target, dest, src, margins, QTK_SKIN_NO_KEY, 1, FALSE);
         ::GdiFlush();
-        const double t1 = Now();
+        const double t1 = BenchNowMs();
         for (int i = 0; i < rounds; ++i)
             ::StretchBlt(dc, 0, 0, 300, 24, source, 0, 0, 40, 24, SRCCOPY);
         ::GdiFlush();
-        const double t2 = Now();
+        const double t2 = BenchNowMs();
         if (pass == 1)
             std::printf("single-colour shortcut: DrawImage %.4f ms, StretchBlt %.4f ms, ratio %.2f (target <= 1.0)\n",
                         (t1 - t0) / rounds, (t2 - t1) / rounds, (t1 - t0) / (t2 - t1));
@@ -145,11 +138,11 @@ HWND CreateDialog500x400()
 
 double PaintsPerMs(HWND dialog, int rounds)
 {
-    const double t0 = Now();
+    const double t0 = BenchNowMs();
     for (int i = 0; i < rounds; ++i)
         ::SendMessageW(dialog, WM_NCPAINT, 1, 0);
     ::GdiFlush();
-    return (Now() - t0) / rounds;
+    return (BenchNowMs() - t0) / rounds;
 }
 
 void NonClientPaint(const std::wstring& folder)

@@ -12,17 +12,10 @@
 #include "toolkit/base/application.h"
 #include "toolkit/tabs_frames/tab_manager.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 class BenchStrip : public CQTKTabManager
 {
 public:
@@ -73,7 +66,7 @@ int main()
     const int kTabs = 500, kRounds = 10;
     CQTKTabPaintManager* pm = new CQTKTabPaintManager;
     ::SelectObject(dc.m_hDC, pm->GetFont(FALSE)->m_hObject);
-    double start = Now();
+    double start = BenchNowMs();
     for (int r = 0; r < kRounds; ++r)
     {
         for (int i = 0; i < kTabs; ++i)
@@ -84,7 +77,7 @@ int main()
             ::DrawTextW(dc.m_hDC, text, -1, &rc, DT_SINGLELINE | DT_CALCRECT);
         }
     }
-    const double baseline = (Now() - start) / kRounds;
+    const double baseline = (BenchNowMs() - start) / kRounds;
     std::printf("[bench] tab layout baseline (DrawText DT_CALCRECT of %d captions): %.3f ms\n", kTabs, baseline);
 
     const int layouts[] = {0, 1, 2, 3, 5};
@@ -94,16 +87,16 @@ int main()
         BenchStrip strip(pm, &dc, CRect(0, 0, 1200, 400));
         Fill(strip, kTabs);
         strip.SetSelectedItem(strip.GetItem(3));
-        start = Now();
+        start = BenchNowMs();
         for (int r = 0; r < kRounds; ++r)
             strip.Reposition();
-        const double ms = (Now() - start) / kRounds;
+        const double ms = (BenchNowMs() - start) / kRounds;
         // The appearance's measurement of every tab alone: what the layout adds is the rest.
-        start = Now();
+        start = BenchNowMs();
         for (int r = 0; r < kRounds; ++r)
             for (int i = 0; i < kTabs; ++i)
                 pm->GetAppearance()->GetItemLength(&dc, strip.GetItem(i));
-        const double measuring = (Now() - start) / kRounds;
+        const double measuring = (BenchNowMs() - start) / kRounds;
         std::printf("[bench] layout %d, %d tabs: %.3f ms, %.2f x the baseline (target <= 1.5); "
                     "measuring the tabs alone %.3f ms\n",
                     layout, kTabs, ms, baseline > 0 ? ms / baseline : 0.0, measuring);
@@ -119,10 +112,10 @@ int main()
             BenchStrip strip(pm, &dc, CRect(0, 0, 400, 2000));
             Fill(strip, count);
             strip.SetSelectedItem(strip.GetItem(count / 2));
-            start = Now();
+            start = BenchNowMs();
             for (int r = 0; r < kRounds; ++r)
                 strip.Reposition();
-            const double ms = (Now() - start) / kRounds;
+            const double ms = (BenchNowMs() - start) / kRounds;
             std::printf("[bench] multi-row, %s fill, %d tabs, %d rows: %.3f ms%s\n",
                         backtracking ? "backtracking" : "greedy", count, strip.GetRowIndexer()->GetRowCount(), ms,
                         previous > 0 && ms > 10 * previous ? "  (more than 10 x the half-size strip)" : "");

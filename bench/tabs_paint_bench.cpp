@@ -10,17 +10,10 @@
 #include "toolkit/base/application.h"
 #include "toolkit/tabs_frames/tab_manager.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kTabs = 50, kWidth = 4000, kHeight = 120, kRounds = 20;
 
 // A window-less strip laid out on the benchmark's DC.
@@ -60,7 +53,7 @@ int main()
     // Floor: fill the strip and write the captions.
     CQTKTabPaintManager* probe = new CQTKTabPaintManager;
     ::SelectObject(dc.m_hDC, probe->GetFont(FALSE)->m_hObject);
-    double start = Now();
+    double start = BenchNowMs();
     for (int r = 0; r < kRounds; ++r) {
         RECT all = {0, 0, kWidth, kHeight};
         ::FillRect(dc.m_hDC, &all, static_cast<HBRUSH>(::GetStockObject(WHITE_BRUSH)));
@@ -71,7 +64,7 @@ int main()
             ::DrawTextW(dc.m_hDC, text, -1, &rc, DT_SINGLELINE | DT_VCENTER | DT_END_ELLIPSIS);
         }
     }
-    const double floorMs = (Now() - start) / kRounds;
+    const double floorMs = (BenchNowMs() - start) / kRounds;
     probe->InternalRelease();
     std::printf("[bench] tab paint floor (FillRect + DrawText of %d captions): %.3f ms\n", kTabs, floorMs);
 
@@ -87,10 +80,10 @@ int main()
             }
             strip.SetSelectedItem(strip.GetItem(7));
             strip.Reposition();
-            start = Now();
+            start = BenchNowMs();
             for (int r = 0; r < kRounds; ++r)
                 pm->DrawTabControl(&strip, &dc, CRect(0, 0, kWidth, kHeight));
-            const double ms = (Now() - start) / kRounds;
+            const double ms = (BenchNowMs() - start) / kRounds;
             std::printf("[bench] appearance %2d: DrawTabControl %.3f ms, %.1f x the floor\n", id, ms,
                         floorMs > 0 ? ms / floorMs : 0.0);
         }

@@ -20,17 +20,10 @@
 #include "toolkit/images/parallel_pixels.h"
 #include "toolkit/themes/fade_blend.h"
 #include "toolkit/themes/office2000_theme.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 struct Dib
 {
     HDC dc = nullptr;
@@ -59,25 +52,25 @@ const int kWidth = 300, kHeight = 400, kCount = kWidth * kHeight;
 double FadeFrame(int mode, Dib& fresh, Dib& old, Dib& blend, Dib& dest, int rounds)
 {
     QTKImagesSetParallelMode(mode);
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         QTKFadeBlend(fresh.bits, old.bits, blend.bits, kCount, 255 * (1 + r % 9) / 10);
         ::BitBlt(dest.dc, 0, 0, kWidth, kHeight, blend.dc, 0, 0, SRCCOPY);
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 double AlphaBlendFrame(Dib& fresh, Dib& old, Dib& dest, int rounds)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         ::BitBlt(dest.dc, 0, 0, kWidth, kHeight, old.dc, 0, 0, SRCCOPY);
         BLENDFUNCTION blend = {AC_SRC_OVER, 0, static_cast<BYTE>(255 * (1 + r % 9) / 10), 0};
         ::AlphaBlend(dest.dc, 0, 0, kWidth, kHeight, fresh.dc, 0, 0, kWidth, kHeight, blend);
         ::GdiFlush();
     }
-    return (Now() - start) / rounds;
+    return (BenchNowMs() - start) / rounds;
 }
 
 void Fade()
@@ -125,7 +118,7 @@ void Swatch()
     ::SelectObject(sheet.dc, ::GetStockObject(DEFAULT_GUI_FONT));
     ::SetBkMode(sheet.dc, TRANSPARENT);
     const int rounds = 20;
-    double start = Now();
+    double start = BenchNowMs();
     for (int r = 0; r < rounds; ++r) {
         pDC->FillSolidRect(0, 0, w, h, pm->LookupColor(15));
         for (int bar = 0; bar < 3; ++bar) {
@@ -141,15 +134,15 @@ void Swatch()
         }
         ::GdiFlush();
     }
-    const double painted = (Now() - start) / rounds;
-    start = Now();
+    const double painted = (BenchNowMs() - start) / rounds;
+    start = BenchNowMs();
     RECT all = {0, 0, w, h};
     for (int r = 0; r < rounds; ++r) {
         ::FillRect(sheet.dc, &all, static_cast<HBRUSH>(::GetStockObject(LTGRAY_BRUSH)));
         ::BitBlt(sheet.dc, 0, 0, w, h, source.dc, 0, 0, SRCCOPY);
         ::GdiFlush();
     }
-    const double floor = (Now() - start) / rounds;
+    const double floor = (BenchNowMs() - start) / rounds;
     std::printf("[swatch] %d x %d cell grid: %.3f ms, FillRect + BitBlt %.3f ms, ratio %.1f\n", w, h, painted, floor,
                 painted / floor);
     pm->InternalRelease();
