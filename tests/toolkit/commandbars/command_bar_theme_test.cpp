@@ -22,18 +22,7 @@ protected:
     void SetUp() override
     {
         CQTKPaintManager::SetTheme(0);
-        ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 120));
-        const UINT resources[] = {IDR_HOST_STANDARD, IDR_HOST_WIDE};
-        HostBar* bars[] = {standard.bar, wide.bar};
-        int top = 0;
-        for (int i = 0; i < 2; ++i) {
-            ASSERT_TRUE(bars[i]->CreateChild(&owner, CRect(0, top, 460, top + 40)));
-            bars[i]->Position = qtkBarTop;
-            ASSERT_TRUE(bars[i]->LoadToolBar(resources[i]));
-            top += bars[i]->LayOutAsToolbar(460).cy + 4;
-        }
-        ::SetForegroundWindow(owner.m_hWnd);
-        PumpMessages();
+        ASSERT_TRUE(CreateToolbarScene(owner, standard.bar, wide.bar));
     }
 
     // The bar's client area as the bar paints it.

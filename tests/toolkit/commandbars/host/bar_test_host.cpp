@@ -1,6 +1,7 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/commandbars/host/host_resource_ids.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
 #include "toolkit/images/svg_image.h"
@@ -110,5 +111,25 @@ CSize HostBar::LayOutAsToolbar(int width)
     SetWindowPos(nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     Redraw(nullptr, FALSE);
     return size;
+}
+
+BOOL CreateToolbarScene(HostOwner& owner, HostBar* standard, HostBar* wide)
+{
+    if (!owner.CreateOwner(40, 40, 480, 120))
+        return FALSE;
+    const UINT resources[] = {IDR_HOST_STANDARD, IDR_HOST_WIDE};
+    HostBar* bars[] = {standard, wide};
+    int top = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (!bars[i]->CreateChild(&owner, CRect(0, top, 460, top + 40)))
+            return FALSE;
+        bars[i]->Position = qtkBarTop;
+        if (!bars[i]->LoadToolBar(resources[i]))
+            return FALSE;
+        top += bars[i]->LayOutAsToolbar(460).cy + 4;
+    }
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    return TRUE;
 }
 } // namespace bar_host

@@ -80,4 +80,8 @@ struct BarHolder
     BarHolder& operator=(const BarHolder&) = delete;
     HostBar* operator->() const { return bar; }
 };
+// The toolbar scene the look tests paint: the owner at (40, 40, 480 x 120) with the host's
+// standard and wide toolbars loaded from their resources, stacked at the top and laid out 460 px
+// wide, the owner in front. FALSE when a window or a resource fails.
+BOOL CreateToolbarScene(HostOwner& owner, HostBar* standard, HostBar* wide);
 } // namespace bar_host
