@@ -287,10 +287,7 @@ void CQTKControlEditCtrl::OnSetFocus(CWnd* pOldWnd)
     if (Owner)
         Owner->OnEditSetFocus(pOldWnd ? pOldWnd->m_hWnd : nullptr);
     CQTKCommandBarEditCtrl::OnSetFocus(pOldWnd);
-    SendMessage(EM_SETSEL, 0, 0);
-    SendMessage(EM_SCROLLCARET, 0, 0);
-    // Selecting everything at once would be undone by the click that gave the focus.
-    PostMessage(EM_SETSEL, 0, -1);
+    SelectAllAfterFocus();
 }
 
 void CQTKControlEditCtrl::OnKillFocus(CWnd* pNewWnd)
@@ -307,6 +304,14 @@ void CQTKCommandBarEditCtrl::ForwardMouseMoveToBar(CQTKCommandBar* pBar, UINT nF
         return;
     MapWindowPoints(pBar, &point, 1);
     pBar->SendMessage(WM_MOUSEMOVE, nFlags, MAKELPARAM(point.x, point.y));
+}
+
+void CQTKCommandBarEditCtrl::SelectAllAfterFocus()
+{
+    SendMessage(EM_SETSEL, 0, 0);
+    SendMessage(EM_SCROLLCARET, 0, 0);
+    // Selecting everything at once would be undone by the click that gave the focus.
+    PostMessage(EM_SETSEL, 0, -1);
 }
 
 void CQTKCommandBarEditCtrl::KeepTextOnDestroy(CString& strCache, BOOL& bDirty)

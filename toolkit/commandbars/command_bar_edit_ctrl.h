@@ -65,6 +65,8 @@ public:
     // (null: nothing), and the text is kept in the owner's cache when the window goes.
     void ForwardMouseMoveToBar(CQTKCommandBar* pBar, UINT nFlags, CPoint point);
     void KeepTextOnDestroy(CString& strCache, BOOL& bDirty);
+    // Shows the start of the text at once and selects all of it once the focusing click is over.
+    void SelectAllAfterFocus();
     // Applies the owner's colours as the default character format and the background.
     void UpdateCharFormat();
     // Replaces the text so that an owner sees one change, for the final text.

@@ -42,10 +42,7 @@ void CQTKControlComboBoxEditCtrl::OnSetFocus(CWnd* pOldWnd)
     CQTKCommandBarEditCtrl::OnSetFocus(pOldWnd);
     if (Owner)
         Owner->OnEditSetFocus(pOldWnd ? pOldWnd->m_hWnd : nullptr);
-    SendMessage(EM_SETSEL, 0, 0);
-    SendMessage(EM_SCROLLCARET, 0, 0);
-    // Selecting everything at once would be undone by the click that gave the focus.
-    PostMessage(EM_SETSEL, 0, -1);
+    SelectAllAfterFocus();
 }
 
 void CQTKControlComboBoxEditCtrl::OnKillFocus(CWnd* pNewWnd)
