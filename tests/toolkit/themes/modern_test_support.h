@@ -65,6 +65,9 @@ public:
     CSize GetCaptionButtonSize(UINT, CWnd*) override { return CSize(0, 0); }
     CRect GetCaptionButtonMargins() override { return CRect(0, 0, 0, 0); }
     void DrawCaptionButton(CDC*, CRect, UINT, BOOL, BOOL, BOOL) override {}
+    HRGN GetFrameRegion(CQTKCommandBarsFrameHook*, int, int) override { return nullptr; }
+    void DrawFrame(CDC*, CQTKCommandBarsFrameHook*) override {}
+    void DrawCaptionButtonEx(CDC*, CRect, UINT, BOOL, BOOL, BOOL, CQTKRibbonBar*) override {}
     COLORREF GetCustomColor(int) override { return COLORREF(-1); }
     void SetCustomAccentColor(COLORREF clr) override { accentOverride = clr; }
     COLORREF GetCustomAccentColor() override { return accentOverride != COLORREF(-1) ? accentOverride : accentBase; }
