@@ -6,6 +6,8 @@
 #include <windows.h>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -70,7 +72,14 @@ private:
 class ThemeHook : public CQTKCommandBarsFrameHook
 {
 public:
-    ThemeHook(HWND hWnd, CQTKFramePaintManager* pTheme) : m_pTheme(pTheme) { m_hwndFrame = hWnd; }
+    // The caption buttons start hidden: nothing laid them out, and the probes of the caption
+    // must not meet them.
+    ThemeHook(HWND hWnd, CQTKFramePaintManager* pTheme) : m_pTheme(pTheme)
+    {
+        m_hwndFrame = hWnd;
+        for (int i = 0; m_pCaptionButtons && i < m_pCaptionButtons->GetCount(); ++i)
+            m_pCaptionButtons->ControlAt(i)->SetHideFlags(qtkHideGeneric);
+    }
     BOOL IsCaptionVisible() override { return m_bCaptionVisible; }
     BOOL m_bCaptionVisible = TRUE;
 
