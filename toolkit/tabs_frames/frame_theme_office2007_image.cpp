@@ -100,7 +100,7 @@ HRGN CQTKRibbonOffice2007FrameTheme::GetFrameRegion(CQTKCommandBarsFrameHook* pH
 {
     if (QTKIsFrameMaximized(pHook))
         return nullptr;
-    const BOOL cut = m_bRoundedBottom || QTKFrameHasJoinedStatusBar(this, pHook, nullptr);
+    const BOOL cut = m_bRoundedBottom || (pHook && pHook->HasVisibleStatusBar(nullptr));
     return QTKCreateSteppedFrameRegion(cx, cy, cut, TRUE);
 }
 
@@ -170,9 +170,9 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
     const int L = C.left;
     const int B = h - C.bottom;
     const int T = GetFrameBorders(pHook).top;
-    const int K = QTKFrameCaptionBottom(this, pHook);
+    const int K = pHook->GetFrameCaptionHeight();
     int S = 0;
-    const BOOL joined = QTKFrameHasJoinedStatusBar(this, pHook, &S);
+    const BOOL joined = pHook->HasVisibleStatusBar(&S);
     const int V = h - K - (joined ? S + 1 : 0);
     const BOOL active = pHook->IsActive();
     const COLORREF* band = active ? m_clrBorderActive : m_clrBorderInactive;
@@ -271,7 +271,7 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
             source.bottom = source.top + T;
             topCenter->DrawImageNoMargins(pDC, CRect(L, 0, w - L, T), source);
         }
-        // The ribbon bar's own frame pieces come with the ribbon; a menu-title bar has none.
+        pHook->DrawRibbonFramePart(pDC);
     }
 
     if (joined)

@@ -152,7 +152,7 @@ HRGN CQTKFrameThemeOffice2007System::GetFrameRegion(CQTKCommandBarsFrameHook* pH
 {
     if (QTKIsFrameMaximized(pHook))
         return nullptr;
-    const BOOL cut = m_bRoundedBottom || QTKFrameHasJoinedStatusBar(this, pHook, nullptr);
+    const BOOL cut = m_bRoundedBottom || (pHook && pHook->HasVisibleStatusBar(nullptr));
     return QTKCreateSteppedFrameRegion(cx, cy, cut, FALSE);
 }
 

@@ -3,7 +3,6 @@
 #include "platform/window.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
-#include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
@@ -19,32 +18,6 @@ BOOL QTKIsFrameMaximized(CQTKCommandBarsFrameHook* pHook)
 {
     HWND hFrame = pHook ? pHook->GetFrameWindow() : nullptr;
     return hFrame && ::IsZoomed(hFrame);
-}
-
-int QTKFrameCaptionBottom(CQTKFramePaintManager* pTheme, CQTKCommandBarsFrameHook* pHook)
-{
-    CQTKFramePaintManager* inForce = CQTKCommandBarsFrameHook::ResolveFramePaintManager(pHook);
-    if (!inForce)
-        inForce = pTheme;
-    return inForce->GetFrameBorders(pHook).top + inForce->GetCaptionHeight();
-}
-
-BOOL QTKFrameHasJoinedStatusBar(CQTKFramePaintManager* pTheme, CQTKCommandBarsFrameHook* pHook, int* pHeight)
-{
-    if (!pTheme || !pTheme->IsStatusBarJoinsFrame())
-        return FALSE;
-    if (!pTheme->m_pPaintManager || !pTheme->m_pPaintManager->m_bThemedStatusBar)
-        return FALSE;
-    HWND hStatusBar = StatusBarWindow(pHook);
-    if (!hStatusBar || !(::GetWindowLongW(hStatusBar, GWL_STYLE) & WS_VISIBLE))
-        return FALSE;
-    if (pHeight)
-    {
-        RECT rc;
-        ::GetWindowRect(hStatusBar, &rc);
-        *pHeight = rc.bottom - rc.top;
-    }
-    return TRUE;
 }
 
 CQTKStatusBar* QTKFrameStatusBar(CQTKCommandBarsFrameHook* pHook)

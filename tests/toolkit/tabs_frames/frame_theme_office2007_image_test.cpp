@@ -57,6 +57,7 @@ protected:
         m_frame.reset(new InsetFrame(kWidth, kHeight, kInsets));
         ASSERT_TRUE(m_frame->hwnd());
         m_hook.reset(new ThemeHook(m_frame->hwnd(), m_theme.get()));
+        m_hook->SetPaintManager(m_pm);
     }
     void TearDown() override
     {
@@ -94,6 +95,8 @@ class JoinedStatusBar
 public:
     JoinedStatusBar(HWND hFrame, std::vector<CQTKStatusBarPane> panes) : m_panes(std::move(panes))
     {
+        // A status bar counts only while it is really visible, so the frame is shown.
+        ::ShowWindow(hFrame, SW_SHOWNOACTIVATE);
         RECT rc;
         ::GetClientRect(hFrame, &rc);
         m_hwnd = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, rc.bottom - kStatusHeight, rc.right,
