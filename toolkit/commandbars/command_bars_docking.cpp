@@ -99,6 +99,11 @@ BOOL CQTKCommandBars::EnableFrameTheme(BOOL bEnable)
     if (bEnable) {
         if (FrameHook)
             return FrameHook->UpdateFrameDrawing();
+        // The frame themes bring the frame hook with them: asking for the frame theme first lets
+        // its library register the hook.
+        if (!s_pfnCreateFrameHook)
+            if (CQTKPaintManager* paintManager = ResolvePaintManager())
+                paintManager->GetFramePaintManager();
         CQTKCommandBarsFrameHook* hook = s_pfnCreateFrameHook ? s_pfnCreateFrameHook() : nullptr;
         if (!hook)
             return FALSE;

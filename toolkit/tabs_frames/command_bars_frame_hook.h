@@ -1,22 +1,58 @@
-// What the command-bar layer reads of the frame hook of a command-bars manager: whether the hooked
-// frame is active, whether it draws with desktop composition, whether the hook draws the frame,
-// and which frame paint manager is in force for it. The hook observes the paint manager it uses.
+// The frame hook of a command-bars manager: it takes over the non-client area of the manager's site
+// window through the hook manager, computes the client area and the window region itself, draws
+// borders, caption, icon and caption buttons through the frame paint manager in force, tracks its
+// own caption buttons, and steps aside for the system's composited frame when desktop composition
+// is on.
+//
+// Ownership: the manager creates, enables and deletes the hook (CQTKCommandBars::EnableFrameTheme).
+// The hook owns its caption-button collection and its resource-images subscription; it holds one
+// reference on the explicit paint manager (SetPaintManager) and one on the global paint manager
+// while it lives. The manager, bars and frame window it points at are not owned.
 #pragma once
 
 #include <windows.h>
 
+#include "toolkit/base/hook_manager.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/tabs_frames/frame_shadow_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
 class CQTKCommandBars;
 class CQTKFramePaintManager;
 class CQTKRibbonBar;
+class CQTKMenuTitleBar;
 class CQTKControls;
 class CQTKControl;
+class CQTKFrameShadow;
+class CQTKNotifySink;
+class CDC;
 
-class CQTKCommandBarsFrameHook : public IQTKPaintManagerEvents
+// Timers the hook sets on its frame window.
+const UINT_PTR QTK_FRAMEHOOK_HOVER_TIMER = 44209;        // caption-button hover poll, 50 ms
+const UINT_PTR QTK_FRAMEHOOK_STYLE_REFRESH_TIMER = 44241; // deferred frame-style refresh, 100 ms
+
+class CQTKCommandBarsFrameHook : public CQTKHookManagerHookAble,
+                                 public IQTKPaintManagerEvents,
+                                 public IQTKFrameShadowManagerEvents
 {
 public:
-    ~CQTKCommandBarsFrameHook() override {}
+    // One of the four caption buttons: its command id is the system command, its icon id the
+    // hit-test code it answers.
+    class CControlCaptionButton : public CQTKControl
+    {
+    public:
+        explicit CControlCaptionButton(CQTKCommandBarsFrameHook* pHook) : m_pHook(pHook) {}
+        // Selected while it is the hook's hot button, pressed while that button is held down.
+        int GetSelected() const override;
+        int GetPressed() const override;
+
+        CQTKCommandBarsFrameHook* m_pHook;   // the owning hook
+    };
+
+    CQTKCommandBarsFrameHook();
+    ~CQTKCommandBarsFrameHook() override;
+    CQTKCommandBarsFrameHook(const CQTKCommandBarsFrameHook&) = delete;
+    CQTKCommandBarsFrameHook& operator=(const CQTKCommandBarsFrameHook&) = delete;
 
     // The frame paint manager in force for the hooked frame; null without a hook.
     static CQTKFramePaintManager* ResolveFramePaintManager(CQTKCommandBarsFrameHook* pHook)
@@ -24,17 +60,17 @@ public:
         return pHook ? pHook->GetFramePaintManagerInForce() : nullptr;
     }
 
-    // What the manager asks of its hook. The hook classes come with the frame subsystem; until
-    // then these answer "nothing done".
-    virtual void AttachToManager(CQTKCommandBars*) {}
-    virtual void Detach() {}
-    // Re-reads whether the frame is drawn by the hook; the answer of a theme switch.
-    virtual BOOL UpdateFrameDrawing() { return FALSE; }
+    // Enables the hook on the manager's site window, or detaches it for null.
+    virtual void AttachToManager(CQTKCommandBars* pManager);
+    // Gives the frame back to the system: no region, the system's frame, no subclass.
+    virtual void Detach();
+    // Asks the frame theme for a shadow again; answers whether the frame has one.
+    virtual BOOL UpdateFrameDrawing();
     // The frame follows a size change of the top dock bar under composition.
-    virtual void UpdateFrame() {}
+    virtual void UpdateFrame() { OnFrameSize(); }
 
     // Whether the hook draws the caption itself (no bar owns it).
-    virtual BOOL IsCaptionVisible() { return TRUE; }
+    virtual BOOL IsCaptionVisible();
     // The window of the frame's shadow, or null without one.
     virtual HWND GetFrameShadowWindow() { return nullptr; }
     HWND GetFrameWindow() const { return m_hwndFrame; }
@@ -43,22 +79,104 @@ public:
     BOOL IsDwmEnabled() const { return m_bDwmEnabled; }
     BOOL IsFrameDrawing() const { return m_bFrameDrawing; }
 
+    virtual void OnUpdateMdiChildTheme() {}
+    virtual void RemoveFrameShadow();
+    // Null or the global paint manager: follow the manager's (or the global) paint manager.
+    virtual void SetPaintManager(CQTKPaintManager* pPaintManager);
+
+    // The manager's paint manager, else the global one when asked for, else the explicit one.
+    CQTKPaintManager* ResolvePaintManager();
+    CQTKFramePaintManager* ResolveFramePaintManager();
+    // Border thicknesses (left, top, right, bottom); empty without a frame paint manager.
+    CRect QueryFrameBorders();
+    int GetFrameCaptionHeight();
+    BOOL IsMaximizedMdiChild();
+    // A joined status bar: the theme joins it, the frame has a visible one and the paint manager
+    // themes status bars. pHeight (may be null) gets its height.
+    BOOL HasVisibleStatusBar(int* pHeight);
+    // The enabled caption button at a point in window coordinates, else null.
+    CQTKControl* EnabledCaptionButtonAt(int x, int y);
+
+    void RecalcFrame();
+    void PostIdleUpdate();
+    void RefreshFrameSize();
+    void OnFrameSize();
+    void RedrawFrame();
+    void RefreshFrameStyle();
+    void UpdateFrameRegion(int cx, int cy, BOOL bForce);
+    void UpdateCaptionButtons();
+    void DrawRibbonFramePart(CDC* pDC);
+
+    // The shared WinEvent callback; a direct call stands for the system's event.
+    static void CALLBACK OnWinEvent(HWINEVENTHOOK hWinEventHook, DWORD event, HWND hWnd, LONG idObject,
+                                    LONG idChild, DWORD dwEventThread, DWORD dwmsEventTime);
+    void OnResourceImagesChanged(DWORD eventId, WPARAM p1, LPARAM p2);
+
+    int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override;
+    void OnShadowDestroyed(CQTKFrameShadowManager* pManager, HWND hWnd, CQTKFrameShadow* pShadow) override;
+
+    // Raised while the hook itself provokes non-client messages.
+    int m_nReentrancy = 0;
     // Set from WM_NCACTIVATE of the hooked frame.
     BOOL m_bActive = TRUE;
     // The frame draws with desktop composition.
     BOOL m_bDwmEnabled = FALSE;
-    // The hook draws the frame itself.
+    // The hook draws the frame itself (it is enabled).
     BOOL m_bFrameDrawing = FALSE;
     // The hooked site window.
     HWND m_hwndFrame = nullptr;
     // The manager's menu bar when it is a ribbon bar; not owned.
     CQTKRibbonBar* m_pRibbonBar = nullptr;
+    // The manager's menu-title bar; not owned.
+    CQTKMenuTitleBar* m_pMenuTitleBar = nullptr;
+    CQTKCommandBars* m_pManager = nullptr;
+    // Set by SetPaintManager; referenced and observed.
+    CQTKPaintManager* m_pPaintManager = nullptr;
+    BOOL m_bUseGlobalPaintManager = FALSE;
+    // Window size for which the region was last computed.
+    CSize m_szLast = CSize(0, 0);
+    BOOL m_bRecalcPending = FALSE;
     // The caption buttons in drawing order; owned by the hook.
     CQTKControls* m_pCaptionButtons = nullptr;
     // The caption button under the cursor (one of m_pCaptionButtons), and whether it is held down.
     CQTKControl* m_pHotCaptionButton = nullptr;
     BOOL m_bCaptionButtonPressed = FALSE;
+    BOOL m_bRegionGuard = FALSE;
+    BOOL m_bDestroying = FALSE;
+    // With composition, the glass also covers the manager's first bar.
+    BOOL m_bGlassOverFirstBar = FALSE;
+    CQTKFrameShadow* m_pFrameShadow = nullptr;
+    UINT m_nUpdateStateMessage;
+    UINT m_nQueryStateMessage;
+    CQTKNotifySink* m_pNotifySink = nullptr;
+    // This hook holds one counted suspension of the skin's frame drawing.
+    BOOL m_bSkinSuspended = FALSE;
 
 protected:
-    virtual CQTKFramePaintManager* GetFramePaintManagerInForce() = 0;
+    virtual CQTKFramePaintManager* GetFramePaintManagerInForce() { return ResolveFramePaintManager(); }
+
+private:
+    void AddCaptionButton(int nCommandId, int nHitCode);
+    BOOL ComputeDwmFlag() const;
+    void UpdateWinEventHook();
+    void StopObservingPaintManager();
+    BOOL OnNcCalcSize(WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    LRESULT HitTestCaption(LPARAM lParam);
+    void OnNcActivate(WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    void TrackCaptionButton(CQTKControl* pButton);
+    int DispatchHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
+
+    // This hook holds one use of the shared WinEvent hook.
+    BOOL m_bWinEventUser = FALSE;
+    // The frame window is being destroyed: nothing is given back to it any more.
+    BOOL m_bFrameDying = FALSE;
 };
+
+class CQTKWinEventHook;
+// The one WinEvent hook that every enabled frame hook of the process shares.
+CQTKWinEventHook* QTKFrameHookWinEventHook();
+
+// Puts the frame hook into the command bars' creation of frame hooks. Safe to call any number of
+// times; every frame paint manager's construction calls it.
+void QTKRegisterCommandBarsFrameHook();

@@ -67,6 +67,9 @@ CQTKFramePaintManager::CQTKFramePaintManager(CQTKPaintManager* pPaintManager)
     m_nCaptionHeight = 22;
     m_szCaptionButton = CSize(21, 21);
     m_szChildCaptionButton = CSize(21, 21);
+    // A frame theme is what a hooked frame draws with, so every program that has one can hook
+    // its frames.
+    QTKRegisterCommandBarsFrameHook();
 }
 
 CQTKFramePaintManager::~CQTKFramePaintManager() {}

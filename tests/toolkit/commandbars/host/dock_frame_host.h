@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
+#include "tests/common/desktop_input.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -48,10 +49,10 @@ private:
     CWnd m_pane;
 };
 
-// Real mouse input: an absolute move, and the buttons.
-void SendMouseMove(POINT screen);
-void SendMouseButton(DWORD dwFlags);
-void SendKey(WORD vk, BOOL bUp);
-// Pumps this thread's messages for a while (the drag loop runs inside a dispatch).
-void PumpFor(DWORD milliseconds);
+// Real mouse input and the bounded pump are shared with the other hosts (the drag loop runs
+// inside a dispatch).
+using desktop_input::PumpFor;
+using desktop_input::SendKey;
+using desktop_input::SendMouseButton;
+using desktop_input::SendMouseMove;
 } // namespace bar_host

@@ -1,0 +1,141 @@
+// Screens of the hooked host frame under build/artefacts/screens/frames/: active and inactive,
+// with a joined status bar, and maximised. Each shot is read back at the frame's parts, so a
+// frame the hook failed to draw shows as a failure and not only as a picture.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+
+#include "tests/common/desktop_input.h"
+#include "tests/common/frame_host.h"
+#include "tests/common/screen_shots.h"
+#include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/controls.h"
+
+using frame_host::HostFrame;
+using frame_host::SolidFrameTheme;
+
+namespace
+{
+struct Scene
+{
+    const wchar_t* page;
+    bool active;
+    bool statusBar;
+    bool maximised;
+};
+
+// The part of a window that lies on the screen, copied from the screen; the shot's window
+// rectangle is that part.
+screen_shots::Shot ScreenShot(HWND hWnd)
+{
+    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    desktop_input::PumpFor(300);
+    CRect window;
+    ::GetWindowRect(hWnd, &window);
+    CRect visible;
+    visible.IntersectRect(window, CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
+    screen_shots::Shot shot;
+    if (visible.IsRectEmpty())
+        return shot;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = visible.Width();
+    info.bmiHeader.biHeight = -visible.Height();
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HDC screen = ::GetDC(nullptr);
+    HDC memory = ::CreateCompatibleDC(screen);
+    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = ::SelectObject(memory, bitmap);
+    ::BitBlt(memory, 0, 0, visible.Width(), visible.Height(), screen, visible.left, visible.top, SRCCOPY);
+    ::GdiFlush();
+    shot.width = visible.Width();
+    shot.height = visible.Height();
+    shot.window = visible;
+    const DWORD* pixels = static_cast<const DWORD*>(bits);
+    for (int i = 0; i < shot.width * shot.height; ++i)
+        shot.pixels.push_back(RGB(GetBValue(pixels[i]), GetGValue(pixels[i]), GetRValue(pixels[i])));
+    ::SelectObject(memory, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(memory);
+    ::ReleaseDC(nullptr, screen);
+    return shot;
+}
+
+class FrameHookScreens : public ::testing::TestWithParam<Scene>
+{
+protected:
+    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
+    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
+    int m_previousComposition = -1;
+};
+
+TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
+{
+    const Scene scene = GetParam();
+    HostFrame host(0);
+    SolidFrameTheme* theme = new SolidFrameTheme(host.m_pPaintManager);
+    host.UseFrameTheme(theme);
+    ASSERT_TRUE(host.Create(CRect(30, 30, 530, 380)));
+    ::SetWindowTextW(host.Hwnd(), L"Frame host - hooked");
+    if (scene.statusBar) {
+        theme->SetStatusBarJoinsFrame(TRUE);
+        host.m_pPaintManager->m_bThemedStatusBar = TRUE;
+        host.AddStatusBar(22);
+    }
+    ASSERT_TRUE(host.EnableFrameTheme(TRUE));
+    CQTKCommandBarsFrameHook* hook = host.Hook();
+    ASSERT_NE(nullptr, hook);
+    if (scene.maximised)
+        ::ShowWindow(host.Hwnd(), SW_MAXIMIZE);
+    // Without a window manager a newly shown window is told it is inactive: activate it first.
+    // The shot activates the frame as well; a disabled frame (behind a modal dialog) stays
+    // inactive through that.
+    host.Activate();
+    if (!scene.active) {
+        ::EnableWindow(host.Hwnd(), FALSE);
+        ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, TRUE, 0);
+    }
+    // The display shows a window's drawing once its thread pumps again.
+    desktop_input::PumpFor(200);
+
+    // A maximised frame overhangs the screen, which a window shot cannot copy: take the screen.
+    const screen_shots::Shot shot = scene.maximised ? ScreenShot(host.Hwnd()) : screen_shots::capture(host.Hwnd());
+    ASSERT_FALSE(shot.empty());
+    ASSERT_EQ(scene.active, hook->IsActive() != FALSE);
+    EXPECT_FALSE(screen_shots::save(shot, L"frames", L"solid", scene.page).empty());
+
+    const CRect borders = hook->QueryFrameBorders();
+    const COLORREF border = scene.active ? frame_host::kBorderActive : frame_host::kBorderInactive;
+    const COLORREF caption = scene.active ? frame_host::kCaptionActive : frame_host::kCaptionInactive;
+    // Window coordinates to the shot's: a maximised frame overhangs the screen, which shows only
+    // its caption and buttons.
+    CRect window;
+    ::GetWindowRect(host.Hwnd(), &window);
+    const CPoint offset(window.left - shot.window.left, window.top - shot.window.top);
+    if (!scene.maximised) {
+        EXPECT_EQ(border, shot.at(1, shot.height / 2)) << "left border";
+    }
+    const int captionRow = (borders.top + hook->GetFrameCaptionHeight()) / 2 + offset.y;
+    EXPECT_GT(screen_shots::share(shot, RECT{shot.width / 3, captionRow - 2, shot.width / 2, captionRow + 2}, caption,
+                                  0),
+              0.5)
+        << "caption band";
+    CQTKControl* close = hook->m_pCaptionButtons->FindById(SC_CLOSE);
+    const CPoint closeCentre = close->GetRect().CenterPoint() + offset;
+    EXPECT_EQ(frame_host::kButtonNormal, shot.at(closeCentre.x, closeCentre.y)) << "close button";
+    ::EnableWindow(host.Hwnd(), TRUE);
+    if (scene.maximised)
+        ::ShowWindow(host.Hwnd(), SW_RESTORE);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scenes, FrameHookScreens,
+                         ::testing::Values(Scene{L"active", true, false, false}, Scene{L"inactive", false, false, false},
+                                           Scene{L"status-bar", true, true, false},
+                                           Scene{L"maximised", true, false, true}));
+} // namespace

@@ -1,0 +1,24 @@
+#include "toolkit/tabs_frames/frame_theme_creators.h"
+
+#include "toolkit/tabs_frames/frame_theme_office2007_image.h"
+#include "toolkit/tabs_frames/frame_theme_office2007_system.h"
+#include "toolkit/themes/frame_ribbon_factory.h"
+
+namespace
+{
+CQTKFramePaintManager* CreateOffice2007SystemFrame(CQTKPaintManager* pPaintManager)
+{
+    return new CQTKFrameThemeOffice2007System(pPaintManager);
+}
+
+CQTKFramePaintManager* CreateOffice2007ImageFrame(CQTKPaintManager* pPaintManager)
+{
+    return new CQTKRibbonOffice2007FrameTheme(pPaintManager);
+}
+}  // namespace
+
+void QTKRegisterFrameThemeCreators()
+{
+    QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", &CreateOffice2007SystemFrame);
+    QTKRegisterFramePaintManagerCreator("CQTKRibbonOffice2007FrameTheme", &CreateOffice2007ImageFrame);
+}
