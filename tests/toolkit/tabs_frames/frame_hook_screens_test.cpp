@@ -11,9 +11,12 @@
 #include "tests/common/frame_host.h"
 #include "tests/common/screen_shots.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/tabs_frames/frame_theme_fixture.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/tabs_frames/frame_theme_office2007_image.h"
+#include "toolkit/tabs_frames/frame_theme_office2007_system.h"
 
 using frame_host::HostFrame;
 using frame_host::SolidFrameTheme;
@@ -133,6 +136,84 @@ TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
     if (scene.maximised)
         ::ShowWindow(host.Hwnd(), SW_RESTORE);
 }
+
+// The two 2007 looks over the fixture data, on the hooked host frame.
+struct LookScene
+{
+    const wchar_t* look;   // "image" or "system"
+    const wchar_t* page;
+    bool active;
+    bool statusBar;
+};
+
+class FrameHookLookScreens : public ::testing::TestWithParam<LookScene>
+{
+protected:
+    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
+    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
+    int m_previousComposition = -1;
+};
+
+TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
+{
+    const LookScene scene = GetParam();
+    const bool image = std::wstring(scene.look) == L"image";
+    frame_fixture::ScopedFrameStyle style(image ? L"FRAME_STYLE_INI" : nullptr);
+    if (image) {
+        ASSERT_TRUE(style.loaded());
+    }
+    HostFrame host(0);
+    CQTKFramePaintManager* theme = image ? static_cast<CQTKFramePaintManager*>(
+                                               new CQTKRibbonOffice2007FrameTheme(host.m_pPaintManager))
+                                         : new CQTKFrameThemeOffice2007System(host.m_pPaintManager);
+    host.UseFrameTheme(theme);
+    theme->RefreshMetrics();
+    ASSERT_TRUE(host.Create(CRect(40, 40, 520, 360)));
+    ::SetWindowTextW(host.Hwnd(), L"Frame host - 2007 look");
+    if (scene.statusBar) {
+        theme->SetStatusBarJoinsFrame(TRUE);
+        host.m_pPaintManager->m_bThemedStatusBar = TRUE;
+        host.AddStatusBar(22);
+    }
+    ASSERT_TRUE(host.EnableFrameTheme(TRUE));
+    CQTKCommandBarsFrameHook* hook = host.Hook();
+    ASSERT_NE(nullptr, hook);
+    host.Activate();
+    if (!scene.active) {
+        ::EnableWindow(host.Hwnd(), FALSE);
+        ::SendMessageW(host.Hwnd(), WM_NCACTIVATE, TRUE, 0);
+    }
+    desktop_input::PumpFor(200);
+
+    const screen_shots::Shot shot = screen_shots::capture(host.Hwnd());
+    ::EnableWindow(host.Hwnd(), TRUE);
+    ASSERT_FALSE(shot.empty());
+    ASSERT_EQ(scene.active, hook->IsActive() != FALSE);
+    EXPECT_FALSE(screen_shots::save(shot, L"frames", scene.look, scene.page).empty());
+
+    // The look's own colours show in the frame, and nothing of the system's caption is left.
+    const CRect borders = hook->QueryFrameBorders();
+    const RECT captionBand = {0, 0, shot.width, hook->GetFrameCaptionHeight()};
+    if (image) {
+        EXPECT_GT(screen_shots::share(shot, captionBand, frame_fixture::TopCenter(scene.active), 2), 0.3)
+            << "the caption picture of the state";
+    } else {
+        bool found = false;
+        for (int part = 0; part < 24 && !found; ++part)
+            found = screen_shots::share(shot, RECT{0, 0, borders.left, shot.height},
+                                        frame_fixture::MarkupPart(part), 2) > 0.5;
+        EXPECT_TRUE(found) << "the left border shows no markup part";
+    }
+    EXPECT_EQ(0.0, screen_shots::share(shot, captionBand, ::GetSysColor(scene.active ? COLOR_ACTIVECAPTION
+                                                                                    : COLOR_INACTIVECAPTION), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Looks, FrameHookLookScreens,
+                         ::testing::Values(LookScene{L"image", L"active", true, false},
+                                           LookScene{L"image", L"inactive", false, false},
+                                           LookScene{L"image", L"status-bar", true, true},
+                                           LookScene{L"system", L"active", true, false},
+                                           LookScene{L"system", L"inactive", false, false}));
 
 INSTANTIATE_TEST_SUITE_P(Scenes, FrameHookScreens,
                          ::testing::Values(Scene{L"active", true, false, false}, Scene{L"inactive", false, false, false},

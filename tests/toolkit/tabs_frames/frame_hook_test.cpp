@@ -58,8 +58,10 @@ HRESULT WINAPI AnswerCompositionOn(BOOL* enabled)
     *enabled = TRUE;
     return S_OK;
 }
-HRESULT WINAPI RecordDefWindowProc(HWND, UINT, WPARAM, LPARAM, LRESULT*)
+std::vector<UINT> g_offered;
+HRESULT WINAPI RecordDefWindowProc(HWND, UINT message, WPARAM, LPARAM, LRESULT*)
 {
+    g_offered.push_back(message);
     return FALSE;
 }
 
@@ -541,6 +543,35 @@ TEST_F(FrameHookTest, AMenuTitleBarOwnsTheCaption)
     PumpMessages();
     EXPECT_GE(host->m_frame.Count(WM_WINDOWPOSCHANGED), 1);
     EXPECT_EQ(nullptr, hook->m_pHotCaptionButton);
+}
+
+TEST_F(FrameHookTest, UnderCompositionABarsCaptionIsGlassAndItsHitTestsAreOfferedToTheSystem)
+{
+    QTKDwmFunctionTable recording = {&RecordDefWindowProc, &AnswerCompositionOn, &RecordExtendFrame};
+    const QTKDwmFunctionTable system = QTKSetDwmFunctions(recording);
+    QTKSetCompositionOverride(1);
+    g_extended.clear();
+    g_offered.clear();
+    CQTKMenuTitleBar* bar = static_cast<CQTKMenuTitleBar*>(RUNTIME_CLASS(CQTKMenuTitleBar)->CreateObject());
+    bar->BarID = 1;
+    bar->CommandBars = &host->m_manager;
+    host->m_manager.Bars.Add(bar);
+    CQTKCommandBarsFrameHook* hook = Enable(host);
+    ASSERT_NE(nullptr, hook);
+    ASSERT_TRUE(hook->IsDwmEnabled());
+    ASSERT_FALSE(g_extended.empty());
+    EXPECT_EQ(hook->GetFrameCaptionHeight(), g_extended.back().cyTopHeight) << "the bar's caption is not glass";
+    EXPECT_EQ(0, host->ClientRectInWindow().top) << "the client does not reach the window's top";
+
+    const int captionHeight = hook->GetFrameCaptionHeight();
+    HitTest(host, CPoint(100, host->ClientRectInWindow().bottom - 5));
+    EXPECT_TRUE(g_offered.empty()) << "a client point was offered";
+    HitTest(host, CPoint(100, captionHeight / 2));
+    ASSERT_EQ(1u, g_offered.size());
+    EXPECT_EQ((UINT)WM_NCHITTEST, g_offered[0]);
+
+    host->EnableFrameTheme(FALSE);
+    QTKSetDwmFunctions(system);
 }
 
 TEST_F(FrameHookTest, ATitleChangeOfAnOwnCaptionOnlyRedraws)

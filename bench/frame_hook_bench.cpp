@@ -1,0 +1,82 @@
+// The frame hook's cost. Not a test: run by hand under Wine (tools/bench.sh).
+//
+// A hooked WM_NCPAINT of a 1280 x 800 frame against the system's own WM_NCPAINT of the same frame
+// unhooked, and a live resize of 50 size steps (the region update and a full frame repaint per
+// step) hooked against unhooked, in the same run. The frame theme is the frame host's solid theme,
+// so the figures show the hook's own work (layout of the caption buttons, region, window DC) plus
+// plain fills. Milliseconds and the ratio; there is no target.
+#include <windows.h>
+
+#include <cstdio>
+
+#include "tests/common/frame_host.h"
+#include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/win_theme_wrapper.h"
+
+namespace
+{
+double Now()
+{
+    LARGE_INTEGER f, c;
+    ::QueryPerformanceFrequency(&f);
+    ::QueryPerformanceCounter(&c);
+    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
+}
+
+const int kWidth = 1280, kHeight = 800, kPaints = 50, kSteps = 50;
+
+double NcPaints(HWND frame)
+{
+    const double start = Now();
+    for (int i = 0; i < kPaints; ++i)
+        ::SendMessageW(frame, WM_NCPAINT, 1, 0);
+    ::GdiFlush();
+    return (Now() - start) / kPaints;
+}
+
+double LiveResize(HWND frame)
+{
+    const double start = Now();
+    for (int i = 0; i < kSteps; ++i) {
+        const int cx = kWidth - 4 * (i + 1), cy = kHeight - 3 * (i + 1);
+        ::SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+    }
+    ::GdiFlush();
+    const double elapsed = (Now() - start) / kSteps;
+    ::SetWindowPos(frame, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    return elapsed;
+}
+} // namespace
+
+int main()
+{
+    // The test bed's system reports composition that nothing composites: measure the drawn frame.
+    QTKSetCompositionOverride(0);
+    frame_host::HostFrame host(0);
+    host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_pPaintManager));
+    if (!host.Create(CRect(0, 0, kWidth, kHeight))) {
+        std::printf("frame hook: no frame window\n");
+        return 1;
+    }
+    PumpMessages();
+    NcPaints(host.Hwnd());
+    const double systemPaint = NcPaints(host.Hwnd());
+    const double systemResize = LiveResize(host.Hwnd());
+
+    if (!host.EnableFrameTheme(TRUE) || !host.Hook()) {
+        std::printf("frame hook: frame theming could not be enabled\n");
+        return 1;
+    }
+    PumpMessages();
+    NcPaints(host.Hwnd());
+    const double hookedPaint = NcPaints(host.Hwnd());
+    const double hookedResize = LiveResize(host.Hwnd());
+
+    std::printf("frame hook: WM_NCPAINT %dx%d  system %.3f ms  hooked %.3f ms  ratio %.2fx\n", kWidth, kHeight,
+                systemPaint, hookedPaint, hookedPaint / systemPaint);
+    std::printf("frame hook: live resize step (%d steps)  system %.3f ms  hooked %.3f ms  ratio %.2fx\n", kSteps,
+                systemResize, hookedResize, hookedResize / systemResize);
+    return 0;
+}
