@@ -53,12 +53,23 @@ public:
     ~CDocument() override = default;
 };
 
+class CMenu;
+
 class COleClientItem : public CCmdTarget
 {
     DECLARE_DYNAMIC(COleClientItem)
 public:
     COleClientItem() = default;
+    // What the item holds: OT_UNKNOWN (0), OT_LINK (1), OT_EMBEDDED (2) or OT_STATIC (3). No
+    // object is ever loaded in this layer.
+    virtual int GetItemType() const { return 0; }
 };
+
+// Builds the verb menu of an item into the menu at position iMenuItem (verb commands from
+// nIDVerbMin to nIDVerbMax, the convert command nIDConvert when not 0). Items hold no object in
+// this layer, so they offer no verbs: the menu is left as it is.
+void AfxOleSetEditMenu(COleClientItem* pClient, CMenu* pMenu, UINT iMenuItem, UINT nIDVerbMin, UINT nIDVerbMax,
+                       UINT nIDConvert = 0);
 
 class COleDocObjectItem : public COleClientItem
 {
@@ -75,4 +86,6 @@ public:
     COleDocument() = default;
     // The item active in place in pWnd: none.
     virtual COleClientItem* GetInPlaceActiveItem(CWnd* pWnd);
+    // The item selected in the view, when exactly one is: none.
+    virtual COleClientItem* GetPrimarySelectedItem(CWnd* pView);
 };

@@ -334,6 +334,13 @@ COleClientItem* COleDocument::GetInPlaceActiveItem(CWnd*)
     return nullptr;
 }
 
+COleClientItem* COleDocument::GetPrimarySelectedItem(CWnd*)
+{
+    return nullptr;
+}
+
+void AfxOleSetEditMenu(COleClientItem*, CMenu*, UINT, UINT, UINT, UINT) {}
+
 void CWinApp::AddDocTemplate(CDocTemplate* pTemplate)
 {
     if (pTemplate != nullptr && m_templateList.Find(pTemplate) == nullptr)

@@ -1,6 +1,7 @@
 #include "platform/winapp.h"
 
 #include "platform/document.h"
+#include "platform/recent_file_list.h"
 
 #include "platform/frame_wnd.h"
 
@@ -120,6 +121,8 @@ CWinApp::~CWinApp()
         g_app = nullptr;
     while (!m_templateList.IsEmpty())
         delete m_templateList.RemoveHead();
+    delete m_pRecentFileList;
+    m_pRecentFileList = nullptr;
 }
 
 BOOL CWinApp::InitApplication()

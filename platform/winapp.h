@@ -10,6 +10,7 @@
 
 class CWnd;
 class CDocTemplate;
+class CRecentFileList;
 
 class CWinThread : public CCmdTarget
 {
@@ -79,6 +80,10 @@ public:
     void AddDocTemplate(CDocTemplate* pTemplate);
     POSITION GetFirstDocTemplatePosition() const { return m_templateList.GetHeadPosition(); }
     CDocTemplate* GetNextDocTemplate(POSITION& rPos) const { return m_templateList.GetNext(rPos); }
+
+    // The most recently used files; null when the application keeps none. The application owns
+    // the list and deletes it when it is destroyed.
+    CRecentFileList* m_pRecentFileList = nullptr;
 
 private:
     CList<CDocTemplate*, CDocTemplate*> m_templateList;

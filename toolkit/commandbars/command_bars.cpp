@@ -65,9 +65,6 @@ BOOL CQTKCommandBars::IsCommandHidden(int nId) const
     return FALSE;
 }
 
-// The toolbar list popup needs the list control, which this layer does not have yet.
-void CQTKCommandBars::ContextMenu(CQTKToolBar*, int, int) {}
-
 void CQTKCommandBars::OnToolBarRemoved(CQTKCommandBar*) {}
 
 CQTKCommandBar* CQTKCommandBars::GetAt(int nIndex) const

@@ -79,27 +79,39 @@ void CQTKControlToolbars::OnCalcDynamicSize(DWORD)
         return;
     }
     SetHideFlags(HideFlags | qtkHideGeneric);
-    CQTKCommandBars* manager = GetCommandBars();
-    if (!manager)
-        return;
+    InsertToolbarEntries(GetCommandBars(), controls, Index + 1, Id, BeginGroup, (Flags & qtkFlagWrapRow) != 0, FALSE);
+}
+
+int CQTKControlToolbars::InsertToolbarEntries(CQTKCommandBars* pManager, CQTKControls* pControls, int nIndex, int nId,
+                                              BOOL bBeginGroup, BOOL bWrap, BOOL bCustomize)
+{
+    if (!pManager || !pControls)
+        return 0;
     int inserted = 0;
-    for (int i = 0; i < manager->GetCount(); ++i) {
-        CQTKToolBar* bar = DYNAMIC_DOWNCAST(CQTKToolBar, manager->GetAt(i));
+    for (int i = 0; i < pManager->GetCount(); ++i) {
+        CQTKToolBar* bar = DYNAMIC_DOWNCAST(CQTKToolBar, pManager->GetAt(i));
         if (!bar || !bar->ContextMenuPresent || !bar->Closeable)
             continue;
         CQTKControlToolbar* entry = new CQTKControlToolbar();
-        controls->InsertWithId(entry, Id, kToolbarEntryParameter, Index + 1 + inserted, TRUE);
+        pControls->InsertWithId(entry, nId, kToolbarEntryParameter, nIndex + inserted, TRUE);
         entry->Tag = i;
         entry->AssignCaption(FormatMenuItemText(bar->Title, 0));
         entry->Flags |= qtkFlagManualUpdate;
         if (inserted == 0) {
-            entry->SetBeginGroup(BeginGroup);
-            if (Flags & qtkFlagWrapRow)
+            entry->SetBeginGroup(bBeginGroup);
+            if (bWrap)
                 entry->Flags |= qtkFlagWrapRow;
         }
         entry->SetChecked(bar->IsVisible() ? 1 : 0);
         ++inserted;
     }
+    if (bCustomize) {
+        if (CQTKControl* customize = pControls->Add(qtkControlButton, QTK_ID_CUSTOMIZE, L"", nIndex + inserted, TRUE)) {
+            customize->SetBeginGroup(TRUE);
+            ++inserted;
+        }
+    }
+    return inserted;
 }
 
 CQTKControl* CQTKControlToolbars::Clone(BOOL bRecursive)

@@ -31,12 +31,22 @@ const int kMenuTextLimit = 1024;
 // Id of the add-or-remove entry of a chevron popup: its bars align rows to 3-px margins.
 const int kIdAddOrRemove = 9122;
 
-// Ids of type-1 controls that stand for a list of commands rather than one command (window list,
-// workspace actions, toolbar list, recent files). Their list classes are not built: until they
-// are, such an id makes a plain control, which never executes the list's id as a command.
-bool IsListControlId(int nId, BOOL bTemporary)
+// The list control a type-1 control of the id stands for; null for a plain button. A temporary
+// control of the recent-file id is a plain button.
+CQTKControl* CreateListControl(int nId, BOOL bTemporary)
 {
-    return nId == 35000 || nId == 35002 || nId == 59392 || (nId == 35003 && !bTemporary);
+    switch (nId) {
+    case QTK_ID_WINDOW_LIST:
+        return new CQTKControlWindowList();
+    case QTK_ID_WORKSPACE_ACTIONS:
+        return new CQTKControlWorkspaceActions();
+    case QTK_ID_TOOLBAR_LIST:
+        return new CQTKControlToolbars();
+    case QTK_ID_RECENT_FILE_LIST:
+        return bTemporary ? nullptr : new CQTKControlRecentFileList();
+    default:
+        return nullptr;
+    }
 }
 
 // The class a control of the type and id is made of; null for the types whose classes are not
@@ -45,10 +55,8 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
 {
     switch (nType) {
     case qtkControlButton:
-        if (nId == QTK_ID_TOOLBAR_LIST)
-            return new CQTKControlToolbars();
-        if (IsListControlId(nId, bTemporary))
-            return new CQTKControl();
+        if (CQTKControl* list = CreateListControl(nId, bTemporary))
+            return list;
         return new CQTKControlButton();
     case qtkControlLabel:
         return new CQTKControlLabel();
@@ -142,10 +150,25 @@ void FillMenuPopup(const CQTKControls* pControls, CQTKControl* pControl, UINT nI
 // custom control, whose window a menu cannot name.
 CQTKControl* CreateMenuControlOfType(int nType, int nId, const CString& text)
 {
-    const bool listItem = nId == 35000 || nId == 35002 || nId == 57616 || nId == 59392 ||
-                          (nId == 57872 && text == L"<<OLE VERBS GO HERE>>");
-    if (nType == qtkControlButton && listItem)
-        return new CQTKControl();
+    if (nType == qtkControlButton) {
+        switch (nId) {
+        case QTK_ID_WINDOW_LIST:
+            return new CQTKControlWindowList();
+        case QTK_ID_WORKSPACE_ACTIONS:
+            return new CQTKControlWorkspaceActions();
+        case QTK_ID_FILE_MRU_FIRST:
+            return new CQTKControlRecentFileList();
+        case QTK_ID_TOOLBAR_LIST:
+            return new CQTKControlToolbars();
+        case QTK_ID_OLE_VERB_FIRST:
+            if (text == QTK_OLE_VERBS_PLACEHOLDER)
+                return new CQTKControlOleItems();
+            break;
+        default:
+            break;
+        }
+        return new CQTKControlButton();
+    }
     if (nType == qtkControlCustom)
         return nullptr;
     return CreateControlOfType(nType, nId, FALSE);

@@ -80,12 +80,12 @@ TEST_F(ControlsTest, AddMakesTheClassOfEachType)
         CRuntimeClass* made;   // null: nothing made
     };
     // Buttons, popups, combo boxes, edits, custom controls, labels, check boxes and radio buttons
-    // have their classes; the toolbar-list id makes its placeholder, the other reserved list ids
-    // make plain controls until their classes exist (a temporary recent-file id is a button);
-    // types outside 1..11 never make one.
+    // have their classes; the reserved list ids make their placeholders (a temporary recent-file
+    // id is a button); types outside 1..11 never make one.
     const Case cases[] = {
-        {1, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)}, {1, 35003, FALSE, RUNTIME_CLASS(CQTKControl)},
-        {1, 35000, FALSE, RUNTIME_CLASS(CQTKControl)},      {1, 35002, FALSE, RUNTIME_CLASS(CQTKControl)},
+        {1, 35003, TRUE, RUNTIME_CLASS(CQTKControlButton)}, {1, 35003, FALSE, RUNTIME_CLASS(CQTKControlRecentFileList)},
+        {1, 35000, FALSE, RUNTIME_CLASS(CQTKControlWindowList)},
+        {1, 35002, FALSE, RUNTIME_CLASS(CQTKControlWorkspaceActions)}, {1, 35001, FALSE, RUNTIME_CLASS(CQTKControlButton)},
         {1, 59392, FALSE, RUNTIME_CLASS(CQTKControlToolbars)}, {1, 200, FALSE, RUNTIME_CLASS(CQTKControlButton)},
         {8, 200, FALSE, RUNTIME_CLASS(CQTKControlLabel)}, {9, 200, FALSE, RUNTIME_CLASS(CQTKControlCheckBox)},
         {11, 200, FALSE, RUNTIME_CLASS(CQTKControlRadioButton)},
