@@ -74,6 +74,10 @@ protected:
     void SetUp() override
     {
         CQTKPaintManager::SetTheme(0);
+        // The pointer rests away from the bar and where the drop-down opens, so that no move
+        // from an earlier test reaches the open popup.
+        MouseTo(POINT{::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
+        PumpFor(30);
         ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 320));
         ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
         owner.answer = [this](UINT message, WPARAM, LPARAM lParam, LRESULT&) {

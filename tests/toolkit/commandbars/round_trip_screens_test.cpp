@@ -343,3 +343,47 @@ TEST_P(RoundTripScreens, ACustomisedFrameComesBackAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Stores, RoundTripScreens, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Archive" : "Keyed"; });
+
+TEST(BarPartsRoundTrip, TheChevronAndCloseButtonAreNeverStoredAndComeBackOnce)
+{
+    EnsureToolkitServices();
+    auto values = std::make_shared<NamedStore::Values>();
+    {
+        DockFrameHost host;
+        ASSERT_TRUE(host.Create(kFrame));
+        CQTKToolBar* bar = host.AddToolBar(0, 4);
+        ASSERT_NE(nullptr, bar);
+        bar->OnRecalcLayout();
+        ASSERT_NE(nullptr, bar->GetControls()->FindById(QTK_ID_TOOLBAR_EXPAND));
+        ASSERT_NE(nullptr, bar->GetControls()->FindById(QTK_ID_TOOLBAR_HIDE));
+        NamedStore* px = new NamedStore(values, L"S", FALSE);
+        SaveBars(px, TopBars(host.m_manager), &host.m_manager);
+        px->InternalRelease();
+    }
+    for (const auto& entry : *values) {
+        const bool idKey = entry.first.size() >= 3 && entry.first.compare(entry.first.size() - 3, 3, L"\\Id") == 0;
+        if (idKey) {
+            EXPECT_NE(std::to_wstring(QTK_ID_TOOLBAR_EXPAND), entry.second);
+            EXPECT_NE(std::to_wstring(QTK_ID_TOOLBAR_HIDE), entry.second);
+        }
+    }
+
+    DockFrameHost host;
+    ASSERT_TRUE(host.Create(kFrame));
+    NamedStore* px = new NamedStore(values, L"S", TRUE);
+    px->SetSchema(45);
+    std::vector<CQTKCommandBar*> loaded = LoadBars(px, &host.m_manager);
+    px->InternalRelease();
+    ASSERT_EQ(1u, loaded.size());
+    Restore(host, loaded, {{qtkBarFloating, CRect(300, 200, 400, 250), TRUE}});
+    ReleaseBars(loaded);
+    CQTKCommandBar* bar = host.m_manager.GetAt(0);
+    bar->OnRecalcLayout();
+    int chevrons = 0, closeButtons = 0;
+    for (int i = 0; i < bar->ControlCount(); ++i) {
+        chevrons += bar->ControlAt(i)->GetID() == (int)QTK_ID_TOOLBAR_EXPAND;
+        closeButtons += bar->ControlAt(i)->GetID() == (int)QTK_ID_TOOLBAR_HIDE;
+    }
+    EXPECT_EQ(1, chevrons);
+    EXPECT_EQ(1, closeButtons);
+}
