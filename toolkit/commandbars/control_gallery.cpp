@@ -12,6 +12,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_gallery_popup_bar.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
@@ -45,8 +46,7 @@ const int kEndScroll = SB_ENDSCROLL;
 // The combo drop-down that shows a gallery keeps the gallery's hot item across layouts.
 BOOL IsComboGalleryDropDown(const CQTKCommandBar* bar)
 {
-    return bar && std::strcmp(const_cast<CQTKCommandBar*>(bar)->GetRuntimeClass()->m_lpszClassName,
-                              "CQTKControlComboBoxGalleryPopupBar") == 0;
+    return bar && bar->IsKindOf(RUNTIME_CLASS(CQTKControlComboBoxGalleryPopupBar));
 }
 } // namespace
 

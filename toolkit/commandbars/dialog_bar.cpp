@@ -203,8 +203,9 @@ CSize CQTKDialogBar::CalcSize(int nLength, DWORD dwMode, int cx, int cy)
     CControlButtonHide* hide = FindHideButton();
     if (Closeable) {
         if (!hide) {
+            // Temporary, as the toolbars' bar parts: the layout makes it, the store never keeps it.
             hide = new CControlButtonHide();
-            Controls->InsertWithId(hide, QTK_ID_TOOLBAR_HIDE, L"", -1, FALSE);
+            Controls->InsertWithId(hide, QTK_ID_TOOLBAR_HIDE, L"", -1, TRUE);
         }
         hide->SetHideFlags(qtkHideNone);
         hide->SetRect(CRect(right - sixteen, buttonTop, right, buttonTop + sixteenY));

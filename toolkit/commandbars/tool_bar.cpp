@@ -143,8 +143,10 @@ CQTKToolBar::CControlButtonExpand* CQTKToolBar::EnsureExpandButton()
 {
     CControlButtonExpand* expand = FindExpandButton();
     if (!expand) {
+        // Temporary: a bar part the layout makes when missing is never saved with the controls,
+        // or each load would bring back an inert copy beside the new one.
         expand = new CControlButtonExpand();
-        Controls->InsertWithId(expand, QTK_ID_TOOLBAR_EXPAND, L"", -1, FALSE);
+        Controls->InsertWithId(expand, QTK_ID_TOOLBAR_EXPAND, L"", -1, TRUE);
     }
     expand->SetHideFlags(qtkHideGeneric);
     return expand;
@@ -155,7 +157,7 @@ CQTKToolBar::CControlButtonHide* CQTKToolBar::EnsureHideButton()
     CControlButtonHide* hide = FindHideButton();
     if (!hide) {
         hide = new CControlButtonHide();
-        Controls->InsertWithId(hide, QTK_ID_TOOLBAR_HIDE, L"", -1, FALSE);
+        Controls->InsertWithId(hide, QTK_ID_TOOLBAR_HIDE, L"", -1, TRUE);
     }
     hide->SetHideFlags(qtkHideGeneric);
     return hide;
