@@ -15,3 +15,5 @@ CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab*) { return nullptr; }
 void QTKRibbonReleaseGroups(CQTKRibbonGroups*) {}
 void QTKRibbonRemoveAllGroups(CQTKRibbonGroups*) {}
 void QTKRibbonCopyGroups(CQTKRibbonGroups*, CQTKRibbonGroups*) {}
+void QTKRibbonExchangeGroups(CQTKRibbonGroups*, CQTKPropExchange*) {}
+void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab*, CQTKPropExchange*) {}

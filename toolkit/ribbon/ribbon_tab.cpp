@@ -2,6 +2,7 @@
 #include "toolkit/ribbon/ribbon_tab.h"
 
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -61,6 +62,29 @@ void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
     if (m_pTabManager && pSource->IsSelected())
         Select();
     QTKRibbonCopyGroups(m_pGroups, pSource->m_pGroups);
+}
+
+void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
+{
+    const BOOL bLoading = pPX->IsLoading();
+    if (bLoading)
+        QTKRibbonAttachTabToExchangeOwner(this, pPX);
+
+    ExchangeStringProperty(pPX, L"Caption", &m_strCaption, L"");
+    ExchangeStringProperty(pPX, L"ToolTip", &m_strToolTip, L"");
+    ExchangeIntProperty(pPX, L"ContextColor", &ContextColor, 0);
+    ExchangeStringProperty(pPX, L"ContextCaption", &ContextCaption, L"");
+    ExchangeIntProperty(pPX, L"Id", &Id, 0);
+    ExchangeBoolProperty(pPX, L"Visible", &m_bVisible, TRUE);
+    BOOL bSelected = bLoading ? FALSE : IsSelected();
+    ExchangeBoolProperty(pPX, L"Selected", &bSelected, FALSE);
+    if (bLoading && bSelected)
+        Select();
+    if (pPX->GetSchema() >= 42)
+        ExchangeStringProperty(pPX, L"CustomizeCaption", &CustomizeCaption, L"");
+
+    CQTKPropExchangeSection section(pPX->GetSection(L"Groups"));
+    QTKRibbonExchangeGroups(m_pGroups, section.Get());
 }
 
 CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)

@@ -14,6 +14,7 @@
 #include "toolkit/tabs_frames/tab_manager.h"
 
 class CQTKCommandBar;
+class CQTKPropExchange;
 class CQTKRibbonBar;
 class CQTKRibbonGroup;
 class CQTKRibbonGroups;
@@ -35,6 +36,8 @@ public:
     // Caption, context, Id, visibility and tooltip (not the customisation caption or key tip);
     // a tab already in a strip takes the source's selection. Nothing when copying itself.
     virtual void Copy(CQTKRibbonTab* pSource);
+    // The keys, in this order, are the stored format; the groups follow in their own section.
+    virtual void DoPropExchange(CQTKPropExchange* pPX);
 
     CQTKRibbonGroups* GetGroups() const { return m_pGroups; }
     CQTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
