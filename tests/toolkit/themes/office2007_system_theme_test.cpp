@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "flat_themes_test_support.h"
-#include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "tests/common/blank_ribbon_paint_manager.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/office2007_system_theme.h"
@@ -29,14 +29,12 @@ public:
     void DrawCaptionButton(CDC*, CRect, UINT, BOOL, BOOL, BOOL) override {}
 };
 
-class SystemRibbon : public CQTKRibbonPaintManager
+class SystemRibbon : public CQTKBlankRibbonPaintManager
 {
 public:
-    explicit SystemRibbon(CQTKPaintManager* pPaintManager) : CQTKRibbonPaintManager(pPaintManager) {}
+    explicit SystemRibbon(CQTKPaintManager* pPaintManager) : CQTKBlankRibbonPaintManager(pPaintManager) {}
     ~SystemRibbon() override { g_events.push_back("ribbon deleted"); }
     void RefreshMetrics() override { g_events.push_back("ribbon refreshed"); }
-    BOOL IsControlOnGlass(CQTKControl*) override { return FALSE; }
-    BOOL DrawControlBackground(CDC*, CQTKControl*) override { return FALSE; }
 };
 
 CQTKFramePaintManager* MakeFrame(CQTKPaintManager* pPaintManager)

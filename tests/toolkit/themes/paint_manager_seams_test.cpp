@@ -8,7 +8,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "toolkit/base/accent_color_provider.h"
-#include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "tests/common/blank_ribbon_paint_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
@@ -34,17 +34,15 @@ public:
     void DrawCaptionButton(CDC*, CRect, UINT, BOOL, BOOL, BOOL) override {}
 };
 
-class RecordingRibbon : public CQTKRibbonPaintManager
+class RecordingRibbon : public CQTKBlankRibbonPaintManager
 {
 public:
-    explicit RecordingRibbon(CQTKPaintManager* pPaintManager) : CQTKRibbonPaintManager(pPaintManager)
+    explicit RecordingRibbon(CQTKPaintManager* pPaintManager) : CQTKBlankRibbonPaintManager(pPaintManager)
     {
         g_events.push_back("ribbon made");
     }
     ~RecordingRibbon() override { g_events.push_back("ribbon deleted"); }
     void RefreshMetrics() override { g_events.push_back("ribbon refreshed"); }
-    BOOL IsControlOnGlass(CQTKControl*) override { return FALSE; }
-    BOOL DrawControlBackground(CDC*, CQTKControl*) override { return FALSE; }
 };
 
 CQTKPaintManager* g_frameOwner = nullptr;

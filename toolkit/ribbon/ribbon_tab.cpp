@@ -1,0 +1,139 @@
+// Ribbon tabs and the contextual tab headers.
+#include "toolkit/ribbon/ribbon_tab.h"
+
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/base/registrations.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/ribbon/ribbon_internal.h"
+
+QTK_IMPLEMENT_SERIAL(CQTKRibbonTab, CQTKTabManagerItem, QTK_SERIAL_SCHEMA)
+
+CQTKRibbonTab::CQTKRibbonTab()
+    : m_pGroups(nullptr), m_pRibbonBar(nullptr), m_pParent(nullptr), Id(0), ContextColor(0),
+      m_pContextHeader(nullptr)
+{
+    m_pGroups = QTKRibbonNewGroupsOfTab(this);
+}
+
+CQTKRibbonTab::~CQTKRibbonTab()
+{
+    QTKRibbonReleaseGroups(m_pGroups);
+    m_pGroups = nullptr;
+}
+
+CString CQTKRibbonTab::Caption() const
+{
+    CString strCaption = CQTKTabManagerItem::Caption();
+    CQTKCommandBars* pCommandBars = m_pParent ? m_pParent->FindCommandBars() : nullptr;
+    CommandBarsOptions* pOptions = pCommandBars ? pCommandBars->GetCommandBarsOptions() : nullptr;
+    if (pOptions && pOptions->UpperCaseMenuCaptions)
+        strCaption.MakeUpper();
+    return strCaption;
+}
+
+void CQTKRibbonTab::SetVisible(BOOL bVisible)
+{
+    if (IsVisible() == bVisible)
+        return;
+    CQTKTabManagerItem::SetVisible(bVisible);
+    if (bVisible || !IsSelected() || !m_pTabManager)
+        return;
+    if (CQTKTabManagerItem* pFirst = m_pTabManager->FindNextVisibleItem(-1, +1))
+        m_pTabManager->SetSelectedItem(pFirst);
+}
+
+void CQTKRibbonTab::OnRemoved()
+{
+    QTKRibbonRemoveAllGroups(m_pGroups);
+}
+
+void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
+{
+    if (pSource == this)
+        return;
+    m_strCaption = pSource->m_strCaption;
+    ContextColor = pSource->ContextColor;
+    ContextCaption = pSource->ContextCaption;
+    Id = pSource->Id;
+    m_bVisible = pSource->m_bVisible;
+    m_strToolTip = pSource->m_strToolTip;
+    if (m_pTabManager && pSource->IsSelected())
+        Select();
+    QTKRibbonCopyGroups(m_pGroups, pSource->m_pGroups);
+}
+
+void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
+{
+    const BOOL bLoading = pPX->IsLoading();
+    if (bLoading)
+        QTKRibbonAttachTabToExchangeOwner(this, pPX);
+
+    ExchangeStringProperty(pPX, L"Caption", &m_strCaption, L"");
+    ExchangeStringProperty(pPX, L"ToolTip", &m_strToolTip, L"");
+    ExchangeIntProperty(pPX, L"ContextColor", &ContextColor, 0);
+    ExchangeStringProperty(pPX, L"ContextCaption", &ContextCaption, L"");
+    ExchangeIntProperty(pPX, L"Id", &Id, 0);
+    ExchangeBoolProperty(pPX, L"Visible", &m_bVisible, TRUE);
+    BOOL bSelected = bLoading ? FALSE : IsSelected();
+    ExchangeBoolProperty(pPX, L"Selected", &bSelected, FALSE);
+    if (bLoading && bSelected)
+        Select();
+    if (pPX->GetSchema() >= 42)
+        ExchangeStringProperty(pPX, L"CustomizeCaption", &CustomizeCaption, L"");
+
+    CQTKPropExchangeSection section(pPX->GetSection(L"Groups"));
+    QTKRibbonExchangeGroups(m_pGroups, section.Get());
+}
+
+CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)
+    : m_pFirstTab(pTab), m_pLastTab(pTab), m_strCaption(pTab->ContextCaption), m_nColor(pTab->ContextColor),
+      m_rcRect(0, 0, 0, 0)
+{
+    pTab->m_pContextHeader = this;
+}
+
+CQTKRibbonTabContextHeader* CQTKRibbonTabContextHeaders::HitTest(POINT pt) const
+{
+    for (INT_PTR i = 0; i < m_arrHeaders.GetSize(); ++i) {
+        CQTKRibbonTabContextHeader* pHeader = m_arrHeaders.GetAt(i);
+        if (pHeader->m_rcRect.PtInRect(pt))
+            return pHeader;
+    }
+    return nullptr;
+}
+
+void CQTKRibbonTabContextHeaders::RemoveAll()
+{
+    for (INT_PTR i = 0; i < m_arrHeaders.GetSize(); ++i)
+        delete m_arrHeaders.GetAt(i);
+    m_arrHeaders.RemoveAll();
+}
+
+void CQTKRibbonTabContextHeaders::BuildFromTabs(CQTKTabManager* pTabManager, const CRect& rcCaptionArea)
+{
+    RemoveAll();
+    CQTKRibbonTabContextHeader* pCurrent = nullptr;
+    for (int i = 0; i < pTabManager->GetItemCount(); ++i) {
+        CQTKRibbonTab* pTab = static_cast<CQTKRibbonTab*>(pTabManager->GetItem(i));
+        pTab->m_pContextHeader = nullptr;
+        if (!pTab->IsVisible())
+            continue;
+        if (pTab->ContextColor == 0 || pTab->ContextCaption.IsEmpty()) {
+            pCurrent = nullptr;
+            continue;
+        }
+        const CRect rcTab = pTab->GetRect();
+        if (pCurrent && pCurrent->m_nColor == pTab->ContextColor && pCurrent->m_strCaption == pTab->ContextCaption) {
+            pCurrent->m_pLastTab = pTab;
+            pCurrent->m_rcRect.right = rcTab.right;
+            pTab->m_pContextHeader = pCurrent;
+            continue;
+        }
+        pCurrent = new CQTKRibbonTabContextHeader(pTab);
+        pCurrent->m_rcRect.SetRect(rcTab.left, rcCaptionArea.top + DpiScaleVertical(4), rcTab.right,
+                                   rcCaptionArea.bottom);
+        Add(pCurrent);
+    }
+}
