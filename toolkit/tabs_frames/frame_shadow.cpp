@@ -153,9 +153,15 @@ void CQTKFrameShadow::UpdateShadow(BOOL reposition, BOOL rebuild)
             flags |= SWP_NOSIZE;
         else
             rebuild = TRUE;
-        if (!::IsWindowVisible(m_hWnd))
+        const BOOL visible = ::IsWindowVisible(m_hWnd);
+        if (!visible)
             flags |= SWP_SHOWWINDOW;
-        ::SetWindowPos(m_hWnd, m_owner, target.left, target.top, size.cx, size.cy, flags);
+        // The frame's hooks ask twice per move (while it is changing and once it changed); the
+        // first asks for where the shadow already is.
+        const bool inPlace = visible && (flags & SWP_NOSIZE) && current.left == target.left &&
+                             current.top == target.top && ::GetWindow(m_owner, GW_HWNDNEXT) == m_hWnd;
+        if (!inPlace)
+            ::SetWindowPos(m_hWnd, m_owner, target.left, target.top, size.cx, size.cy, flags);
     }
     if (rebuild) {
         m_renderer.reset();

@@ -136,6 +136,11 @@ BOOL CQTKFrameShadowRenderer::Paint(void* bits, const RECT* hole) const
     const RECT* rects[5] = {&m_layout.left, &m_layout.top, &m_layout.right, &m_layout.bottom, &m_layout.centre};
     for (int i = 0; i < 5; ++i) {
         const RECT& r = *rects[i];
+        // A centre wholly under the cut-out owner would change no pixel, but a gradient fill still
+        // walks every one of them: on a large frame that is nearly all of the paint's cost.
+        RECT inside;
+        if (i == 4 && hole && ::IntersectRect(&inside, &r, hole) && ::EqualRect(&inside, &r))
+            continue;
         if (r.right > r.left && r.bottom > r.top)
             gp->GdipFillRectangleI(graphics, m_edgeBrushes[i], r.left, r.top, r.right - r.left, r.bottom - r.top);
     }
