@@ -25,11 +25,34 @@ double Now()
 
 const int kShadowWidth = 1920, kShadowHeight = 1080, kSize = 10, kSteps = 20, kMoves = 200;
 
+// Frames larger than the test display: the default tracking limit would hold them at the
+// screen's size, and the size steps would change nothing.
+LRESULT CALLBACK BenchProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_GETMINMAXINFO) {
+        const LRESULT result = ::DefWindowProcW(hwnd, message, wParam, lParam);
+        MINMAXINFO* info = reinterpret_cast<MINMAXINFO*>(lParam);
+        info->ptMaxTrackSize.x = info->ptMaxSize.x = 4000;
+        info->ptMaxTrackSize.y = info->ptMaxSize.y = 4000;
+        return result;
+    }
+    return ::DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
 HWND MakeWindow(DWORD exStyle, DWORD style, int x, int y, int cx, int cy)
 {
-    HWND hwnd = ::CreateWindowExW(exStyle, L"STATIC", L"bench", style, x, y, cx, cy, nullptr, nullptr,
-                                  ::GetModuleHandleW(nullptr), nullptr);
-    return hwnd;
+    static bool registered = false;
+    if (!registered) {
+        WNDCLASSW wc = {};
+        wc.lpfnWndProc = &BenchProc;
+        wc.hInstance = ::GetModuleHandleW(nullptr);
+        wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
+        wc.lpszClassName = L"FrameShadowBench";
+        ::RegisterClassW(&wc);
+        registered = true;
+    }
+    return ::CreateWindowExW(exStyle, L"FrameShadowBench", L"bench", style, x, y, cx, cy, nullptr, nullptr,
+                             ::GetModuleHandleW(nullptr), nullptr);
 }
 
 void Pump()
