@@ -39,7 +39,11 @@
     X(GdipSetImageAttributesColorMatrix) X(GdipDisposeImageAttributes) X(GdipDisposeImage)       \
     X(GdipCreateMatrix) X(GdipCreateMatrix2) X(GdipCloneMatrix) X(GdipMultiplyMatrix)            \
     X(GdipTranslateMatrix) X(GdipRotateMatrix) X(GdipScaleMatrix) X(GdipShearMatrix) X(GdipTransformMatrixPoints)   \
-    X(GdipGetMatrixElements) X(GdipDeleteMatrix) X(GdipCreateRegion) X(GdipDeleteRegion)
+    X(GdipGetMatrixElements) X(GdipDeleteMatrix) X(GdipCreateRegion) X(GdipDeleteRegion)          \
+    X(GdipCreatePath) X(GdipAddPathEllipse) X(GdipCreatePathGradientFromPath)                    \
+    X(GdipSetPathGradientCenterColor) X(GdipSetPathGradientSurroundColorsWithCount)              \
+    X(GdipSetPathGradientCenterPoint) X(GdipSetPathGradientBlend) X(GdipSetLineBlend) X(GdipFillPie) \
+    X(GdipSetClipRect) X(GdipFillRectangle)
 
 struct CQTKGdiPlusEntryTable
 {
