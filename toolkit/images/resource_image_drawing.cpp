@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/images/image_manager.h"
@@ -29,9 +30,108 @@ int Height(const RECT& r)
 {
     return r.bottom - r.top;
 }
+
+// Nine-slice results already put together, so that drawing the same part at the same size
+// again (a toolbar's buttons, a bar's face on every repaint) is one copy instead of up to nine
+// stretches. An entry is keyed by the image's stamp, so it never outlives the pixels it was made
+// from. Shared by every owner, hence its own lock; a few entries of bounded size.
+struct CompositeKey
+{
+    const void* image;
+    LONG stamp;
+    RECT source, margins;
+    int width, height;
+};
+
+bool SameRect(const RECT& a, const RECT& b)
+{
+    return a.left == b.left && a.top == b.top && a.right == b.right && a.bottom == b.bottom;
+}
+
+bool SameKey(const CompositeKey& a, const CompositeKey& b)
+{
+    return a.image == b.image && a.stamp == b.stamp && a.width == b.width && a.height == b.height &&
+           SameRect(a.source, b.source) && SameRect(a.margins, b.margins);
+}
+
+struct Composite
+{
+    CompositeKey key;
+    HDC dc;
+    HBITMAP bitmap;
+    HGDIOBJ old;
+    unsigned lastUse;
+};
+
+const int kComposites = 24;
+const long long kCompositeMaxPixels = 1 << 16;
+std::mutex g_compositeLock;
+Composite g_composites[kComposites];
+unsigned g_compositeClock = 0;
+
+// Under g_compositeLock.
+const Composite* FindComposite(const CompositeKey& key)
+{
+    for (Composite& c : g_composites)
+    {
+        if (c.dc && SameKey(c.key, key))
+        {
+            c.lastUse = ++g_compositeClock;
+            return &c;
+        }
+    }
+    return nullptr;
+}
+
+// Under g_compositeLock: the least recently used entry, emptied and made ready for a copy of
+// the key's size; null when no bitmap could be made.
+Composite* MakeComposite(const CompositeKey& key)
+{
+    Composite* slot = &g_composites[0];
+    for (Composite& c : g_composites)
+    {
+        if (!c.dc)
+        {
+            slot = &c;
+            break;
+        }
+        if (c.lastUse < slot->lastUse)
+            slot = &c;
+    }
+    if (slot->dc)
+    {
+        ::SelectObject(slot->dc, slot->old);
+        ::DeleteObject(slot->bitmap);
+        ::DeleteDC(slot->dc);
+        slot->dc = nullptr;
+    }
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CQTKImageManager::Create32BitDIBSection(nullptr, key.width, key.height, &bits);
+    HDC dc = bitmap ? ::CreateCompatibleDC(nullptr) : nullptr;
+    if (!dc)
+    {
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        return nullptr;
+    }
+    slot->old = ::SelectObject(dc, bitmap);
+    ::SetStretchBltMode(dc, COLORONCOLOR);
+    slot->dc = dc;
+    slot->bitmap = bitmap;
+    slot->key = key;
+    slot->lastUse = ++g_compositeClock;
+    return slot;
+}
+
+LONG g_nImageStamps = 0;
+
+LONG NextImageStamp()
+{
+    return ::InterlockedIncrement(&g_nImageStamps);
+}
 } // namespace
 
-CQTKResourceImage::CQTKResourceImage(CQTKResourceImages* owner) : m_pOwner(owner)
+CQTKResourceImage::CQTKResourceImage(CQTKResourceImages* owner) : m_pOwner(owner), m_nStamp(NextImageStamp())
 {
 }
 
@@ -62,6 +162,7 @@ BOOL CQTKResourceImage::SetBitmap(HBITMAP bitmap)
             {
                 free(m_pBits);
                 m_pBits = pixels;
+                m_nStamp = NextImageStamp();
                 ok = TRUE;
             }
             else
@@ -88,6 +189,7 @@ BOOL CQTKResourceImage::SetBitmap(HBITMAP bitmap)
                 memcpy(pixels, bits, bytes);
                 free(m_pBits);
                 m_pBits = pixels;
+                m_nStamp = NextImageStamp();
                 ok = TRUE;
             }
         }
@@ -182,21 +284,87 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
     if (m_bAlpha && m_bMirrorInRtl && rtl != m_bMirrored)
         InvertBitmap();
 
-    // The cache holds the strip being drawn. It grows to the widest and the tallest image drawn
-    // so far, not to a power-of-two square of the larger side: a 4096 x 16 strip would otherwise
-    // need 64 MiB, and an 8192-wide one more than a 32-bit process can map.
     const int W = m_nWidth > 0 ? m_nWidth : 0, H = m_nHeight > 0 ? m_nHeight : 0;
-    CQTKResourceImages* owner = m_pOwner;
-    if (owner->m_hCacheBitmap)
+    if (S.top < 0)
+        S.top = 0;
+    if (S.bottom > H)
+        S.bottom = H;
+
+    // The slices of the destination and the part of the image each one shows.
+    RECT dests[9], sources[9];
+    int count = 0;
+    if (M.left == 0 && M.top == 0 && M.right == 0 && M.bottom == 0)
     {
-        BITMAP bm = {};
-        if (!::GetObjectW(owner->m_hCacheBitmap, sizeof(bm), &bm) || bm.bmWidth < W || bm.bmHeight < H)
+        dests[0] = D;
+        sources[0] = S;
+        count = 1;
+    }
+    else
+    {
+        const QTKNineSliceMargins d = QTKComputeNineSliceMargins(Width(D), Height(D), Width(S), Height(S), M);
+        const LONG Sl = S.left, St = S.top, Sr = S.right, Sb = S.bottom;
+        const LONG Dl = D.left, Dt = D.top, Dr = D.right, Db = D.bottom;
+        const bool mirror = rtl && m_bAlpha;
+        const RECT parts[9] = {
+            {Sl, St, Sl + M.left, St + M.top},
+            {Sl + M.left, St, Sr - M.right, St + M.top},
+            {Sr - M.right, St, Sr, St + M.top},
+            {Sl, St + M.top, Sl + M.left, Sb - M.bottom},
+            {Sl + M.left, St + M.top, Sr - M.right, Sb - M.bottom},
+            {Sr - M.right, St + M.top, Sr, Sb - M.bottom},
+            {Sl, Sb - M.bottom, Sl + M.left, Sb},
+            {Sl + M.left, Sb - M.bottom, Sr - M.right, Sb},
+            {Sr - M.right, Sb - M.bottom, Sr, Sb},
+        };
+        const LONG rows3[3][2] = {{Dt, Dt + d.top}, {Dt + d.top, Db - d.bottom}, {Db - d.bottom, Db}};
+        const LONG cols[3][2] = {{Dl, Dl + d.left}, {Dl + d.left, Dr - d.right}, {Dr - d.right, Dr}};
+        const LONG colsMirrored[3][2] = {{Dr - d.left, Dr}, {Dl + d.right, Dr - d.left}, {Dl, Dl + d.right}};
+        const LONG(*c)[2] = mirror ? colsMirrored : cols;
+        for (int i = 0; i < 9; ++i)
         {
-            owner->m_pBitmapDC->SelectBitmap(nullptr);
-            ::DeleteObject(owner->m_hCacheBitmap);
-            owner->m_hCacheBitmap = nullptr;
-            owner->m_pCacheBits = nullptr;
+            dests[i] = RECT{c[i % 3][0], rows3[i / 3][0], c[i % 3][1], rows3[i / 3][1]};
+            sources[i] = parts[i];
         }
+        count = 9;
+    }
+
+    // A put-together copy serves when it is exactly what the slices would paint: an opaque image
+    // (blended ones depend on what is under them), a plain left-to-right DC in pixel units, and
+    // slices that cover the destination (a slice with no source leaves its part as it was).
+    HDC target = SafeHdc(pDC);
+    bool composable = !m_bAlpha && !rtl && ::GetMapMode(target) == MM_TEXT &&
+                      ::GetGraphicsMode(target) == GM_COMPATIBLE &&
+                      static_cast<long long>(Width(D)) * Height(D) <= kCompositeMaxPixels;
+    for (int i = 0; composable && i < count; ++i)
+    {
+        if (Width(dests[i]) > 0 && Height(dests[i]) > 0 && (Width(sources[i]) <= 0 || Height(sources[i]) <= 0))
+            composable = false;
+    }
+    const CompositeKey key = {this, m_nStamp, S, M, Width(D), Height(D)};
+    std::unique_lock<std::mutex> compositeLock(g_compositeLock, std::defer_lock);
+    if (composable)
+    {
+        compositeLock.lock();
+        if (const Composite* hit = FindComposite(key))
+        {
+            ::BitBlt(target, D.left, D.top, Width(D), Height(D), hit->dc, 0, 0, SRCCOPY);
+            return;
+        }
+    }
+
+    // The cache holds the whole image last drawn. It grows to the widest and the tallest image
+    // drawn so far, not to a power-of-two square of the larger side: a 4096 x 16 strip would
+    // otherwise need 64 MiB, and an 8192-wide one more than a 32-bit process can map. Drawing the
+    // same image again (the usual case: one strip of states, many buttons) copies nothing and
+    // keeps the bitmap selected.
+    CQTKResourceImages* owner = m_pOwner;
+    if (owner->m_hCacheBitmap && (owner->m_nCacheWidth < W || owner->m_nCacheHeight < H))
+    {
+        owner->m_pBitmapDC->SelectBitmap(nullptr);
+        ::DeleteObject(owner->m_hCacheBitmap);
+        owner->m_hCacheBitmap = nullptr;
+        owner->m_pCacheBits = nullptr;
+        owner->m_pCachedImage = nullptr;
     }
     if (!owner->m_hCacheBitmap)
     {
@@ -205,61 +373,45 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
         owner->m_hCacheBitmap = CQTKImageManager::Create32BitDIBSection(nullptr, cw, ch, &owner->m_pCacheBits);
         owner->m_nCacheWidth = owner->m_hCacheBitmap ? cw : 0;
         owner->m_nCacheHeight = owner->m_hCacheBitmap ? ch : 0;
+        owner->m_pCachedImage = nullptr;
     }
     if (!owner->m_hCacheBitmap || !owner->m_pCacheBits || !owner->m_pBitmapDC || !owner->m_pBitmapDC->GetSafeHdc())
         return;
-    if (S.top < 0)
-        S.top = 0;
-    if (S.bottom > H)
-        S.bottom = H;
-    const int rows = S.bottom - S.top;
-    const int cacheW = owner->m_nCacheWidth, cacheH = owner->m_nCacheHeight;
-    BYTE* cache = owner->m_pCacheBits;
-    const BYTE* pixels = m_pBits;
-    const int top = S.top;
-    // Both are bottom-up: row y from the top is memory row (height - 1 - y).
-    QTKImagesParallelFor(rows, W, [&](int first, int last) {
-        for (int y = first; y < last; ++y)
-            memcpy(cache + static_cast<size_t>(cacheH - 1 - y) * cacheW * 4,
-                   pixels + static_cast<size_t>(H - 1 - (top + y)) * W * 4, static_cast<size_t>(W) * 4);
-    });
-    S.bottom -= S.top;
-    S.top = 0;
-    owner->m_pBitmapDC->SelectBitmap(owner->m_hCacheBitmap);
-
-    const QTKNineSliceMargins d = QTKComputeNineSliceMargins(Width(D), Height(D), Width(S), Height(S), M);
+    if (owner->m_pCachedImage != this || owner->m_nCachedStamp != m_nStamp)
+    {
+        const int cacheW = owner->m_nCacheWidth, cacheH = owner->m_nCacheHeight;
+        BYTE* cache = owner->m_pCacheBits;
+        const BYTE* pixels = m_pBits;
+        // Both are bottom-up: row y from the top is memory row (height - 1 - y).
+        QTKImagesParallelFor(H, W, [&](int first, int last) {
+            for (int y = first; y < last; ++y)
+                memcpy(cache + static_cast<size_t>(cacheH - 1 - y) * cacheW * 4,
+                       pixels + static_cast<size_t>(H - 1 - y) * W * 4, static_cast<size_t>(W) * 4);
+        });
+        owner->m_pCachedImage = this;
+        owner->m_nCachedStamp = m_nStamp;
+    }
+    if (owner->m_pBitmapDC->GetCurrentBitmapHandle() != owner->m_hCacheBitmap)
+        owner->m_pBitmapDC->SelectBitmap(owner->m_hCacheBitmap);
     CDC* src = owner->m_pBitmapDC;
-    if (M.left == 0 && M.top == 0 && M.right == 0 && M.bottom == 0)
+
+    Composite* made = composable ? MakeComposite(key) : nullptr;
+    if (!made)
     {
-        DrawImagePart(pDC, D, src, S);
+        for (int i = 0; i < count; ++i)
+            DrawImagePart(pDC, dests[i], src, sources[i]);
+        return;
     }
-    else
+    // The same slices into the copy, at its origin, then the copy onto the destination.
+    CDC* copy = CDC::FromHandle(made->dc);
+    for (int i = 0; i < count; ++i)
     {
-        const LONG Sl = S.left, Sr = S.right, Sb = S.bottom;
-        const LONG Dl = D.left, Dt = D.top, Dr = D.right, Db = D.bottom;
-        const bool mirror = rtl && m_bAlpha;
-        const RECT sources[9] = {
-            {Sl, 0, Sl + M.left, M.top},
-            {Sl + M.left, 0, Sr - M.right, M.top},
-            {Sr - M.right, 0, Sr, M.top},
-            {Sl, M.top, Sl + M.left, Sb - M.bottom},
-            {Sl + M.left, M.top, Sr - M.right, Sb - M.bottom},
-            {Sr - M.right, M.top, Sr, Sb - M.bottom},
-            {Sl, Sb - M.bottom, Sl + M.left, Sb},
-            {Sl + M.left, Sb - M.bottom, Sr - M.right, Sb},
-            {Sr - M.right, Sb - M.bottom, Sr, Sb},
-        };
-        const LONG rows3[3][2] = {{Dt, Dt + d.top}, {Dt + d.top, Db - d.bottom}, {Db - d.bottom, Db}};
-        const LONG cols[3][2] = {{Dl, Dl + d.left}, {Dl + d.left, Dr - d.right}, {Dr - d.right, Dr}};
-        const LONG colsMirrored[3][2] = {{Dr - d.left, Dr}, {Dl + d.right, Dr - d.left}, {Dl, Dl + d.right}};
-        for (int i = 0; i < 9; ++i)
-        {
-            const LONG(*c)[2] = mirror ? colsMirrored : cols;
-            RECT dest = {c[i % 3][0], rows3[i / 3][0], c[i % 3][1], rows3[i / 3][1]};
-            DrawImagePart(pDC, dest, src, sources[i]);
-        }
+        RECT at = dests[i];
+        ::OffsetRect(&at, -D.left, -D.top);
+        DrawImagePart(copy, at, src, sources[i]);
     }
-    owner->m_pBitmapDC->SelectBitmap(nullptr);
+    ::GdiFlush();
+    ::BitBlt(target, D.left, D.top, Width(D), Height(D), made->dc, 0, 0, SRCCOPY);
 }
 
 void CQTKResourceImage::DrawImageTransparent(CDC* pDC, const RECT& D, const RECT& S, const RECT& M, COLORREF colour)
@@ -350,6 +502,7 @@ BOOL CQTKResourceImage::InvertBitmap()
     });
     free(m_pBits);
     m_pBits = reinterpret_cast<BYTE*>(fresh);
+    m_nStamp = NextImageStamp();
     m_bMirrored = !m_bMirrored;
     return TRUE;
 }

@@ -52,6 +52,9 @@ public:
     int m_nWidth = 0;
     int m_nHeight = 0;
     CQTKResourceImages* m_pOwner;
+    // Unique to each content m_pBits has held (SetBitmap, InvertBitmap): the owner's drawing
+    // cache is reused while it holds the same image with the same stamp.
+    LONG m_nStamp = 0;
 };
 
 // Destination sizes of the four sizing margins for a destination of (width, height), with the
@@ -104,6 +107,10 @@ public:
     BYTE* m_pCacheBits = nullptr;
     int m_nCacheWidth = 0;
     int m_nCacheHeight = 0;
+    // The image whose pixels the cache bitmap holds, and its stamp at the copy; compared only,
+    // never dereferenced (the image may be gone).
+    const CQTKResourceImage* m_pCachedImage = nullptr;
+    LONG m_nCachedStamp = 0;
 
 private:
     CQTKResourceImage* LoadImage(LPCWSTR name);

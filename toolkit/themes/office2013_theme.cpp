@@ -361,7 +361,7 @@ void CQTKCommandBarsOffice2013Theme::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar
     pDC->FillSolidRect(ClientRectOf(pDockBar->GetSafeHwnd()), m_clrBack);
 }
 
-void CQTKCommandBarsOffice2013Theme::FillWorkspace(CDC* pDC, CRect rc)
+void CQTKCommandBarsOffice2013Theme::FillWorkspace(CDC* pDC, CRect rc, CRect /*rcExclude*/)
 {
     CQTKDrawHelpers::FillGradientColors(pDC, &rc, m_grcWorkspace.clrLight, m_grcWorkspace.clrDark, FALSE);
 }

@@ -20,7 +20,9 @@ public:
     ~CQTKCommandBarsOffice2013Theme() override;
 
     void DrawSplitButtonFrame(CDC* pDC, CQTKControl* pControl, CRect rc) override;
+    CSize DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw) override;
     COLORREF GetControlEditBackColor(CQTKControl* pControl) override;
+    CSize DrawControlEdit(CDC* pDC, CQTKControlEdit* pEdit, BOOL bDraw) override;
     void FillCommandBarEntry(CDC* pDC, CQTKCommandBar* pBar) override;
     COLORREF GetControlTextColor(CQTKControl* pControl) override;
     COLORREF GetControlTextColorOverride(CQTKControl* pControl) override;
@@ -36,8 +38,11 @@ public:
     void DrawSeparatorBetweenControls(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pFirst, CQTKControl* pSecond,
                                       BOOL bDraw) override;
     void FillDockBar(CDC* pDC, CQTKDockBar* pDockBar) override;
-    void FillWorkspace(CDC* pDC, CRect rc) override;
+    void FillWorkspace(CDC* pDC, CRect rc, CRect rcExclude = CRect(0, 0, 0, 0)) override;
     void RefreshMetrics() override;
+    using CQTKPaintManager::Triangle;
+    // A bar three pixels above the triangle, both in the control's glyph colour (clr without one).
+    void Triangle(CDC* pDC, CQTKControl* pControl, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr) override;
     void DrawHiddenGlyph(CDC* pDC, CQTKControl* pControl, COLORREF clr, BOOL bHorizontal) override;
     CSize DrawControlCheckBoxMark(CDC* pDC, CQTKControl* pControl, CRect rc, BOOL bDraw) override;
     CSize DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int nChecked,
@@ -79,6 +84,13 @@ public:
     };
     BOOL RectangleLookOf(int nSelected, int nPressed, BOOL bEnabled, int nChecked, BOOL bPopuped, int nBarType,
                          RectangleLook* pLook);
+    // The colours of a combo box's field, drop-down button and arrow for its state; with
+    // bCaptionColors a combo in the frame caption takes the caption buttons' colours.
+    struct ComboLook
+    {
+        COLORREF fieldBack, fieldBorder, buttonBack, buttonBorder, arrow;
+    };
+    ComboLook ComboLookOf(CQTKControlComboBox* pComboBox, BOOL bCaptionColors);
     // Whether the hooked frame of a manager is active; without manager or hook it is not.
     static BOOL IsFrameActive(CQTKCommandBars* pCommandBars);
     // Whether a control sits in a ribbon's quick-access toolbar shown in the frame caption. The
@@ -111,6 +123,8 @@ protected:
     void InstallFamilyMembers(LPCSTR lpszFrameClass, LPCSTR lpszRibbonClass);
     // The part of a menu where it meets the item of the menu bar that opened it, in a colour.
     void FillPopupJoin(CDC* pDC, CQTKCommandBar* pBar, COLORREF clr, BOOL bOnlyFromMenuBar);
+    // A combo box's field, button, text and arrow over the label the paint manager drew.
+    void DrawComboBoxFieldOf(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bCaptionColors);
 };
 
 template <class TProgress, class TSlider, class TMessageBar, class TStatusBar, class TGallery,

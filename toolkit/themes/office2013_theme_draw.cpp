@@ -402,6 +402,14 @@ void CQTKCommandBarsOffice2013Theme::DrawPopupCheckGlyph(CDC* pDC, CRect rc, BOO
 
 // ---- Glyphs ----------------------------------------------------------------------------------
 
+void CQTKCommandBarsOffice2013Theme::Triangle(CDC* pDC, CQTKControl* pControl, CPoint pt0, CPoint pt1, CPoint pt2,
+                                              COLORREF clr)
+{
+    const COLORREF glyph = pControl ? GetControlGlyphColor(pControl) : clr;
+    DrawHorizontalLine(pDC, pt2.x - X(2), pt0.y - Y(3), pt1.x + X(1), glyph);
+    TriangleStatic(pDC, pt0, pt1, pt2, glyph);
+}
+
 void CQTKCommandBarsOffice2013Theme::DrawHiddenGlyph(CDC* pDC, CQTKControl* pControl, COLORREF /*clr*/,
                                                      BOOL bHorizontal)
 {

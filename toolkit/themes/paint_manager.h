@@ -287,10 +287,18 @@ public:
                                               CQTKControl* pSecond, BOOL bDraw);
     virtual void AdjustExcludeRect(CRect& rc, CQTKControl* pControl, BOOL bVertical) = 0;
     virtual void FillDockBar(CDC* pDC, CQTKDockBar* pDockBar);
-    virtual void FillWorkspace(CDC* pDC, CRect rc);
+    // rcExclude is left unpainted where a look honours it (the resource look does); empty
+    // leaves nothing out.
+    virtual void FillWorkspace(CDC* pDC, CRect rc, CRect rcExclude = CRect(0, 0, 0, 0));
     virtual void RefreshMetrics();
     virtual void DrawExpandGlyph(CDC* pDC, CQTKControl* pControl, COLORREF clr, BOOL bHorizontal);
-    virtual void Triangle(CDC* pDC, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr);
+    // A filled triangle in clr. A look may colour it by the control's state instead (the flat
+    // looks use the control's glyph colour); without a control clr is used.
+    virtual void Triangle(CDC* pDC, CQTKControl* pControl, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr);
+    void Triangle(CDC* pDC, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr)
+    {
+        Triangle(pDC, nullptr, pt0, pt1, pt2, clr);
+    }
     virtual void DrawHiddenGlyph(CDC* pDC, CQTKControl* pControl, COLORREF clr, BOOL bHorizontal);
     virtual CSize DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pControl, CQTKCommandBar* pBar, BOOL bDraw,
                                      LPVOID lpParam);

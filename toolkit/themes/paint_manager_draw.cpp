@@ -173,7 +173,7 @@ void CQTKPaintManager::GradientFill(CDC* pDC, const CRect& rc, COLORREF clrFrom,
     CQTKDrawHelpers::FillGradientClipped(pDC, &rc, clrFrom, clrTo, bHorizontal, pClip);
 }
 
-void CQTKPaintManager::Triangle(CDC* pDC, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr)
+void CQTKPaintManager::Triangle(CDC* pDC, CQTKControl* /*pControl*/, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr)
 {
     TriangleStatic(pDC, pt0, pt1, pt2, clr);
 }
@@ -618,7 +618,7 @@ void QTKFadeBlend(const uint32_t* fresh, const uint32_t* old, uint32_t* out, int
     }
 }
 
-void CQTKPaintManager::FillWorkspace(CDC* pDC, CRect rc)
+void CQTKPaintManager::FillWorkspace(CDC* pDC, CRect rc, CRect /*rcExclude*/)
 {
     pDC->FillSolidRect(rc, LookupColor(12));
 }

@@ -201,7 +201,7 @@ void CQTKResourceTheme::RefreshMetrics()
     RebuildBubble();
 }
 
-void CQTKResourceTheme::FillWorkspace(CDC* pDC, CRect rc)
+void CQTKResourceTheme::FillWorkspace(CDC* pDC, CRect rc, CRect rcExclude)
 {
     if (!IsStyleLoaded())
         return;
@@ -210,6 +210,8 @@ void CQTKResourceTheme::FillWorkspace(CDC* pDC, CRect rc)
         return;
     const int saved = pDC->SaveDC();
     ::IntersectClipRect(pDC->GetSafeHdc(), rc.left, rc.top, rc.right, rc.bottom);
+    if (!rcExclude.IsRectEmpty())
+        ::ExcludeClipRect(pDC->GetSafeHdc(), rcExclude.left, rcExclude.top, rcExclude.right, rcExclude.bottom);
     const int width = rc.Width() < image->GetWidth() ? rc.Width() : image->GetWidth();
     // The picture keeps its left part; its last column stretches to the right.
     const CRect top(rc.left, rc.top, rc.left + width, rc.top + image->GetHeight());

@@ -24,7 +24,8 @@ public:
     void SetResourceImages(HMODULE hModule, LPCWSTR lpszIniName) override;
     COLORREF GetRectangleTextColor(BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked, BOOL bPopuped,
                                    int nBarType, int nBarPosition) override;
-    void FillWorkspace(CDC* pDC, CRect rc) override;
+    // Leaves rcExclude unpainted (and whatever it covers untouched).
+    void FillWorkspace(CDC* pDC, CRect rc, CRect rcExclude = CRect(0, 0, 0, 0)) override;
     void RefreshMetrics() override;
     int BaseTheme() override;
     BOOL IsExtendedStyle() override;

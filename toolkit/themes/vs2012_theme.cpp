@@ -7,11 +7,13 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/markup_theme_part.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/images/theme_zip.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
+#include "toolkit/themes/draw_support.h"
 #include "toolkit/themes/scrollbar_paint_manager.h"
 #include "toolkit/themes/status_bar_paint_manager.h"
 
@@ -233,6 +235,54 @@ COLORREF CQTKCommandBarsVisualStudio2012Theme::GetControlEditBackColor(CQTKContr
     return pControl->GetSelected() ? s.EditBackHighlight : s.EditBack;
 }
 
+namespace
+{
+// The colour block of a combo box for its state: disabled, list dropped, selected or normal.
+struct ComboBlock
+{
+    COLORREF border, back, separator, buttonBack, glyph;
+};
+
+ComboBlock ComboBlockOf(const CQTKCommandBarsColorSet& s, CQTKControl* pControl)
+{
+    if (!pControl->ResolveEnabled())
+        return {s.EditBorderDisabled, s.EditBackDisabled, s.EditSeparatorDisabled, s.EditButtonBackDisabled,
+                s.EditGlyphDisabled};
+    if (pControl->IsPopupOpen())
+        return {s.EditBorderDropped, s.EditBackDropped, s.EditSeparatorDropped, s.EditButtonBackDropped,
+                s.EditGlyphDropped};
+    if (pControl->GetSelected())
+        return {s.EditBorderHighlight, s.EditBackHighlight, s.EditSeparatorHighlight, s.EditButtonBackHighlight,
+                s.EditGlyphHighlight};
+    return {s.EditBorder, s.EditBack, s.EditSeparator, s.EditButtonBack, s.EditGlyph};
+}
+}  // namespace
+
+CSize CQTKCommandBarsVisualStudio2012Theme::DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw)
+{
+    const CSize size = CQTKPaintManager::DrawControlComboBox(pDC, pComboBox, bDraw);
+    if (!bDraw)
+        return size;
+    const ComboBlock block = ComboBlockOf(*m_pColorSet, pComboBox);
+    CRect field = pComboBox->GetRect();
+    field.left += pComboBox->GetLabelWidth();
+    RectangleByColor(pDC, field, block.border, block.back);
+    const CRect rc = pComboBox->GetRect();
+    const CRect button(field.right - pComboBox->GetDropDownButtonWidth(), rc.top + Y(1), rc.right - X(1),
+                       rc.bottom - Y(1));
+    if (block.buttonBack != kNone)
+        pDC->FillSolidRect(button, block.buttonBack);
+    if (pComboBox->ResolveEnabled() && block.separator != kNone)
+        DrawVerticalLine(pDC, button.left, button.top, button.bottom, block.separator);
+    // By value: the tables' colours may fall in the colour-index range.
+    PaintSymbol(pDC, 77, CenteredSymbolBox(button, X(12), Y(12)), block.glyph);
+    {
+        QTKFontScope font(pDC, &m_fntIconFont);
+        pComboBox->DrawComboText(pDC, CRect(field.left + X(3), rc.top + Y(1), button.left + X(1), rc.bottom - Y(1)));
+    }
+    return CSize(0, 0);
+}
+
 BOOL CQTKCommandBarsVisualStudio2012Theme::DrawCustomControlBackground(CDC* pDC, CQTKControl* pControl)
 {
     const CQTKCommandBarsColorSet& s = *m_pColorSet;
@@ -353,11 +403,28 @@ COLORREF CQTKCommandBarsVisualStudio2012Theme::GetControlGlyphColor(CQTKControl*
     return pControl->GetType() == 4 ? s.GlyphHighlight : s.GlyphPushed;
 }
 
+namespace
+{
+// Hidden-control and triangle glyphs: pushed while the popup is open, else highlighted while
+// selected.
+COLORREF StateGlyphColor(const CQTKCommandBarsColorSet& s, CQTKControl* pControl)
+{
+    return pControl->IsPopupOpen() ? s.GlyphPushed : (pControl->GetSelected() ? s.GlyphHighlight : s.Glyph);
+}
+}  // namespace
+
+void CQTKCommandBarsVisualStudio2012Theme::Triangle(CDC* pDC, CQTKControl* pControl, CPoint pt0, CPoint pt1,
+                                                    CPoint pt2, COLORREF clr)
+{
+    const COLORREF glyph = pControl ? StateGlyphColor(*m_pColorSet, pControl) : clr;
+    DrawHorizontalLine(pDC, pt2.x - X(2), pt0.y - Y(3), pt1.x + X(1), glyph);
+    TriangleStatic(pDC, pt0, pt1, pt2, glyph);
+}
+
 void CQTKCommandBarsVisualStudio2012Theme::DrawHiddenGlyph(CDC* pDC, CQTKControl* pControl, COLORREF /*clr*/,
                                                            BOOL bHorizontal)
 {
-    const CQTKCommandBarsColorSet& s = *m_pColorSet;
-    const COLORREF clr = pControl->IsPopupOpen() ? s.GlyphPushed : (pControl->GetSelected() ? s.GlyphHighlight : s.Glyph);
+    const COLORREF clr = StateGlyphColor(*m_pColorSet, pControl);
     CRect rc = pControl->GetRect();
     if (bHorizontal)
         rc.bottom = rc.CenterPoint().y;

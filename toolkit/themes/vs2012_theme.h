@@ -34,6 +34,7 @@ public:
     ~CQTKCommandBarsVisualStudio2012Theme() override;
 
     void DrawSplitButtonFrame(CDC* pDC, CQTKControl* pControl, CRect rc) override;
+    CSize DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw) override;
     COLORREF GetControlEditBackColor(CQTKControl* pControl) override;
     void FillCommandBarEntry(CDC* pDC, CQTKCommandBar* pBar) override;
     BOOL DrawCustomControlBackground(CDC* pDC, CQTKControl* pControl) override;
@@ -43,6 +44,9 @@ public:
     CSize DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl, BOOL bDraw) override;
     void FillDockBar(CDC* pDC, CQTKDockBar* pDockBar) override;
     void RefreshMetrics() override;
+    using CQTKPaintManager::Triangle;
+    // The flat look's bar and triangle, in the table's glyph colour for the control's state.
+    void Triangle(CDC* pDC, CQTKControl* pControl, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr) override;
     void DrawHiddenGlyph(CDC* pDC, CQTKControl* pControl, COLORREF clr, BOOL bHorizontal) override;
     CSize DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int nChecked,
                            BOOL bEnabled) override;

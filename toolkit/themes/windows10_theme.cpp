@@ -157,6 +157,14 @@ void CQTKCommandBarsNativeWindows10Theme::DrawSplitButtonFrame(CDC* pDC, CQTKCon
                       enabledValue, FALSE);
 }
 
+CSize CQTKCommandBarsNativeWindows10Theme::DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw)
+{
+    const CSize size = CQTKPaintManager::DrawControlComboBox(pDC, pComboBox, bDraw);
+    if (bDraw)
+        DrawComboBoxFieldOf(pDC, pComboBox, FALSE);
+    return size;
+}
+
 COLORREF CQTKCommandBarsNativeWindows10Theme::GetControlTextColor(CQTKControl* pControl)
 {
     const int id = pControl->GetID();

@@ -16,6 +16,8 @@ public:
     ~CQTKCommandBarsNativeWindows10Theme() override;
 
     void DrawSplitButtonFrame(CDC* pDC, CQTKControl* pControl, CRect rc) override;
+    // The flat look's field without the caption buttons' colours.
+    CSize DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pComboBox, BOOL bDraw) override;
     COLORREF GetControlTextColor(CQTKControl* pControl) override;
     void DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled, BOOL bChecked,
                        BOOL bPopuped, int nBarType, int nBarPosition) override;

@@ -264,6 +264,97 @@ TEST(ResourceImageDrawingTest, DrawsSlicesFromTheCache)
     image->InternalRelease();
 }
 
+TEST(ResourceImageDrawingTest, TheSharedCacheFollowsTheImageAndItsPixels)
+{
+    EnsureToolkitServices();
+    CQTKResourceImages owner;
+    CQTKResourceImage* first = MakeImage(&owner, 8, 16, FALSE);
+    CQTKResourceImage* second = MakeImage(&owner, 8, 16, FALSE);
+    // The second image is the first one turned upside down, in red.
+    uint32_t* px = reinterpret_cast<uint32_t*>(second->m_pBits);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 8; ++x)
+            px[y * 8 + x] = Bgra(x, y, 90, 255);
+    const RECT margins = {2, 2, 2, 2}, d = {0, 0, 24, 24};
+    const RECT lower = first->GetPartRect(1, 2);
+    auto draw = [&](CQTKResourceImage* image) {
+        DibCanvas canvas(24, 24, RGB(0, 0, 0));
+        image->DrawImage(CDC::FromHandle(canvas.dc()), d, lower, margins);
+        return std::make_pair(canvas.At(0, 0), canvas.At(23, 23));
+    };
+    const auto a = draw(first);
+    EXPECT_EQ(RGB(200, 8, 0), a.first);
+    EXPECT_EQ(RGB(200, 15, 7), a.second);
+    const auto b = draw(second);
+    EXPECT_EQ(RGB(90, 7, 0), b.first) << "the second image's own rows, not the cached first image";
+    EXPECT_EQ(RGB(90, 0, 7), b.second);
+    EXPECT_EQ(a, draw(first)) << "back to the first image";
+    // New pixels for the same image (a bitmap set again) reach the next drawing.
+    BYTE* bits = nullptr;
+    HBITMAP bitmap = CQTKImageManager::Create32BitDIBSection(nullptr, 8, 16, &bits);
+    ASSERT_NE(nullptr, bitmap);
+    for (int i = 0; i < 8 * 16; ++i)
+        reinterpret_cast<uint32_t*>(bits)[i] = Bgra(1, 2, 3, 255);
+    ASSERT_TRUE(first->SetBitmap(bitmap));
+    ::DeleteObject(bitmap);
+    EXPECT_EQ(RGB(3, 2, 1), draw(first).first);
+    first->InternalRelease();
+    second->InternalRelease();
+}
+
+TEST(ResourceImageDrawingTest, ARepeatedDrawingPaintsExactlyWhatTheSlicesPaint)
+{
+    EnsureToolkitServices();
+    CQTKResourceImages owner;
+    CQTKResourceImage* image = MakeImage(&owner, 22, 88, FALSE);
+    struct Case
+    {
+        const char* name;
+        RECT dest, margins;
+        int part;
+    } cases[] = {
+        {"wider, same height: three columns", {3, 2, 26, 24}, {8, 8, 8, 8}, 1},
+        {"larger both ways: nine slices", {1, 1, 60, 41}, {5, 6, 7, 4}, 2},
+        {"smaller than the margins: proportional bands", {4, 4, 14, 13}, {8, 8, 8, 8}, 3},
+        {"no margins: one stretch", {0, 0, 47, 9}, {0, 0, 0, 0}, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RECT source = image->GetPartRect(c.part, 4);
+        // Pixel units through a mapping mode the put-together copy leaves alone: the slices are
+        // painted one by one, as the reference.
+        DibCanvas reference(64, 48, RGB(9, 9, 9));
+        ::SetMapMode(reference.dc(), MM_ANISOTROPIC);
+        ::SetWindowExtEx(reference.dc(), 1, 1, nullptr);
+        ::SetViewportExtEx(reference.dc(), 1, 1, nullptr);
+        image->DrawImage(CDC::FromHandle(reference.dc()), c.dest, source, c.margins);
+        for (int round = 0; round < 2; ++round)
+        {
+            DibCanvas canvas(64, 48, RGB(9, 9, 9));
+            image->DrawImage(CDC::FromHandle(canvas.dc()), c.dest, source, c.margins);
+            int differing = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    differing += canvas.At(x, y) != reference.At(x, y);
+            EXPECT_EQ(0, differing) << (round == 0 ? "first drawing" : "drawn again from the copy");
+        }
+    }
+    // Margins wider than the part: the middle column has no source and keeps what was there, in
+    // every drawing.
+    const RECT narrow = {0, 0, 10, 22};
+    const RECT wide = {5, 0, 7, 0};
+    for (int round = 0; round < 2; ++round)
+    {
+        DibCanvas canvas(40, 22, RGB(9, 9, 9));
+        const RECT d = {0, 0, 40, 22};
+        image->DrawImage(CDC::FromHandle(canvas.dc()), d, narrow, wide);
+        EXPECT_EQ(RGB(9, 9, 9), canvas.At(20, 10)) << "round " << round;
+        EXPECT_EQ(RGB(200, 10, 0), canvas.At(0, 10)) << "round " << round;
+    }
+    image->InternalRelease();
+}
+
 TEST(ResourceImageDrawingTest, WideStripUsesACacheOfItsOwnSize)
 {
     EnsureToolkitServices();

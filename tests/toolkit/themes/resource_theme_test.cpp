@@ -219,6 +219,30 @@ TEST(ResourceTheme, WorkspaceShowsThePictureThenTheGradient)
         << Hex(canvas.At(50, picture.cy + 89));
 }
 
+TEST(ResourceTheme, TheWorkspaceLeavesTheExclusionRectangleAlone)
+{
+    FixtureStyle style;
+    ThemeFive pm;
+    const SIZE picture = FixturePartSize(L"WORKSPACETOPLEFT");
+    const int height = picture.cy + 90;
+    const COLORREF band = FixtureImageColor(L"WORKSPACETOPLEFT", 0);
+    // One hole over the picture, one over the gradient; the clip is given back afterwards.
+    const CRect overPicture(2, 1, 8, picture.cy - 1), overGradient(40, picture.cy + 20, 70, picture.cy + 50);
+    for (const CRect& hole : {overPicture, overGradient}) {
+        DibCanvas canvas(100, height, kBackdrop);
+        CDC* dc = CanvasDc(canvas);
+        pm->FillWorkspace(dc, CRect(0, 0, 100, height), hole);
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(hole.left, hole.top)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(hole.right - 1, hole.bottom - 1)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(hole.CenterPoint().x, hole.CenterPoint().y)));
+        EXPECT_EQ(Hex(band), Hex(canvas.At(picture.cx - 1, 0))) << "outside the hole the picture shows";
+        EXPECT_TRUE(ColorNear(pm->m_clrWorkspaceBottom, canvas.At(50, height - 1), 6)) << Hex(canvas.At(50, height - 1));
+        HRGN clip = ::CreateRectRgn(0, 0, 0, 0);
+        EXPECT_EQ(0, ::GetClipRgn(canvas.dc(), clip)) << "no clip region is left behind";
+        ::DeleteObject(clip);
+    }
+}
+
 TEST(ResourceTheme, DestroyingTheLookEmptiesTheSharedImageCache)
 {
     FixtureStyle style;
