@@ -233,6 +233,19 @@ void CQTKDialogBar::OnSize(UINT nType, int cx, int cy)
     RepositionChild(0, 0, cx, cy);
 }
 
+void CQTKDialogBar::SetChild(HWND hWnd)
+{
+    ChildWindow = hWnd;
+    // A bar that already has its size would otherwise leave the child where it was made, over the
+    // caption and the sizing edges, until something resizes the bar.
+    if (m_hWnd && ChildWindow) {
+        CRect client;
+        GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            RepositionChild(client.left, client.top, client.right, client.bottom);
+    }
+}
+
 void CQTKDialogBar::RepositionChild(int left, int top, int right, int bottom)
 {
     if (!ChildWindow)

@@ -255,6 +255,23 @@ TEST_F(DialogBarTest, ChildSitsInsideTheMarginsBelowTheCaptionAndFocusMakesTheBa
     }
 }
 
+// A window handed to a bar that already has its size is placed at once, not only at the bar's next
+// size change: left where it was made, it would cover the caption and the sizing edges.
+TEST_F(DialogBarTest, ChildHandedToASizedBarIsPlacedAtOnce)
+{
+    bar->CalcDynamicLayout(-1, QTKLayoutCommit | 0x02);
+    bar->SetWindowPos(nullptr, 100, 100, 240, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30, bar->m_hWnd, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    bar->SetChild(other);
+    CRect rc;
+    ::GetWindowRect(other, &rc);
+    bar->ScreenToClient(&rc);
+    const CRect m = bar->Margins;
+    EXPECT_EQ(CRect(m.left, m.top + Caption(), 240 - m.right, 200 - m.bottom), rc);
+}
+
 TEST(DialogBarClassTest, DialogBarIsCreatedByClassNameAndCloned)
 {
     CObject* object = CRuntimeClass::CreateObject("CQTKDialogBar");
