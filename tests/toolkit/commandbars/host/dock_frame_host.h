@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -47,11 +48,4 @@ private:
     CQTKDockBar m_dockBars[4];
     CWnd m_pane;
 };
-
-// Real mouse input: an absolute move, and the buttons.
-void SendMouseMove(POINT screen);
-void SendMouseButton(DWORD dwFlags);
-void SendKey(WORD vk, BOOL bUp);
-// Pumps this thread's messages for a while (the drag loop runs inside a dispatch).
-void PumpFor(DWORD milliseconds);
 } // namespace bar_host
