@@ -234,6 +234,19 @@ void CQTKDialogBar::OnSize(UINT nType, int cx, int cy)
     RepositionChild(0, 0, cx, cy);
 }
 
+void CQTKDialogBar::SetChild(HWND hWnd)
+{
+    ChildWindow = hWnd;
+    // A bar that already has its size would otherwise leave the child where it was made, over the
+    // caption and the sizing edges, until something resizes the bar.
+    if (m_hWnd && ChildWindow) {
+        CRect client;
+        GetClientRect(&client);
+        if (!client.IsRectEmpty())
+            RepositionChild(client.left, client.top, client.right, client.bottom);
+    }
+}
+
 void CQTKDialogBar::RepositionChild(int left, int top, int right, int bottom)
 {
     if (!ChildWindow)
@@ -252,8 +265,12 @@ void CQTKDialogBar::OnResize(int left, int top, int right, int bottom, int nHitT
     const CRect rc(left, top, right, bottom);
     if (rc.Width() < MinimumSize.cx || rc.Height() < MinimumSize.cy)
         return;
+    // The exact inverse of CalcSize: both margins and, with the caption strip, its height. The
+    // caption height kept by the layout already holds the top margin once, so it cannot be added
+    // to the margins again, or every resize step would give up that margin.
+    const int captionStrip = ShowCaption ? ResolvePaintManager()->CalcGripperSize(this).cy : 0;
     const int clientWidth = rc.Width() - Margins.left - Margins.right;
-    const int clientHeight = rc.Height() - Margins.bottom - (ShowCaption ? Margins.top + CaptionHeight : 0);
+    const int clientHeight = rc.Height() - Margins.top - Margins.bottom - captionStrip;
     if (Position == qtkBarFloating) {
         FloatingSize = CSize(clientWidth, clientHeight);
         CalcDynamicLayout(0, QTKLayoutCommit);

@@ -69,7 +69,9 @@ public:
     // Places the hosted window inside the margins below the caption.
     void RepositionChild(int left, int top, int right, int bottom);
 
-    void SetChild(HWND hWnd) { ChildWindow = hWnd; }
+    // Hosts the window; once the bar has its window, the child is placed at once rather than at
+    // the bar's next size change.
+    void SetChild(HWND hWnd);
     HWND GetChild() const { return ChildWindow; }
     CControlCaptionPopup* FindCaptionButton() const;
     CControlButtonHide* FindHideButton() const;

@@ -114,6 +114,11 @@ public:
 
     // --- data (names in quotes in the comments are the persisted keys) ---
     CQTKDockBar* DockBar = nullptr;
+    // Made by the constructor for every toolbar, menu bars, dialog bars and torn-off toolbars
+    // included, and deleted by the destructor: nothing in the library makes a toolbar without one.
+    // An application that places a toolbar straight into a dialog, as a plain child window, deletes
+    // it and clears this member; the bar then neither docks nor floats, Tab leaves it for the
+    // dialog's neighbouring tab stops, and taking the focus starts its keyboard tracking.
     CQTKDockContext* DockContext = nullptr;
     BOOL BuiltIn = TRUE;                  // "BuiltIn"
     BOOL TearOff = FALSE;                 // "TearOff"

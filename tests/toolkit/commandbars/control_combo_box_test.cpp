@@ -13,6 +13,7 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_combo_auto_complete.h"
@@ -28,52 +29,13 @@ namespace
 {
 const int kComboId = 300;
 
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start >= limitMs)
-            return false;
-        PumpMessages();
-        ::Sleep(5);
-    }
-    return true;
-}
-
-void MouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MouseButton(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 void ClickAt(POINT screen)
 {
-    MouseTo(screen);
+    SendMouseMove(screen);
     PumpFor(60);
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
     PumpFor(40);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    SendMouseButton(MOUSEEVENTF_LEFTUP);
     PumpFor(120);
 }
 
@@ -225,16 +187,16 @@ TEST_F(ComboTest, HoverSelectsWithoutExecutingAndReleaseChoosesTheRow)
     Open(combo);
     EXPECT_TRUE(Sent(QTK_CBN_DROPDOWN));
 
-    MouseTo(RowCentre(list, 1));
+    SendMouseMove(RowCentre(list, 1));
     ASSERT_TRUE(PumpUntil([&] { return list->GetCurSel() == 1; }, 2000));
     PumpFor(100);
     EXPECT_TRUE(combo->IsPopupOpen());
     EXPECT_FALSE(Sent(QTK_CBN_SELENDOK));
 
     codes.clear();
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
     PumpFor(40);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    SendMouseButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return !combo->IsPopupOpen(); }, 2000));
     // Choosing: the selection change first, then the confirmation, and no cancel.
     ASSERT_NE(-1, Position(QTK_CBN_SELCHANGE));
@@ -503,7 +465,7 @@ TEST_F(ComboTest, OpenListScreens)
         combo->SetCurSel(1);
         Open(combo);
         CQTKControlComboBoxList* list = ListOf(combo);
-        MouseTo(RowCentre(list, 2));
+        SendMouseMove(RowCentre(list, 2));
         PumpUntil([&] { return list->GetCurSel() == 2; }, 2000);
         PumpFor(100);
         // The owner's rectangle holds the bar and the list dropped below it.
@@ -640,12 +602,7 @@ namespace
 {
 void TypeKey(WORD vk)
 {
-    INPUT input[2] = {};
-    input[0].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = vk;
-    input[1] = input[0];
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
+    Key(vk);
     PumpFor(60);
 }
 

@@ -10,6 +10,7 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/controls.h"
@@ -41,15 +42,6 @@ public:
     };
     std::vector<Step> steps;
 };
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    while (::GetTickCount() - start < ms) {
-        PumpMessages();
-        ::Sleep(5);
-    }
-}
 
 void MoveMouseTo(POINT screen)
 {

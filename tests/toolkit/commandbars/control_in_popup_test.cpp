@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -56,15 +57,6 @@ void CALLBACK SafetyRelease(HWND, UINT, UINT_PTR id, DWORD)
 {
     ::KillTimer(nullptr, id);
     ::ReleaseCapture();
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
 }
 
 POINT ScreenCentreOf(CQTKControl* control)

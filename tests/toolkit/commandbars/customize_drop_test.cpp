@@ -9,6 +9,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
@@ -32,33 +33,6 @@ void Pump(DWORD milliseconds)
         }
         ::Sleep(10);
     }
-}
-
-void MouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MouseButton(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void Key(WORD vk, bool up)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &input, sizeof(input));
 }
 
 // The script the timer plays, one step per tick, while the drag loop runs.
@@ -141,10 +115,10 @@ protected:
     DWORD Drag(CQTKControl* control, POINT startScreen, std::vector<std::function<void()>> steps,
                std::function<void()> after = [] {})
     {
-        MouseTo(startScreen);
+        SendMouseMove(startScreen);
         Pump(60);
         g_script.clear();
-        g_script.push_back([] { MouseButton(MOUSEEVENTF_LEFTDOWN); });
+        g_script.push_back([] { SendMouseButton(MOUSEEVENTF_LEFTDOWN); });
         for (auto& step : steps)
             g_script.push_back(step);
         g_next = 0;
@@ -153,7 +127,7 @@ protected:
         ::KillTimer(nullptr, timer);
         after();
         if (::GetAsyncKeyState(VK_LBUTTON) < 0 || g_next < g_script.size())
-            MouseButton(MOUSEEVENTF_LEFTUP);
+            SendMouseButton(MOUSEEVENTF_LEFTUP);
         Pump(60);
         return result;
     }
@@ -161,7 +135,7 @@ protected:
     std::function<void()> MoveStep(CWnd* wnd, POINT client)
     {
         const POINT screen = ScreenOf(wnd, client);
-        return [screen] { MouseTo(screen); };
+        return [screen] { SendMouseMove(screen); };
     }
 
     // The stand-in manager is registered before anything asks for it, and its drag tracker exists
@@ -508,11 +482,11 @@ TEST_F(CustomizeDropTest, DragsEndWithTheEffectOfHowTheyEnded)
         HCURSOR cursor;
     };
     const Case cases[] = {
-        {"Esc cancels", {MoveStep(bottom.bar, overBottom), record, [] { Key(VK_ESCAPE, false); }},
-         [] { Key(VK_ESCAPE, true); }, ControlDragTracker::DropCancel, 4, move},
+        {"Esc cancels", {MoveStep(bottom.bar, overBottom), record, [] { SendKey(VK_ESCAPE, FALSE); }},
+         [] { SendKey(VK_ESCAPE, TRUE); }, ControlDragTracker::DropCancel, 4, move},
         {"the right button cancels",
-         {MoveStep(bottom.bar, overBottom), [] { MouseButton(MOUSEEVENTF_RIGHTDOWN); }},
-         [] { MouseButton(MOUSEEVENTF_RIGHTUP); }, ControlDragTracker::DropCancel, 4, nullptr},
+         {MoveStep(bottom.bar, overBottom), [] { SendMouseButton(MOUSEEVENTF_RIGHTDOWN); }},
+         [] { SendMouseButton(MOUSEEVENTF_RIGHTUP); }, ControlDragTracker::DropCancel, 4, nullptr},
         {"losing the capture cancels", {MoveStep(bottom.bar, overBottom), [] { ::ReleaseCapture(); }}, [] {},
          ControlDragTracker::DropCancel, 4, nullptr},
         {"a quit cancels and stays in the queue",
@@ -522,20 +496,20 @@ TEST_F(CustomizeDropTest, DragsEndWithTheEffectOfHowTheyEnded)
              quitSeen = ::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE) && msg.wParam == 3;
          },
          ControlDragTracker::DropCancel, 4, nullptr},
-        {"released over no bar", {MoveStep(&owner, nowhere), record, [] { MouseButton(MOUSEEVENTF_LEFTUP); }}, [] {},
+        {"released over no bar", {MoveStep(&owner, nowhere), record, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }}, [] {},
          ControlDragTracker::DropNone, 4, noDrop},
         {"released over another bar moves",
-         {MoveStep(bottom.bar, overBottom), record, [] { MouseButton(MOUSEEVENTF_LEFTUP); }}, [] {},
+         {MoveStep(bottom.bar, overBottom), record, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }}, [] {},
          ControlDragTracker::DropMove, 5, move},
         // Ctrl after the last move: a move reports the key state, which Wine may resynchronise
         // from the X server, where no key is down.
         {"Ctrl shows the copy cursor and copies",
-         {MoveStep(bottom.bar, overBottom), [] { Key(VK_CONTROL, false); }, record,
-          [] { MouseButton(MOUSEEVENTF_LEFTUP); }},
-         [] { Key(VK_CONTROL, true); }, ControlDragTracker::DropCopy, 5, copy},
+         {MoveStep(bottom.bar, overBottom), [] { SendKey(VK_CONTROL, FALSE); }, record,
+          [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }},
+         [] { SendKey(VK_CONTROL, TRUE); }, ControlDragTracker::DropCopy, 5, copy},
         {"Ctrl let go again moves",
-         {MoveStep(bottom.bar, overBottom), [] { Key(VK_CONTROL, false); }, [] { Key(VK_CONTROL, true); }, record,
-          [] { MouseButton(MOUSEEVENTF_LEFTUP); }},
+         {MoveStep(bottom.bar, overBottom), [] { SendKey(VK_CONTROL, FALSE); }, [] { SendKey(VK_CONTROL, TRUE); }, record,
+          [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }},
          [] {}, ControlDragTracker::DropMove, 5, move},
     };
     for (const Case& c : cases) {
@@ -581,7 +555,7 @@ TEST_F(CustomizeDropTest, DraggedOntoItselfTheControlTogglesItsGroupStart)
         SCOPED_TRACE(c.name);
         const DWORD result = Drag(save, ScreenOf(top.bar, {centre.x + c.fromX, centre.y}),
                                   {MoveStep(top.bar, {centre.x + c.toX, centre.y}),
-                                   [] { MouseButton(MOUSEEVENTF_LEFTUP); }});
+                                   [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }});
         EXPECT_EQ((DWORD)ControlDragTracker::DropCancel, result);
         EXPECT_EQ(c.expected, save->GetBeginGroup());
         EXPECT_EQ(4, top->ControlCount());
@@ -599,8 +573,8 @@ TEST_F(CustomizeDropTest, WithoutAPlaceToHoldTheCaptureNothingIsDragged)
     // A dialog alone is enough: it holds the capture.
     tracker.SetCustomizeDialog(&owner);
     const DWORD result = Drag(source, ScreenOf(top.bar, source->GetRect().CenterPoint()),
-                              {[this] { holder = ::GetCapture(); }, [] { Key(VK_ESCAPE, false); }},
-                              [] { Key(VK_ESCAPE, true); });
+                              {[this] { holder = ::GetCapture(); }, [] { SendKey(VK_ESCAPE, FALSE); }},
+                              [] { SendKey(VK_ESCAPE, TRUE); });
     EXPECT_EQ((DWORD)ControlDragTracker::DropCancel, result);
     EXPECT_EQ(owner.m_hWnd, holder);
     // A tracker without manager answers 0 at once.
@@ -663,19 +637,19 @@ TEST_F(CustomizeDropTest, APressOnAControlWhileCustomisingDragsItAway)
         const CRect last = bottom->ControlAt(3)->GetRect();
         const POINT target = c.toOtherBar ? ScreenOf(bottom.bar, {last.right - 2, last.CenterPoint().y})
                                           : ScreenOf(&owner, {200, 150});
-        MouseTo(ScreenOf(top.bar, source.CenterPoint()));
+        SendMouseMove(ScreenOf(top.bar, source.CenterPoint()));
         // A press on the spot of the last one within the double-click time is a double click.
         Pump(::GetDoubleClickTime() + 60);
-        g_script = {[] { MouseButton(MOUSEEVENTF_LEFTDOWN); }};
-        g_script.push_back([target] { MouseTo({target.x - 3, target.y}); });
-        g_script.push_back([target] { MouseTo(target); });
+        g_script = {[] { SendMouseButton(MOUSEEVENTF_LEFTDOWN); }};
+        g_script.push_back([target] { SendMouseMove({target.x - 3, target.y}); });
+        g_script.push_back([target] { SendMouseMove(target); });
         // Ctrl after the last move: a move reports the key state, which Wine may resynchronise
         // from the X server, where no key is down.
         if (c.withCtrl)
-            g_script.push_back([] { Key(VK_CONTROL, false); });
-        g_script.push_back([] { MouseButton(MOUSEEVENTF_LEFTUP); });
+            g_script.push_back([] { SendKey(VK_CONTROL, FALSE); });
+        g_script.push_back([] { SendMouseButton(MOUSEEVENTF_LEFTUP); });
         if (c.withCtrl)
-            g_script.push_back([] { Key(VK_CONTROL, true); });
+            g_script.push_back([] { SendKey(VK_CONTROL, TRUE); });
         g_next = 0;
         const UINT_PTR timer = ::SetTimer(nullptr, 0, 40, &PlayStep);
         for (int i = 0; i < 100 && g_next < g_script.size(); ++i)
@@ -732,7 +706,7 @@ TEST_F(CustomizeDropTest, ADragOverItsOwnSubmenuNeitherOpensItNorDropsThere)
               MoveStep(top.bar, edit->GetRect().CenterPoint()), [&] { otherOpened = edit->IsPopupOpen() != FALSE; },
               MoveStep(top.bar, file->GetRect().CenterPoint()),
               [&] { shutAgain = !file->IsPopupOpen() && !edit->IsPopupOpen(); },
-              [] { MouseButton(MOUSEEVENTF_LEFTUP); }});
+              [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }});
     EXPECT_TRUE(shutOverItself);
     EXPECT_TRUE(otherOpened);
     EXPECT_TRUE(shutAgain);
@@ -745,7 +719,7 @@ TEST_F(CustomizeDropTest, ADragOverItsOwnSubmenuNeitherOpensItNorDropsThere)
     ASSERT_TRUE(top->SetPopupIndex(file->GetIndex(), FALSE));
     Pump(100);
     const POINT overMenu = ScreenOf(fileMenu, inMenu);
-    const DWORD released = Drag(file, start, {[overMenu] { MouseTo(overMenu); }, [] { MouseButton(MOUSEEVENTF_LEFTUP); }});
+    const DWORD released = Drag(file, start, {[overMenu] { SendMouseMove(overMenu); }, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }});
     EXPECT_EQ((DWORD)ControlDragTracker::DropNone, released);
     EXPECT_EQ(4, fileMenu->ControlCount());
     EXPECT_FALSE(file->IsPopupOpen());

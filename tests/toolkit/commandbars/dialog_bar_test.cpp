@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "platform/frame_wnd.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/controls.h"
@@ -130,8 +131,53 @@ TEST_F(DialogBarTest, ResizingKeepsTheMinimumAndSeparatesDockedFromFloatingSizes
     EXPECT_EQ(300 - bar->Margins.left - bar->Margins.right, bar->DockedSize.cx);
     EXPECT_EQ(docked.cy, bar->DockedSize.cy);
     bar->OnResize(0, 0, 300, 260, HTBOTTOM);
-    EXPECT_EQ(260 - bar->Margins.bottom - bar->Margins.top - bar->CaptionHeight, bar->DockedSize.cy);
+    EXPECT_EQ(260 - bar->Margins.top - bar->Margins.bottom - Caption(), bar->DockedSize.cy);
     EXPECT_EQ(lastFloating, bar->FloatingSize);
+}
+
+// A resize step followed by the layout must give back the dragged outer size, with or without the
+// caption strip, docked or floating; otherwise the bar creeps by a margin on every step of a drag.
+TEST_F(DialogBarTest, ResizedBarLaysOutAtExactlyTheDraggedSize)
+{
+    struct Case
+    {
+        const char* name;
+        int position;
+        BOOL caption;
+        int hitTest;
+    };
+    const Case cases[] = {
+        {"floating, caption, bottom-right", qtkBarFloating, TRUE, HTBOTTOMRIGHT},
+        {"floating, no caption, bottom", qtkBarFloating, FALSE, HTBOTTOM},
+        {"top-docked, caption, bottom", qtkBarTop, TRUE, HTBOTTOM},
+        {"top-docked, no caption, bottom", qtkBarTop, FALSE, HTBOTTOM},
+        {"top-docked, caption, right", qtkBarTop, TRUE, HTRIGHT},
+        {"left-docked, caption, right", qtkBarLeft, TRUE, HTRIGHT},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bar->ShowCaption = c.caption;
+        bar->Position = c.position;
+        ASSERT_TRUE(bar->CreateToolBar(&owner, c.position == qtkBarFloating));
+        const bool floating = c.position == qtkBarFloating;
+        // The modes the dock bar and the floating frame lay the bar out with.
+        const DWORD dockMode = c.position == qtkBarLeft ? LM_VERTDOCK : LM_HORZ | LM_HORZDOCK;
+        auto layout = [&]() {
+            return floating ? bar->CalcDynamicLayout(-1, LM_COMMIT | LM_HORZ) : bar->CalcDockingLayout(32000, dockMode);
+        };
+        CSize size = layout();
+        // Several steps of one drag, growing by 7 px each, then back to the start.
+        const CSize start = size;
+        for (int step = 1; step <= 4; ++step) {
+            const CSize want(c.hitTest == HTBOTTOM ? size.cx : start.cx + 7 * step,
+                             c.hitTest == HTRIGHT ? size.cy : start.cy + 7 * step);
+            bar->OnResize(50, 50, 50 + want.cx, 50 + want.cy, c.hitTest);
+            size = layout();
+            EXPECT_EQ(want, size) << "step " << step;
+        }
+        bar->OnResize(50, 50, 50 + start.cx, 50 + start.cy, c.hitTest);
+        EXPECT_EQ(start, layout()) << "back where the drag began";
+    }
 }
 
 TEST_F(DialogBarTest, SizingEdgesDependOnWhereTheBarIs)
@@ -207,6 +253,23 @@ TEST_F(DialogBarTest, ChildSitsInsideTheMarginsBelowTheCaptionAndFocusMakesTheBa
         bar->OnIdleUpdateCmdUI(FALSE);
         EXPECT_TRUE(bar->Active);
     }
+}
+
+// A window handed to a bar that already has its size is placed at once, not only at the bar's next
+// size change: left where it was made, it would cover the caption and the sizing edges.
+TEST_F(DialogBarTest, ChildHandedToASizedBarIsPlacedAtOnce)
+{
+    bar->CalcDynamicLayout(-1, QTKLayoutCommit | 0x02);
+    bar->SetWindowPos(nullptr, 100, 100, 240, 200, SWP_NOZORDER | SWP_NOACTIVATE);
+    HWND other = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD | WS_VISIBLE, 0, 0, 30, 30, bar->m_hWnd, nullptr,
+                                   nullptr, nullptr);
+    ASSERT_NE(nullptr, other);
+    bar->SetChild(other);
+    CRect rc;
+    ::GetWindowRect(other, &rc);
+    bar->ScreenToClient(&rc);
+    const CRect m = bar->Margins;
+    EXPECT_EQ(CRect(m.left, m.top + Caption(), 240 - m.right, 200 - m.bottom), rc);
 }
 
 TEST(DialogBarClassTest, DialogBarIsCreatedByClassNameAndCloned)

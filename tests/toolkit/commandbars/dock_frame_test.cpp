@@ -403,18 +403,20 @@ TEST_F(DockFrameTest, DraggingTheEdgesOfADockedDialogBarResizesIt)
                   (int)::SendMessageW(dialog->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)));
         Drag(grab, grab + CPoint(c.growth.cx, c.growth.cy));
         const CRect after = ScreenRectOf(dialog);
-        // The edge moved as far as the cursor did. (The height comes back through the caption and
-        // margins of the dialog bar's own layout, which loses a few pixels on the way: checked
-        // only for its direction.)
+        // The edge moved as far as the cursor did, through the dialog bar's caption and margins.
         EXPECT_EQ(sizeBefore.cx + c.growth.cx, dialog->DockedSize.cx);
-        EXPECT_EQ(before.Width() + c.growth.cx, after.Width());
-        if (c.growth.cy > 0)
-            EXPECT_GE(after.Height(), before.Height() + c.growth.cy - 4);
-        else
-            EXPECT_EQ(before.Height(), after.Height());
+        EXPECT_EQ(sizeBefore.cy + c.growth.cy, dialog->DockedSize.cy);
+        EXPECT_EQ(before.Size() + c.growth, after.Size());
         EXPECT_EQ(before.TopLeft(), after.TopLeft());
         EXPECT_EQ(after.Height(), host.PlaceOf(&host.DockBar(0)).Height()) << "the dock bar follows";
         EXPECT_EQ(nullptr, ::GetCapture());
+
+        // Dragged back by the same amount, the bar is as it was.
+        const CPoint moved = c.rightEdge ? CPoint(after.right - 1, after.CenterPoint().y)
+                                         : CPoint(after.CenterPoint().x, after.bottom - 1);
+        Drag(moved, moved - CPoint(c.growth.cx, c.growth.cy));
+        EXPECT_EQ(sizeBefore, dialog->DockedSize);
+        EXPECT_EQ(before, ScreenRectOf(dialog));
         host.m_manager.RemoveCommandBar(dialog);
     }
 }

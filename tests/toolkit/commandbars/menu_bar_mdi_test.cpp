@@ -9,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/host_resource_ids.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
@@ -22,15 +23,6 @@ namespace
 const UINT kDocumentMenu = 7050;
 const int kAddedCommand = 777;
 const wchar_t kChildClass[] = L"MenuBarMdiTestChild";
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
 
 std::vector<std::wstring> Captions(CQTKCommandBar* bar)
 {

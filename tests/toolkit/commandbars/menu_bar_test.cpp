@@ -8,6 +8,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/host_resource_ids.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/menu_bar.h"
 #include "toolkit/themes/office2000_theme.h"
@@ -17,15 +18,6 @@ using namespace bar_host;
 namespace
 {
 const wchar_t kChildClass[] = L"MenuBarTestMdiChild";
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
 
 class MenuBarTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/host_resource_ids.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
@@ -59,15 +60,6 @@ protected:
 private:
     CQTKFramePaintManager* m_frame;
 };
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
 
 class MenuTitleBarTest : public ::testing::Test
 {

@@ -9,6 +9,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/hook_manager.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/keyboard_manager.h"
@@ -84,24 +85,7 @@ int CountOf(HWND hWnd, UINT message)
     return count;
 }
 
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-void Mouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MoveTo(POINT pt)
+void MoveAndSettle(POINT pt)
 {
     ::SetCursorPos(pt.x, pt.y);
     PumpFor(60);
@@ -109,7 +93,7 @@ void MoveTo(POINT pt)
 
 void ClickAt(POINT pt)
 {
-    MoveTo(pt);
+    MoveAndSettle(pt);
     Mouse(MOUSEEVENTF_LEFTDOWN);
     Mouse(MOUSEEVENTF_LEFTUP);
     PumpFor(150);
@@ -120,15 +104,6 @@ POINT CenterOf(HWND hWnd)
     RECT rc;
     ::GetWindowRect(hWnd, &rc);
     return POINT{(rc.left + rc.right) / 2, (rc.top + rc.bottom) / 2};
-}
-
-void Key(WORD vk, bool up)
-{
-    INPUT input = {};
-    input.type = INPUT_KEYBOARD;
-    input.ki.wVk = vk;
-    input.ki.dwFlags = up ? KEYEVENTF_KEYUP : 0;
-    ::SendInput(1, &input, sizeof(input));
 }
 
 class MouseManagerTest : public ::testing::Test
@@ -190,7 +165,7 @@ TEST_F(MouseManagerTest, OnlyTheFirstReleaseAfterOpeningIsSwallowed)
 {
     trusted = MakeRecordingWindow(WS_POPUP | WS_VISIBLE, CRect(600, 300, 700, 400), owner.GetSafeHwnd());
     manager->AddTrackedBar(outer.bar);
-    MoveTo(CenterOf(trusted));
+    MoveAndSettle(CenterOf(trusted));
     manager->SetSwallowRelease(TRUE);
 
     Mouse(MOUSEEVENTF_LEFTUP);
@@ -209,7 +184,7 @@ TEST_F(MouseManagerTest, ReleaseOutsideKeepsBarsWhileTheManagerIsLocked)
 {
     manager->AddTrackedBar(outer.bar);
     QTKMouseManagerChangeLock(+1);
-    MoveTo(EmptyOwnerArea());
+    MoveAndSettle(EmptyOwnerArea());
     Mouse(MOUSEEVENTF_LEFTUP);
     PumpFor(150);
     QTKMouseManagerChangeLock(-1);
@@ -256,7 +231,7 @@ TEST_F(MouseManagerTest, MovesOutsideReachUnlockedTrackedBarsInTheirClientCoordi
     outer->moves.clear();
     inner->moves.clear();
     const POINT pt = EmptyOwnerArea();
-    MoveTo(pt);
+    MoveAndSettle(pt);
     ASSERT_FALSE(inner->moves.empty());
     CPoint client = pt;
     inner->ScreenToClient(&client);
@@ -334,13 +309,13 @@ TEST_F(MouseManagerTest, MovingOffAWatchedWindowPostsMouseLeaveWithinThePollingI
 {
     HWND child = MakeRecordingWindow(WS_CHILD | WS_VISIBLE, CRect(250, 0, 330, 40), owner.GetSafeHwnd());
     ASSERT_NE(nullptr, child);
-    MoveTo(CenterOf(child));
+    MoveAndSettle(CenterOf(child));
     manager->TrackMouseLeave(child);
     PumpFor(200);
     EXPECT_EQ(0, CountOf(child, WM_MOUSELEAVE)) << "the cursor is still inside";
     EXPECT_EQ(child, manager->MouseLeaveWindow());
 
-    MoveTo(EmptyOwnerArea());
+    MoveAndSettle(EmptyOwnerArea());
     // Generous for emulated runs; the timer ticks every 50 ms.
     for (int i = 0; i < 40 && CountOf(child, WM_MOUSELEAVE) == 0; ++i)
         PumpFor(50);
@@ -390,8 +365,8 @@ TEST_F(MouseManagerTest, KeyboardHooksExistOnlyWhileClientsAreRegistered)
     // With no client the hook is gone: a key reaches the focused window untouched.
     ::SetFocus(owner.GetSafeHwnd());
     owner.Forget();
-    Key('K', false);
-    Key('K', true);
+    SendKey('K', FALSE);
+    SendKey('K', TRUE);
     PumpFor(150);
     EXPECT_TRUE(order.empty());
     EXPECT_EQ(1u, owner.Of(WM_KEYDOWN).size());
@@ -408,8 +383,8 @@ TEST_F(MouseManagerTest, KeysGoToClientsNewestFirstAndAreEatenUnlessOneLetsThemT
     owner.Forget();
 
     // Nobody wants the key: both are asked, newest first, and the key is eaten.
-    Key('J', false);
-    Key('J', true);
+    SendKey('J', FALSE);
+    SendKey('J', TRUE);
     PumpFor(150);
     EXPECT_EQ((std::vector<int>{2000 + 'J', 1000 + 'J'}), order);
     EXPECT_TRUE(owner.Of(WM_KEYDOWN).empty());
@@ -417,8 +392,8 @@ TEST_F(MouseManagerTest, KeysGoToClientsNewestFirstAndAreEatenUnlessOneLetsThemT
     // The newer client lets the key through: the older one is not asked.
     order.clear();
     newer.m_answer = CQTKHookManagerHookAble::HookStop;
-    Key('J', false);
-    Key('J', true);
+    SendKey('J', FALSE);
+    SendKey('J', TRUE);
     PumpFor(150);
     EXPECT_EQ((std::vector<int>{2000 + 'J'}), order);
     EXPECT_EQ(1u, owner.Of(WM_KEYDOWN).size());
@@ -438,13 +413,13 @@ TEST_F(MouseManagerTest, AltClosesEveryPopupAndIsNotDelivered)
     ::SetFocus(owner.GetSafeHwnd());
     owner.Forget();
 
-    Key(VK_MENU, false);
+    SendKey(VK_MENU, FALSE);
     PumpFor(150);
     EXPECT_EQ(0, manager->TrackedBarCount());
     EXPECT_EQ((std::vector<CQTKCommandBar*>{outer.bar, inner.bar}), g_closed);
     EXPECT_TRUE(owner.Of(WM_SYSKEYDOWN).empty());
     EXPECT_TRUE(order.empty()) << "Alt is the manager's own key";
-    Key(VK_MENU, true);
+    SendKey(VK_MENU, TRUE);
     PumpFor(100);
     keyboard->UnhookTarget(&client);
 }

@@ -11,6 +11,7 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -69,21 +70,6 @@ CRect WindowRectOf(CWnd* wnd)
     CRect rc;
     wnd->GetWindowRect(&rc);
     return rc;
-}
-
-std::vector<std::function<void()>> g_steps;
-size_t g_nextStep = 0;
-void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    try {
-        if (g_nextStep < g_steps.size()) {
-            std::function<void()> step = g_steps[g_nextStep++];
-            step();
-        } else {
-            ::KillTimer(nullptr, id);
-        }
-    } catch (...) {
-    }
 }
 
 class PopupScreens : public ::testing::Test
@@ -224,12 +210,11 @@ TEST_F(PopupScreens, AContextMenuNearTheBottomOpensUpward)
 
     // Tracked the way a program opens it: bottom-aligned at the point.
     CRect tracked;
-    g_steps = {[&] {
-                   tracked = WindowRectOf(context);
-                   context->SetTrackingMode(0, TRUE, FALSE);
-               }};
-    g_nextStep = 0;
-    const UINT_PTR timer = ::SetTimer(nullptr, 0, 200, &StepProc);
+    const UINT_PTR timer = RunSteps({[&] {
+                                        tracked = WindowRectOf(context);
+                                        context->SetTrackingMode(0, TRUE, FALSE);
+                                    }},
+                                    200);
     TrackPopupBar(context, TPM_BOTTOMALIGN | TPM_RETURNCMD, x, y);
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(y, tracked.bottom);

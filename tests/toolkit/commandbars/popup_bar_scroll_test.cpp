@@ -8,6 +8,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_button.h"
@@ -20,80 +21,6 @@ using namespace bar_host;
 
 namespace
 {
-int g_managerToken;
-CQTKCommandBars* FakeManager()
-{
-    return reinterpret_cast<CQTKCommandBars*>(&g_managerToken);
-}
-
-// Steps run one per tick of a thread timer while a nested loop runs (its dispatch calls them).
-std::vector<std::function<void()>> g_steps;
-size_t g_nextStep = 0;
-UINT_PTR g_stepTimer = 0;
-
-void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    try {
-        if (g_nextStep < g_steps.size()) {
-            std::function<void()> step = g_steps[g_nextStep++];
-            step();
-        } else {
-            ::KillTimer(nullptr, id);
-        }
-    } catch (...) {
-    }
-}
-
-void RunSteps(std::vector<std::function<void()>> steps, UINT period = 150)
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    g_stepTimer = ::SetTimer(nullptr, 0, period, &StepProc);
-}
-
-void StopSteps()
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_stepTimer = 0;
-    g_steps.clear();
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-void Mouse(DWORD flags, int dx = 0, int dy = 0)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    input.mi.dx = dx;
-    input.mi.dy = dy;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MoveTo(POINT pt)
-{
-    ::SetCursorPos(pt.x, pt.y);
-    Mouse(MOUSEEVENTF_MOVE, 0, 0);
-}
-
-void Key(WORD vk)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = vk;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
-}
 
 // Takes a waiting quit request from the queue; TRUE when there was one.
 BOOL TakeQuit()
@@ -369,7 +296,7 @@ TEST_F(PopupScrollTest, AGalleryResizeFollowsTheMouseKeepsItOnReleaseAndRestores
                 else
                     Mouse(MOUSEEVENTF_LEFTUP);
             },
-        });
+        }, 150);
         Mouse(MOUSEEVENTF_LEFTDOWN);
         PumpFor(1200);
         StopSteps();
@@ -411,7 +338,7 @@ TEST_F(PopupScrollTest, AResizeNeverGoesBelowTheGallerysMinimum)
     RunSteps({
         [&] { MoveTo(CPoint(press.x - 200, press.y - 200)); },
         [&] { Mouse(MOUSEEVENTF_LEFTUP); },
-    });
+    }, 150);
     Mouse(MOUSEEVENTF_LEFTDOWN);
     PumpFor(800);
     StopSteps();
@@ -443,7 +370,7 @@ TEST_F(PopupScrollTest, AQuitTakenByAGripperLoopIsPostedAgainAndEndsTheLoop)
                 captured = ::GetCapture() == menu->m_hWnd;
                 ::PostQuitMessage(7);
             },
-        });
+        }, 150);
         Mouse(MOUSEEVENTF_LEFTDOWN);
         // Pump by hand so that this loop does not take the quit itself.
         const DWORD start = ::GetTickCount();

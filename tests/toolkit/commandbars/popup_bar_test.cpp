@@ -8,6 +8,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -20,93 +21,12 @@ using namespace bar_host;
 
 namespace
 {
-// Bars that should act as if they had a manager point at this token; the manager's answers come
-// from the popup options the fixture installs.
-int g_managerToken;
-CQTKCommandBars* FakeManager()
-{
-    return reinterpret_cast<CQTKCommandBars*>(&g_managerToken);
-}
-
 // The usage statistics: controls whose caption starts with '~' are rarely used.
 BOOL RarelyUsedByCaption(CQTKControl* pControl)
 {
     return pControl->Caption.Left(1) == L"~";
 }
 
-// Steps run one per timer tick while a modal loop runs.
-std::vector<std::function<void()>> g_steps;
-size_t g_nextStep = 0;
-UINT_PTR g_stepTimer = 0;
-
-void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    try {
-        if (g_nextStep < g_steps.size()) {
-            std::function<void()> step = g_steps[g_nextStep++];
-            step();
-        } else {
-            ::KillTimer(nullptr, id);
-        }
-    } catch (...) {
-    }
-}
-
-void RunSteps(std::vector<std::function<void()>> steps, UINT period = 120)
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    g_stepTimer = ::SetTimer(nullptr, 0, period, &StepProc);
-}
-
-void StopSteps()
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_stepTimer = 0;
-    g_steps.clear();
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-// Pumps until the condition holds or the time is up; answers whether it held.
-bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start >= limitMs)
-            return false;
-        PumpMessages();
-        ::Sleep(5);
-    }
-    return true;
-}
-
-void Mouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void Key(WORD vk)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = vk;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
-}
 
 // The screen centre of a control of an open bar.
 POINT ScreenCenterOf(CQTKControl* control)

@@ -5,6 +5,7 @@
 #include <vector>
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -15,11 +16,6 @@ using namespace bar_host;
 
 namespace
 {
-int g_managerToken;
-CQTKCommandBars* FakeManager()
-{
-    return reinterpret_cast<CQTKCommandBars*>(&g_managerToken);
-}
 BOOL RarelyUsedByCaption(CQTKControl* pControl)
 {
     return pControl->Caption.Left(1) == L"~";

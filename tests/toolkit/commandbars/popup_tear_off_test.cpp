@@ -8,6 +8,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
@@ -22,63 +23,6 @@ namespace
 {
 const UINT kTearOffId = 4711;
 
-std::vector<std::function<void()>> g_steps;
-size_t g_nextStep = 0;
-UINT_PTR g_stepTimer = 0;
-
-void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    try {
-        if (g_nextStep < g_steps.size()) {
-            std::function<void()> step = g_steps[g_nextStep++];
-            step();
-        } else {
-            ::KillTimer(nullptr, id);
-        }
-    } catch (...) {
-    }
-}
-
-// Steps run one per timer tick while the gripper's nested loop dispatches.
-void RunSteps(std::vector<std::function<void()>> steps, UINT period = 120)
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    g_stepTimer = ::SetTimer(nullptr, 0, period, &StepProc);
-}
-
-void StopSteps()
-{
-    if (g_stepTimer)
-        ::KillTimer(nullptr, g_stepTimer);
-    g_stepTimer = 0;
-    g_steps.clear();
-}
-
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-void Mouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MoveTo(CPoint pt)
-{
-    ::SetCursorPos(pt.x, pt.y);
-    Mouse(MOUSEEVENTF_MOVE);
-}
 
 class PopupTearOffTest : public ::testing::Test
 {

@@ -5,6 +5,10 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/host_resource_ids.h"
+#include "toolkit/commandbars/dialog_bar.h"
+#include "toolkit/commandbars/dock_context.h"
+#include "toolkit/commandbars/menu_bar.h"
+#include "toolkit/commandbars/menu_title_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 using namespace bar_host;
@@ -64,6 +68,18 @@ TEST(ToolBarKeysTest, TabInADialogMovesToTheNeighbouringTabStopsAndEndsTracking)
         EXPECT_EQ(c.expected, ::GetFocus());
     }
 
+    // A toolbar that still has its dock context is a docking toolbar, even inside a dialog: Tab
+    // stays its own key.
+    bar->DockContext = new CQTKDockContext(bar);
+    ::SetFocus(before);
+    bar->SetTrackingMode(1, TRUE, TRUE);
+    bar->OnHookKeyDown(VK_TAB, 0);
+    EXPECT_EQ(1, bar->GetTrackingMode());
+    EXPECT_EQ(before, ::GetFocus());
+    bar->SetTrackingMode(0, TRUE, FALSE);
+    delete bar->DockContext;
+    bar->DockContext = nullptr;
+
     // Outside a dialog the bar keeps Tab for its own navigation.
     ::SetParent(bar->m_hWnd, owner.m_hWnd);
     ::SetFocus(before);
@@ -76,4 +92,29 @@ TEST(ToolBarKeysTest, TabInADialogMovesToTheNeighbouringTabStopsAndEndsTracking)
     bar->InternalRelease();
     ::DestroyWindow(dialog);
     PumpMessages();
+}
+
+// Every kind of toolbar the library makes comes with its own dock context, pointing back at it, and
+// so does a copy: only an application that takes it away gets the dialog-child behaviour above.
+TEST(ToolBarKeysTest, EveryKindOfToolbarIsMadeWithItsOwnDockContext)
+{
+    HostOwner owner;  // starts the toolkit's services
+    ASSERT_TRUE(owner.CreateOwner(40, 40, 300, 120));
+    CRuntimeClass* classes[] = {RUNTIME_CLASS(CQTKToolBar), RUNTIME_CLASS(CQTKMenuBar),
+                                      RUNTIME_CLASS(CQTKDialogBar), RUNTIME_CLASS(CQTKMenuTitleBar)};
+    for (CRuntimeClass* type : classes) {
+        SCOPED_TRACE(type->m_lpszClassName);
+        auto* bar = static_cast<CQTKToolBar*>(type->CreateObject());
+        ASSERT_NE(nullptr, bar);
+        ASSERT_NE(nullptr, bar->GetDockContext());
+        EXPECT_EQ(bar, bar->GetDockContext()->ToolBar);
+        auto* clone = static_cast<CQTKToolBar*>(bar->Clone(FALSE));
+        ASSERT_NE(nullptr, clone);
+        EXPECT_TRUE(clone->IsKindOf(type));
+        ASSERT_NE(nullptr, clone->GetDockContext());
+        EXPECT_NE(bar->GetDockContext(), clone->GetDockContext());
+        EXPECT_EQ(clone, clone->GetDockContext()->ToolBar);
+        clone->InternalRelease();
+        bar->InternalRelease();
+    }
 }

@@ -8,6 +8,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -17,46 +18,6 @@ using namespace bar_host;
 
 namespace
 {
-std::vector<std::function<void()>> g_steps;
-size_t g_nextStep = 0;
-
-void CALLBACK StepProc(HWND, UINT, UINT_PTR id, DWORD)
-{
-    try {
-        if (g_nextStep < g_steps.size()) {
-            std::function<void()> step = g_steps[g_nextStep++];
-            step();
-        } else {
-            ::KillTimer(nullptr, id);
-        }
-    } catch (...) {
-    }
-}
-
-// Runs the steps one per tick from the loop that is running, then stops.
-UINT_PTR RunSteps(std::vector<std::function<void()>> steps)
-{
-    g_steps = std::move(steps);
-    g_nextStep = 0;
-    return ::SetTimer(nullptr, 0, 150, &StepProc);
-}
-
-void Mouse(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void Key(WORD vk)
-{
-    INPUT input[2] = {};
-    input[0].type = input[1].type = INPUT_KEYBOARD;
-    input[0].ki.wVk = input[1].ki.wVk = vk;
-    input[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, input, sizeof(INPUT));
-}
 
 POINT CenterOnScreen(CQTKControl* control)
 {
@@ -83,7 +44,7 @@ protected:
     }
     void TearDown() override
     {
-        g_steps.clear();
+        StopSteps();
         mouse->CloseTrackedPopups();
         for (CQTKCommandBar* bar : bars)
             bar->InternalRelease();
@@ -153,7 +114,7 @@ TEST_F(TrackPopupBarTest, ReturnsTheChosenCommandOrZeroAndOtherwiseExecutes)
             stillOpen = true;
             menu->SetTrackingMode(0, TRUE, FALSE);
         });
-        const UINT_PTR timer = RunSteps(steps);
+        const UINT_PTR timer = RunSteps(steps, 150);
         const int result = TrackPopupBar(menu, c.flags, 200, 150);
         EXPECT_FALSE(stillOpen);
         ::KillTimer(nullptr, timer);
@@ -182,7 +143,7 @@ TEST_F(TrackPopupBarTest, RecursiveTrackingKeepsThePopupsBeneathOpenAndUnlocksTh
                                              lockWhileTracking = keeper->TrackingLockCount;
                                              keeperTrackedWhileTracking = mouse->FindTrackedBar(keeper) >= 0;
                                          },
-                                         [] { Key(VK_ESCAPE); }});
+                                         [] { Key(VK_ESCAPE); }}, 150);
         TrackPopupBar(menu, TPM_RETURNCMD | (recurse ? TPM_RECURSE : 0), 200, 150);
         ::KillTimer(nullptr, timer);
         EXPECT_EQ(recurse, keeperTrackedWhileTracking);
@@ -218,7 +179,7 @@ TEST_F(TrackPopupBarTest, TheReleaseOfTheOpeningClickIsSwallowedButTheNextIsNot)
     BOOL openAfterFirstRelease = FALSE;
     const UINT_PTR timer = RunSteps({[] { Mouse(MOUSEEVENTF_LEFTUP); },
                                      [&] { openAfterFirstRelease = menu->GetTrackingMode() != 0; },
-                                     [] { Mouse(MOUSEEVENTF_LEFTDOWN); }, [] { Mouse(MOUSEEVENTF_LEFTUP); }});
+                                     [] { Mouse(MOUSEEVENTF_LEFTDOWN); }, [] { Mouse(MOUSEEVENTF_LEFTUP); }}, 150);
     const int result = TrackPopupBar(menu, TPM_RETURNCMD, 200, 150);
     ::KillTimer(nullptr, timer);
     EXPECT_TRUE(openAfterFirstRelease);
@@ -228,7 +189,7 @@ TEST_F(TrackPopupBarTest, TheReleaseOfTheOpeningClickIsSwallowedButTheNextIsNot)
 TEST_F(TrackPopupBarTest, AQuitRequestTakenWhileTrackingIsPostedAgainAndClosesThePopup)
 {
     CQTKPopupBar* menu = Menu();
-    const UINT_PTR timer = RunSteps({[] { ::PostQuitMessage(7); }});
+    const UINT_PTR timer = RunSteps({[] { ::PostQuitMessage(7); }}, 150);
     const int result = TrackPopupBar(menu, TPM_RETURNCMD, 200, 150);
     ::KillTimer(nullptr, timer);
     EXPECT_EQ(0, result);

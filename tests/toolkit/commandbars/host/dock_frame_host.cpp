@@ -116,5 +116,4 @@ void DockFrameHost::Resize(int cx, int cy)
     ::SetWindowPos(m_frame.m_hWnd, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     PumpMessages();
 }
-
 } // namespace bar_host

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
-#include "tests/common/desktop_input.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -48,11 +48,4 @@ private:
     CQTKDockBar m_dockBars[4];
     CWnd m_pane;
 };
-
-// Real mouse input and the bounded pump are shared with the other hosts (the drag loop runs
-// inside a dispatch).
-using desktop_input::PumpFor;
-using desktop_input::SendKey;
-using desktop_input::SendMouseButton;
-using desktop_input::SendMouseMove;
 } // namespace bar_host
