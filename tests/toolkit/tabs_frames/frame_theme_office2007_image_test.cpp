@@ -281,6 +281,27 @@ TEST_F(Office2007ImageFrame, ABarOwningTheCaptionLeavesOnlyTheStripsOverTheBorde
     EXPECT_EQ(kFill, canvas.At(kWidth - L - 1, 10));
 }
 
+TEST_F(Office2007ImageFrame, AMissingPictureLeavesItsPieceAsItWas)
+{
+    m_style.reset();
+    m_style.reset(new ScopedFrameStyle(L"FRAME_MISSING_STYLE_INI"));
+    ASSERT_TRUE(m_style->loaded());
+    m_theme->RefreshMetrics();
+    Canvas canvas;
+    Draw(canvas);
+    EXPECT_EQ(TopLeft(TRUE), canvas.At(2, 2));
+    EXPECT_EQ(TopRight(TRUE), canvas.At(297, 2));
+    EXPECT_EQ(kFill, canvas.At(150, 2));
+
+    // The close glyph of a 20-pixel button is gone; its hot background still draws.
+    Canvas button;
+    const CRect rc(10, 5, 30, 25);
+    m_theme->DrawCaptionButtonEx(button.dc(), rc, SC_CLOSE, TRUE, FALSE, TRUE, nullptr);
+    EXPECT_EQ(CloseButton(0), button.At(19, 14));
+    m_theme->DrawCaptionButtonEx(button.dc(), CRect(40, 5, 60, 25), SC_MINIMIZE, FALSE, FALSE, TRUE, nullptr);
+    EXPECT_EQ(Glyph(0, 1, 0), button.At(49, 14));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Joined status bar and bottom corners
 
