@@ -7,6 +7,8 @@
 
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
+#include "toolkit/tabs_frames/frame_shadow.h"
+#include "toolkit/tabs_frames/frame_shadow_manager.h"
 
 namespace frame_host
 {
@@ -71,6 +73,16 @@ public:
     {
         DrawCaptionButtonEx(pDC, rc, nSysCommand, bSelected, bPressed, bActive, nullptr);
     }
+
+    // A theme that gives its frames a shadow asks the shadow manager for one, as the drawn looks do.
+    CQTKFrameShadow* CreateFrameShadow(CWnd* pFrame) override
+    {
+        if (!m_bShadow)
+            return CQTKFramePaintManager::CreateFrameShadow(pFrame);
+        return FrameShadowManagerInstance()->EnableShadow(pFrame, RGB(0, 0, 0), 5, 0, 0, 0, 128);
+    }
+
+    BOOL m_bShadow = FALSE;
 
 private:
     static void Fill(CDC* pDC, const CRect& rc, COLORREF colour)

@@ -19,6 +19,7 @@
 #include "toolkit/images/resource_images.h"
 #include "toolkit/skin/skin_manager.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
+#include "toolkit/tabs_frames/frame_shadow.h"
 #include "toolkit/tabs_frames/win_event_hook.h"
 
 namespace
@@ -104,6 +105,7 @@ CQTKCommandBarsFrameHook::~CQTKCommandBarsFrameHook()
         m_pCaptionButtons = nullptr;
     }
     Detach();
+    StopObservingShadows();
     if (m_pNotifySink) {
         m_pNotifySink->UnadviseAndDestroy();
         m_pNotifySink = nullptr;
@@ -244,12 +246,38 @@ BOOL CQTKCommandBarsFrameHook::UpdateFrameDrawing()
     RemoveFrameShadow();
     if (CQTKFramePaintManager* frame = ResolveFramePaintManager())
         m_pFrameShadow = frame->CreateFrameShadow(CWnd::FromHandle(m_hwndFrame));
+    if (m_pFrameShadow && !m_bObservingShadows) {
+        FrameShadowManagerInstance()->AddObserver(this);
+        m_bObservingShadows = TRUE;
+    }
     return m_pFrameShadow != nullptr;
 }
 
 void CQTKCommandBarsFrameHook::RemoveFrameShadow()
 {
+    CQTKFrameShadow* shadow = m_pFrameShadow;
+    if (!shadow)
+        return;
+    CQTKFrameShadowManager* shadows = FrameShadowManagerInstance();
+    // Cleared first: the manager tells this hook of the shadow it destroys.
     m_pFrameShadow = nullptr;
+    if (m_hwndFrame && ::IsWindow(m_hwndFrame) && shadows->FindShadow(m_hwndFrame) == shadow)
+        shadows->DisableShadow(m_hwndFrame);
+    else if (shadows->FindShadow(shadow->GetOwner()) == shadow)
+        shadows->DisableShadow(shadow->GetOwner());
+}
+
+HWND CQTKCommandBarsFrameHook::GetFrameShadowWindow()
+{
+    return m_pFrameShadow ? m_pFrameShadow->GetSafeHwnd() : nullptr;
+}
+
+void CQTKCommandBarsFrameHook::StopObservingShadows()
+{
+    if (m_bObservingShadows) {
+        FrameShadowManagerInstance()->RemoveObserver(this);
+        m_bObservingShadows = FALSE;
+    }
 }
 
 void CQTKCommandBarsFrameHook::OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager)
@@ -264,8 +292,7 @@ void CQTKCommandBarsFrameHook::OnShadowDestroyed(CQTKFrameShadowManager* pManage
 {
     if (pShadow && pShadow == m_pFrameShadow) {
         m_pFrameShadow = nullptr;
-        if (pManager)
-            pManager->RemoveObserver(this);
+        StopObservingShadows();
     }
 }
 

@@ -72,7 +72,7 @@ public:
     // Whether the hook draws the caption itself (no bar owns it).
     virtual BOOL IsCaptionVisible();
     // The window of the frame's shadow, or null without one.
-    virtual HWND GetFrameShadowWindow() { return nullptr; }
+    virtual HWND GetFrameShadowWindow();
     HWND GetFrameWindow() const { return m_hwndFrame; }
 
     BOOL IsActive() const { return m_bActive; }
@@ -147,6 +147,8 @@ public:
     // With composition, the glass also covers the manager's first bar.
     BOOL m_bGlassOverFirstBar = FALSE;
     CQTKFrameShadow* m_pFrameShadow = nullptr;
+    // Whether the hook is among the shadow manager's observers (from its first shadow on).
+    BOOL m_bObservingShadows = FALSE;
     UINT m_nUpdateStateMessage;
     UINT m_nQueryStateMessage;
     CQTKNotifySink* m_pNotifySink = nullptr;
@@ -161,6 +163,7 @@ private:
     BOOL ComputeDwmFlag() const;
     void UpdateWinEventHook();
     void StopObservingPaintManager();
+    void StopObservingShadows();
     BOOL OnNcCalcSize(WPARAM wParam, LPARAM lParam, LRESULT& lResult);
     LRESULT HitTestCaption(LPARAM lParam);
     void OnNcActivate(WPARAM wParam, LPARAM lParam, LRESULT& lResult);

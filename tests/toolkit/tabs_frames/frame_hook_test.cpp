@@ -198,6 +198,41 @@ TEST_F(FrameHookTest, DisablingOrDeletingAnEnabledHookGivesTheFrameBack)
     }
 }
 
+TEST_F(FrameHookTest, TheThemesShadowLivesWhileTheHookDrawsAndGoesWithIt)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL keepAttached;
+    } cases[] = {{"disabled through the manager", FALSE}, {"deleted while enabled", TRUE}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidFrameTheme* theme = nullptr;
+        HostFrame* target = MakeHost(CRect(60, 60, 420, 320), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, &theme);
+        ASSERT_NE(nullptr, target);
+        theme->m_bShadow = TRUE;
+        CQTKCommandBarsFrameHook* hook = Enable(target);
+        ASSERT_NE(nullptr, hook);
+        CQTKFrameShadow* shadow = FrameShadowManagerInstance()->FindShadow(target->Hwnd());
+        ASSERT_NE(nullptr, shadow) << "the theme's shadow was not made";
+        const HWND shadowWindow = hook->GetFrameShadowWindow();
+        EXPECT_EQ(shadow->GetSafeHwnd(), shadowWindow);
+        EXPECT_TRUE(::IsWindow(shadowWindow));
+
+        // Asking the theme again replaces the shadow rather than leaving a second one behind.
+        hook->UpdateFrameDrawing();
+        EXPECT_NE(nullptr, FrameShadowManagerInstance()->FindShadow(target->Hwnd()));
+        EXPECT_FALSE(::IsWindow(shadowWindow)) << "the replaced shadow's window stayed";
+
+        const HWND lastShadow = hook->GetFrameShadowWindow();
+        target->m_manager.KeepFrameHookAttached = c.keepAttached;
+        target->EnableFrameTheme(FALSE);
+        PumpMessages();
+        EXPECT_EQ(nullptr, FrameShadowManagerInstance()->FindShadow(target->Hwnd())) << "the shadow outlived the hook";
+        EXPECT_FALSE(::IsWindow(lastShadow));
+    }
+}
+
 TEST_F(FrameHookTest, HitTestingAnswersTheThemesButtonsIconAndCaption)
 {
     CQTKCommandBarsFrameHook* hook = Enable(host);
