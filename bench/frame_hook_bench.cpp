@@ -15,38 +15,31 @@
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kWidth = 1280, kHeight = 800, kPaints = 50, kSteps = 50;
 
 double NcPaints(HWND frame)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int i = 0; i < kPaints; ++i)
         ::SendMessageW(frame, WM_NCPAINT, 1, 0);
     ::GdiFlush();
-    return (Now() - start) / kPaints;
+    return (BenchNowMs() - start) / kPaints;
 }
 
 double LiveResize(HWND frame)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     for (int i = 0; i < kSteps; ++i) {
         const int cx = kWidth - 4 * (i + 1), cy = kHeight - 3 * (i + 1);
         ::SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
     }
     ::GdiFlush();
-    const double elapsed = (Now() - start) / kSteps;
+    const double elapsed = (BenchNowMs() - start) / kSteps;
     ::SetWindowPos(frame, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     return elapsed;
 }

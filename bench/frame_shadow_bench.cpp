@@ -12,17 +12,10 @@
 #include "toolkit/base/application.h"
 #include "toolkit/tabs_frames/frame_shadow.h"
 #include "toolkit/tabs_frames/frame_shadow_manager.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
 const int kShadowWidth = 1920, kShadowHeight = 1080, kSize = 10, kSteps = 20, kMoves = 200;
 
 // Frames larger than the test display: the default tracking limit would hold them at the
@@ -95,10 +88,10 @@ int main()
     SIZE extent = {kShadowWidth, kShadowHeight};
     POINT source = {0, 0};
     BLENDFUNCTION blend = {AC_SRC_OVER, 0, 128, AC_SRC_ALPHA};
-    double start = Now();
+    double start = BenchNowMs();
     for (int i = 0; i < kSteps; ++i)
         update(bare, screen, &position, &extent, memory, &source, 0, &blend, ULW_ALPHA);
-    const double ulwMs = (Now() - start) / kSteps;
+    const double ulwMs = (BenchNowMs() - start) / kSteps;
 
     // The shadowed frame.
     HWND owner = MakeWindow(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, kSize, kSize, ownerWidth, ownerHeight);
@@ -109,13 +102,13 @@ int main()
     }
     Pump();
     const int paintsBefore = shadow->GetPaintCount();
-    start = Now();
+    start = BenchNowMs();
     for (int i = 0; i < kSteps; ++i) {
         const int d = (i & 1) ? 0 : 1;
         ::SetWindowPos(owner, nullptr, 0, 0, ownerWidth - d, ownerHeight - d,
                        SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const double sizeMs = (Now() - start) / kSteps;
+    const double sizeMs = (BenchNowMs() - start) / kSteps;
     const int paints = shadow->GetPaintCount() - paintsBefore;
     std::printf("[bench] shadow size change at %dx%d (rebuild, paint, UpdateLayeredWindow; %d paints in %d steps): "
                 "%.3f ms; bare UpdateLayeredWindow of a ready buffer: %.3f ms; ratio %.2f\n",
@@ -125,19 +118,19 @@ int main()
     // the shadow's size.
     HWND plain = MakeWindow(0, WS_OVERLAPPEDWINDOW | WS_VISIBLE, kSize, kSize, ownerWidth, ownerHeight);
     const int buildsBefore = shadow->GetRendererBuilds();
-    start = Now();
+    start = BenchNowMs();
     for (int i = 0; i < kMoves; ++i) {
         const int d = i & 1;
         ::SetWindowPos(owner, nullptr, kSize + d, kSize + d, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const double moveMs = (Now() - start) / kMoves;
-    start = Now();
+    const double moveMs = (BenchNowMs() - start) / kMoves;
+    start = BenchNowMs();
     for (int i = 0; i < kMoves; ++i) {
         const int d = i & 1;
         ::SetWindowPos(plain, nullptr, kSize + d, kSize + d, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::SetWindowPos(bare, nullptr, d, d, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
-    const double floorMs = (Now() - start) / kMoves;
+    const double floorMs = (BenchNowMs() - start) / kMoves;
     std::printf("[bench] shadowed frame move (%d rebuilds): %.3f ms; frame move plus bare SetWindowPos of a %dx%d "
                 "window: %.3f ms; ratio %.2f (target 1.5)\n",
                 shadow->GetRendererBuilds() - buildsBefore, moveMs, kShadowWidth, kShadowHeight, floorMs,

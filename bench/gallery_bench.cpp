@@ -33,12 +33,6 @@ const int kWidth = 400;
 const int kHeight = 300;
 const int kIcon = 32;
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
-
 LRESULT CALLBACK OwnerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     return ::DefWindowProcW(hwnd, message, wParam, lParam);
@@ -190,7 +184,7 @@ int wmain(int argc, wchar_t** argv)
         gallery.push_back(RunGallery(owner, &images));
         listView.push_back(RunListView(owner, &icons));
     }
-    const double g = Median(gallery), l = Median(listView);
+    const double g = BenchMedian(gallery), l = BenchMedian(listView);
     std::printf("[gallery] %d items of 40 x 40 in %d x %d: layout, full paint and one animated row %.1f ms; "
                 "list view (LVS_ICON) fill, paint and one row %.1f ms; ratio %.2f (target <= 2.0)\n",
                 kItems, kWidth, kHeight, g, l, l > 0 ? g / l : 0.0);

@@ -22,6 +22,7 @@
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/markup_parser.h"
 #include "toolkit/markup/core/value_objects.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
@@ -114,11 +115,6 @@ double BareParse(const std::vector<BYTE>& bytes)
     return ms;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 }  // namespace
 
 int wmain()
@@ -165,14 +161,14 @@ int wmain()
         release.push_back(Now() - start);
         ReleaseMarkupContext(context, TRUE);
     }
-    const double bareMs = Median(bare);
-    const double buildMs = Median(build);
+    const double bareMs = BenchMedian(bare);
+    const double buildMs = BenchMedian(build);
     std::printf("  expat bare parse          %8.1f ms\n", bareMs);
-    std::printf("  reader alone (LoadText)   %8.1f ms  = %.2f x bare\n", Median(read), Median(read) / bareMs);
+    std::printf("  reader alone (LoadText)   %8.1f ms  = %.2f x bare\n", BenchMedian(read), BenchMedian(read) / bareMs);
     std::printf("  ParseMarkupText (total)   %8.1f ms  = %.2f x bare (target <= 2.00)\n", buildMs, buildMs / bareMs);
     std::printf("  added over the bare parse %8.1f ms  = %.2f x bare (target <= 1.00)\n", buildMs - bareMs,
                 (buildMs - bareMs) / bareMs);
-    std::printf("  release of the tree       %8.1f ms\n", Median(release));
+    std::printf("  release of the tree       %8.1f ms\n", BenchMedian(release));
     std::printf("  peak memory growth        %8.1f MiB = %.1f bytes per input byte (first round)\n",
                 peakGrowth / 1048576.0, static_cast<double>(peakGrowth) / static_cast<double>(bytes.size()));
     return 0;

@@ -30,25 +30,12 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
+#include "bench/bench_clock.h"
 
 namespace
 {
 const int kBars = 50;
 const int kControlsPerBar = 40;
-
-double Now()
-{
-    LARGE_INTEGER f, c;
-    ::QueryPerformanceFrequency(&f);
-    ::QueryPerformanceCounter(&c);
-    return static_cast<double>(c.QuadPart) * 1000.0 / static_cast<double>(f.QuadPart);
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0.0 : values[values.size() / 2];
-}
 
 // Every tenth control is a popup with a small popup bar of its own; the others cycle through the
 // plain control types.
@@ -123,7 +110,7 @@ ValueCounts CountValues(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBar
 
 double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* manager, size_t* bytes)
 {
-    const double start = Now();
+    const double start = BenchNowMs();
     CMemFile file(64 * 1024);
     {
         CArchive ar(&file, CArchive::store);
@@ -142,7 +129,7 @@ double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* ma
         loaded = bar_host::LoadBars(px, manager);
         px->InternalRelease();
     }
-    const double elapsed = Now() - start;
+    const double elapsed = BenchNowMs() - start;
     if (loaded.size() < bars.size())
         std::fwprintf(stderr, L"only %u of %u bars loaded\n", (unsigned)loaded.size(), (unsigned)bars.size());
     bar_host::ReleaseBars(loaded);
@@ -152,7 +139,7 @@ double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* ma
 double RunPlainArchive(const ValueCounts& counts, size_t* bytes)
 {
     const CString text(L"Command 12345");
-    const double start = Now();
+    const double start = BenchNowMs();
     CMemFile file(64 * 1024);
     {
         CArchive ar(&file, CArchive::store);
@@ -180,7 +167,7 @@ double RunPlainArchive(const ValueCounts& counts, size_t* bytes)
             length += static_cast<size_t>(read.GetLength());
         }
     }
-    const double elapsed = Now() - start;
+    const double elapsed = BenchNowMs() - start;
     // Keeps the reads from being dropped.
     if (sum == -1 && length == 0)
         std::fwprintf(stderr, L"\n");
@@ -203,7 +190,7 @@ int wmain(int argc, wchar_t** argv)
         plain.push_back(RunPlainArchive(counts, &plainBytes));
     }
     bar_host::ReleaseBars(bars);
-    const double e = Median(exchange), p = Median(plain);
+    const double e = BenchMedian(exchange), p = BenchMedian(plain);
     std::wprintf(L"persistence: %d toolbars x %d controls, %u numbers and %u texts\n", kBars, kControlsPerBar,
                  (unsigned)counts.numbers, (unsigned)counts.texts);
     std::wprintf(L"  exchange save+load   %8.2f ms  (%u bytes)\n", e, (unsigned)exchangeBytes);
