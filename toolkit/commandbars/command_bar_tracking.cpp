@@ -361,7 +361,12 @@ int CQTKCommandBar::FindMnemonic(UINT nKey, BOOL& bAmbiguous) const
     bAmbiguous = FALSE;
     if (!Controls)
         return -1;
-    const int start = Controls->FindNextVisibleIndex(SelectedIndex, +1, TRUE, FALSE, TRUE);
+    int start = Controls->FindNextVisibleIndex(SelectedIndex, +1, TRUE, FALSE, TRUE);
+    // When the selected control is the only one the keyboard reaches, the search after it finds
+    // nothing; its own mnemonic still counts (a lone menu must open by its letter).
+    if (start == -1 && SelectedIndex >= 0 &&
+        Controls->FindNextVisibleIndex(SelectedIndex - 1, +1, TRUE, FALSE, TRUE) == SelectedIndex)
+        start = SelectedIndex;
     if (start == -1)
         return -1;
     int explicitMatch = -1;

@@ -71,6 +71,10 @@ CQTKControl* CQTKCommandBars::FindMnemonicControl(CQTKCommandBar* pBar, UINT nKe
     const int mode = KeyboardMode(this);
     CQTKControls* controls = pBar->GetControls();
     CQTKControl* first = FindNextControl(controls, pBar->SelectedIndex);
+    // A selected control that is the only one reachable is still searched.
+    if (!first && pBar->SelectedIndex >= 0 &&
+        controls->FindNextVisibleIndex(pBar->SelectedIndex - 1, +1, TRUE, FALSE, TRUE) == pBar->SelectedIndex)
+        first = controls->ControlAt(pBar->SelectedIndex);
     CQTKControl* mnemonicMatch = nullptr;
     CQTKControl* letterMatch = nullptr;
     for (CQTKControl* control = first; control;) {

@@ -187,8 +187,10 @@ BOOL CQTKMenuBar::OnHookedMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARA
     case WM_SYSCOMMAND:
         // The menu key from the keyboard (Alt or F10 alone): the bar takes the keyboard instead of
         // the frame's own menu loop.
-        if (hWnd != hSite || (wParam & 0xFFF0) != SC_KEYMENU || lParam != 0)
+        if (hWnd != hSite || (wParam & 0xFFF0) != SC_KEYMENU)
             return FALSE;
+        if (lParam != 0)
+            return OnMenuCharKey(lParam, lResult);
         if (!IsWindowShownWithArea() || QTKMouseManagerLockCount() > 0 || (::GetKeyState(VK_SHIFT) < 0) ||
             IsCustomizeMode())
             return FALSE;
@@ -208,6 +210,23 @@ BOOL CQTKMenuBar::OnHookedMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARA
     default:
         return FALSE;
     }
+}
+
+BOOL CQTKMenuBar::OnMenuCharKey(LPARAM lParam, LRESULT& lResult)
+{
+    // Alt and a letter pressed together: the system asks the frame's menu, which this bar took
+    // away, so the letter opens this bar's item instead. Alt+Space (the window menu) is left alone.
+    const WCHAR character = (WCHAR)lParam;
+    if (character == L' ' || !IsWindowShownWithArea() || QTKMouseManagerLockCount() > 0 || IsCustomizeMode())
+        return FALSE;
+    const SHORT scan = ::VkKeyScanW(character);
+    if (scan == -1)
+        return FALSE;
+    CQTKCommandBars* manager = FindCommandBars();
+    if (!manager || !manager->ProcessMnemonic(LOBYTE(scan)))
+        return FALSE;
+    lResult = 0;
+    return TRUE;
 }
 
 BOOL CQTKMenuBar::OnMdiSetMenu(WPARAM wParam, LPARAM)

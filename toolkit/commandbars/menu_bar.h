@@ -174,6 +174,8 @@ protected:
     // The hooked-message handling of the menu bar; TRUE when the message is consumed.
     BOOL OnHookedMessage(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
     BOOL OnMdiSetMenu(WPARAM wParam, LPARAM lParam);
+    // WM_SYSCOMMAND SC_KEYMENU with a character: Alt and that key pressed together.
+    BOOL OnMenuCharKey(LPARAM lParam, LRESULT& lResult);
     void RestoreFrameMenu();
 
     afx_msg void OnTimer(UINT_PTR nIDEvent);

@@ -12,6 +12,7 @@
 #include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "tests/toolkit/commandbars/host/frame_scene.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/themes/paint_manager.h"
@@ -228,6 +229,46 @@ TEST_F(FrameSceneTest, MenuKeysReachTheMenuBarWhileTheHostedDialogHasTheFocus)
     PumpMessages();
     scene.dialogBar->OnIdleUpdateCmdUI(FALSE);
     EXPECT_FALSE(scene.dialogBar->Active);
+}
+
+// Alt and then a letter, and the Alt+letter chord, as real keys: each opens that menu, the lone
+// menu of the bar included. The chord reaches the frame as the system's menu-key command only while
+// the frame itself has the focus; a child window's default handling keeps it to itself.
+TEST_F(FrameSceneTest, AltAndALetterOpenThatMenu)
+{
+    struct Case
+    {
+        const char* name;
+        bool chord;
+        bool focusInPane;
+    } cases[] = {{"Alt, then F, focus in the view", false, true},
+                 {"Alt, then F, focus on the frame", false, false},
+                 {"Alt+F, focus on the frame", true, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetForegroundWindow(host.m_frame.m_hWnd);
+        ::SetFocus(c.focusInPane ? host.Pane().m_hWnd : host.m_frame.m_hWnd);
+        PumpMessages();
+        CQTKControl* file = scene.menuBar->GetControls()->ControlAt(0);
+        ASSERT_NE(nullptr, file);
+        SendKey(VK_MENU, FALSE);
+        if (!c.chord) {
+            SendKey(VK_MENU, TRUE);
+            PumpFor(200);
+        }
+        SendKey('F', FALSE);
+        SendKey('F', TRUE);
+        if (c.chord)
+            SendKey(VK_MENU, TRUE);
+        PumpFor(300);
+        EXPECT_TRUE(file->IsPopupOpen()) << "tracking " << scene.menuBar->GetTrackingMode() << ", selected "
+                                          << scene.menuBar->SelectedIndex;
+        CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny();
+        if (mouse)
+            mouse->CloseTrackedPopups();
+        scene.menuBar->SetTrackingMode(0, FALSE, FALSE);
+        PumpFor(100);
+    }
 }
 
 // The scene under the first three looks. The dock bars' free parts show what the look fills a dock
