@@ -9,6 +9,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_manager.h"
@@ -53,29 +54,6 @@ public:
     CQTKCommandBar* parent = nullptr;
     CQTKCommandBar* GetParentCommandBar() const override { return parent; }
 };
-
-void Pump(DWORD milliseconds)
-{
-    const DWORD end = ::GetTickCount() + milliseconds;
-    MSG msg;
-    while ((LONG)(end - ::GetTickCount()) > 0) {
-        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
-            ::TranslateMessage(&msg);
-            ::DispatchMessageW(&msg);
-        }
-        ::Sleep(10);
-    }
-}
-
-void MoveMouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
-}
 
 class TrackingTest : public ::testing::Test
 {
@@ -312,18 +290,18 @@ TEST_F(TrackingTest, HoveringAPopupControlReachesItAfterTheDelay)
     bar->SetTrackingMode(1, FALSE, FALSE);
     CPoint screen(90, 10);
     bar->ClientToScreen(&screen);
-    MoveMouseTo(screen);
-    Pump(150);
+    SendMouseMove(screen);
+    PumpFor(150);
     EXPECT_EQ(1, bar->SelectedIndex);
     EXPECT_EQ(1, popup->GetSelected());
-    Pump(900);
+    PumpFor(900);
     EXPECT_EQ(1, popup->hovers);
 
     // Without the hover timer, selection by the mouse never hovers.
     bar->SetSelected(-1, 0);
     bar->HoverTimerEnabled = FALSE;
     bar->SetSelected(1, 0);
-    Pump(600);
+    PumpFor(600);
     EXPECT_EQ(1, popup->hovers);
 }
 

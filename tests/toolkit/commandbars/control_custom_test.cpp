@@ -5,6 +5,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_custom.h"
@@ -24,16 +25,6 @@ LPCWSTR HostedClass()
 LONG_PTR StyleOf(HWND hWnd)
 {
     return ::GetWindowLongPtrW(hWnd, GWL_STYLE);
-}
-
-void MoveMouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
 }
 
 class CustomTest : public ::testing::Test
@@ -208,7 +199,7 @@ TEST_F(CustomTest, EnabledStateAndHotTrackingReachThroughTheWindow)
     ::SetForegroundWindow(owner.m_hWnd);
     POINT over = {50, 10};
     ::ClientToScreen(hosted, &over);
-    MoveMouseTo(over);
+    SendMouseMove(over);
     for (int i = 0; i < 30 && bar->SelectedIndex != custom->GetIndex(); ++i) {
         PumpMessages();
         ::Sleep(10);

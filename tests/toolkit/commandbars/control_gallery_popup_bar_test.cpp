@@ -10,6 +10,7 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_combo_box.h"
@@ -27,45 +28,6 @@ namespace
 const int kComboId = 310;
 const int kGalleryId = 311;
 
-void PumpFor(DWORD ms)
-{
-    const DWORD start = ::GetTickCount();
-    do {
-        PumpMessages();
-        ::Sleep(5);
-    } while (::GetTickCount() - start < ms);
-}
-
-bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs)
-{
-    const DWORD start = ::GetTickCount();
-    while (!condition()) {
-        if (::GetTickCount() - start >= limitMs)
-            return false;
-        PumpMessages();
-        ::Sleep(5);
-    }
-    return true;
-}
-
-void MouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
-}
-
-void MouseButton(DWORD flags)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = flags;
-    ::SendInput(1, &input, sizeof(input));
-}
-
 const LPCWSTR kCaptions[] = {L"Apple", L"Apricot", L"Banana", L"blueberry", L"Cherry", L"apple pie"};
 
 class ComboGalleryTest : public ::testing::Test
@@ -76,7 +38,7 @@ protected:
         CQTKPaintManager::SetTheme(0);
         // The pointer rests away from the bar and where the drop-down opens, so that no move
         // from an earlier test reaches the open popup.
-        MouseTo(POINT{::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
+        SendMouseMove(POINT{::GetSystemMetrics(SM_CXSCREEN) - 20, ::GetSystemMetrics(SM_CYSCREEN) - 20});
         PumpFor(30);
         ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 320));
         ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
@@ -294,13 +256,13 @@ TEST_F(ComboGalleryTest, KeysWhileOpen)
 TEST_F(ComboGalleryTest, ReleasingOverAnItemChoosesItForTheCombo)
 {
     Open();
-    MouseTo(ItemCentre(3));
+    SendMouseMove(ItemCentre(3));
     ASSERT_TRUE(PumpUntil([&] { return gallery->GetHotItem() == 3; }, 2000));
     EXPECT_TRUE(combo->IsPopupOpen());
     codes.clear();
-    MouseButton(MOUSEEVENTF_LEFTDOWN);
+    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
     PumpFor(40);
-    MouseButton(MOUSEEVENTF_LEFTUP);
+    SendMouseButton(MOUSEEVENTF_LEFTUP);
     ASSERT_TRUE(PumpUntil([&] { return !combo->IsPopupOpen(); }, 2000));
     // The selection change first, then the confirmation; the face shows the item.
     ASSERT_NE(-1, Position(QTK_CBN_SELCHANGE));

@@ -43,16 +43,6 @@ public:
     std::vector<Step> steps;
 };
 
-void MoveMouseTo(POINT screen)
-{
-    INPUT input = {};
-    input.type = INPUT_MOUSE;
-    input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
-    input.mi.dx = (LONG)((screen.x * 65535LL) / (::GetSystemMetrics(SM_CXSCREEN) - 1));
-    input.mi.dy = (LONG)((screen.y * 65535LL) / (::GetSystemMetrics(SM_CYSCREEN) - 1));
-    ::SendInput(1, &input, sizeof(input));
-}
-
 struct FocusEvent
 {
     HWND hwnd;
@@ -225,7 +215,7 @@ TEST_F(GalleryTest, DownOnTheLastRowGoesToAControlBelowInsteadOfWrapping)
 TEST_F(GalleryTest, HoverPreviewsMovingChangesLeavingCancelsAndClickingCommits)
 {
     // The real pointer stays off the bar, so that only the moves below track.
-    MoveMouseTo(CPoint(::GetSystemMetrics(SM_CXSCREEN) - 5, ::GetSystemMetrics(SM_CYSCREEN) - 5));
+    SendMouseMove(CPoint(::GetSystemMetrics(SM_CXSCREEN) - 5, ::GetSystemMetrics(SM_CYSCREEN) - 5));
     PumpFor(50);
     AddItems(9);
     gallery->SetRect(CRect(0, 0, 125, 120));
@@ -331,7 +321,7 @@ TEST_F(GalleryTest, HoldingTheScrollDownButtonScrollsInLargerSteps)
     // the scroll loop.
     CPoint screen = down;
     ::ClientToScreen(bar->GetSafeHwnd(), &screen);
-    MoveMouseTo(screen);
+    SendMouseMove(screen);
     PumpFor(100);
     std::thread release([] {
         ::Sleep(1500);
