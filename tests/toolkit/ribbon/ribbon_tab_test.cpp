@@ -38,20 +38,20 @@ protected:
     }
 
     // Tabs from a compact description: caption, context colour and context caption.
-    struct TabSpec
+    struct TabDesc
     {
         const wchar_t* caption;
         int color;
         const wchar_t* context;
     };
-    std::vector<CQTKRibbonTab*> AddTabs(std::initializer_list<TabSpec> specs)
+    std::vector<CQTKRibbonTab*> AddTabs(std::initializer_list<TabDesc> descs)
     {
         std::vector<CQTKRibbonTab*> tabs;
-        for (const TabSpec& spec : specs) {
+        for (const TabDesc& desc : descs) {
             CQTKRibbonTab* pTab = new CQTKRibbonTab();
-            pTab->m_strCaption = spec.caption;
-            pTab->ContextColor = spec.color;
-            pTab->ContextCaption = spec.context;
+            pTab->m_strCaption = desc.caption;
+            pTab->ContextColor = desc.color;
+            pTab->ContextCaption = desc.context;
             m_pHost->InsertItemAt(m_pHost->GetItemCount(), pTab);
             tabs.push_back(pTab);
         }
@@ -195,7 +195,7 @@ TEST_F(RibbonTabTest, ContextualTabsShareAHeaderPerRunOfColourAndCaption)
     const struct
     {
         const char* name;
-        std::vector<TabSpec> tabs;
+        std::vector<TabDesc> tabs;
         std::vector<int> hidden;
         std::vector<HeaderRun> runs;
     } rows[] = {
@@ -216,8 +216,8 @@ TEST_F(RibbonTabTest, ContextualTabsShareAHeaderPerRunOfColourAndCaption)
         SCOPED_TRACE(row.name);
         m_pHost->DeleteAllItems();
         std::vector<CQTKRibbonTab*> tabs;
-        for (const TabSpec& spec : row.tabs)
-            tabs.push_back(AddTabs({spec})[0]);
+        for (const TabDesc& desc : row.tabs)
+            tabs.push_back(AddTabs({desc})[0]);
         for (int i = 0; i < (int)tabs.size(); ++i)
             tabs[i]->SetItemRect(10 + 50 * i, 32, 60 + 50 * i, 54);
         for (int i : row.hidden)
