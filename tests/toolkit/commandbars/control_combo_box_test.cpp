@@ -104,7 +104,8 @@ protected:
     void Open(CQTKControlComboBox* combo)
     {
         bar->SetPopupIndex(combo->GetIndex(), FALSE);
-        PumpFor(50);
+        // The list shows through posted messages; a loaded machine may need more than one pass.
+        PumpUntil([&] { return combo->IsPopupOpen() && ::IsWindowVisible(ListOf(combo)->m_hWnd); }, 2000);
         ASSERT_TRUE(combo->IsPopupOpen());
         ASSERT_TRUE(::IsWindowVisible(ListOf(combo)->m_hWnd));
     }
