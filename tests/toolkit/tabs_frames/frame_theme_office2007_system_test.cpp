@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/winapp.h"
+#include "tests/common/frame_host.h"
 #include "tests/toolkit/tabs_frames/frame_theme_fixture.h"
 #include "toolkit/images/markup_theme_part.h"
-#include "toolkit/tabs_frames/frame_theme_creators.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_system.h"
-#include "toolkit/themes/frame_ribbon_factory.h"
 
 using namespace frame_fixture;
 using System = CQTKFrameThemeOffice2007System;
@@ -312,9 +311,9 @@ TEST_F(Office2007SystemFrame, RefreshTakesTheSystemCaptionAndThePaintManagersFon
     pm->InternalRelease();
 }
 
+// No registration call anywhere: linking the frame library is enough.
 TEST_F(Office2007SystemFrame, CreatorsAnswerTheLooksRequestsWithBothThemes)
 {
-    QTKRegisterFrameThemeCreators();
     struct Row
     {
         int themeId;
@@ -340,6 +339,10 @@ TEST_F(Office2007SystemFrame, CreatorsAnswerTheLooksRequestsWithBothThemes)
         }
         pm->InternalRelease();
     }
-    QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", nullptr);
-    QTKRegisterFramePaintManagerCreator("CQTKRibbonOffice2007FrameTheme", nullptr);
+
+    // A program's road: frame theming switched on through its command bars.
+    frame_host::HostFrame host(ThemeOffice2000);
+    ASSERT_TRUE(host.Create(CRect(40, 40, 360, 280)));
+    ASSERT_TRUE(host.EnableFrameTheme(TRUE));
+    EXPECT_NE(nullptr, dynamic_cast<System*>(CQTKCommandBarsFrameHook::ResolveFramePaintManager(host.Hook())));
 }
