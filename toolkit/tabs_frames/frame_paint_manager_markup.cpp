@@ -81,6 +81,10 @@ void CQTKRibbonMarkupFrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* p
 
     CWnd* frame = CWnd::FromHandle(hWnd);
     CQTKBufferDC buffer(pDC->m_hDC, rcCaption);
+    // Whatever no part covers (a theme without its parts, the glass under composition) keeps what
+    // was there instead of the buffer's blank bitmap.
+    ::BitBlt(buffer.m_hDC, rcCaption.left, rcCaption.top, rcCaption.Width(), rcCaption.Height(), pDC->m_hDC,
+             rcCaption.left, rcCaption.top, SRCCOPY);
     if (!pHook->IsDwmEnabled())
         DrawCaptionBackground(&buffer, rcCaption, frame, pHook->IsActive());
     DrawFrameIcon(&buffer, pHook, rcCaption);

@@ -230,6 +230,14 @@ TEST_F(Office2007SystemFrame, WithoutTheArchiveOnlyTheCaptionTextAndIconAreDrawn
     dc.Detach();
     for (const CPoint& border : {CPoint(150, 1), CPoint(1, 150), CPoint(298, 150), CPoint(150, 198)})
         EXPECT_EQ(kFill, canvas.At(border.x, border.y)) << border.x << "," << border.y;
+    // The caption is drawn through a buffer: past the text, what was there shows through.
+    int keptPixels = 0;
+    for (int y = 4; y < 30; ++y)
+    {
+        for (int x = 220; x < 296; ++x)
+            keptPixels += canvas.At(x, y) == kFill;
+    }
+    EXPECT_EQ(26 * 76, keptPixels) << "the caption without its part is not what was under it";
     // The icon at the caption's left and the text after it are drawn.
     int iconPixels = 0, textPixels = 0;
     for (int y = 5; y < 29; ++y)
