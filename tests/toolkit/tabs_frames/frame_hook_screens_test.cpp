@@ -11,6 +11,7 @@
 #include "tests/common/frame_host.h"
 #include "tests/common/screen_shots.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/tabs_frames/frame_hook_fixture.h"
 #include "tests/toolkit/tabs_frames/frame_theme_fixture.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -70,12 +71,8 @@ screen_shots::Shot ScreenShot(HWND hWnd)
     return shot;
 }
 
-class FrameHookScreens : public ::testing::TestWithParam<Scene>
+class FrameHookScreens : public CompositionOffTest<::testing::TestWithParam<Scene>>
 {
-protected:
-    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
-    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
-    int m_previousComposition = -1;
 };
 
 TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
@@ -146,12 +143,8 @@ struct LookScene
     bool statusBar;
 };
 
-class FrameHookLookScreens : public ::testing::TestWithParam<LookScene>
+class FrameHookLookScreens : public CompositionOffTest<::testing::TestWithParam<LookScene>>
 {
-protected:
-    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
-    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
-    int m_previousComposition = -1;
 };
 
 TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
