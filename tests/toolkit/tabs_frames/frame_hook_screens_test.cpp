@@ -11,6 +11,7 @@
 #include "tests/common/frame_host.h"
 #include "tests/common/screen_shots.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/tabs_frames/frame_hook_fixture.h"
 #include "tests/toolkit/tabs_frames/frame_theme_fixture.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -70,12 +71,8 @@ screen_shots::Shot ScreenShot(HWND hWnd)
     return shot;
 }
 
-class FrameHookScreens : public ::testing::TestWithParam<Scene>
+class FrameHookScreens : public CompositionOffTest<::testing::TestWithParam<Scene>>
 {
-protected:
-    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
-    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
-    int m_previousComposition = -1;
 };
 
 TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
@@ -146,12 +143,8 @@ struct LookScene
     bool statusBar;
 };
 
-class FrameHookLookScreens : public ::testing::TestWithParam<LookScene>
+class FrameHookLookScreens : public CompositionOffTest<::testing::TestWithParam<LookScene>>
 {
-protected:
-    void SetUp() override { m_previousComposition = QTKSetCompositionOverride(0); }
-    void TearDown() override { QTKSetCompositionOverride(m_previousComposition); }
-    int m_previousComposition = -1;
 };
 
 TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
@@ -198,11 +191,25 @@ TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
         EXPECT_GT(screen_shots::share(shot, captionBand, frame_fixture::TopCenter(scene.active), 2), 0.3)
             << "the caption picture of the state";
     } else {
-        bool found = false;
-        for (int part = 0; part < 24 && !found; ++part)
-            found = screen_shots::share(shot, RECT{0, 0, borders.left, shot.height},
-                                        frame_fixture::MarkupPart(part), 2) > 0.5;
-        EXPECT_TRUE(found) << "the left border shows no markup part";
+        // Each border shows its own part of the state, the far ones as well as the near ones.
+        using System = CQTKFrameThemeOffice2007System;
+        const RECT client = shot.client;
+        const int besideCaption = client.top + ::GetSystemMetrics(SM_CYCAPTION);
+        const struct
+        {
+            const char* name;
+            RECT area;
+            int activePart;
+        } bands[] = {
+            {"top", {client.left, 0, client.right, borders.top}, System::PartBorderTopActive},
+            {"left", {0, besideCaption, client.left, client.bottom}, System::PartBorderLeftActive},
+            {"right", {client.right, besideCaption, shot.width, client.bottom}, System::PartBorderRightActive},
+            {"bottom", {client.left, client.bottom, client.right, shot.height}, System::PartBorderBottomActive},
+        };
+        for (const auto& band : bands) {
+            const COLORREF part = frame_fixture::MarkupPart(band.activePart + (scene.active ? 0 : 1));
+            EXPECT_GT(screen_shots::share(shot, band.area, part, 2), 0.9) << band.name << " border";
+        }
     }
     EXPECT_EQ(0.0, screen_shots::share(shot, captionBand, ::GetSysColor(scene.active ? COLOR_ACTIVECAPTION
                                                                                     : COLOR_INACTIVECAPTION), 0));

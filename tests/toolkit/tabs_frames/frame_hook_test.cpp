@@ -15,6 +15,7 @@
 #include "tests/common/desktop_input.h"
 #include "tests/common/frame_host.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/tabs_frames/frame_hook_fixture.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/hook_manager.h"
 #include "toolkit/base/module_handles.h"
@@ -88,12 +89,12 @@ bool PollUntil(Condition condition, DWORD limitMs = 5000)
     }
 }
 
-class FrameHookTest : public ::testing::Test
+class FrameHookTest : public CompositionOffTest<>
 {
 protected:
     void SetUp() override
     {
-        m_previousComposition = QTKSetCompositionOverride(0);
+        CompositionOffTest::SetUp();
         host = MakeHost(CRect(40, 40, 480, 340));
         ASSERT_NE(nullptr, host);
     }
@@ -102,7 +103,25 @@ protected:
     {
         hosts.clear();
         host = nullptr;
-        QTKSetCompositionOverride(m_previousComposition);
+        CompositionOffTest::TearDown();
+    }
+
+    // A child frame of the parent window at rc (parent coordinates), its manager's site, with a
+    // theme of the given class.
+    template <class Theme = SolidFrameTheme>
+    HostFrame* MakeChildHost(HWND parent, const CRect& rc, DWORD exStyle = 0, Theme** ppTheme = nullptr)
+    {
+        hosts.push_back(std::make_unique<HostFrame>(0));
+        HostFrame* made = hosts.back().get();
+        Theme* theme = new Theme(made->m_pPaintManager);
+        made->UseFrameTheme(theme);
+        if (ppTheme)
+            *ppTheme = theme;
+        if (!made->m_frame.CreateEx(exStyle, AfxRegisterWndClass(0), L"child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
+                                    rc.left, rc.top, rc.Width(), rc.Height(), parent, nullptr))
+            return nullptr;
+        made->m_manager.SiteWindow = &made->m_frame;
+        return made;
     }
 
     HostFrame* MakeHost(const CRect& rc, DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
@@ -140,7 +159,6 @@ protected:
 
     std::vector<std::unique_ptr<HostFrame>> hosts;
     HostFrame* host = nullptr;
-    int m_previousComposition = -1;
 };
 
 TEST_F(FrameHookTest, EnablingLaysTheFrameOutByTheThemeAndGivesItTheThemesRegion)
@@ -319,12 +337,8 @@ TEST_F(FrameHookTest, OnWindows11AChildFramesMaximizeButtonIsCaption)
     HWND parent = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 450,
                                     nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, parent);
-    HostFrame* child = new HostFrame(0);
-    child->UseFrameTheme(new SolidFrameTheme(child->m_pPaintManager));
-    hosts.emplace_back(child);
-    ASSERT_TRUE(child->m_frame.CreateEx(0, AfxRegisterWndClass(0), L"child", WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW,
-                                        10, 10, 400, 300, parent, nullptr));
-    child->m_manager.SiteWindow = &child->m_frame;
+    HostFrame* child = MakeChildHost(parent, CRect(10, 10, 410, 310));
+    ASSERT_NE(nullptr, child);
     CQTKCommandBarsFrameHook* hook = Enable(child);
     ASSERT_NE(nullptr, hook);
     hook->UpdateCaptionButtons();
@@ -340,6 +354,68 @@ TEST_F(FrameHookTest, OnWindows11AChildFramesMaximizeButtonIsCaption)
         QTKPinWin11OrLater(previous);
     }
     hosts.pop_back();
+    ::DestroyWindow(parent);
+}
+
+// Counts the frames the hook has the theme draw.
+class CountingFrameTheme : public SolidFrameTheme
+{
+public:
+    using SolidFrameTheme::SolidFrameTheme;
+    void DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* pHook) override
+    {
+        ++draws;
+        SolidFrameTheme::DrawFrame(pDC, pHook);
+    }
+    int draws = 0;
+};
+
+TEST_F(FrameHookTest, AMaximisedMdiChildIsLeftToItsFrameWithoutPaintingOrRegion)
+{
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 450,
+                                    nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    CLIENTCREATESTRUCT clientCreate = {nullptr, 0xFF00};
+    HWND mdiClient = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 580,
+                                       400, parent, nullptr, nullptr, &clientCreate);
+    ASSERT_NE(nullptr, mdiClient);
+    struct Case
+    {
+        const char* name;
+        DWORD exStyle;
+        bool region;
+        bool painted;
+    } cases[] = {
+        {"maximised MDI child", WS_EX_MDICHILD, false, false},
+        {"maximised plain child", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CountingFrameTheme* theme = nullptr;
+        HostFrame* child = MakeChildHost(mdiClient, CRect(10, 10, 310, 210), c.exStyle, &theme);
+        ASSERT_NE(nullptr, child);
+        CQTKCommandBarsFrameHook* hook = Enable(child);
+        ASSERT_NE(nullptr, hook);
+        ::ShowWindow(child->Hwnd(), SW_MAXIMIZE);
+        PumpMessages();
+        ASSERT_TRUE(::IsZoomed(child->Hwnd()));
+        ASSERT_EQ(c.exStyle == WS_EX_MDICHILD, hook->IsMaximizedMdiChild() != FALSE);
+
+        const CRect window = child->WindowRect();
+        hook->UpdateFrameRegion(window.Width(), window.Height(), TRUE);
+        HRGN region = CurrentRegion(child->Hwnd());
+        EXPECT_EQ(c.region, region != nullptr);
+        if (region)
+            ::DeleteObject(region);
+
+        theme->draws = 0;
+        child->m_frame.log.clear();
+        ::SendMessageW(child->Hwnd(), WM_NCPAINT, 1, 0);
+        EXPECT_EQ(c.painted, theme->draws > 0);
+        // Handled either way: the system's frame is not painted under the child's own.
+        EXPECT_EQ(0, child->m_frame.Count(WM_NCPAINT));
+        hosts.pop_back();
+    }
     ::DestroyWindow(parent);
 }
 

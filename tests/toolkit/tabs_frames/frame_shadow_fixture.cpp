@@ -32,6 +32,15 @@ ServicesFirst::ServicesFirst()
     EnsureToolkitServices();
 }
 
+void LocalShadowTest::SetUp()
+{
+    EnsureToolkitServices();
+    if (!QTKUpdateLayeredWindowEntry())
+        GTEST_SKIP() << "no layered windows here";
+    if (manager.GetDisabledMask() != 0)
+        GTEST_SKIP() << "runs only where shadows are on (a local session)";
+}
+
 ShadowFrame::ShadowFrame(CQTKFrameShadowManager* manager, DWORD style, int x, int y, int cx, int cy)
     : m_manager(manager)
 {

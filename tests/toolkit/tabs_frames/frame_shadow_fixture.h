@@ -5,9 +5,11 @@
 
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
-class CQTKFrameShadowManager;
+#include "toolkit/tabs_frames/frame_shadow_manager.h"
 
 namespace shadow_tests
 {
@@ -19,6 +21,17 @@ const int kMinTrackHeight = 150;
 struct ServicesFirst
 {
     ServicesFirst();
+};
+
+// The base of the fixtures that make real shadows: a manager of their own, and a skip where the
+// system has no layered windows or the session turns shadows off (a remote one). A derived SetUp
+// runs this one first and returns when the test was skipped.
+class LocalShadowTest : public ::testing::Test, protected ServicesFirst
+{
+protected:
+    void SetUp() override;
+
+    CQTKFrameShadowManager manager;
 };
 
 struct FrameLog

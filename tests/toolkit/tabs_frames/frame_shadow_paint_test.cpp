@@ -30,14 +30,14 @@ struct Pixels
     int Alpha(int x, int y) const { return static_cast<int>(At(x, y) >> 24); }
 };
 
-class FrameShadowPaint : public ::testing::Test, protected ServicesFirst
+class FrameShadowPaint : public LocalShadowTest
 {
 protected:
     void SetUp() override
     {
-        EnsureToolkitServices();
-        if (!QTKUpdateLayeredWindowEntry() || manager.GetDisabledMask() != 0)
-            GTEST_SKIP() << "no shadows here";
+        LocalShadowTest::SetUp();
+        if (IsSkipped())
+            return;
         // Every entry the renderer needs must bind, or the whole table stays unbound.
         ASSERT_NE(nullptr, GdiPlus());
         frame.reset(new ShadowFrame(&manager, WS_OVERLAPPEDWINDOW, 120, 110, 200, 120));
@@ -57,7 +57,6 @@ protected:
         return p;
     }
 
-    CQTKFrameShadowManager manager;
     std::unique_ptr<ShadowFrame> frame;
     CQTKFrameShadow* shadow = nullptr;
     BOOL drawn = FALSE;

@@ -81,16 +81,14 @@ LPARAM ClientPoint(HWND hwnd, POINT screen)
     return MAKELPARAM(static_cast<short>(screen.x), static_cast<short>(screen.y));
 }
 
-class FrameShadowWindow : public ::testing::Test, protected ServicesFirst
+class FrameShadowWindow : public LocalShadowTest
 {
 protected:
     void SetUp() override
     {
-        EnsureToolkitServices();
-        if (!QTKUpdateLayeredWindowEntry())
-            GTEST_SKIP() << "no layered windows here";
-        if (manager.GetDisabledMask() != 0)
-            GTEST_SKIP() << "runs only where shadows are on (a local session)";
+        LocalShadowTest::SetUp();
+        if (IsSkipped())
+            return;
         manager.AddObserver(&probe);
     }
     void TearDown() override { manager.RemoveObserver(&probe); }
@@ -100,7 +98,6 @@ protected:
         return manager.EnableShadow(frame.hwnd(), kColour, size, 0, dx, dy, alpha);
     }
 
-    CQTKFrameShadowManager manager;
     EventsProbe probe;
 };
 } // namespace
