@@ -28,6 +28,7 @@ class CQTKImageManagerIcon;
 class CQTKPaintManager;
 class CArchive;
 class CQTKPropExchange;
+class CQTKRibbonGroup;
 // The list of bars that persistence saves and restores.
 class CQTKCommandBarList;
 
@@ -322,6 +323,10 @@ public:
     int Height = 0;                   // "Height"
     int ExecuteOnPressInterval = 0;   // "ExecuteOnPressInterval": repeat period in ms when above 0
     CSize IconSize = CSize(0, 0);     // "IconSize"
+    // The ribbon group the control belongs to (not referenced; the group clears it when it lets
+    // the control go), and whether the control also stands on a ribbon's quick-access toolbar.
+    CQTKRibbonGroup* RibbonGroup = nullptr;
+    BOOL QuickAccess = FALSE;
 
 private:
     // Closes the open menus the way an executed command does.
