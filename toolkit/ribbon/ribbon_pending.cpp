@@ -11,9 +11,4 @@ void CQTKRibbonTabTheme::DrawFrameArea(CQTKTabManager* pTabManager, CDC* pDC, CR
 void CQTKRibbonTabTheme::DrawTabItem(CDC* pDC, CQTKTabManagerItem* pItem) { CAppearanceSetPropertyPageFlat::DrawTabItem(pDC, pItem); }
 CQTKCommandBar* QTKRibbonTabControlBar(CQTKTabManager*) { return nullptr; }
 COLORREF CQTKRibbonTabColorSet::SetItemTextColor(CDC* pDC, CQTKTabManagerItem* pItem) { return CQTKTabColorSetOffice2003::SetItemTextColor(pDC, pItem); }
-CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab*) { return nullptr; }
-void QTKRibbonReleaseGroups(CQTKRibbonGroups*) {}
-void QTKRibbonRemoveAllGroups(CQTKRibbonGroups*) {}
-void QTKRibbonCopyGroups(CQTKRibbonGroups*, CQTKRibbonGroups*) {}
-void QTKRibbonExchangeGroups(CQTKRibbonGroups*, CQTKPropExchange*) {}
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab*, CQTKPropExchange*) {}
