@@ -6,6 +6,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKRibbonTab, CQTKTabManagerItem, QTK_SERIAL_SCHEMA)
@@ -14,12 +15,12 @@ CQTKRibbonTab::CQTKRibbonTab()
     : m_pGroups(nullptr), m_pRibbonBar(nullptr), m_pParent(nullptr), Id(0), ContextColor(0),
       m_pContextHeader(nullptr)
 {
-    m_pGroups = QTKRibbonNewGroupsOfTab(this);
+    m_pGroups = new CQTKRibbonGroups(this);
 }
 
 CQTKRibbonTab::~CQTKRibbonTab()
 {
-    QTKRibbonReleaseGroups(m_pGroups);
+    m_pGroups->InternalRelease();
     m_pGroups = nullptr;
 }
 
@@ -46,7 +47,7 @@ void CQTKRibbonTab::SetVisible(BOOL bVisible)
 
 void CQTKRibbonTab::OnRemoved()
 {
-    QTKRibbonRemoveAllGroups(m_pGroups);
+    m_pGroups->RemoveAll();
 }
 
 void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
@@ -61,7 +62,7 @@ void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
     m_strToolTip = pSource->m_strToolTip;
     if (m_pTabManager && pSource->IsSelected())
         Select();
-    QTKRibbonCopyGroups(m_pGroups, pSource->m_pGroups);
+    m_pGroups->Copy(pSource->m_pGroups);
 }
 
 void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
@@ -84,7 +85,7 @@ void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeStringProperty(pPX, L"CustomizeCaption", &CustomizeCaption, L"");
 
     CQTKPropExchangeSection section(pPX->GetSection(L"Groups"));
-    QTKRibbonExchangeGroups(m_pGroups, section.Get());
+    m_pGroups->DoPropExchange(section.Get());
 }
 
 CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)
