@@ -7,8 +7,3 @@
 // Not built yet: these wait for the ribbon bar, its tab control and groups.
 CRect QTKRibbonCaptionArea(CQTKCommandBar*, BOOL) { return CRect(0, 0, 0, 0); }
 void CQTKRibbonPaintManager::DrawGroupPopupToolBar(CDC*, CQTKRibbonGroup*) {}
-CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab*) { return nullptr; }
-void QTKRibbonReleaseGroups(CQTKRibbonGroups*) {}
-void QTKRibbonRemoveAllGroups(CQTKRibbonGroups*) {}
-void QTKRibbonCopyGroups(CQTKRibbonGroups*, CQTKRibbonGroups*) {}
-void QTKRibbonExchangeGroups(CQTKRibbonGroups*, CQTKPropExchange*) {}
