@@ -50,6 +50,6 @@ public:
 };
 
 // Puts the ribbon themes of this library into the command-bar themes' creation table, the image
-// theme standing in as the default ribbon look. Runs once however often it is called; the ribbon
+// theme standing in as the default ribbon look. Safe to call any number of times; the ribbon
 // bar calls it before it first asks for a ribbon paint manager.
 void QTKRegisterRibbonThemeCreators();
