@@ -9,11 +9,6 @@ class CQTKCommandBar;
 class CQTKCommandBarsFrameHook;
 class CQTKTabManager;
 
-// The frame hook of the manager found from the bar, or null.
-CQTKCommandBarsFrameHook* QTKRibbonFrameHookOf(const CQTKCommandBar* pBar);
-// A frame hook exists for the bar and the frame it hooks is composited (not the hook's own
-// enabled state: a ribbon lays its caption into the frame's top border only then).
-BOOL QTKRibbonIsFrameHookEnabled(const CQTKCommandBar* pBar);
 // The caption row of a ribbon bar, extended by its tab row when asked, in the bar's client
 // coordinates.
 CRect QTKRibbonCaptionArea(CQTKCommandBar* pRibbonBar, BOOL bWithTabRow);

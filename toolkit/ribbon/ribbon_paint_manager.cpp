@@ -37,18 +37,6 @@ HFONT OwnerRegularFont(CQTKPaintManager* pOwner)
 }
 } // namespace
 
-CQTKCommandBarsFrameHook* QTKRibbonFrameHookOf(const CQTKCommandBar* pBar)
-{
-    CQTKCommandBars* pCommandBars = pBar ? pBar->FindCommandBars() : nullptr;
-    return pCommandBars ? pCommandBars->FrameHook : nullptr;
-}
-
-BOOL QTKRibbonIsFrameHookEnabled(const CQTKCommandBar* pBar)
-{
-    CQTKCommandBarsFrameHook* pHook = QTKRibbonFrameHookOf(pBar);
-    return pHook && pHook->IsDwmEnabled();
-}
-
 CQTKRibbonPaintManager::CQTKRibbonPaintManager(CQTKPaintManager* pPaintManager)
     : HotTrackingGroups(TRUE), FlatFrame(FALSE), RecentFileListEdgeShadow(0), RecentFileListEdgeHighLight(0),
       TabsHeightBase(0), GroupSpacing(0), GroupCaptionHeight(0), RibbonFace(0), RibbonBorder(0),
@@ -150,7 +138,7 @@ int CQTKRibbonPaintManager::GetControlRowHeight()
 
 BOOL CQTKRibbonPaintManager::IsInRibbonCaptionArea(CQTKCommandBar* pBar, CRect rc)
 {
-    if (!pBar || !pBar->IsRibbonBar() || !QTKRibbonIsFrameHookEnabled(pBar))
+    if (!pBar || !pBar->IsRibbonBar() || !pBar->IsFrameHookEnabled())
         return FALSE;
     CRect rcCaption = QTKRibbonCaptionArea(pBar, FlatFrame);
     CRect rcCommon;
@@ -224,7 +212,7 @@ void CQTKRibbonPaintManager::DrawFrameIcon(CDC* pDC, CQTKCommandBar* pBar, int l
 {
     const int cx = right - left;
     const int cy = bottom - top;
-    if (QTKRibbonIsFrameHookEnabled(pBar)) {
+    if (pBar && pBar->IsFrameHookEnabled()) {
         if (hIcon != m_hFrameIcon) {
             m_hFrameIcon = hIcon;
             m_bFrameIconAlpha = s_pfnIsAlphaIcon(hIcon);
