@@ -69,6 +69,16 @@ public:
     void EnsureVisible(CQTKRibbonGroups* pGroups, int left, int top, int right, int bottom);
     // Redraws the old and the new hot group; null clears the highlight.
     void SetHighlightedGroup(CQTKRibbonGroup* pGroup);
+    // The position that brings the span [left, right] of a row (client coordinates) into view
+    // past the scroll buttons, from the groups' applied offset; never below 0.
+    static int ScrollPosToShow(int nAppliedOffset, int left, int right, const CRect& rcRow, BOOL bLeftVisible,
+                               BOOL bRightVisible);
+
+    // Whether the owner bar may highlight a hot group now: no tracking lock, the application in
+    // front, no other bar tracking, no popup of the bar open, and the look tracks hot groups.
+    BOOL CanHighlightGroups() const;
+    // Makes the group the highlighted one when it differs, and asks for the mouse-leave message.
+    void HighlightGroup(CQTKRibbonGroup* pGroup);
 
     CQTKRibbonGroup* GetHighlightedGroup() const { return m_pHighlightedGroup; }
     int GetGroupsScrollPos() const { return m_nGroupsScrollPos; }
