@@ -9,9 +9,6 @@ class CQTKCommandBar;
 class CQTKCommandBarsFrameHook;
 class CQTKTabManager;
 
-// The caption row of a ribbon bar, extended by its tab row when asked, in the bar's client
-// coordinates.
-CRect QTKRibbonCaptionArea(CQTKCommandBar* pRibbonBar, BOOL bWithTabRow);
 // The bar that holds a ribbon tab control, given as the tab manager the tab paint manager draws;
 // null for any other tab manager.
 CQTKCommandBar* QTKRibbonTabControlBar(CQTKTabManager* pTabManager);

@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
+#include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_tab_theme.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -140,7 +141,10 @@ BOOL CQTKRibbonPaintManager::IsInRibbonCaptionArea(CQTKCommandBar* pBar, CRect r
 {
     if (!pBar || !pBar->IsRibbonBar() || !pBar->IsFrameHookEnabled())
         return FALSE;
-    CRect rcCaption = QTKRibbonCaptionArea(pBar, FlatFrame);
+    CQTKRibbonBar* pRibbon = static_cast<CQTKRibbonBar*>(pBar);
+    CRect rcCaption = pRibbon->m_rcCaption;
+    if (FlatFrame)
+        rcCaption.bottom += pRibbon->GetTabsHeight();
     CRect rcCommon;
     return rcCommon.IntersectRect(rcCaption, rc);
 }

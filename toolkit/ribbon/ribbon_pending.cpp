@@ -5,5 +5,4 @@
 #include "toolkit/ribbon/ribbon_tab_theme.h"
 
 // Not built yet: these wait for the ribbon bar, its tab control and groups.
-CRect QTKRibbonCaptionArea(CQTKCommandBar*, BOOL) { return CRect(0, 0, 0, 0); }
 void CQTKRibbonPaintManager::DrawGroupPopupToolBar(CDC*, CQTKRibbonGroup*) {}

@@ -1,0 +1,19 @@
+// Operations of the image-resource ribbon theme that are not built yet: each keeps a one-line
+// placeholder here so that everything links, and goes when it is built.
+#include "toolkit/ribbon/ribbon_theme_resource.h"
+
+// Not built yet.
+void CQTKRibbonThemeResource::DrawGroup(CDC*, CQTKRibbonGroup*) {}
+void CQTKRibbonThemeResource::FillGroupsArea(CDC*, CQTKRibbonTab*, CRect) {}
+CSize CQTKRibbonThemeResource::DrawGroupPopupButton(CDC*, CQTKControl*, BOOL) { return CSize(0, 0); }
+void CQTKRibbonThemeResource::FillRibbonBar(CDC*, CQTKRibbonBar*) {}
+void CQTKRibbonThemeResource::DrawContextHeaders(CDC*, CQTKRibbonBar*, CQTKRibbonTabContextHeaders*) {}
+void CQTKRibbonThemeResource::DrawRibbonTab(CDC*, CQTKRibbonTab*) {}
+void CQTKRibbonThemeResource::FillTabRow(CDC*, CQTKRibbonBar*, CRect) {}
+void CQTKRibbonThemeResource::FillGroupPopupToolBar(CDC*, CQTKRibbonGroup*, CQTKCommandBar*) {}
+void CQTKRibbonThemeResource::DrawRibbonCaption(CDC*, CQTKRibbonBar*, BOOL) {}
+void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC*, CQTKRibbonBar*, BOOL) {}
+void CQTKRibbonThemeResource::DrawSystemButton(CDC*, CQTKControl*, CRect) {}
+BOOL CQTKRibbonThemeResource::DrawSegmentedGroupButton(CDC*, CQTKControl*) { return FALSE; }
+int CQTKRibbonThemeResource::GetRibbonCaptionHeight(CQTKRibbonBar*) { return ::GetSystemMetrics(SM_CYCAPTION); }
+void CQTKRibbonThemeResource::DrawQuickAccessArea(CDC*, CQTKRibbonBar*) {}
