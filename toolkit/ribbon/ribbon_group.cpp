@@ -245,6 +245,9 @@ void CQTKRibbonGroup::OnAdded()
         return;
     CQTKControls* pControls = m_pParent->GetControls();
     const BOOL bShown = IsShownInParent();
+    m_pControlGroupOption->RibbonGroup = this;
+    m_pControlGroupPopup->m_pGroup = this;
+    m_pControlGroupPopup->RibbonGroup = this;
     for (CQTKControl* pControl : {static_cast<CQTKControl*>(m_pControlGroupOption),
                                   static_cast<CQTKControl*>(m_pControlGroupPopup)}) {
         pControl->InternalAddRef();
@@ -269,17 +272,15 @@ void CQTKRibbonGroup::OnAdded()
 void CQTKRibbonGroup::OnRemoved()
 {
     RemoveAll();
-    if (m_pRibbonBar && m_pParent == static_cast<CQTKCommandBar*>(m_pRibbonBar)) {
-        m_pControlGroupPopup->m_pGroup = nullptr;
-        m_pControlGroupPopup->RibbonGroup = nullptr;
-        if (m_pControlGroupPopup->GetControls())
-            LeaveCollection(m_pControlGroupPopup);
-        if (m_pRibbonBar->GetHighlightedGroup() == this)
-            m_pRibbonBar->m_pHighlightedGroup = nullptr;
-    }
+    if (m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this)
+        m_pRibbonBar->m_pHighlightedGroup = nullptr;
+    // Both auxiliary controls leave whatever bar hosts the group, a popup toolbar included, so
+    // that no bar keeps a button standing for a group that is gone.
+    m_pControlGroupPopup->m_pGroup = nullptr;
+    m_pControlGroupPopup->RibbonGroup = nullptr;
+    LeaveCollection(m_pControlGroupPopup);
     m_pControlGroupOption->RibbonGroup = nullptr;
-    if (m_pControlGroupOption->GetControls())
-        LeaveCollection(m_pControlGroupOption);
+    LeaveCollection(m_pControlGroupOption);
 }
 
 void CQTKRibbonGroup::Copy(CQTKRibbonGroup* pSource)
@@ -429,9 +430,13 @@ void CQTKRibbonGroup::DoPropExchange(CQTKPropExchange* pPX)
             saved[i]->DoPropExchange(item.Get());
         }
     } else {
-        m_pGroups = static_cast<CQTKRibbonGroups*>(pPX->m_pContext);
-        m_pRibbonBar = m_pGroups ? m_pGroups->GetRibbonBar() : nullptr;
-        m_pParent = m_pRibbonBar;
+        // The links come from the collection reading the group (the exchange's context belongs
+        // to the command bars' own reading, which the controls below rely on).
+        if (m_pGroups) {
+            m_pRibbonBar = m_pGroups->GetRibbonBar();
+            if (!m_pParent)
+                m_pParent = m_pRibbonBar;
+        }
         OnAdded();
         RemoveAll();
 

@@ -116,11 +116,13 @@ void CQTKRibbonGroups::DoPropExchange(CQTKPropExchange* pPX)
         _snwprintf(name, 32, L"Group%i", i);
         name[31] = 0;
         CQTKPropExchangeSection section(pPX->GetSection(name));
-        section->m_pContext = this;
         CObject* object = nullptr;
         if (!section->ExchangeRuntimeClass(&object, RUNTIME_CLASS(CQTKRibbonGroup)) || !object)
             AfxThrowArchiveException(CArchiveException::badClass);
         CQTKRibbonGroup* pGroup = static_cast<CQTKRibbonGroup*>(object);
+        pGroup->m_pGroups = this;
+        pGroup->m_pRibbonBar = GetRibbonBar();
+        pGroup->m_pParent = m_pTab ? m_pTab->GetParent() : nullptr;
         // A group read only in part leaves nothing behind: its controls and auxiliary controls
         // leave the bar before the group goes.
         try {

@@ -21,8 +21,6 @@
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/themes/paint_manager.h"
 
-namespace
-{
 // Sizes by button style: large 40 x 66, medium 60 x 22, small 22 x 22. Width and Height, when
 // set, win. Tag 1 gives the button a large icon, so the group makes it large.
 class CSizedButton : public CQTKControlButton
@@ -51,6 +49,9 @@ public:
     }
 };
 IMPLEMENT_DYNCREATE(CSizedButton, CQTKControlButton)
+
+namespace
+{
 
 // A ribbon whose groups row has the height the test gives.
 class CFixedRibbon : public CQTKRibbonBar
@@ -82,11 +83,11 @@ protected:
         m_pPaint->m_pRibbonPaintManager = m_pRibbonPaint;
 
         m_pRibbon = new CFixedRibbon();
-        m_pRibbon->PaintManager = m_pPaint;
+        m_pRibbon->SetPaintManager(m_pPaint);
         // Room for three 22-high rows of controls, with a column of 66 to centre in.
         m_pRibbon->m_nGroupsHeight = m_pRibbonPaint->GroupCaptionHeight + 76;
         m_pHost = new CQTKToolBar();
-        m_pHost->PaintManager = m_pPaint;
+        m_pHost->SetPaintManager(m_pPaint);
         m_pHost->ButtonSize = CSize(22, 22);
         m_pTab = new CQTKRibbonTab();
         m_pTab->m_pRibbonBar = m_pRibbon;
@@ -102,6 +103,9 @@ protected:
         delete m_pTab;
         m_pHost->InternalRelease();
         m_pRibbon->InternalRelease();
+        // The ribbon look goes first, while the paint manager it reads from still exists.
+        m_pPaint->m_pRibbonPaintManager = nullptr;
+        m_pRibbonPaint->InternalRelease();
         m_pPaint->InternalRelease();
     }
 
@@ -170,11 +174,14 @@ TEST_F(RibbonGroupTest, ControlsSitBeforeTheirGroupsOptionButtonInTheBar)
     EXPECT_EQ(pInserted, pFirst->GetAt(0));
     EXPECT_EQ(pInserted, pControls->ControlAt(pFirst->GetControlGroupOption()->GetIndex() - 3));
 
-    // Removing from the bar drops it from the group too, and the other way round.
+    // Removing lets the control go from the bar as well, with its link to the group.
     CQTKControl* pLast = pFirst->GetAt(2);
+    pLast->InternalAddRef();
     pFirst->Remove(pLast);
     EXPECT_EQ(2, pFirst->GetCount());
     EXPECT_EQ(nullptr, pLast->RibbonGroup);
+    EXPECT_EQ(nullptr, pLast->GetControls());
+    pLast->InternalRelease();
 
     const int nBefore = pControls->GetCount();
     Groups()->RemoveAll();
