@@ -19,9 +19,6 @@ class CQTKRibbonBar;
 class CQTKRibbonGroup;
 class CQTKRibbonTab;
 
-// Bar flag the ribbon's tab and group popups carry.
-const DWORD QTK_RIBBON_POPUP_BAR_FLAG = 0x200000;
-
 class CQTKRibbonTabPopupToolBar : public CQTKPopupToolBar, public CQTKRibbonScrollableBar
 {
     DECLARE_DYNAMIC(CQTKRibbonTabPopupToolBar)
@@ -47,6 +44,10 @@ public:
     BOOL NavigateControls(int nCode) override;
     // The size computed above is placed as it stands: no flipping, no work-area correction.
     CRect CalcPopupRect(int x, int y, int cx, int cy) override;
+    // Where the popup of a ribbon window goes (all in screen coordinates): the ribbon's left edge
+    // and width, kept inside the work area, below the tab strip's rectangle, or above it when the
+    // work area ends first.
+    static CRect PlaceInWorkArea(const CRect& rcRibbon, const CRect& rcExclude, const CRect& rcWork, int nHeight);
 
     void Scroll(int nDirection) override;
     CRect GetGroupsRect() const override;

@@ -3,6 +3,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -220,4 +221,27 @@ void CQTKRibbonScrollableBar::SetHighlightedGroup(CQTKRibbonGroup* pGroup)
         const CRect rc = pGroup->GetRect();
         m_pOwnerBar->Redraw(&rc, TRUE);
     }
+}
+
+BOOL CQTKRibbonScrollableBar::CanHighlightGroups() const
+{
+    if (m_pOwnerBar == nullptr || m_pOwnerBar->GetSafeHwnd() == nullptr)
+        return FALSE;
+    CQTKMouseManager* pMouseManager = QTKThreadMouseManagerIfAny();
+    if (pMouseManager && (pMouseManager->LockCount() > 0 || pMouseManager->IsTrackingOtherBars(m_pOwnerBar)))
+        return FALSE;
+    if (!CQTKMouseManager::IsAppForeground(m_pOwnerBar->GetSafeHwnd()) || m_pOwnerBar->PopupIndex != -1)
+        return FALSE;
+    CQTKRibbonPaintManager* pRibbonPaintManager = m_pOwnerBar->RibbonPaintManager();
+    return pRibbonPaintManager && pRibbonPaintManager->HotTrackingGroups;
+}
+
+void CQTKRibbonScrollableBar::HighlightGroup(CQTKRibbonGroup* pGroup)
+{
+    if (pGroup == m_pHighlightedGroup)
+        return;
+    SetHighlightedGroup(pGroup);
+    if (pGroup && m_pOwnerBar)
+        if (CQTKMouseManager* pMouseManager = QTKThreadMouseManagerIfAny())
+            pMouseManager->TrackMouseLeave(m_pOwnerBar->GetSafeHwnd());
 }

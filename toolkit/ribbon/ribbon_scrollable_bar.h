@@ -74,6 +74,12 @@ public:
     static int ScrollPosToShow(int nAppliedOffset, int left, int right, const CRect& rcRow, BOOL bLeftVisible,
                                BOOL bRightVisible);
 
+    // Whether the owner bar may highlight a hot group now: no tracking lock, the application in
+    // front, no other bar tracking, no popup of the bar open, and the look tracks hot groups.
+    BOOL CanHighlightGroups() const;
+    // Makes the group the highlighted one when it differs, and asks for the mouse-leave message.
+    void HighlightGroup(CQTKRibbonGroup* pGroup);
+
     CQTKRibbonGroup* GetHighlightedGroup() const { return m_pHighlightedGroup; }
     int GetGroupsScrollPos() const { return m_nGroupsScrollPos; }
     CQTKCommandBar* GetOwnerBar() const { return m_pOwnerBar; }
