@@ -90,6 +90,8 @@ struct QTKRibbonGroupLayoutEntry
 struct QTKRibbonGroupLayout
 {
     int nCaptionWidth = 0;
+    // The caption as measured, before reduction gave any of it up.
+    int nFullCaptionWidth = 0;
     int nContentWidth = 0;
     BOOL bWasCollapsed = FALSE;
     CArray<QTKRibbonGroupLayoutEntry, const QTKRibbonGroupLayoutEntry&> arrEntries;

@@ -69,6 +69,10 @@ public:
     void EnsureVisible(CQTKRibbonGroups* pGroups, int left, int top, int right, int bottom);
     // Redraws the old and the new hot group; null clears the highlight.
     void SetHighlightedGroup(CQTKRibbonGroup* pGroup);
+    // The position that brings the span [left, right] of a row (client coordinates) into view
+    // past the scroll buttons, from the groups' applied offset; never below 0.
+    static int ScrollPosToShow(int nAppliedOffset, int left, int right, const CRect& rcRow, BOOL bLeftVisible,
+                               BOOL bRightVisible);
 
     CQTKRibbonGroup* GetHighlightedGroup() const { return m_pHighlightedGroup; }
     int GetGroupsScrollPos() const { return m_nGroupsScrollPos; }

@@ -1,0 +1,542 @@
+// Ribbon groups and their row: reduction levels, placement, the width driver, and storing groups.
+// The controls are buttons whose sizes the test fixes per button style, so that every expected
+// position follows from the rules by hand.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/archive.h"
+#include "platform/memfile.h"
+#include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/tool_bar.h"
+#include "toolkit/images/image_manager.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/themes/paint_manager.h"
+
+namespace
+{
+// Sizes by button style: large 40 x 66, medium 60 x 22, small 22 x 22. Width and Height, when
+// set, win. Tag 1 gives the button a large icon, so the group makes it large.
+class CSizedButton : public CQTKControlButton
+{
+    DECLARE_DYNCREATE(CSizedButton)
+public:
+    CSize MeasureSize(CDC*) override
+    {
+        if (Width > 0 && Height > 0)
+            return CSize(Width, Height);
+        switch (ResolveStyle()) {
+        case qtkButtonIconAndCaptionBelow:
+            return CSize(40, 66);
+        case qtkButtonIcon:
+            return CSize(22, 22);
+        default:
+            return CSize(60, 22);
+        }
+    }
+    CQTKImageManagerIcon* GetImage(int) override { return Tag == 1 ? LargeIcon() : nullptr; }
+
+    static CQTKImageManagerIcon* LargeIcon()
+    {
+        static CQTKImageManagerIcon* s_pIcon = new CQTKImageManagerIcon(1, 32, 32, nullptr);
+        return s_pIcon;
+    }
+};
+IMPLEMENT_DYNCREATE(CSizedButton, CQTKControlButton)
+
+// A ribbon whose groups row has the height the test gives.
+class CFixedRibbon : public CQTKRibbonBar
+{
+public:
+    int GetGroupsHeight() override { return m_nGroupsHeight; }
+    int m_nGroupsHeight = 0;
+};
+
+struct ButtonSpec
+{
+    BOOL bLarge;
+    BOOL bBeginGroup;
+    int cx = 0;
+    int cy = 0;
+};
+
+class RibbonGroupTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        EnsureToolkitServices();
+        m_pPaint = CQTKPaintManager::CreateTheme(0);
+        m_pPaint->RefreshMetrics();
+        m_pRibbonPaint = new CQTKBlankRibbonPaintManager(m_pPaint);
+        m_pRibbonPaint->RefreshMetrics();
+        m_pRibbonPaint->GroupSpacing = 0;
+        m_pPaint->m_pRibbonPaintManager = m_pRibbonPaint;
+
+        m_pRibbon = new CFixedRibbon();
+        m_pRibbon->PaintManager = m_pPaint;
+        // Room for three 22-high rows of controls, with a column of 66 to centre in.
+        m_pRibbon->m_nGroupsHeight = m_pRibbonPaint->GroupCaptionHeight + 76;
+        m_pHost = new CQTKToolBar();
+        m_pHost->PaintManager = m_pPaint;
+        m_pHost->ButtonSize = CSize(22, 22);
+        m_pTab = new CQTKRibbonTab();
+        m_pTab->m_pRibbonBar = m_pRibbon;
+        m_pTab->m_pParent = m_pHost;
+        m_hdc = ::CreateCompatibleDC(nullptr);
+        m_dc.Attach(m_hdc);
+    }
+    void TearDown() override
+    {
+        m_dc.Detach();
+        ::DeleteDC(m_hdc);
+        m_pTab->OnRemoved();
+        delete m_pTab;
+        m_pHost->InternalRelease();
+        m_pRibbon->InternalRelease();
+        m_pPaint->InternalRelease();
+    }
+
+    CQTKRibbonGroups* Groups() { return m_pTab->GetGroups(); }
+
+    CQTKRibbonGroup* AddGroup(const std::vector<ButtonSpec>& buttons, LPCWSTR lpszCaption = L"")
+    {
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->Caption = lpszCaption;
+        Groups()->InsertAt(Groups()->GetCount(), pGroup);
+        for (const ButtonSpec& spec : buttons) {
+            CSizedButton source;
+            source.Tag = spec.bLarge ? 1 : 0;
+            source.BeginGroup = spec.bBeginGroup;
+            source.Width = spec.cx;
+            source.Height = spec.cy;
+            EXPECT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+        }
+        return pGroup;
+    }
+
+    std::vector<int> Styles(CQTKRibbonGroup* pGroup)
+    {
+        std::vector<int> styles;
+        for (int i = 0; i < pGroup->GetCount(); ++i)
+            styles.push_back(pGroup->GetAt(i)->ResolveStyle());
+        return styles;
+    }
+
+    int CaptionHeight() const { return m_pRibbonPaint->GroupCaptionHeight; }
+
+    CQTKPaintManager* m_pPaint = nullptr;
+    CQTKBlankRibbonPaintManager* m_pRibbonPaint = nullptr;
+    CFixedRibbon* m_pRibbon = nullptr;
+    CQTKToolBar* m_pHost = nullptr;
+    CQTKRibbonTab* m_pTab = nullptr;
+    HDC m_hdc = nullptr;
+    CDC m_dc;
+};
+
+const int kLarge = qtkButtonIconAndCaptionBelow;
+const int kMedium = qtkButtonIconAndCaption;
+const int kSmall = qtkButtonIcon;
+
+// ---- Model -----------------------------------------------------------------------------------
+
+TEST_F(RibbonGroupTest, ControlsSitBeforeTheirGroupsOptionButtonInTheBar)
+{
+    CQTKRibbonGroup* pFirst = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}});
+    CQTKRibbonGroup* pSecond = AddGroup({{FALSE, FALSE}});
+    CQTKControls* pControls = m_pHost->GetControls();
+    // Each group: its controls, then its option button and popup control.
+    const int nOption = pFirst->GetControlGroupOption()->GetIndex();
+    EXPECT_EQ(pFirst->GetAt(0), pControls->ControlAt(nOption - 2));
+    EXPECT_EQ(pFirst->GetAt(1), pControls->ControlAt(nOption - 1));
+    EXPECT_EQ(pFirst->GetControlGroupPopup(), pControls->ControlAt(nOption + 1));
+    EXPECT_EQ(pSecond->GetAt(0), pControls->ControlAt(pSecond->GetControlGroupOption()->GetIndex() - 1));
+    EXPECT_EQ(0, pFirst->IndexOf(pFirst->GetAt(0)));
+    EXPECT_EQ(1, pFirst->IndexOf(pFirst->GetAt(1)));
+    EXPECT_EQ(-1, pFirst->IndexOf(pSecond->GetAt(0)));
+    EXPECT_EQ(pFirst, pFirst->GetAt(0)->RibbonGroup);
+
+    // Inserting in front keeps the order in both lists.
+    CSizedButton source;
+    CQTKControl* pInserted = pFirst->InsertCopyAt(&source, 0);
+    EXPECT_EQ(pInserted, pFirst->GetAt(0));
+    EXPECT_EQ(pInserted, pControls->ControlAt(pFirst->GetControlGroupOption()->GetIndex() - 3));
+
+    // Removing from the bar drops it from the group too, and the other way round.
+    CQTKControl* pLast = pFirst->GetAt(2);
+    pFirst->Remove(pLast);
+    EXPECT_EQ(2, pFirst->GetCount());
+    EXPECT_EQ(nullptr, pLast->RibbonGroup);
+
+    const int nBefore = pControls->GetCount();
+    Groups()->RemoveAll();
+    EXPECT_EQ(nBefore - 7, pControls->GetCount());
+}
+
+TEST_F(RibbonGroupTest, InsertingGroupsPastTheEndAppendsAndANegativeIndexThrows)
+{
+    CQTKRibbonGroup* pA = AddGroup({});
+    CQTKRibbonGroup* pB = new CQTKRibbonGroup();
+    Groups()->InsertAt(7, pB);
+    ASSERT_EQ(2, Groups()->GetCount());
+    EXPECT_EQ(pA, Groups()->GetAt(0));
+    EXPECT_EQ(pB, Groups()->GetAt(1));
+    EXPECT_EQ(1, pB->m_nIndex);
+
+    CQTKRibbonGroup* pC = new CQTKRibbonGroup();
+    BOOL bThrown = FALSE;
+    try {
+        Groups()->InsertAt(-1, pC);
+    } catch (CInvalidArgException* e) {
+        bThrown = TRUE;
+        e->Delete();
+    }
+    EXPECT_TRUE(bThrown);
+    EXPECT_EQ(2, Groups()->GetCount());
+    pC->InternalRelease();
+}
+
+// ---- Reduction levels ------------------------------------------------------------------------
+
+TEST_F(RibbonGroupTest, LevelZeroStacksARunOfLargeButtonsUnlessASegmentBreaksIt)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ButtonSpec> buttons;
+        BOOL bReduced;
+        std::vector<int> styles;
+        int nWidth;   // after the reduction
+    };
+    const int h2 = DpiScaleHorizontal(2);
+    const int h6 = DpiScaleHorizontal(6);
+    const Case cases[] = {
+        {"three large", {{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}}, TRUE, {kMedium, kMedium, kMedium},
+         h2 + 60 + h2},
+        {"broken by a begin-group", {{TRUE, FALSE}, {TRUE, TRUE}, {TRUE, FALSE}}, FALSE, {kLarge, kLarge, kLarge},
+         h2 + 40 + h6 + 40 + 40 + h2},
+        {"only the last three", {{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}}, TRUE,
+         {kLarge, kMedium, kMedium, kMedium}, h2 + 40 + 60 + h2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup(c.buttons);
+        pGroup->BeginLayout(&m_dc);
+        pGroup->CalcWidth(&m_dc);
+        EXPECT_EQ(c.bReduced, pGroup->ReduceSize(0, 1));
+        EXPECT_EQ(c.nWidth, pGroup->CalcWidth(&m_dc));
+        EXPECT_EQ(c.styles, Styles(pGroup));
+        // Nothing left to do at the same level: the answer says so.
+        EXPECT_FALSE(pGroup->ReduceSize(0, 1));
+        pGroup->EndLayout();
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, LevelsGoSmallAndCollapseOneWay)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({{FALSE, FALSE}, {FALSE, FALSE}, {FALSE, FALSE}, {FALSE, FALSE}});
+    pGroup->BeginLayout(&m_dc);
+    pGroup->CalcWidth(&m_dc);
+    // Four medium buttons: three in the first column, one in the second.
+    EXPECT_FALSE(pGroup->ReduceSize(0, 1));
+    EXPECT_FALSE(pGroup->ReduceSize(1, 1));
+    // Level 2 takes the last run of three sharing a left edge: the first column.
+    ASSERT_TRUE(pGroup->ReduceSize(2, 1));
+    pGroup->CalcWidth(&m_dc);
+    EXPECT_EQ((std::vector<int>{kSmall, kSmall, kSmall, kMedium}), Styles(pGroup));
+    EXPECT_FALSE(pGroup->ReduceSize(2, 1));
+    ASSERT_TRUE(pGroup->ReduceSize(3, 1));
+    EXPECT_TRUE(pGroup->IsReduced());
+    EXPECT_FALSE(pGroup->ReduceSize(3, 1));
+    pGroup->CalcWidth(&m_dc);
+    pGroup->PlaceGroup(10, 0, 0);
+    pGroup->EndLayout();
+    for (int i = 0; i < pGroup->GetCount(); ++i)
+        EXPECT_EQ(qtkHideWrap, pGroup->GetAt(i)->GetHideFlags() & qtkHideWrap) << i;
+    EXPECT_EQ(0u, pGroup->GetControlGroupPopup()->GetHideFlags() & qtkHideWrap);
+
+    // The next pass starts expanded: the controls come back and the ribbon updates its commands.
+    m_pRibbon->m_bUpdateCommandUIPending = FALSE;
+    pGroup->BeginLayout(&m_dc);
+    EXPECT_FALSE(pGroup->IsReduced());
+    pGroup->CalcWidth(&m_dc);
+    pGroup->PlaceGroup(100, 0, 0);
+    pGroup->EndLayout();
+    EXPECT_TRUE(m_pRibbon->m_bUpdateCommandUIPending);
+    for (int i = 0; i < pGroup->GetCount(); ++i)
+        EXPECT_EQ(0u, pGroup->GetAt(i)->GetHideFlags() & qtkHideWrap) << i;
+    EXPECT_EQ(qtkHideWrap, pGroup->GetControlGroupPopup()->GetHideFlags() & qtkHideWrap);
+}
+
+TEST_F(RibbonGroupTest, AWideCaptionOnlyGivesUpCaptionWidthAndNeverCollapses)
+{
+    struct Case
+    {
+        const char* name;
+        std::vector<ButtonSpec> buttons;
+        LPCWSTR lpszCaption;
+        BOOL bCaptionShrinks;
+    };
+    const Case cases[] = {
+        {"content wider than 16", {{FALSE, FALSE, 20, 20}, {FALSE, FALSE, 20, 20}}, L"A rather long caption text", TRUE},
+        {"content of 16 or less", {{FALSE, FALSE, 10, 20}, {FALSE, FALSE, 10, 20}}, L"A rather long caption text", FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup(c.buttons, c.lpszCaption);
+        pGroup->BeginLayout(&m_dc);
+        const int nStart = pGroup->CalcWidth(&m_dc);
+        const int nContent = pGroup->m_pLayoutInfo->nContentWidth;
+        ASSERT_LT(nContent, nStart);
+        for (int nLevel : {0, 1, 3})
+            EXPECT_FALSE(pGroup->ReduceSize(nLevel, 5)) << nLevel;
+        EXPECT_EQ(c.bCaptionShrinks, pGroup->ReduceSize(2, 5));
+        if (c.bCaptionShrinks) {
+            EXPECT_EQ(nStart - 5, pGroup->CalcWidth(&m_dc));
+            // Down to the content width, then no further.
+            EXPECT_TRUE(pGroup->ReduceSize(2, 10000));
+            EXPECT_EQ(nContent, pGroup->CalcWidth(&m_dc));
+            EXPECT_FALSE(pGroup->ReduceSize(2, 10000));
+        }
+        for (int nLevel : {0, 1, 3})
+            EXPECT_FALSE(pGroup->ReduceSize(nLevel, 5)) << nLevel;
+        EXPECT_FALSE(pGroup->IsReduced());
+        pGroup->EndLayout();
+        Groups()->RemoveAll();
+    }
+
+    CQTKRibbonGroup* pSingle = AddGroup({{TRUE, FALSE}});
+    pSingle->BeginLayout(&m_dc);
+    pSingle->CalcWidth(&m_dc);
+    EXPECT_FALSE(pSingle->ReduceSize(3, 100));
+    pSingle->EndLayout();
+}
+
+// ---- Placement -------------------------------------------------------------------------------
+
+TEST_F(RibbonGroupTest, CentringGivesEqualGapsInAColumn)
+{
+    struct Case
+    {
+        const char* name;
+        int nHeight;
+        int nCount;
+        std::vector<int> moves;
+    };
+    // The column is 66 high: (66 - 40) / 3 = 8 for two of 20, (66 - 54) / 4 = 3 for three of 18.
+    const Case cases[] = {{"two of 20", 20, 2, {8, 16}}, {"three of 18", 18, 3, {3, 6, 9}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<ButtonSpec> buttons(c.nCount, ButtonSpec{FALSE, FALSE, 50, c.nHeight});
+        CQTKRibbonGroup* pGroup = AddGroup(buttons);
+        pGroup->ControlsCentering = TRUE;
+        pGroup->BeginLayout(&m_dc);
+        const int nWidth = pGroup->CalcWidth(&m_dc);
+        pGroup->PlaceGroup(nWidth, 100, 10);
+        pGroup->EndLayout();
+        const int nTop = 10 + DpiScaleVertical(2);
+        int y = nTop;
+        for (int i = 0; i < c.nCount; ++i) {
+            const CRect rc = pGroup->GetAt(i)->GetRect();
+            EXPECT_EQ(y + c.moves[i], rc.top) << i;
+            EXPECT_EQ(100 + DpiScaleHorizontal(2) * 2, rc.left) << i;
+            y += c.nHeight;
+        }
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, GroupedLayoutTakesRowsByHeightAndBreaks)
+{
+    struct Case
+    {
+        const char* name;
+        int nRowHeights;    // the control area holds this many control rows and a pixel
+        int nRowsCount;
+        std::vector<DWORD> flags;   // per control; 0x80 breaks the row, 1 begins a segment
+        std::vector<int> rowStarts;
+    };
+    const DWORD B = 1, W = qtkFlagWrapRow;
+    const Case cases[] = {
+        {"one row when low", 1, 2, {0, B, B, B}, {0}},
+        {"two rows by half width", 3, 2, {0, B, B, B}, {0, 2}},
+        {"explicit break", 3, 2, {0, W, 0, 0}, {0, 1}},
+        {"three rows from forced breaks", 3, 3, {0, B, B}, {0, 1, 2}},
+        {"three rows by bisection", 3, 3, {0, B, B, B, B, B}, {0, 2, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int d = m_pRibbonPaint->GetControlRowHeight();
+        m_pRibbon->m_nGroupsHeight = CaptionHeight() + DpiScaleVertical(9) + c.nRowHeights * d + 1;
+        std::vector<ButtonSpec> buttons;
+        for (DWORD f : c.flags)
+            buttons.push_back({FALSE, (f & B) != 0, 30, 22});
+        CQTKRibbonGroup* pGroup = AddGroup(buttons);
+        for (size_t i = 0; i < c.flags.size(); ++i)
+            if (c.flags[i] & W)
+                pGroup->GetAt((int)i)->Flags |= qtkFlagWrapRow;
+        pGroup->ControlsGrouping = TRUE;
+        pGroup->BeginLayout(&m_dc);
+        pGroup->m_nRowsCount = c.nRowsCount;
+        pGroup->CalcWidth(&m_dc);
+        pGroup->PlaceGroup(200, 0, 0);
+        pGroup->EndLayout();
+        std::vector<int> starts;
+        for (int i = 0; i < pGroup->GetCount(); ++i)
+            if (pGroup->GetAt(i)->Wrap)
+                starts.push_back(i);
+        EXPECT_EQ(c.rowStarts, starts);
+        Groups()->RemoveAll();
+    }
+}
+
+// ---- The row of groups -----------------------------------------------------------------------
+
+TEST_F(RibbonGroupTest, TheDriverReducesTheLastGroupFirstAndStopsWhenItFits)
+{
+    auto build = [&] {
+        Groups()->RemoveAll();
+        AddGroup({{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}});
+        AddGroup({{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}});
+    };
+    const int h2 = DpiScaleHorizontal(2);
+    const int nGroup = h2 + 120 + h2;
+    const int nNeed = nGroup * 2 + DpiScaleHorizontal(7);
+    struct Case
+    {
+        const char* name;
+        int nAvailable;
+        std::vector<int> widths;
+    };
+    const Case cases[] = {
+        {"fits exactly", nNeed, {nGroup, nGroup}},
+        {"one pixel short", nNeed - 1, {nGroup, h2 + 60 + h2}},
+        {"short by more than one group gives", nNeed - (120 - 60) - 1, {h2 + 60 + h2, h2 + 60 + h2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        build();
+        CArray<int, int> widths;
+        for (int i = 0; i < Groups()->GetCount(); ++i) {
+            Groups()->GetAt(i)->BeginLayout(&m_dc);
+            widths.Add(Groups()->GetAt(i)->CalcWidth(&m_dc));
+        }
+        Groups()->DistributeWidths(&m_dc, widths, c.nAvailable);
+        EXPECT_EQ(c.widths, (std::vector<int>{widths[0], widths[1]}));
+        for (int i = 0; i < Groups()->GetCount(); ++i)
+            Groups()->GetAt(i)->EndLayout();
+    }
+}
+
+TEST_F(RibbonGroupTest, ARowThatCannotShrinkStillEndsItsLayout)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}});
+    pGroup->m_nAllowReduce = 0;
+    AddGroup({{FALSE, FALSE, 300, 22}, {FALSE, TRUE, 300, 22}});
+    Groups()->GetAt(1)->m_nAllowReduce = 0;
+    Groups()->Layout(&m_dc, 50, 0, CRect(0, 0, 0, 0));
+    EXPECT_EQ(0, Groups()->GetScrollPos());
+    EXPECT_EQ(CRect(0, 0, DpiScaleHorizontal(2) * 2 + 120 + DpiScaleHorizontal(5),
+                    m_pRibbon->m_nGroupsHeight - DpiScaleVertical(2) * 2 - DpiScaleVertical(3)),
+              pGroup->GetRect());
+}
+
+// ---- Storing ---------------------------------------------------------------------------------
+
+std::vector<BYTE> SaveGroups(CQTKRibbonGroups* pGroups)
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        pGroups->DoPropExchange(px);
+        px->InternalRelease();
+        ar.Close();
+    }
+    const BYTE* data = file.GetBuffer();
+    return std::vector<BYTE>(data, data + file.GetLength());
+}
+
+int LoadGroups(CQTKRibbonGroups* pGroups, std::vector<BYTE> bytes)
+{
+    if (bytes.empty())
+        bytes.push_back(0);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+    int cause = -1;
+    try {
+        pGroups->DoPropExchange(px);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    px->InternalRelease();
+    return cause;
+}
+
+TEST_F(RibbonGroupTest, GroupsRoundTripWithTheirControlsBeforeTheOptionButton)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {FALSE, TRUE}}, L"Clipboard");
+    pGroup->Id = 42;
+    pGroup->ShowOptionButton = TRUE;
+    pGroup->ControlsCentering = TRUE;
+    pGroup->GetAt(1)->Id = 7;
+    AddGroup({{FALSE, FALSE}}, L"Font");
+    const std::vector<BYTE> bytes = SaveGroups(Groups());
+    const int nBarControls = m_pHost->GetControls()->GetCount();
+
+    ASSERT_EQ(-1, LoadGroups(Groups(), bytes));
+    ASSERT_EQ(2, Groups()->GetCount());
+    CQTKRibbonGroup* pLoaded = Groups()->GetAt(0);
+    EXPECT_EQ(L"Clipboard", pLoaded->Caption);
+    EXPECT_EQ(42, pLoaded->Id);
+    EXPECT_TRUE(pLoaded->ShowOptionButton);
+    EXPECT_TRUE(pLoaded->ControlsCentering);
+    ASSERT_EQ(2, pLoaded->GetCount());
+    EXPECT_EQ(7, pLoaded->GetAt(1)->GetID());
+    EXPECT_TRUE(pLoaded->GetAt(1)->GetBeginGroup());
+    EXPECT_EQ(L"Font", Groups()->GetAt(1)->Caption);
+    EXPECT_EQ(nBarControls, m_pHost->GetControls()->GetCount());
+    const int nOption = pLoaded->GetControlGroupOption()->GetIndex();
+    EXPECT_EQ(pLoaded->GetAt(0), m_pHost->GetControls()->ControlAt(nOption - 2));
+    EXPECT_EQ(pLoaded->GetAt(1), m_pHost->GetControls()->ControlAt(nOption - 1));
+}
+
+TEST_F(RibbonGroupTest, ABrokenStreamLeavesNoHalfReadGroupInTheBar)
+{
+    AddGroup({{TRUE, FALSE}, {FALSE, FALSE}}, L"Whole");
+    AddGroup({{FALSE, FALSE}, {FALSE, FALSE}}, L"Cut short");
+    const std::vector<BYTE> bytes = SaveGroups(Groups());
+    Groups()->RemoveAll();
+    const int nEmptyBar = m_pHost->GetControls()->GetCount();
+
+    for (size_t nCut : {bytes.size() - 1, bytes.size() - 20, bytes.size() / 2}) {
+        SCOPED_TRACE(nCut);
+        EXPECT_EQ(CArchiveException::endOfFile, LoadGroups(Groups(), std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut)));
+        // Only groups read whole stay, and every control in the bar belongs to one of them.
+        int nGroupControls = 0;
+        for (int i = 0; i < Groups()->GetCount(); ++i)
+            nGroupControls += Groups()->GetAt(i)->GetCount() + 2;
+        EXPECT_EQ(nEmptyBar + nGroupControls, m_pHost->GetControls()->GetCount());
+        for (int i = 0; i < m_pHost->GetControls()->GetCount(); ++i) {
+            CQTKControl* pControl = m_pHost->GetControls()->ControlAt(i);
+            CQTKRibbonGroup* pOwner = pControl->RibbonGroup;
+            BOOL bListed = FALSE;
+            for (int g = 0; g < Groups()->GetCount(); ++g)
+                bListed |= Groups()->GetAt(g) == pOwner;
+            EXPECT_TRUE(pOwner == nullptr || bListed) << i;
+        }
+        Groups()->RemoveAll();
+    }
+}
+} // namespace
