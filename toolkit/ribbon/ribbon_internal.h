@@ -24,6 +24,4 @@ class CQTKPropExchange;
 void QTKRibbonExchangeGroups(CQTKRibbonGroups* pGroups, CQTKPropExchange* pPX);
 // A tab loaded through the tab control's exchange takes the control's bar and tab manager.
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX);
-class CQTKRibbonTabPopupToolBar;
-// The tab popup as the command bar it is.
-CQTKCommandBar* QTKRibbonTabPopupAsBar(CQTKRibbonTabPopupToolBar* pPopup);
+
