@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
 
@@ -135,7 +136,7 @@ BOOL CQTKRibbonControlTab::SetPopupOpen(BOOL bOpen)
             return FALSE;
         }
         SetCommandBar(nullptr);
-        CQTKCommandBar* pPopup = QTKRibbonTabPopupAsBar(pRibbon->CreateTabPopupToolBar(pTab));
+        CQTKCommandBar* pPopup = pRibbon->CreateTabPopupToolBar(pTab);
         if (pPopup) {
             pPopup->CommandBars = pRibbon->FindCommandBars();
             if (!pPopup->IsCustomizable())

@@ -17,6 +17,4 @@ class CQTKRibbonTab;
 class CQTKPropExchange;
 // A tab loaded through the tab control's exchange takes the control's bar and tab manager.
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX);
-class CQTKRibbonTabPopupToolBar;
-// The tab popup as the command bar it is.
-CQTKCommandBar* QTKRibbonTabPopupAsBar(CQTKRibbonTabPopupToolBar* pPopup);
+

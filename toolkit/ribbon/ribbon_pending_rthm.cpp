@@ -7,9 +7,6 @@ void CQTKRibbonThemeResource::DrawGroup(CDC*, CQTKRibbonGroup*) {}
 void CQTKRibbonThemeResource::FillGroupsArea(CDC*, CQTKRibbonTab*, CRect) {}
 CSize CQTKRibbonThemeResource::DrawGroupPopupButton(CDC*, CQTKControl*, BOOL) { return CSize(0, 0); }
 void CQTKRibbonThemeResource::FillRibbonBar(CDC*, CQTKRibbonBar*) {}
-void CQTKRibbonThemeResource::DrawContextHeaders(CDC*, CQTKRibbonBar*, CQTKRibbonTabContextHeaders*) {}
-void CQTKRibbonThemeResource::DrawRibbonTab(CDC*, CQTKRibbonTab*) {}
-void CQTKRibbonThemeResource::FillTabRow(CDC*, CQTKRibbonBar*, CRect) {}
 void CQTKRibbonThemeResource::FillGroupPopupToolBar(CDC*, CQTKRibbonGroup*, CQTKCommandBar*) {}
 void CQTKRibbonThemeResource::DrawRibbonCaption(CDC*, CQTKRibbonBar*, BOOL) {}
 void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC*, CQTKRibbonBar*, BOOL) {}

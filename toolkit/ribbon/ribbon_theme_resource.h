@@ -53,3 +53,35 @@ public:
 // theme standing in as the default ribbon look. Safe to call any number of times; the ribbon
 // bar calls it before it first asks for a ribbon paint manager.
 void QTKRegisterRibbonThemeCreators();
+
+// How one ribbon tab looks, from the states of the tab, its strip and its ribbon.
+struct QTKRibbonTabState
+{
+    BOOL bSelected;         // the strip's selected tab
+    BOOL bHot;              // the strip's highlighted tab
+    BOOL bPressed;          // the strip's pressed tab
+    BOOL bStripFocused;     // the strip has the keyboard focus
+    BOOL bMinimized;        // the ribbon is minimised
+    BOOL bPopupOpen;        // the tab popup of the minimised ribbon is open
+    BOOL bControlSelected;  // the strip, as a control of the ribbon, is selected
+    BOOL bBackstageOpen;
+};
+struct QTKRibbonTabLook
+{
+    BOOL bSelected;
+    BOOL bHot;
+    BOOL bFocused;
+    BOOL bPressed;
+};
+QTKRibbonTabLook QTKRibbonTabLookOf(const QTKRibbonTabState& state);
+
+// The picture and part a tab of that look is drawn with: "RIBBONTAB", or "CONTEXTTAB%s" for the
+// tab's colour (nContextHeight is that picture's whole height, 0 when the style lacks it). A null
+// name draws nothing.
+struct QTKRibbonTabPicture
+{
+    LPCWSTR lpszName;
+    int nPart;
+    int nParts;
+};
+QTKRibbonTabPicture QTKRibbonTabPictureOf(const QTKRibbonTabLook& look, int nContextColor, int nContextHeight);
