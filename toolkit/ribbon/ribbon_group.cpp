@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_scrollable_bar.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 
@@ -114,6 +115,45 @@ CQTKRibbonBar* CQTKRibbonGroupControlPopup::GetRibbonBar() const
     if (CQTKRibbonScrollableBar::FromBar(Parent) && m_pGroup)
         return m_pGroup->GetRibbonBar();
     return nullptr;
+}
+
+BOOL CQTKRibbonGroupControlPopup::SetPopupOpen(BOOL bOpen)
+{
+    if (bOpen) {
+        CQTKPopupToolBar* pPopup = nullptr;
+        if (m_pGroup) {
+            CQTKRibbonGroupPopupToolBar* pGroupPopup = new CQTKRibbonGroupPopupToolBar(m_pGroup);
+            pGroupPopup->CommandBars = Parent ? Parent->FindCommandBars() : nullptr;
+            pGroupPopup->Customizable = FALSE;
+            pPopup = pGroupPopup;
+        } else {
+            pPopup = new CQTKPopupToolBar();
+        }
+        SetCommandBar(pPopup);
+        pPopup->InternalRelease();
+        return CQTKControlPopup::SetPopupOpen(TRUE);
+    }
+
+    CQTKCommandBar* pBar = CommandBar;
+    if (!pBar) {
+        RedrawInParent(FALSE);
+        return FALSE;
+    }
+    // The popup worked on a copy of the group: what was changed there comes back to the ribbon.
+    pBar->InternalAddRef();
+    const BOOL bClosed = CQTKControlPopup::SetPopupOpen(FALSE);
+    CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, pBar);
+    CQTKRibbonBar* pRibbon = m_pGroup ? m_pGroup->GetRibbonBar() : nullptr;
+    if (pRibbon && pGroupPopup && pGroupPopup->GetRibbonGroup()) {
+        const int nSelected = pRibbon->SelectedIndex;
+        CQTKRibbonGroup* pGroup = m_pGroup;
+        pGroup->RemoveAll();
+        pGroup->Copy(pGroupPopup->GetRibbonGroup());
+        pRibbon->SelectedIndex = nSelected;
+    }
+    pBar->InternalRelease();
+    RedrawInParent(FALSE);
+    return bClosed;
 }
 
 void CQTKRibbonGroupControlPopup::Copy(CQTKControl* pSource, BOOL bRecursive)

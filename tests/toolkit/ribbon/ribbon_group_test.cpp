@@ -12,6 +12,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_gallery_items.h"
 #include "toolkit/commandbars/controls.h"
@@ -546,6 +547,38 @@ TEST_F(RibbonGroupTest, TheOptionButtonSitsInTheCaptionStripOnlyWhileTheGroupIsE
         }
         Groups()->RemoveAll();
     }
+}
+
+TEST_F(RibbonGroupTest, CombosInAColumnShareTheWidestLabel)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({});
+    const LPCWSTR captions[] = {L"Size:", L"A much longer label:", L"Next column:"};
+    for (int i = 0; i < 3; ++i) {
+        CQTKControlComboBox source;
+        source.Caption = captions[i];
+        source.Width = 150;
+        // The third starts a column of its own.
+        source.BeginGroup = i == 2;
+        ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+    }
+    std::vector<int> alone;
+    for (int i = 0; i < 3; ++i) {
+        CQTKControlComboBox* pCombo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(i));
+        // Measured the way the group measures it: with its caption beside it.
+        pCombo->ClassStyle = qtkButtonIconAndCaption;
+        pCombo->MeasureSize(&m_dc);
+        alone.push_back(pCombo->GetLabelWidth());
+    }
+    ASSERT_LT(alone[0], alone[1]);
+    pGroup->BeginLayout(&m_dc);
+    const int nWidth = pGroup->CalcWidth(&m_dc);
+    ASSERT_EQ(pGroup->GetAt(0)->GetRect().left, pGroup->GetAt(1)->GetRect().left);
+    pGroup->PlaceGroup(nWidth, 0, 0);
+    pGroup->EndLayout();
+    const std::vector<int> labels = {DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(0))->GetLabelWidth(),
+                                     DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(1))->GetLabelWidth(),
+                                     DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(2))->GetLabelWidth()};
+    EXPECT_EQ((std::vector<int>{alone[1], alone[1], alone[2]}), labels);
 }
 
 // ---- The row of groups -----------------------------------------------------------------------
