@@ -19,6 +19,7 @@
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -630,6 +631,52 @@ TEST_F(RibbonGroupTest, ARowThatCannotShrinkStillEndsItsLayout)
     EXPECT_EQ(CRect(0, 0, DpiScaleHorizontal(2) * 2 + 120 + DpiScaleHorizontal(5),
                     m_pRibbon->m_nGroupsHeight - DpiScaleVertical(2) * 2 - DpiScaleVertical(3)),
               pGroup->GetRect());
+}
+
+TEST_F(RibbonGroupTest, TheRibbonsScrollPositionIsClampedToTheOverflow)
+{
+    CQTKRibbonTab* pTab = new CQTKRibbonTab();
+    m_pRibbon->GetControlTab()->InsertItemAt(0, pTab);
+    pTab->m_pRibbonBar = m_pRibbon;
+    pTab->m_pParent = m_pRibbon;
+    m_pRibbon->GetControlTab()->SetSelectedItem(pTab);
+    ASSERT_EQ(pTab, m_pRibbon->GetSelectedTab());
+    for (int g = 0; g < 2; ++g) {
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->m_nAllowReduce = 0;
+        pTab->GetGroups()->InsertAt(g, pGroup);
+        for (int i = 0; i < 3; ++i) {
+            CSizedButton source;
+            source.Tag = 1;
+            ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+        }
+    }
+    const int nGroup = DpiScaleHorizontal(2) * 2 + 120;
+    const int nTotal = 2 * (nGroup + DpiScaleHorizontal(5)) - DpiScaleHorizontal(7);
+    struct Case
+    {
+        const char* name;
+        int nWidth;
+        int nRequested;
+        int nOffset;
+        BOOL bLeft;
+        BOOL bRight;
+    };
+    const Case cases[] = {
+        {"fits: no offset, no buttons", nTotal, 30, 0, FALSE, FALSE},
+        {"inside the overflow", nTotal - 50, 30, 30, TRUE, TRUE},
+        {"past the overflow", nTotal - 50, 80, 50, TRUE, FALSE},
+        {"at the start", nTotal - 50, 0, 0, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pRibbon->m_nGroupsScrollPos = c.nRequested;
+        pTab->GetGroups()->Layout(&m_dc, c.nWidth, 0, CRect(0, 0, 0, 0));
+        EXPECT_EQ(c.nOffset, pTab->GetGroups()->GetScrollPos());
+        EXPECT_EQ(-c.nOffset, pTab->GetGroups()->GetAt(0)->GetRect().left);
+        EXPECT_EQ(!c.bLeft, (m_pRibbon->m_pControlScrollGroupsLeft->GetHideFlags() & qtkHidePopup) != 0);
+        EXPECT_EQ(!c.bRight, (m_pRibbon->m_pControlScrollGroupsRight->GetHideFlags() & qtkHidePopup) != 0);
+    }
 }
 
 // ---- Storing ---------------------------------------------------------------------------------
