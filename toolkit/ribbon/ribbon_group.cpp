@@ -111,9 +111,12 @@ CQTKRibbonBar* CQTKRibbonGroupControlPopup::GetRibbonBar() const
         return nullptr;
     if (Parent->IsRibbonBar())
         return static_cast<CQTKRibbonBar*>(Parent);
-    // The popups that show groups work for the ribbon their groups came from.
-    if (CQTKRibbonScrollableBar::FromBar(Parent) && m_pGroup)
-        return m_pGroup->GetRibbonBar();
+    if (CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, Parent))
+        return pGroupPopup->GetRibbonBar();
+    if (CQTKRibbonTabPopupToolBar* pTabPopup = DYNAMIC_DOWNCAST(CQTKRibbonTabPopupToolBar, Parent))
+        return pTabPopup->GetRibbonBar();
+    if (CQTKRibbonBarMorePopupToolBar* pMorePopup = DYNAMIC_DOWNCAST(CQTKRibbonBarMorePopupToolBar, Parent))
+        return pMorePopup->m_pRibbonBar;
     return nullptr;
 }
 
@@ -421,18 +424,18 @@ void CQTKRibbonGroup::Draw(CDC* pDC, CRect rcClip)
     if (pRibbon)
         pRibbon->DrawGroup(pDC, this);
     CQTKPaintManager* pPaintManager = m_pParent ? m_pParent->ResolvePaintManager() : nullptr;
-    BOOL bVisibleBefore = FALSE;
+    CQTKControl* pPrevious = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* pControl = m_arrControls[i];
         if (!pControl->IsVisible())
             continue;
-        if (pControl->GetBeginGroup() && bVisibleBefore && pPaintManager) {
+        if (pControl->GetBeginGroup() && pPrevious && pPaintManager) {
             if (!ControlsGrouping)
                 pPaintManager->DrawCommandBarSeparator(pDC, m_pParent, pControl, TRUE);
             else if (!pControl->Wrap)
-                pPaintManager->DrawSeparatorBetweenControls(pDC, m_pParent, nullptr, pControl, TRUE);
+                pPaintManager->DrawSeparatorBetweenControls(pDC, m_pParent, pPrevious, pControl, TRUE);
         }
-        bVisibleBefore = TRUE;
+        pPrevious = pControl;
         CRect rcIntersect;
         if (rcIntersect.IntersectRect(pControl->GetRect(), rcClip))
             pControl->Draw(pDC);

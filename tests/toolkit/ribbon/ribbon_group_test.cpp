@@ -45,6 +45,9 @@ public:
         }
     }
     CQTKImageManagerIcon* GetImage(int) override { return Tag == 1 ? LargeIcon() : nullptr; }
+    // Records which buttons drew, by id.
+    void Draw(CDC*) override { s_drawn.push_back(Id); }
+    static std::vector<int> s_drawn;
 
     static CQTKImageManagerIcon* LargeIcon()
     {
@@ -53,6 +56,7 @@ public:
     }
 };
 IMPLEMENT_DYNCREATE(CSizedButton, CQTKControlButton)
+std::vector<int> CSizedButton::s_drawn;
 
 // A gallery of ten items, 20 pixels wide each, without borders or scroll bar.
 class CTenItemGallery : public CQTKControlGallery
@@ -96,9 +100,11 @@ class CLauncherRibbonPaintManager : public CQTKBlankRibbonPaintManager
 public:
     using CQTKBlankRibbonPaintManager::CQTKBlankRibbonPaintManager;
     CSize GetGroupOptionButtonSize() override { return CSize(15, 14); }
+    void DrawGroup(CDC*, CQTKRibbonGroup* pGroup) override { m_groupsDrawn.push_back(pGroup); }
+    std::vector<CQTKRibbonGroup*> m_groupsDrawn;
 };
 
-struct ButtonSpec
+struct ButtonShape
 {
     BOOL bLarge;
     BOOL bBeginGroup;
@@ -148,17 +154,17 @@ protected:
 
     CQTKRibbonGroups* Groups() { return m_pTab->GetGroups(); }
 
-    CQTKRibbonGroup* AddGroup(const std::vector<ButtonSpec>& buttons, LPCWSTR lpszCaption = L"")
+    CQTKRibbonGroup* AddGroup(const std::vector<ButtonShape>& buttons, LPCWSTR lpszCaption = L"")
     {
         CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
         pGroup->Caption = lpszCaption;
         Groups()->InsertAt(Groups()->GetCount(), pGroup);
-        for (const ButtonSpec& spec : buttons) {
+        for (const ButtonShape& shape : buttons) {
             CSizedButton source;
-            source.Tag = spec.bLarge ? 1 : 0;
-            source.BeginGroup = spec.bBeginGroup;
-            source.Width = spec.cx;
-            source.Height = spec.cy;
+            source.Tag = shape.bLarge ? 1 : 0;
+            source.BeginGroup = shape.bBeginGroup;
+            source.Width = shape.cx;
+            source.Height = shape.cy;
             EXPECT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
         }
         return pGroup;
@@ -255,7 +261,7 @@ TEST_F(RibbonGroupTest, LevelZeroStacksARunOfLargeButtonsUnlessASegmentBreaksIt)
     struct Case
     {
         const char* name;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         BOOL bReduced;
         std::vector<int> styles;
         int nWidth;   // after the reduction
@@ -326,7 +332,7 @@ TEST_F(RibbonGroupTest, AWideCaptionOnlyGivesUpCaptionWidthAndNeverCollapses)
     struct Case
     {
         const char* name;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         LPCWSTR lpszCaption;
         BOOL bCaptionShrinks;
     };
@@ -380,7 +386,7 @@ TEST_F(RibbonGroupTest, CentringGivesEqualGapsInAColumn)
     const Case cases[] = {{"two of 20", 20, 2, {8, 16}}, {"three of 18", 18, 3, {3, 6, 9}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<ButtonSpec> buttons(c.nCount, ButtonSpec{FALSE, FALSE, 50, c.nHeight});
+        std::vector<ButtonShape> buttons(c.nCount, ButtonShape{FALSE, FALSE, 50, c.nHeight});
         CQTKRibbonGroup* pGroup = AddGroup(buttons);
         pGroup->ControlsCentering = TRUE;
         pGroup->BeginLayout(&m_dc);
@@ -421,7 +427,7 @@ TEST_F(RibbonGroupTest, GroupedLayoutTakesRowsByHeightAndBreaks)
         SCOPED_TRACE(c.name);
         const int d = m_pRibbonPaint->GetControlRowHeight();
         m_pRibbon->m_nGroupsHeight = CaptionHeight() + DpiScaleVertical(9) + c.nRowHeights * d + 1;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         for (DWORD f : c.flags)
             buttons.push_back({FALSE, (f & B) != 0, 30, 22});
         CQTKRibbonGroup* pGroup = AddGroup(buttons);
@@ -580,6 +586,38 @@ TEST_F(RibbonGroupTest, CombosInAColumnShareTheWidestLabel)
                                      DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(1))->GetLabelWidth(),
                                      DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(2))->GetLabelWidth()};
     EXPECT_EQ((std::vector<int>{alone[1], alone[1], alone[2]}), labels);
+}
+
+TEST_F(RibbonGroupTest, AGroupDrawsItsFrameThenTheVisibleControlsItsClipMeets)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}});
+    for (int i = 0; i < 3; ++i)
+        pGroup->GetAt(i)->Id = i + 1;
+    pGroup->BeginLayout(&m_dc);
+    const int nWidth = pGroup->CalcWidth(&m_dc);
+    pGroup->PlaceGroup(nWidth, 0, 0);
+    pGroup->EndLayout();
+    pGroup->GetAt(1)->HideFlags |= qtkHideGeneric;
+    struct Case
+    {
+        const char* name;
+        CRect rcClip;
+        std::vector<int> drawn;
+    };
+    const CRect rcFirst = pGroup->GetAt(0)->GetRect();
+    const Case cases[] = {
+        {"everything", CRect(-1000, -1000, 1000, 1000), {1, 3}},
+        {"only the first control", CRect(rcFirst.left, rcFirst.top, rcFirst.left + 1, rcFirst.top + 1), {1}},
+        {"outside every control", CRect(-50, -50, -40, -40), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSizedButton::s_drawn.clear();
+        m_pRibbonPaint->m_groupsDrawn.clear();
+        pGroup->Draw(&m_dc, c.rcClip);
+        EXPECT_EQ(std::vector<CQTKRibbonGroup*>{pGroup}, m_pRibbonPaint->m_groupsDrawn);
+        EXPECT_EQ(c.drawn, CSizedButton::s_drawn);
+    }
 }
 
 // ---- The row of groups -----------------------------------------------------------------------
