@@ -7,6 +7,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -275,4 +276,135 @@ LRESULT CQTKRibbonBar::OnSysColorChangeMessage(WPARAM, LPARAM)
     if (m_pControlTab)
         m_pControlTab->Reposition();
     return result;
+}
+
+// --- clicks -------------------------------------------------------------------------------------
+
+namespace
+{
+CQTKTabManagerItem* TabUnder(CQTKRibbonBar* pRibbon, CPoint point)
+{
+    CQTKRibbonControlTab* pTabs = pRibbon->GetControlTab();
+    return (pTabs && pRibbon->m_bTabsShown) ? pTabs->ItemFromPoint(point.x, point.y) : nullptr;
+}
+
+// The site window's own default handling of a caption message at the client point.
+void PassToSiteDefault(CQTKRibbonBar* pRibbon, UINT nMessage, WPARAM wParam, CPoint point)
+{
+    CWnd* pSite = pRibbon->ResolveSiteWindow();
+    if (pSite == nullptr || pSite->GetSafeHwnd() == nullptr)
+        return;
+    CPoint screen = point;
+    pRibbon->ClientToScreen(&screen);
+    pSite->DefWindowProc(nMessage, wParam, MAKELPARAM(screen.x, screen.y));
+}
+} // namespace
+
+void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
+{
+    CQTKControl* pUnder = GetControls()->ControlFromPoint(point.x, point.y);
+    if (m_bBackstageMode && pUnder && (pUnder->GetFlags() & QTK_RIBBON_CONTROL_IN_TAB_ROW))
+        return;
+    CQTKTabManagerItem* pTabUnder = TabUnder(this, point);
+    if (pTabUnder && m_bBackstageMode) {
+        if (point.x < m_nBackstagePaneEdge)
+            SetTrackingMode(0, TRUE, FALSE);
+        return;
+    }
+    const BOOL onSelected = pTabUnder && pTabUnder == m_pControlTab->GetSelectedItem();
+    m_bSelectedTabClicked = onSelected;
+    if ((m_bMinimized && !m_pControlTab->IsTabPopupTracking()) || IsCustomizeMode())
+        m_bSelectedTabClicked = FALSE;
+
+    if (!m_bBackstageMode && m_pContextHeaders)
+        if (CQTKRibbonTabContextHeader* pHeader = m_pContextHeaders->HitTest(point)) {
+            if (pHeader->m_pFirstTab)
+                pHeader->m_pFirstTab->Select();
+            return;
+        }
+
+    const int hit = HitTestCaption(point);
+    if (hit != 0) {
+        CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        UpdateWindow();
+        CWnd* pSite = ResolveSiteWindow();
+        const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
+        if (hSite == nullptr)
+            return;
+        if (hit == HTSYSMENU) {
+            CPoint pt(0, m_rcCaption.bottom);
+            ClientToScreen(&pt);
+            ::SendMessageW(hSite, 0x0313, (WPARAM)hSite, MAKELPARAM(pt.x, pt.y));
+        } else if (hit == HTCAPTION) {
+            PassToSiteDefault(this, WM_NCLBUTTONDOWN, HTCAPTION, point);
+        } else if (hit >= HTLEFT && hit <= HTBOTTOMRIGHT && !::IsZoomed(hSite)) {
+            PassToSiteDefault(this, WM_NCLBUTTONDOWN, (WPARAM)hit, point);
+        }
+        return;
+    }
+
+    if (m_rcTabs.PtInRect(point))
+        CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+
+    if (!onSelected && m_pControlTab && m_pControlTab->CQTKTabManager::OnLButtonDown(GetSafeHwnd(), point.x, point.y, FALSE)) {
+        if (m_bMinimized) {
+            m_pControlTab->OpenTabPopup(FALSE);
+            m_bSelectedTabClicked = TRUE;
+        }
+        return;
+    }
+    CQTKToolBar::OnLButtonDown(nFlags, point);
+}
+
+void CQTKRibbonBar::OnLButtonDblClk(UINT nFlags, CPoint point)
+{
+    const int hit = HitTestCaption(point);
+    int code = 0;
+    if (hit == HTCAPTION || hit == HTSYSMENU)
+        code = hit;
+    else if (hit == 0 && HasFrameHook() && m_pContextHeaders && m_pContextHeaders->HitTest(point))
+        code = HTCAPTION;
+    if (code != 0) {
+        PassToSiteDefault(this, WM_NCLBUTTONDBLCLK, (WPARAM)code, point);
+        return;
+    }
+    CQTKTabManagerItem* pTabUnder = TabUnder(this, point);
+    if (pTabUnder && pTabUnder == m_pControlTab->GetSelectedItem() && m_bAllowMinimize) {
+        // Only a double click whose first click already hit the selected tab minimises: the
+        // first click of a double click on another tab has just selected it.
+        if (m_bMinimized)
+            SetRibbonMinimized(FALSE);
+        else if (m_bSelectedTabClicked)
+            SetRibbonMinimized(TRUE);
+        m_bSelectedTabClicked = TRUE;
+    }
+    CQTKToolBar::OnLButtonDblClk(nFlags, point);
+}
+
+int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)
+{
+    if (hWnd && TrackingMode != 0) {
+        switch (nMessage) {
+        case WM_CONTEXTMENU:
+            // The ribbon's context menu belongs to quick-access customisation; meanwhile the
+            // frame's own menu must not open over a tracking ribbon.
+            return CQTKHookManagerHookAble::HookHandled;
+        case WM_MOUSEWHEEL: {
+            CQTKMouseManager* pMouseManager = QTKThreadMouseManagerIfAny();
+            const BOOL popupTracked = pMouseManager && pMouseManager->IsTrackingOtherBars(this);
+            if (!popupTracked && KeyboardTipState() == 0 && m_pControlTab)
+                m_pControlTab->PerformKeyDown(GetSafeHwnd(), (short)HIWORD(wParam) <= 0 ? VK_RIGHT : VK_LEFT);
+            return CQTKHookManagerHookAble::HookHandled;
+        }
+        case WM_KEYDOWN:
+            if (wParam == VK_F10) {
+                SetTrackingMode(0, TRUE, FALSE);
+                return CQTKHookManagerHookAble::HookHandled;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    return CQTKMenuBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult);
 }

@@ -20,15 +20,12 @@ void CQTKRibbonBar::GenerateSaveList(DWORD& nID, CQTKCommandBarList* pList, Comm
 void CQTKRibbonBar::RestoreChildBars(CQTKCommandBarList* pList) { CQTKMenuBar::RestoreChildBars(pList); }
 void CQTKRibbonBar::OnPopupRButtonUp(CQTKControl* pControl, CPoint point) { CQTKMenuBar::OnPopupRButtonUp(pControl, point); }
 void CQTKRibbonBar::UpdateMdiButtons() { CQTKMenuBar::UpdateMdiButtons(); }
-int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) { return CQTKMenuBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult); }
 BOOL CQTKRibbonBar::OnSystemKey(UINT) { return FALSE; }
 void CQTKRibbonBar::AddGroupTips(CQTKRibbonGroup*) {}
 void CQTKRibbonBar::AddControlTip(CQTKControl*) {}
 
 // Not built yet: message handlers.
-void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point) { CQTKMenuBar::OnLButtonDown(nFlags, point); }
 void CQTKRibbonBar::OnRButtonUp(UINT nFlags, CPoint point) { CQTKMenuBar::OnRButtonUp(nFlags, point); }
-void CQTKRibbonBar::OnLButtonDblClk(UINT nFlags, CPoint point) { CQTKMenuBar::OnLButtonDblClk(nFlags, point); }
 int CQTKRibbonBar::OnCreate(LPCREATESTRUCT lpCreateStruct) { return CQTKMenuBar::OnCreate(lpCreateStruct); }
 BOOL CQTKRibbonBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message) { return CQTKMenuBar::OnSetCursor(pWnd, nHitTest, message); }
 void CQTKRibbonBar::OnShowWindow(BOOL, UINT) { Default(); }

@@ -7,6 +7,7 @@
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/solid_frame_theme.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_bar_input.h"
@@ -174,5 +175,59 @@ TEST_F(RibbonInputTest, ExpandingWithoutASelectedTabSelectsTheFirstVisibleOne)
     m_pRibbon->SetRibbonMinimized(FALSE);
     EXPECT_EQ(pTabs->ItemAt(1), m_pRibbon->GetSelectedTab());
     EXPECT_TRUE(OnTab(pShown));
+}
+
+// Posts a press and release, or a double click, at the centre of the tab and lets them run.
+void ClickTab(HWND hRibbon, CQTKRibbonTab* pTab, bool bDouble)
+{
+    const CPoint pt = pTab->GetRect().CenterPoint();
+    const LPARAM at = MAKELPARAM(pt.x, pt.y);
+    ::PostMessageW(hRibbon, bDouble ? WM_LBUTTONDBLCLK : WM_LBUTTONDOWN, MK_LBUTTON, at);
+    ::PostMessageW(hRibbon, WM_LBUTTONUP, 0, at);
+    const DWORD end = ::GetTickCount() + 400;
+    MSG msg;
+    while ((LONG)(end - ::GetTickCount()) > 0) {
+        while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+            ::TranslateMessage(&msg);
+            ::DispatchMessageW(&msg);
+        }
+        ::Sleep(10);
+    }
+}
+
+TEST_F(RibbonInputTest, DoubleClickMinimisesOnlyAfterAClickOnTheAlreadySelectedTab)
+{
+    AddTabWithButton(L"Home", 501);
+    AddTabWithButton(L"View", 502);
+    CQTKRibbonControlTab* pTabs = m_pRibbon->GetControlTab();
+    CQTKRibbonTab* pHome = pTabs->ItemAt(0);
+    CQTKRibbonTab* pView = pTabs->ItemAt(1);
+    m_pRibbon->m_bAllowMinimize = TRUE;
+
+    struct Row
+    {
+        const char* name;
+        BOOL startMinimised;
+        CQTKRibbonTab* firstClick;
+        CQTKRibbonTab* doubleClick;
+        BOOL endMinimised;
+    } rows[] = {
+        {"click then double click on the selected tab", FALSE, pHome, pHome, TRUE},
+        {"first click selects another tab", FALSE, pView, pView, FALSE},
+        {"double click on a minimised ribbon's tab", TRUE, nullptr, pHome, FALSE},
+    };
+    for (const Row& row : rows) {
+        m_pRibbon->SetRibbonMinimized(row.startMinimised);
+        pTabs->CQTKTabManager::SetSelectedItem(pHome);
+        m_host.Relayout();
+        ASSERT_FALSE(pHome->GetRect().IsRectEmpty()) << row.name;
+        g_minimizedChanges.clear();
+        if (row.firstClick)
+            ClickTab(m_pRibbon->GetSafeHwnd(), row.firstClick, false);
+        ClickTab(m_pRibbon->GetSafeHwnd(), row.doubleClick, true);
+        CQTKCommandBars::CloseTrackedPopups(&m_host.Manager());
+        EXPECT_EQ(row.endMinimised, m_pRibbon->IsRibbonMinimized()) << row.name;
+        EXPECT_EQ(row.endMinimised != row.startMinimised ? 1u : 0u, g_minimizedChanges.size()) << row.name;
+    }
 }
 } // namespace
