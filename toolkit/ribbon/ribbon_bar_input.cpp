@@ -15,6 +15,8 @@
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/tabs_frames/tab_paint_manager.h"
+#include "toolkit/themes/paint_manager.h"
 
 namespace
 {
@@ -407,4 +409,60 @@ int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
         }
     }
     return CQTKMenuBar::OnHookMessage(hWnd, nMessage, wParam, lParam, lResult);
+}
+
+// --- drawing ------------------------------------------------------------------------------------
+
+void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
+{
+    CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager();
+    if (pRibbonPaintManager == nullptr)
+        return;
+    pDC->SetBkMode(TRANSPARENT);
+    CQTKPaintManager* pPaintManager = ResolvePaintManager();
+    CFont* pFont = pPaintManager ? pPaintManager->GetCommandBarFont(this) : nullptr;
+    const HGDIOBJ hOldFont = (pFont && pFont->m_hObject) ? ::SelectObject(pDC->m_hDC, pFont->m_hObject) : nullptr;
+
+    pRibbonPaintManager->FillRibbonBar(pDC, this);
+
+    CRect rcIntersect;
+    const BOOL captionInClip = rcIntersect.IntersectRect(m_rcCaption, rcClipBox);
+    if (HasFrameHook() && captionInClip) {
+        pRibbonPaintManager->DrawFrameCaptionBar(pDC, this, FrameHookActiveFlag());
+    } else if (m_bCaptionBarShown && captionInClip) {
+        CWnd* pSite = ResolveSiteWindow();
+        const BOOL active = pSite && pSite->GetSafeHwnd() && ::GetActiveWindow() == pSite->GetSafeHwnd();
+        pRibbonPaintManager->DrawRibbonCaption(pDC, this, active);
+    }
+
+    const BOOL groupsShown = IsGroupsVisible() && !m_bBackstageMode;
+    CQTKRibbonTab* pSelected = GetSelectedTab();
+    if (groupsShown)
+        pRibbonPaintManager->FillGroupsArea(pDC, pSelected, m_rcGroups);
+
+    if (m_pControlTab && m_bTabsShown && !m_bBackstageMode && rcIntersect.IntersectRect(m_rcTabs, rcClipBox))
+        if (CQTKTabPaintManager* pTabPaintManager = m_pControlTab->GetPaintManager())
+            pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabs);
+
+    if (groupsShown && pSelected && pSelected->GetGroups()) {
+        CQTKRibbonGroups* pGroups = pSelected->GetGroups();
+        for (int i = 0; i < pGroups->GetCount(); ++i) {
+            CQTKRibbonGroup* pGroup = pGroups->GetAt(i);
+            if (pGroup->IsVisible() && rcIntersect.IntersectRect(pGroup->GetRect(), rcClipBox))
+                pGroup->Draw(pDC, rcClipBox);
+        }
+    }
+
+    for (int i = 0; i < ControlCount(); ++i) {
+        CQTKControl* pControl = ControlAt(i);
+        if (pControl->RibbonGroup || !pControl->IsVisible())
+            continue;
+        if (m_bBackstageMode && (pControl->GetFlags() & QTK_RIBBON_CONTROL_IN_TAB_ROW))
+            continue;
+        if (rcIntersect.IntersectRect(pControl->GetRect(), rcClipBox))
+            pControl->Draw(pDC);
+    }
+
+    if (hOldFont)
+        ::SelectObject(pDC->m_hDC, hOldFont);
 }

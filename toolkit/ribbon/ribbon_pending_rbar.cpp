@@ -13,7 +13,6 @@ CQTKPopupToolBar* CQTKRibbonBar::CreateMoreQuickAccessPopup() { return nullptr; 
 // Not built yet: input, key tips, drawing and persistence.
 void CQTKRibbonBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, CPoint point, CPoint ptDragStart) { CQTKMenuBar::CustomizeDrop(pDataObject, dropEffect, point, ptDragStart); }
 void CQTKRibbonBar::DoPropExchange(CQTKPropExchange* pPX) { CQTKMenuBar::DoPropExchange(pPX); }
-void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox) { CQTKMenuBar::DrawCommandBar(pDC, rcClipBox); }
 void CQTKRibbonBar::CreateKeyboardTips() { CQTKMenuBar::CreateKeyboardTips(); }
 void CQTKRibbonBar::OnKeyboardTip(CQTKKeyboardTip* pTip) { CQTKMenuBar::OnKeyboardTip(pTip); }
 void CQTKRibbonBar::GenerateSaveList(DWORD& nID, CQTKCommandBarList* pList, CommandBarsExchangeParam* pParam) { CQTKMenuBar::GenerateSaveList(nID, pList, pParam); }

@@ -2,6 +2,7 @@
 // window hears about it, and the spatial arrow navigation between controls.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -228,6 +229,75 @@ TEST_F(RibbonInputTest, DoubleClickMinimisesOnlyAfterAClickOnTheAlreadySelectedT
         CQTKCommandBars::CloseTrackedPopups(&m_host.Manager());
         EXPECT_EQ(row.endMinimised, m_pRibbon->IsRibbonMinimized()) << row.name;
         EXPECT_EQ(row.endMinimised != row.startMinimised ? 1u : 0u, g_minimizedChanges.size()) << row.name;
+    }
+}
+
+// A look that draws nothing and writes down what the ribbon asked it to draw, in order.
+class RecordingRibbonLook : public CQTKBlankRibbonPaintManager
+{
+public:
+    using CQTKBlankRibbonPaintManager::CQTKBlankRibbonPaintManager;
+    void FillRibbonBar(CDC*, CQTKRibbonBar*) override { calls.push_back("fill"); }
+    void DrawFrameCaptionBar(CDC*, CQTKRibbonBar*, BOOL) override { calls.push_back("caption"); }
+    void DrawRibbonCaption(CDC*, CQTKRibbonBar*, BOOL) override { calls.push_back("caption"); }
+    void FillGroupsArea(CDC*, CQTKRibbonTab*, CRect) override { calls.push_back("groups area"); }
+    void DrawGroup(CDC*, CQTKRibbonGroup* pGroup) override { calls.push_back("group " + Narrow(pGroup->Caption)); }
+    void DrawQuickAccessCustomizeButton(CDC*, CQTKControl*) override { calls.push_back("control"); }
+    int GetRibbonCaptionHeight(CQTKRibbonBar*) override { return 24; }
+
+    static std::string Narrow(const CString& text)
+    {
+        std::string out;
+        for (int i = 0; i < text.GetLength(); ++i)
+            out += (char)text[i];
+        return out;
+    }
+    std::vector<std::string> calls;
+};
+
+TEST(RibbonDrawing, FillCaptionGroupsAreaGroupsThenPlainControls)
+{
+    ribbon_host::RibbonHost host(6);
+    RecordingRibbonLook* pLook = new RecordingRibbonLook(host.m_host.m_pPaintManager);
+    host.UseRibbonPaintManager(pLook);
+    host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
+    ASSERT_TRUE(host.Create(CRect(20, 20, 920, 620)));
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    CQTKRibbonControlTab* pTabs = pRibbon->GetControlTab();
+    for (const wchar_t* caption : {L"Home", L"View"}) {
+        CQTKRibbonTab* pTab = new CQTKRibbonTab();
+        pTab->m_strCaption = caption;
+        pTab->m_pRibbonBar = pRibbon;
+        pTab->m_pParent = pRibbon;
+        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->Caption = caption;
+        pTab->GetGroups()->InsertAt(0, pGroup);
+    }
+    pTabs->CQTKTabManager::SetSelectedItem(pTabs->ItemAt(0));
+    pRibbon->ShowTabGroups(pRibbon->GetSelectedTab());
+
+    struct Row
+    {
+        BOOL minimised;
+        std::vector<std::string> expected;
+    } rows[] = {
+        {FALSE, {"fill", "caption", "groups area", "group Home"}},
+        {TRUE, {"fill", "caption"}},
+    };
+    for (const Row& row : rows) {
+        pRibbon->SetRibbonMinimized(row.minimised);
+        host.Relayout();
+        CRect client;
+        pRibbon->GetClientRect(&client);
+        CClientDC dc(pRibbon);
+        pLook->calls.clear();
+        pRibbon->DrawCommandBar(&dc, client);
+        // Plain controls come last; what is before them is the fixed order.
+        std::vector<std::string> calls = pLook->calls;
+        while (!calls.empty() && calls.back() == "control")
+            calls.pop_back();
+        EXPECT_EQ(row.expected, calls) << row.minimised;
     }
 }
 } // namespace
