@@ -50,9 +50,12 @@ public:
 };
 
 // Puts the ribbon themes of this library into the command-bar themes' creation table, the image
-// theme standing in as the default ribbon look. Safe to call any number of times; the ribbon
-// bar calls it before it first asks for a ribbon paint manager.
-void QTKRegisterRibbonThemeCreators();
+// theme standing in as the default ribbon look. Safe to call any number of times.
+//
+// The creation table calls it itself before its first use, in every program that links this
+// library (the table's weak reference in toolkit/themes/frame_ribbon_factory.cpp, and this
+// library's link option that keeps the function): users need not call it.
+extern "C" void QTKRegisterRibbonThemeCreators();
 
 // How one ribbon tab looks, from the states of the tab, its strip and its ribbon.
 struct QTKRibbonTabState

@@ -16,12 +16,35 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
+#include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace
 {
+// The composition entries of the composited rows: composition on, and a caption hit test that
+// answers what the row asks for.
+LRESULT g_dwmHitCode = 0;
+int g_dwmHitTests = 0;
+HRESULT WINAPI AnswerCompositionOn(BOOL* pEnabled)
+{
+    *pEnabled = TRUE;
+    return S_OK;
+}
+HRESULT WINAPI AnswerCaptionHitTest(HWND, UINT message, WPARAM, LPARAM, LRESULT* pResult)
+{
+    if (message != WM_NCHITTEST)
+        return FALSE;
+    ++g_dwmHitTests;
+    *pResult = g_dwmHitCode;
+    return 1;
+}
+HRESULT WINAPI IgnoreExtendFrame(HWND, const MARGINS*)
+{
+    return S_OK;
+}
+
 // Metrics the rows below are worked out with.
 const int kCaptionHeight = 24;
 const int kTabsHeight = 23;
@@ -419,5 +442,62 @@ TEST_F(RibbonLayoutTest, CaptionHitTestsGiveTheFramesCodes)
     m_host.Manager().CustomizeMode = TRUE;
     EXPECT_EQ(0, m_pRibbon->HitTestCaption(CPoint(450, caption.bottom - 3))) << "customize mode";
     m_host.Manager().CustomizeMode = FALSE;
+}
+TEST(RibbonComposedFrameTest, OnGlassTheRibbonLeavesCaptionButtonsAndTheirHitTestsToTheSystem)
+{
+    ribbon_host::RibbonHost host(6);
+    host.UseRibbonPaintManager(new FixedRibbonLook(host.m_host.m_pPaintManager));
+    host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
+    const QTKDwmFunctionTable composed = {&AnswerCaptionHitTest, &AnswerCompositionOn, &IgnoreExtendFrame};
+    struct Restore
+    {
+        QTKDwmFunctionTable previous;
+        ~Restore() { QTKSetDwmFunctions(previous); }
+    } restore{QTKSetDwmFunctions(composed)};
+    ASSERT_TRUE(host.Create(CRect(20, 20, 920, 620)));
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    ASSERT_TRUE(pRibbon->IsFrameHookEnabled());
+    pRibbon->ButtonSize = CSize(kButton, kButton);
+    const int nHeight = pRibbon->CalcDockingLayout(880, LM_COMMIT).cy;
+
+    // The caption starts below the frame's top border, which the docking height includes.
+    const int nTopBorder = host.m_host.Hook()->QueryFrameBorders().top;
+    EXPECT_EQ(nTopBorder - DpiScaleVertical(4), pRibbon->m_rcCaption.top);
+    EXPECT_EQ(nTopBorder + pRibbon->CaptionHeight() + kTabsHeight + DpiScaleVertical(2), nHeight);
+    EXPECT_EQ(nTopBorder, pRibbon->m_rcCaptionText.top);
+    for (int id : {SC_CLOSE, SC_MAXIMIZE, SC_MINIMIZE, SC_RESTORE})
+        EXPECT_EQ(nullptr, pRibbon->GetControls()->FindById(id)) << id;
+
+    // The tab row counts as caption only in a flat frame.
+    CQTKRibbonPaintManager* pLook = pRibbon->RibbonPaintManager();
+    const CRect rcInTabRow(300, pRibbon->m_rcCaption.bottom + 2, 310, pRibbon->m_rcCaption.bottom + 6);
+    pLook->FlatFrame = FALSE;
+    EXPECT_FALSE(pLook->IsInRibbonCaptionArea(pRibbon, rcInTabRow));
+    EXPECT_TRUE(pLook->IsInRibbonCaptionArea(pRibbon, CRect(300, 0, 310, 4)));
+    pLook->FlatFrame = TRUE;
+    EXPECT_TRUE(pLook->IsInRibbonCaptionArea(pRibbon, rcInTabRow));
+    pLook->FlatFrame = FALSE;
+
+    // The system's caption buttons are hit through the ribbon.
+    CRect rcWindow;
+    pRibbon->GetWindowRect(&rcWindow);
+    const LPARAM lParam = MAKELPARAM(rcWindow.left + 400, rcWindow.top + 6);
+    struct Row
+    {
+        LRESULT dwm;
+        bool transparent;
+    };
+    const Row rows[] = {{HTMINBUTTON, true}, {HTMAXBUTTON, true}, {HTCLOSE, true}, {HTHELP, true},
+                        {HTCAPTION, false}, {HTNOWHERE, false}};
+    for (const Row& row : rows) {
+        g_dwmHitCode = row.dwm;
+        g_dwmHitTests = 0;
+        const LRESULT result = ::SendMessageW(pRibbon->GetSafeHwnd(), WM_NCHITTEST, 0, lParam);
+        EXPECT_EQ(1, g_dwmHitTests) << row.dwm;
+        if (row.transparent)
+            EXPECT_EQ(HTTRANSPARENT, result) << row.dwm;
+        else
+            EXPECT_NE(HTTRANSPARENT, result) << row.dwm;
+    }
 }
 } // namespace

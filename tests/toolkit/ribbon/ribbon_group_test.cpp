@@ -12,6 +12,8 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_gallery.h"
+#include "toolkit/commandbars/control_gallery_items.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
@@ -50,8 +52,33 @@ public:
 };
 IMPLEMENT_DYNCREATE(CSizedButton, CQTKControlButton)
 
+// A gallery of ten items, 20 pixels wide each, without borders or scroll bar.
+class CTenItemGallery : public CQTKControlGallery
+{
+    DECLARE_DYNCREATE(CTenItemGallery)
+public:
+    CTenItemGallery()
+    {
+        ShowScrollBar = FALSE;
+        ShowBorders = FALSE;
+    }
+    CQTKControlGalleryItems* GetItems() const override
+    {
+        static CQTKControlGalleryItems* s_pItems = [] {
+            CQTKControlGalleryItems* pItems = new CQTKControlGalleryItems();
+            pItems->ItemSize = CSize(20, 20);
+            for (int i = 0; i < 10; ++i)
+                pItems->AddItem(100 + i, L"Item");
+            return pItems;
+        }();
+        return s_pItems;
+    }
+};
+IMPLEMENT_DYNCREATE(CTenItemGallery, CQTKControlGallery)
+
 namespace
 {
+
 
 // A ribbon whose groups row has the height the test gives.
 class CFixedRibbon : public CQTKRibbonBar
@@ -59,6 +86,14 @@ class CFixedRibbon : public CQTKRibbonBar
 public:
     int GetGroupsHeight() override { return m_nGroupsHeight; }
     int m_nGroupsHeight = 0;
+};
+
+// The blank look with a launcher of the size the image themes report.
+class CLauncherRibbonPaintManager : public CQTKBlankRibbonPaintManager
+{
+public:
+    using CQTKBlankRibbonPaintManager::CQTKBlankRibbonPaintManager;
+    CSize GetGroupOptionButtonSize() override { return CSize(15, 14); }
 };
 
 struct ButtonSpec
@@ -77,7 +112,7 @@ protected:
         EnsureToolkitServices();
         m_pPaint = CQTKPaintManager::CreateTheme(0);
         m_pPaint->RefreshMetrics();
-        m_pRibbonPaint = new CQTKBlankRibbonPaintManager(m_pPaint);
+        m_pRibbonPaint = new CLauncherRibbonPaintManager(m_pPaint);
         m_pRibbonPaint->RefreshMetrics();
         m_pRibbonPaint->GroupSpacing = 0;
         m_pPaint->m_pRibbonPaintManager = m_pRibbonPaint;
@@ -138,7 +173,7 @@ protected:
     int CaptionHeight() const { return m_pRibbonPaint->GroupCaptionHeight; }
 
     CQTKPaintManager* m_pPaint = nullptr;
-    CQTKBlankRibbonPaintManager* m_pRibbonPaint = nullptr;
+    CLauncherRibbonPaintManager* m_pRibbonPaint = nullptr;
     CFixedRibbon* m_pRibbon = nullptr;
     CQTKToolBar* m_pHost = nullptr;
     CQTKRibbonTab* m_pTab = nullptr;
@@ -402,6 +437,113 @@ TEST_F(RibbonGroupTest, GroupedLayoutTakesRowsByHeightAndBreaks)
             if (pGroup->GetAt(i)->Wrap)
                 starts.push_back(i);
         EXPECT_EQ(c.rowStarts, starts);
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, AGalleryWidensByWholeItemsUpToAllItems)
+{
+    struct Case
+    {
+        const char* name;
+        int nWidth;
+        int nResizable;
+        int nSpare;
+        BOOL bExpands;
+        int nNewWidth;
+    };
+    // Ten items of 20: the whole gallery is 200 wide.
+    const Case cases[] = {
+        {"less than one item spare", 100, qtkGalleryResizeWidth, 19, FALSE, 100},
+        {"two and a half items spare", 100, qtkGalleryResizeWidth, 50, TRUE, 140},
+        {"more than the items need", 100, qtkGalleryResizeWidth, 500, TRUE, 200},
+        {"not resizable", 100, 0, 50, FALSE, 100},
+        {"no whole item left to show", 190, qtkGalleryResizeWidth, 50, FALSE, 190},
+    };
+    const int h2 = DpiScaleHorizontal(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup({});
+        CTenItemGallery source;
+        source.Width = c.nWidth;
+        source.Height = 60;
+        source.Resizable = c.nResizable;
+        ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, 0));
+        pGroup->BeginLayout(&m_dc);
+        ASSERT_EQ(h2 + c.nWidth + h2, pGroup->CalcWidth(&m_dc));
+        EXPECT_EQ(c.bExpands, pGroup->ExpandGallery(c.nSpare));
+        EXPECT_EQ(h2 + c.nNewWidth + h2, pGroup->CalcWidth(&m_dc));
+        pGroup->PlaceGroup(h2 + c.nNewWidth + h2, 0, 0);
+        pGroup->EndLayout();
+        EXPECT_EQ(c.nNewWidth, pGroup->GetAt(0)->GetRect().Width());
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, SpareWidthWidensOnlyTheLastGroupThatCanGrow)
+{
+    CTenItemGallery gallery;
+    gallery.Width = 100;
+    gallery.Height = 60;
+    gallery.Resizable = qtkGalleryResizeWidth;
+    for (int i = 0; i < 3; ++i)
+        AddGroup({})->InsertCopyAt(&gallery, 0);
+    // The last group's gallery cannot widen.
+    Groups()->GetAt(2)->GetAt(0)->Width = 190;
+    CArray<int, int> widths;
+    for (int i = 0; i < 3; ++i) {
+        Groups()->GetAt(i)->BeginLayout(&m_dc);
+        widths.Add(Groups()->GetAt(i)->CalcWidth(&m_dc));
+    }
+    const std::vector<int> before = {widths[0], widths[1], widths[2]};
+    Groups()->DistributeWidths(&m_dc, widths, before[0] + before[1] + before[2] + 2 * DpiScaleHorizontal(7) + 45);
+    EXPECT_EQ((std::vector<int>{before[0], before[1] + 40, before[2]}), (std::vector<int>{widths[0], widths[1], widths[2]}));
+    for (int i = 0; i < 3; ++i)
+        Groups()->GetAt(i)->EndLayout();
+}
+
+TEST_F(RibbonGroupTest, TheOptionButtonSitsInTheCaptionStripOnlyWhileTheGroupIsExpanded)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL bShowOption;
+        BOOL bCollapse;
+        DWORD dwOptionHide;   // hide bits 1 and 2 of the option button
+        DWORD dwPopupHide;    // hide bit 2 of the popup control
+    };
+    const Case cases[] = {
+        {"shown", TRUE, FALSE, 0, qtkHideWrap},
+        {"shown but collapsed", TRUE, TRUE, qtkHideWrap, 0},
+        {"not shown", FALSE, FALSE, qtkHideGeneric, qtkHideWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}});
+        pGroup->ShowOptionButton = c.bShowOption;
+        pGroup->BeginLayout(&m_dc);
+        const int nWidth = pGroup->CalcWidth(&m_dc);
+        if (c.bCollapse) {
+            ASSERT_TRUE(pGroup->ReduceSize(3, 1));
+        }
+        pGroup->PlaceGroup(nWidth, 10, 5);
+        pGroup->EndLayout();
+        CQTKControl* pOption = pGroup->GetControlGroupOption();
+        EXPECT_EQ(c.dwOptionHide, pOption->GetHideFlags() & (qtkHideGeneric | qtkHideWrap));
+        EXPECT_EQ(c.dwPopupHide, pGroup->GetControlGroupPopup()->GetHideFlags() & qtkHideWrap);
+        EXPECT_EQ(c.bShowOption && !c.bCollapse, pGroup->IsOptionButtonVisible());
+        if (c.dwOptionHide == 0) {
+            // Right and bottom two pixels in from the group's corner, inside the caption strip.
+            const CRect rcGroup = pGroup->GetRect();
+            const CRect rcOption = pOption->GetRect();
+            EXPECT_EQ(rcGroup.right - DpiScaleHorizontal(2), rcOption.right);
+            EXPECT_EQ(rcGroup.bottom - DpiScaleVertical(2), rcOption.bottom);
+            EXPECT_GE(rcOption.top, pGroup->GetCaptionRect().top - DpiScaleVertical(2));
+            EXPECT_LT(rcOption.left, rcOption.right);
+        }
+        if (c.bCollapse) {
+            EXPECT_EQ(pGroup->GetRect(), pGroup->GetControlGroupPopup()->GetRect());
+        }
         Groups()->RemoveAll();
     }
 }
