@@ -204,6 +204,8 @@ TEST_F(RibbonTabStripHostTest, AHitTestNamesTheTabUnderThePoint)
     m_pStrip->ItemAt(1)->SetItemRect(60, 30, 110, 52);
     m_pStrip->ItemAt(2)->SetItemRect(110, 30, 160, 52);
     m_pStrip->Rect = CRect(0, 30, 400, 52);
+    m_pStrip->m_rcControl = m_pStrip->Rect;
+    m_pStrip->m_rcHeaderRect = m_pStrip->Rect;
     CRect rcWindow;
     ::GetWindowRect(m_pRibbon->GetSafeHwnd(), &rcWindow);
     ASSERT_GT(rcWindow.Height(), 60);
