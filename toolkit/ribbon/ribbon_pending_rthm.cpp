@@ -3,14 +3,9 @@
 #include "toolkit/ribbon/ribbon_theme_resource.h"
 
 // Not built yet.
-void CQTKRibbonThemeResource::DrawGroup(CDC*, CQTKRibbonGroup*) {}
-void CQTKRibbonThemeResource::FillGroupsArea(CDC*, CQTKRibbonTab*, CRect) {}
-CSize CQTKRibbonThemeResource::DrawGroupPopupButton(CDC*, CQTKControl*, BOOL) { return CSize(0, 0); }
 void CQTKRibbonThemeResource::FillRibbonBar(CDC*, CQTKRibbonBar*) {}
-void CQTKRibbonThemeResource::FillGroupPopupToolBar(CDC*, CQTKRibbonGroup*, CQTKCommandBar*) {}
 void CQTKRibbonThemeResource::DrawRibbonCaption(CDC*, CQTKRibbonBar*, BOOL) {}
 void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC*, CQTKRibbonBar*, BOOL) {}
 void CQTKRibbonThemeResource::DrawSystemButton(CDC*, CQTKControl*, CRect) {}
-BOOL CQTKRibbonThemeResource::DrawSegmentedGroupButton(CDC*, CQTKControl*) { return FALSE; }
 int CQTKRibbonThemeResource::GetRibbonCaptionHeight(CQTKRibbonBar*) { return ::GetSystemMetrics(SM_CYCAPTION); }
 void CQTKRibbonThemeResource::DrawQuickAccessArea(CDC*, CQTKRibbonBar*) {}

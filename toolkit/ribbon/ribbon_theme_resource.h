@@ -88,3 +88,9 @@ struct QTKRibbonTabPicture
     int nParts;
 };
 QTKRibbonTabPicture QTKRibbonTabPictureOf(const QTKRibbonTabLook& look, int nContextColor, int nContextHeight);
+
+// Where a group's caption text goes in its caption strip: moved up a pixel, clear of the option
+// button (a square as high as the strip and a pixel), and 2 pixels in from both sides.
+CRect QTKRibbonGroupCaptionTextRect(const CRect& rcCaption, BOOL bOptionButton, int nGroupCaptionHeight);
+// The part of a segmented strip picture for a button's state.
+int QTKSegmentedButtonPart(CQTKControl* pControl);
