@@ -94,3 +94,5 @@ QTKRibbonTabPicture QTKRibbonTabPictureOf(const QTKRibbonTabLook& look, int nCon
 CRect QTKRibbonGroupCaptionTextRect(const CRect& rcCaption, BOOL bOptionButton, int nGroupCaptionHeight);
 // The part of a segmented strip picture for a button's state.
 int QTKSegmentedButtonPart(CQTKControl* pControl);
+// The part of a "FILEBUTTON" picture of 7 or 3 parts for a system button's state.
+int QTKFileButtonPart(int nImageCount, BOOL bEnabled, BOOL bPopupOpen, int nSelected);
