@@ -27,6 +27,8 @@ class CMenu;
 class CQTKCommandBarAnimation;
 class CQTKCommandBarList;
 class CQTKCommandBars;
+class CQTKCommandBarsFrameHook;
+class CQTKRibbonPaintManager;
 class CQTKControl;
 class CQTKControls;
 class CQTKImageManager;
@@ -215,6 +217,17 @@ public:
     // The modal loop of a tracking bar: returns when the bar stops tracking.
     void RunTrackingLoop();
     BOOL IsOnDwmFrame() const;
+    // The frame hook of the bar's manager, for any bar; null without manager or hook.
+    CQTKCommandBarsFrameHook* FrameHook() const;
+    BOOL HasFrameHook() const { return FrameHook() != nullptr; }
+    // A frame hook exists and the system composites the frame it hooks (not the hook's own
+    // enabled state): a ribbon lays its caption into the frame's top border only then.
+    BOOL IsFrameHookEnabled() const;
+    // Whether the hooked frame is drawn active; FALSE without a hook.
+    BOOL FrameHookActiveFlag() const;
+    // The ribbon paint manager of the bar's paint manager, made on first use; null when the
+    // paint manager has none.
+    CQTKRibbonPaintManager* RibbonPaintManager() const;
     BOOL IsRightToLeft() const;
     BOOL HasGripper() const { return (Style & QTK_BAR_STYLE_GRIPPER) != 0; }
     void SetGripperStyle(BOOL bGripper);

@@ -73,6 +73,8 @@ struct CommandBarsOptions
     BOOL KeyboardTips = FALSE;
     BOOL DisableIfNoHandler = TRUE;
     BOOL UpperCaseMenuCaptions = FALSE;
+    // The ribbon never shows keyboard cues (underlined mnemonics) while this is set.
+    BOOL HideRibbonKeyboardCues = FALSE;
 };
 
 // Alignment of a keyboard tip on its anchor (0: top-left corner on the anchor).

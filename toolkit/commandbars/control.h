@@ -28,6 +28,7 @@ class CQTKImageManagerIcon;
 class CQTKPaintManager;
 class CArchive;
 class CQTKPropExchange;
+class CQTKRibbonGroup;
 // The list of bars that persistence saves and restores.
 class CQTKCommandBarList;
 
@@ -292,6 +293,8 @@ public:
     int Selected = 0;
     int Pressed = 0;
     BOOL Temporary = FALSE;
+    // The control also stands on a ribbon's quick-access toolbar (which holds a reference).
+    BOOL QuickAccess = FALSE;
     CRect RowRect = CRect(0, 0, 0, 0);
     CRect Rect = CRect(0, 0, 0, 0);
     DWORD HideFlags = 0;              // "HideFlags"
@@ -322,6 +325,8 @@ public:
     int Height = 0;                   // "Height"
     int ExecuteOnPressInterval = 0;   // "ExecuteOnPressInterval": repeat period in ms when above 0
     CSize IconSize = CSize(0, 0);     // "IconSize"
+    // The ribbon group the control belongs to (not referenced); the group clears it on removal.
+    CQTKRibbonGroup* RibbonGroup = nullptr;
 
 private:
     // Closes the open menus the way an executed command does.

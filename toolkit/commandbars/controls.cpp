@@ -264,6 +264,11 @@ BOOL CQTKControls::OnControlRemoving(CQTKControl*)
     return FALSE;
 }
 
+BOOL CQTKControls::IsFixedControl(CQTKControl*) const
+{
+    return FALSE;
+}
+
 BOOL CQTKControls::ShouldSerializeControl(CQTKControl* pControl)
 {
     return !pControl->Temporary;
@@ -382,7 +387,7 @@ void CQTKControls::RemoveAllControls()
         if (i >= GetCount())
             continue;
         CQTKControl* control = m_arrControls[i];
-        if (OnControlRemoving(control))
+        if (OnControlRemoving(control) || IsFixedControl(control))
             continue;
         m_arrControls.RemoveAt(i);
         OnControlRemoved(control);

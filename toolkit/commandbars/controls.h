@@ -37,6 +37,8 @@ public:
     virtual void OnControlRemoved(CQTKControl* pControl);
     virtual BOOL OnControlRemoving(CQTKControl* pControl);
     virtual void RefreshIndexes();
+    // Controls that "remove all" keeps (an explicit removal still takes them); none by default.
+    virtual BOOL IsFixedControl(CQTKControl* pControl) const;
 
     // --- creation and insertion ---
     // A control of the type (1..11) bound to the id, inserted before the index (the end when out

@@ -113,7 +113,7 @@ public:
     // Stores the point (and the exclusion rectangle when given) and opens without parent control.
     BOOL PopupAt(int x, int y, LPCRECT lprcExclude = nullptr);
     // Lays the controls out and answers the outer size; a non-zero length bounds the height.
-    CSize CalcLayoutSize(int nLength, DWORD dwMode);
+    virtual CSize CalcLayoutSize(int nLength, DWORD dwMode);
     // Places an open popup of that size at `PopupPoint`.
     void RepositionWithRegion(int cx, int cy);
     // The animation kind this popup opens with (5 when it does not animate).

@@ -9,26 +9,12 @@ class CQTKCommandBar;
 class CQTKCommandBarsFrameHook;
 class CQTKTabManager;
 
-// The frame hook of the manager found from the bar, or null.
-CQTKCommandBarsFrameHook* QTKRibbonFrameHookOf(const CQTKCommandBar* pBar);
-// A frame hook exists for the bar and the frame it hooks is composited (not the hook's own
-// enabled state: a ribbon lays its caption into the frame's top border only then).
-BOOL QTKRibbonIsFrameHookEnabled(const CQTKCommandBar* pBar);
-// The caption row of a ribbon bar, extended by its tab row when asked, in the bar's client
-// coordinates.
-CRect QTKRibbonCaptionArea(CQTKCommandBar* pRibbonBar, BOOL bWithTabRow);
 // The bar that holds a ribbon tab control, given as the tab manager the tab paint manager draws;
 // null for any other tab manager.
 CQTKCommandBar* QTKRibbonTabControlBar(CQTKTabManager* pTabManager);
 
 class CQTKRibbonTab;
-class CQTKRibbonGroups;
-// The groups collection of a new tab, linked to it; its release and emptying.
-CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab* pTab);
-void QTKRibbonReleaseGroups(CQTKRibbonGroups* pGroups);
-void QTKRibbonRemoveAllGroups(CQTKRibbonGroups* pGroups);
-void QTKRibbonCopyGroups(CQTKRibbonGroups* pGroups, CQTKRibbonGroups* pSource);
 class CQTKPropExchange;
-void QTKRibbonExchangeGroups(CQTKRibbonGroups* pGroups, CQTKPropExchange* pPX);
 // A tab loaded through the tab control's exchange takes the control's bar and tab manager.
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX);
+

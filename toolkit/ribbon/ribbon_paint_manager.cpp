@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
+#include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_tab_theme.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -36,18 +37,6 @@ HFONT OwnerRegularFont(CQTKPaintManager* pOwner)
     return hFont ? hFont : static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
 }
 } // namespace
-
-CQTKCommandBarsFrameHook* QTKRibbonFrameHookOf(const CQTKCommandBar* pBar)
-{
-    CQTKCommandBars* pCommandBars = pBar ? pBar->FindCommandBars() : nullptr;
-    return pCommandBars ? pCommandBars->FrameHook : nullptr;
-}
-
-BOOL QTKRibbonIsFrameHookEnabled(const CQTKCommandBar* pBar)
-{
-    CQTKCommandBarsFrameHook* pHook = QTKRibbonFrameHookOf(pBar);
-    return pHook && pHook->IsDwmEnabled();
-}
 
 CQTKRibbonPaintManager::CQTKRibbonPaintManager(CQTKPaintManager* pPaintManager)
     : HotTrackingGroups(TRUE), FlatFrame(FALSE), RecentFileListEdgeShadow(0), RecentFileListEdgeHighLight(0),
@@ -150,9 +139,12 @@ int CQTKRibbonPaintManager::GetControlRowHeight()
 
 BOOL CQTKRibbonPaintManager::IsInRibbonCaptionArea(CQTKCommandBar* pBar, CRect rc)
 {
-    if (!pBar || !pBar->IsRibbonBar() || !QTKRibbonIsFrameHookEnabled(pBar))
+    if (!pBar || !pBar->IsRibbonBar() || !pBar->IsFrameHookEnabled())
         return FALSE;
-    CRect rcCaption = QTKRibbonCaptionArea(pBar, FlatFrame);
+    CQTKRibbonBar* pRibbon = static_cast<CQTKRibbonBar*>(pBar);
+    CRect rcCaption = pRibbon->m_rcCaption;
+    if (FlatFrame)
+        rcCaption.bottom += pRibbon->GetTabsHeight();
     CRect rcCommon;
     return rcCommon.IntersectRect(rcCaption, rc);
 }
@@ -224,7 +216,7 @@ void CQTKRibbonPaintManager::DrawFrameIcon(CDC* pDC, CQTKCommandBar* pBar, int l
 {
     const int cx = right - left;
     const int cy = bottom - top;
-    if (QTKRibbonIsFrameHookEnabled(pBar)) {
+    if (pBar && pBar->IsFrameHookEnabled()) {
         if (hIcon != m_hFrameIcon) {
             m_hFrameIcon = hIcon;
             m_bFrameIconAlpha = s_pfnIsAlphaIcon(hIcon);

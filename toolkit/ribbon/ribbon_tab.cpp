@@ -6,6 +6,9 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKRibbonTab, CQTKTabManagerItem, QTK_SERIAL_SCHEMA)
@@ -14,13 +17,24 @@ CQTKRibbonTab::CQTKRibbonTab()
     : m_pGroups(nullptr), m_pRibbonBar(nullptr), m_pParent(nullptr), Id(0), ContextColor(0),
       m_pContextHeader(nullptr)
 {
-    m_pGroups = QTKRibbonNewGroupsOfTab(this);
+    m_pGroups = new CQTKRibbonGroups(this);
 }
 
 CQTKRibbonTab::~CQTKRibbonTab()
 {
-    QTKRibbonReleaseGroups(m_pGroups);
+    m_pGroups->InternalRelease();
     m_pGroups = nullptr;
+}
+
+BOOL CQTKRibbonTab::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    // Id 1 with an event code is the redraw request of the application's automation side.
+    if (nID == 1 && nCode == (int)CN_EVENT) {
+        if (m_pRibbonBar)
+            m_pRibbonBar->Redraw(nullptr, FALSE);
+        return TRUE;
+    }
+    return CQTKTabManagerItem::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
 CString CQTKRibbonTab::Caption() const
@@ -46,7 +60,7 @@ void CQTKRibbonTab::SetVisible(BOOL bVisible)
 
 void CQTKRibbonTab::OnRemoved()
 {
-    QTKRibbonRemoveAllGroups(m_pGroups);
+    m_pGroups->RemoveAll();
 }
 
 void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
@@ -61,7 +75,16 @@ void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
     m_strToolTip = pSource->m_strToolTip;
     if (m_pTabManager && pSource->IsSelected())
         Select();
-    QTKRibbonCopyGroups(m_pGroups, pSource->m_pGroups);
+    m_pGroups->Copy(pSource->m_pGroups);
+}
+
+CQTKRibbonGroup* CQTKRibbonTab::FindGroup(int nId) const
+{
+    for (int i = 0; m_pGroups && i < m_pGroups->GetCount(); ++i) {
+        if (m_pGroups->GetAt(i)->Id == nId)
+            return m_pGroups->GetAt(i);
+    }
+    return nullptr;
 }
 
 void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
@@ -84,7 +107,7 @@ void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeStringProperty(pPX, L"CustomizeCaption", &CustomizeCaption, L"");
 
     CQTKPropExchangeSection section(pPX->GetSection(L"Groups"));
-    QTKRibbonExchangeGroups(m_pGroups, section.Get());
+    m_pGroups->DoPropExchange(section.Get());
 }
 
 CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)

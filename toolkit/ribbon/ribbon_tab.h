@@ -28,6 +28,9 @@ public:
     CQTKRibbonTab();
     ~CQTKRibbonTab() override;
 
+    // Id 1 with code -2 redraws the whole ribbon at once; everything else routes as usual.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
+
     // With the manager's upper-case option the caption reads in capitals; the stored one stays.
     CString Caption() const override;
     // Hiding the selected tab selects the first visible, enabled tab, if there is one.
@@ -38,6 +41,8 @@ public:
     virtual void Copy(CQTKRibbonTab* pSource);
     // The keys, in this order, are the stored format; the groups follow in their own section.
     virtual void DoPropExchange(CQTKPropExchange* pPX);
+    // The first group with the id, or null.
+    CQTKRibbonGroup* FindGroup(int nId) const;
 
     CQTKRibbonGroups* GetGroups() const { return m_pGroups; }
     CQTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }

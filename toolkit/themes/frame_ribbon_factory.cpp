@@ -41,6 +41,8 @@ CreatorRow g_rows[] = {
 // option keeps it) and null in a program without themed frames. A weak reference, because this
 // table sits below the frame library: a strong one would make every command-bar program link it.
 extern "C" void QTKRegisterFrameThemeCreators() __attribute__((weak));
+// The ribbon library's registration, in the same way.
+extern "C" void QTKRegisterRibbonThemeCreators() __attribute__((weak));
 
 // Before the table's first use, the linked libraries put in their creators, so that a program
 // gets its frame themes without having to know about a registration call. A registration or
@@ -53,6 +55,8 @@ void FillFromLinkedLibraries()
     filled = true;
     if (QTKRegisterFrameThemeCreators)
         QTKRegisterFrameThemeCreators();
+    if (QTKRegisterRibbonThemeCreators)
+        QTKRegisterRibbonThemeCreators();
 }
 
 CreatorRow* FindRow(LPCSTR lpszClassName, bool bRibbon)

@@ -1,0 +1,54 @@
+// The ribbon test host: the shared host frame (a class-library frame with a command-bars manager
+// and a paint manager picked by theme id) with dock bars along its edges, a view pane, and a
+// ribbon made by class name as the manager's menu bar, docked at the top. Frame theming goes on
+// through the manager, on the real road. Needs a display (Xvfb).
+#pragma once
+
+#include <windows.h>
+
+#include "tests/common/frame_host.h"
+#include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/dock_bar.h"
+
+class CQTKRibbonBar;
+class CQTKRibbonPaintManager;
+
+namespace ribbon_host
+{
+class RibbonHost
+{
+public:
+    // Theme 6 by default: the ribbon's image look. The system answers that desktop composition
+    // is off while the host lives (the test bed's Wine answers on), unless a test puts other
+    // composition entries in force itself.
+    explicit RibbonHost(int nThemeId = 6);
+    ~RibbonHost();
+    RibbonHost(const RibbonHost&) = delete;
+    RibbonHost& operator=(const RibbonHost&) = delete;
+
+    // Installs a ribbon paint manager in the host's paint manager (which takes it); call before
+    // Create so that the ribbon measures with it from its first layout.
+    void UseRibbonPaintManager(CQTKRibbonPaintManager* pRibbonPaintManager);
+    // The frame at the screen rectangle, the dock bars, the pane and the ribbon; frame theming on
+    // when asked. FALSE when a window could not be made.
+    BOOL Create(const RECT& rcFrame, BOOL bFrameTheme = TRUE, DWORD dwStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    // Resizes the frame window and lets the docking layout run.
+    void ResizeFrame(int cx, int cy);
+    // Lays the frame out again (the ribbon's docking layout commits).
+    void Relayout();
+
+    CQTKRibbonBar* Ribbon() const { return m_pRibbon; }
+    HWND FrameHwnd() const { return m_host.Hwnd(); }
+    CQTKCommandBars& Manager() { return m_host.m_manager; }
+    // The ribbon window's rectangle in the frame's client coordinates; empty without a window.
+    CRect RibbonRectInFrame() const;
+
+    frame_host::HostFrame m_host;
+    CQTKDockBar m_dockBars[4];
+    CWnd m_pane;
+
+private:
+    CQTKRibbonBar* m_pRibbon = nullptr;
+    QTKDwmFunctionTable m_systemDwm;
+};
+} // namespace ribbon_host
