@@ -107,6 +107,23 @@ int CQTKControlComboBoxPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     return OnListKey(combo, nChar, lParam);
 }
 
+int CQTKControlComboBoxPopupBar::OnEditingDropDownKey(CQTKControlComboBox* pComboBox, UINT nChar, LPARAM lParam,
+                                                      BOOL bReturnExecutes)
+{
+    const CQTKControlComboBoxEditCtrl* edit = pComboBox->GetEditCtrl();
+    if (!(edit && edit->IsImeComposing())) {
+        if (nChar == VK_ESCAPE)
+            return pComboBox->IsFocused() ? 0 : CQTKPopupBar::OnHookKeyDown(nChar, lParam);
+        if (nChar == VK_TAB)
+            return 0;
+        if (nChar == VK_RETURN && bReturnExecutes) {
+            pComboBox->Execute();
+            return 1;
+        }
+    }
+    return OnListKey(pComboBox, nChar, lParam);
+}
+
 // --- the list drop-down ----------------------------------------------------------------------
 
 BEGIN_MESSAGE_MAP(CQTKControlComboBoxList, CQTKControlComboBoxPopupBar)
@@ -328,18 +345,7 @@ int CQTKControlComboBoxList::OnHookKeyDown(UINT nChar, LPARAM lParam)
     CQTKControlComboBox* combo = GetComboBox();
     if (!combo)
         return CQTKPopupBar::OnHookKeyDown(nChar, lParam);
-    const CQTKControlComboBoxEditCtrl* edit = combo->GetEditCtrl();
-    if (!(edit && edit->IsImeComposing())) {
-        if (nChar == VK_ESCAPE)
-            return combo->IsFocused() ? 0 : CQTKPopupBar::OnHookKeyDown(nChar, lParam);
-        if (nChar == VK_TAB)
-            return 0;
-        if (nChar == VK_RETURN) {
-            combo->Execute();
-            return 1;
-        }
-    }
-    return OnListKey(combo, nChar, lParam);
+    return OnEditingDropDownKey(combo, nChar, lParam, TRUE);
 }
 
 int CQTKControlComboBoxList::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult)

@@ -41,6 +41,11 @@ protected:
     // The selection-changed step after a key: the combo learns the new selection and an edit
     // window selects its whole text.
     void AfterListKey(CQTKControlComboBox* pComboBox, int nPrevious);
+    // A key on a drop-down that may sit over an editing window: unless the edit is composing
+    // with an input method, Escape closes (a focused combo keeps its drop-down for the edit),
+    // Tab is ignored and, with bReturnExecutes, Return runs the combo; the rest goes to
+    // OnListKey. Answers as OnHookKeyDown does.
+    int OnEditingDropDownKey(CQTKControlComboBox* pComboBox, UINT nChar, LPARAM lParam, BOOL bReturnExecutes);
 };
 
 class CQTKControlComboBoxList : public CQTKControlComboBoxPopupBar

@@ -125,19 +125,9 @@ int CQTKControlComboBoxGalleryPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     CQTKControlComboBox* combo = GetComboBox();
     if (!combo)
         return CQTKPopupBar::OnHookKeyDown(nChar, lParam);
-    const CQTKControlComboBoxEditCtrl* edit = combo->GetEditCtrl();
-    if (!(edit && edit->IsImeComposing())) {
-        if (nChar == VK_ESCAPE)
-            return combo->IsFocused() ? 0 : CQTKPopupBar::OnHookKeyDown(nChar, lParam);
-        if (nChar == VK_TAB)
-            return 0;
-        CQTKControlGallery* gallery = GetGallery();
-        if (nChar == VK_RETURN && gallery && ControlAt(SelectedIndex) == gallery) {
-            combo->Execute();
-            return 1;
-        }
-    }
-    return OnListKey(combo, nChar, lParam);
+    // Return runs the combo only while the gallery itself is the bar's selected control.
+    CQTKControlGallery* gallery = GetGallery();
+    return OnEditingDropDownKey(combo, nChar, lParam, gallery && ControlAt(SelectedIndex) == gallery);
 }
 
 void CQTKControlComboBoxGalleryPopupBar::OnLButtonUp(UINT nFlags, CPoint point)

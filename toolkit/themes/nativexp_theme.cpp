@@ -9,6 +9,7 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/themes/draw_support.h"
 
@@ -106,6 +107,8 @@ void CQTKCommandBarsNativeXPTheme::RefreshMetrics()
 {
     CQTKCommandBarsOffice2000Theme::RefreshMetrics();
 
+    // The pictures belong to the style classes about to be opened again.
+    m_partCache.Clear();
     CWnd* mainWindow = AfxGetThread() ? AfxGetMainWnd() : nullptr;
     HWND main = mainWindow ? mainWindow->GetSafeHwnd() : nullptr;
     m_pThemeToolbar->OpenThemeData(main, L"TOOLBAR");
@@ -145,6 +148,12 @@ void CQTKCommandBarsNativeXPTheme::RefreshMetrics()
     }
 }
 
+HRESULT CQTKCommandBarsNativeXPTheme::DrawPart(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state,
+                                               const RECT* rect, const RECT* clip)
+{
+    return m_partCache.DrawThemeBackground(pTheme, dc, part, state, rect, clip);
+}
+
 // ---- States ------------------------------------------------------------------------------------
 
 void CQTKCommandBarsNativeXPTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed, BOOL bEnabled,
@@ -175,13 +184,13 @@ void CQTKCommandBarsNativeXPTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelec
             else
                 state = bSelected ? TS_HOT : TS_NORMAL;
         }
-        m_pThemeToolbar->DrawThemeBackground(dc, TP_BUTTON, state, &rc, nullptr);
+        DrawPart(m_pThemeToolbar, dc, TP_BUTTON, state, &rc, nullptr);
         return;
     }
     if (!bSelected && !bPressed)
         return;
     if (!m_pThemeMenu->IsThemedAndOpen() ||
-        FAILED(m_pThemeMenu->DrawThemeBackground(dc, MENU_POPUPITEM, MPI_HOT, &rc, nullptr)))
+        FAILED(DrawPart(m_pThemeMenu, dc, MENU_POPUPITEM, MPI_HOT, &rc, nullptr)))
         RectangleByIndex(pDC, rc, kHighlight, kMenuHighlight);
 }
 
@@ -257,7 +266,7 @@ void CQTKCommandBarsNativeXPTheme::FillRebarBackground(CDC* pDC, CWnd* pWnd)
         ::GetWindowRect(parent, &band);
         ::MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&band), 2);
     }
-    m_pThemeRebar->DrawThemeBackground(pDC->GetSafeHdc(), 0, 0, &band, &client);
+    DrawPart(m_pThemeRebar, pDC->GetSafeHdc(), 0, 0, &band, &client);
 }
 
 void CQTKCommandBarsNativeXPTheme::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar)
@@ -281,10 +290,10 @@ void CQTKCommandBarsNativeXPTheme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar*
     const int position = pBar->GetPosition();
     if (position == kPopupPosition) {
         if (m_pThemeMenu->IsThemedAndOpen() &&
-            SUCCEEDED(m_pThemeMenu->DrawThemeBackground(dc, MENU_POPUPBORDERS, 0, &client, nullptr))) {
+            SUCCEEDED(DrawPart(m_pThemeMenu, dc, MENU_POPUPBORDERS, 0, &client, nullptr))) {
             CRect inner = client;
             inner.DeflateRect(X(3), Y(3));
-            m_pThemeMenu->DrawThemeBackground(dc, MENU_POPUPBACKGROUND, 0, &inner, nullptr);
+            DrawPart(m_pThemeMenu, dc, MENU_POPUPBACKGROUND, 0, &inner, nullptr);
         } else if (m_bFlatMenus) {
             RectangleByIndex(pDC, client, kShadow, kWindow);
         } else {
@@ -300,7 +309,7 @@ void CQTKCommandBarsNativeXPTheme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar*
             FillRebarBackground(pDC, pBar);
         else
             pDC->FillSolidRect(client, LookupColor(kFace));
-        m_pThemeRebar->DrawThemeBackground(dc, RP_BAND, 0, &client, nullptr);
+        DrawPart(m_pThemeRebar, dc, RP_BAND, 0, &client, nullptr);
         if (!IsFlatCommandBar(pBar))
             pDC->Draw3dRect(client, m_clrEdgeHighlightColor, m_clrEdgeShadowColor);
         return;
@@ -310,14 +319,14 @@ void CQTKCommandBarsNativeXPTheme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar*
             pDC->FillSolidRect(client, LookupColor(kWindow));
         } else {
             pDC->FillSolidRect(client, LookupColor(kFace));
-            m_pThemeToolbar->DrawThemeBackground(dc, 0, 0, &client, nullptr);
+            DrawPart(m_pThemeToolbar, dc, 0, 0, &client, nullptr);
         }
         const CRect left(client.left, client.top, client.left + X(3), client.bottom);
         const CRect right(client.right - X(3), client.top, client.right, client.bottom);
         const CRect bottom(client.left, client.bottom - Y(3), client.right, client.bottom);
-        m_pThemeWindow->DrawThemeBackground(dc, WP_SMALLFRAMELEFT, 1, &left, nullptr);
-        m_pThemeWindow->DrawThemeBackground(dc, WP_SMALLFRAMERIGHT, 1, &right, nullptr);
-        m_pThemeWindow->DrawThemeBackground(dc, WP_SMALLFRAMEBOTTOM, 1, &bottom, nullptr);
+        DrawPart(m_pThemeWindow, dc, WP_SMALLFRAMELEFT, 1, &left, nullptr);
+        DrawPart(m_pThemeWindow, dc, WP_SMALLFRAMERIGHT, 1, &right, nullptr);
+        DrawPart(m_pThemeWindow, dc, WP_SMALLFRAMEBOTTOM, 1, &bottom, nullptr);
         return;
     }
     CQTKCommandBarsOffice2000Theme::FillCommandBarEntry(pDC, pBar);
@@ -339,7 +348,7 @@ CSize CQTKCommandBarsNativeXPTheme::DrawCommandBarGripper(CDC* pDC, CQTKCommandB
                 CRect gutter = client;
                 gutter.DeflateRect(X(3), Y(3));
                 gutter.right = gutter.left + GetPopupBarGripperWidth(pBar);
-                m_pThemeMenu->DrawThemeBackground(dc, MENU_POPUPGUTTER, 0, &gutter, nullptr);
+                DrawPart(m_pThemeMenu, dc, MENU_POPUPGUTTER, 0, &gutter, nullptr);
             }
         }
         return CSize(0, 0);
@@ -347,14 +356,14 @@ CSize CQTKCommandBarsNativeXPTheme::DrawCommandBarGripper(CDC* pDC, CQTKCommandB
     case qtkBarBottom:
         if (paint) {
             const CRect rc(client.left + X(2), client.top, client.left + X(8), client.bottom);
-            m_pThemeRebar->DrawThemeBackground(dc, RP_GRIPPER, 1, &rc, nullptr);
+            DrawPart(m_pThemeRebar, dc, RP_GRIPPER, 1, &rc, nullptr);
         }
         return CSize(X(8), 0);
     case qtkBarLeft:
     case qtkBarRight:
         if (paint) {
             const CRect rc(client.left, client.top + Y(2), client.right, client.top + Y(8));
-            m_pThemeRebar->DrawThemeBackground(dc, RP_GRIPPERVERT, 1, &rc, nullptr);
+            DrawPart(m_pThemeRebar, dc, RP_GRIPPERVERT, 1, &rc, nullptr);
         }
         return CSize(0, Y(8));
     case qtkBarFloating: {
@@ -368,7 +377,7 @@ CSize CQTKCommandBarsNativeXPTheme::DrawCommandBarGripper(CDC* pDC, CQTKCommandB
         band += Y(3);
         if (paint) {
             const CRect caption(0, 0, client.Width(), band);
-            m_pThemeWindow->DrawThemeBackground(dc, WP_SMALLCAPTION, 1, &caption, nullptr);
+            DrawPart(m_pThemeWindow, dc, WP_SMALLCAPTION, 1, &caption, nullptr);
             QTKFontScope font(pDC, static_cast<HFONT>(m_fntSmallCaptionFont.GetSafeHandle()));
             CRect text(X(5), Y(3), client.Width() - 2 * band + X(3), band);
             const int oldMode = ::SetBkMode(dc, TRANSPARENT);
@@ -394,7 +403,7 @@ CSize CQTKCommandBarsNativeXPTheme::DrawCommandBarSideGripper(CDC* pDC, CQTKComm
         height = Y(22);
     if (bDraw && pDC) {
         const CRect rc(X(2), Y(3), X(8), height);
-        m_pThemeRebar->DrawThemeBackground(pDC->GetSafeHdc(), RP_GRIPPER, 1, &rc, nullptr);
+        DrawPart(m_pThemeRebar, pDC->GetSafeHdc(), RP_GRIPPER, 1, &rc, nullptr);
     }
     return CSize(X(8), height);
 }
@@ -426,12 +435,12 @@ CSize CQTKCommandBarsNativeXPTheme::DrawCommandBarSeparator(CDC* pDC, CQTKComman
             rc = CRect(c.left - X(6), r.top, c.left, r.bottom);
             part = TP_SEPARATOR;
         }
-        m_pThemeToolbar->DrawThemeBackground(dc, part, 1, &rc, nullptr);
+        DrawPart(m_pThemeToolbar, dc, part, 1, &rc, nullptr);
         return CSize(0, 0);
     }
     if (position == kPopupPosition && m_pThemeMenu->IsThemedAndOpen() && !pControl->Wrap) {
         const CRect rc(c.left + GetPopupBarGripperWidth(pBar), c.top - 8, c.right, c.top - 2);
-        m_pThemeMenu->DrawThemeBackground(dc, MENU_POPUPSEPARATOR, 0, &rc, nullptr);
+        DrawPart(m_pThemeMenu, dc, MENU_POPUPSEPARATOR, 0, &rc, nullptr);
         return CSize(0, 0);
     }
     return CQTKCommandBarsOffice2000Theme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
@@ -465,7 +474,7 @@ void CQTKCommandBarsNativeXPTheme::FillPopupIconColumn(CDC* pDC, int x, int y, i
     if (!m_pThemeMenu->IsThemedAndOpen())
         return;
     const CRect rc(x, y, x + cx, y + cy);
-    m_pThemeMenu->DrawThemeBackground(pDC->GetSafeHdc(), MENU_POPUPGUTTER, 0, &rc, nullptr);
+    DrawPart(m_pThemeMenu, pDC->GetSafeHdc(), MENU_POPUPGUTTER, 0, &rc, nullptr);
 }
 
 CSize CQTKCommandBarsNativeXPTheme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pControl,
@@ -501,10 +510,10 @@ void CQTKCommandBarsNativeXPTheme::DrawSplitButtonFrame(CDC* pDC, CQTKControl* p
     HDC dc = pDC->GetSafeHdc();
     const CRect command(rc.left, rc.top, rc.right - X(12), rc.bottom);
     const CRect drop(rc.right - X(12), rc.top, rc.right, rc.bottom);
-    m_pThemeToolbar->DrawThemeBackground(dc, TP_SPLITBUTTON, state, &command, nullptr);
+    DrawPart(m_pThemeToolbar, dc, TP_SPLITBUTTON, state, &command, nullptr);
     // The enabled value 4 disables the command part only.
     const int dropState = enabled == 4 ? TS_DISABLED : popuped ? TS_PRESSED : state;
-    m_pThemeToolbar->DrawThemeBackground(dc, TP_SPLITBUTTONDROPDOWN, dropState, &drop, nullptr);
+    DrawPart(m_pThemeToolbar, dc, TP_SPLITBUTTONDROPDOWN, dropState, &drop, nullptr);
 }
 
 void CQTKCommandBarsNativeXPTheme::DrawControlMDIButton(CDC* pDC, CQTKControl* pControl)
@@ -514,7 +523,7 @@ void CQTKCommandBarsNativeXPTheme::DrawControlMDIButton(CDC* pDC, CQTKControl* p
         const int part = id == 9152 ? WP_MDIRESTOREBUTTON : id == 9153 ? WP_MDIMINBUTTON : WP_MDICLOSEBUTTON;
         const int state = PushState(pControl->ResolveEnabled() != 0, pControl->GetPressed(), pControl->GetSelected());
         const CRect rc = pControl->GetRect();
-        if (SUCCEEDED(m_pThemeWindow->DrawThemeBackground(pDC->GetSafeHdc(), part, state, &rc, nullptr)))
+        if (SUCCEEDED(DrawPart(m_pThemeWindow, pDC->GetSafeHdc(), part, state, &rc, nullptr)))
             return;
     }
     CQTKCommandBarsOffice2000Theme::DrawControlMDIButton(pDC, pControl);
@@ -541,5 +550,32 @@ void CQTKCommandBarsNativeXPTheme::DrawControlComboBoxButton(CDC* pDC, CRect rc,
     }
     const int state = !bEnabled ? 4 : bDropped ? 3 : bSelected ? 2 : 1;
     const CRect button(rc.left - X(2), rc.top + Y(1), rc.right - X(1), rc.bottom - Y(1));
-    m_pThemeComboBox->DrawThemeBackground(pDC->GetSafeHdc(), CP_DROPDOWNBUTTON, state, &button, nullptr);
+    DrawPart(m_pThemeComboBox, pDC->GetSafeHdc(), CP_DROPDOWNBUTTON, state, &button, nullptr);
+}
+
+void CQTKCommandBarsNativeXPTheme::DrawControlEditSpin(CDC* pDC, CQTKControlEdit* pEdit)
+{
+    if (!IsThemed() || !m_pThemeSpin->IsThemedAndOpen()) {
+        CQTKCommandBarsOffice2000Theme::DrawControlEditSpin(pDC, pEdit);
+        return;
+    }
+    const CRect spin = pEdit->SpinButtonsRect();
+    if (spin.IsRectEmpty())
+        return;
+    const int middle = (spin.top + spin.bottom) / 2;
+    const CRect up(spin.left, spin.top, spin.right, middle);
+    const CRect down(spin.left, middle, spin.right, spin.bottom);
+    const BOOL enabled = pEdit->ResolveEnabled() != 0;
+    const int selected = pEdit->GetSelected(), pressed = pEdit->GetPressed();
+    // An edit's selected and pressed values name the part under the mouse and the part held down.
+    auto stateOf = [&](int part) {
+        if (!enabled)
+            return 4;
+        if (pressed == part && selected)
+            return 3;
+        return selected == part ? 2 : 1;
+    };
+    HDC dc = pDC->GetSafeHdc();
+    DrawPart(m_pThemeSpin, dc, SPNP_UP, stateOf(qtkEditPartSpinUp), &up);
+    DrawPart(m_pThemeSpin, dc, SPNP_DOWN, stateOf(qtkEditPartSpinDown), &down);
 }

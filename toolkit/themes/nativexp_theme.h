@@ -4,10 +4,11 @@
 // switching styles needs no refresh. The theme of id 3.
 //
 // Ownership: the theme owns its six visual-style wrappers (rebar, toolbar, combo box, window, spin
-// and menu classes), created with the reload flag.
+// and menu classes), created with the reload flag, and the cache of the parts they drew.
 #pragma once
 
 #include "toolkit/themes/office2000_theme.h"
+#include "toolkit/themes/theme_part_cache.h"
 
 class CQTKCommandBarsNativeXPTheme : public CQTKCommandBarsOffice2000Theme
 {
@@ -38,6 +39,7 @@ public:
     int GetPopupBarGripperWidth(CQTKCommandBar* pBar) override;
     void DrawControlEditFrame(CDC* pDC, CRect rc, BOOL bEnabled, BOOL bSelected) override;
     void DrawControlComboBoxButton(CDC* pDC, CRect rc, BOOL bEnabled, BOOL bSelected, BOOL bDropped) override;
+    void DrawControlEditSpin(CDC* pDC, CQTKControlEdit* pEdit) override;
 
     // The application is themed as both the rebar and the toolbar wrappers see it.
     BOOL IsThemed();
@@ -56,4 +58,10 @@ public:
     DWORD m_bFlatMenus;
     COLORREF m_clrHotButtonTextColor;
     COLORREF m_clrPressedButtonTextColor;
+
+private:
+    // Every part goes through the cache: a repaint copies what the style engine drew before.
+    HRESULT DrawPart(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT* rect,
+                     const RECT* clip = nullptr);
+    CQTKThemePartCache m_partCache;
 };

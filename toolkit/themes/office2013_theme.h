@@ -84,6 +84,9 @@ public:
     };
     BOOL RectangleLookOf(int nSelected, int nPressed, BOOL bEnabled, int nChecked, BOOL bPopuped, int nBarType,
                          RectangleLook* pLook);
+    // Draws a state look: the inner-fill look as its frame with the fill two pixels inside it,
+    // any other as a filled rectangle framed in its border colour.
+    void DrawRectangleLook(CDC* pDC, const CRect& rc, const RectangleLook& look);
     // The colours of a combo box's field, drop-down button and arrow for its state; with
     // bCaptionColors a combo in the frame caption takes the caption buttons' colours.
     struct ComboLook

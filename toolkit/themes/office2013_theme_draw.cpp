@@ -92,22 +92,21 @@ BOOL CQTKCommandBarsOffice2013Theme::RectangleLookOf(int nSelected, int nPressed
     return TRUE;
 }
 
+void CQTKCommandBarsOffice2013Theme::DrawRectangleLook(CDC* pDC, const CRect& rc, const RectangleLook& look)
+{
+    if (look.bInnerFill)
+        FrameAndInsetFill(pDC, rc, look.border, look.fill, X(2), Y(2));
+    else
+        RectangleByColor(pDC, rc, look.border, look.fill);
+}
+
 void CQTKCommandBarsOffice2013Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed,
                                                    BOOL bEnabled, BOOL bChecked, BOOL bPopuped, int nBarType,
                                                    int /*nBarPosition*/)
 {
     RectangleLook look;
-    if (!RectangleLookOf(bSelected, bPressed, bEnabled, bChecked, bPopuped, nBarType, &look))
-        return;
-    if (look.bInnerFill) {
-        if (look.border != kNone)
-            pDC->Draw3dRect(rc, look.border, look.border);
-        CRect inner = rc;
-        inner.DeflateRect(X(2), Y(2));
-        Fill(pDC, inner, look.fill);
-        return;
-    }
-    RectangleByColor(pDC, rc, look.border, look.fill);
+    if (RectangleLookOf(bSelected, bPressed, bEnabled, bChecked, bPopuped, nBarType, &look))
+        DrawRectangleLook(pDC, rc, look);
 }
 
 void CQTKCommandBarsOffice2013Theme::DrawPopupRectangle(CDC* pDC, CRect rc, BOOL bEnabled, BOOL bSelected,
@@ -117,11 +116,7 @@ void CQTKCommandBarsOffice2013Theme::DrawPopupRectangle(CDC* pDC, CRect rc, BOOL
     if (!RectangleLookOf(bSelected, bPressed, bEnabled, bChecked, FALSE, nBarType, &look))
         return;
     if (look.bInnerFill) {
-        if (look.border != kNone)
-            pDC->Draw3dRect(rc, look.border, look.border);
-        CRect inner = rc;
-        inner.DeflateRect(X(2), Y(2));
-        Fill(pDC, inner, look.fill);
+        DrawRectangleLook(pDC, rc, look);
         return;
     }
     // A band of four frames keeps the centre free for what the item shows there (a gallery

@@ -210,6 +210,12 @@ public:
     static void DrawHorizontalLine(CDC* pDC, int x1, int y, int x2, COLORREF clr);
     static void DrawVerticalLine(CDC* pDC, int x, int y1, int y2, COLORREF clr);
     void DrawFrameBand(CDC* pDC, const CRect& rc, int nCount, COLORREF clrOuter, COLORREF clrBand);
+    // A one-pixel frame and a fill inset by (cx, cy) from the rectangle; either colour may be
+    // absent (-1). Unlike RectangleByColor, an absent frame leaves its ring unpainted.
+    static void FrameAndInsetFill(CDC* pDC, const CRect& rc, COLORREF clrFrame, COLORREF clrFill, int cx, int cy);
+    // The box of a checked menu item: two one-pixel frames in the border colour two pixels inside
+    // the rectangle, then the fill.
+    static void CheckMarkBoxByColor(CDC* pDC, CRect rc, COLORREF clrBorder, COLORREF clrFill);
     void GradientFill(CDC* pDC, const CRect& rc, COLORREF clrFrom, COLORREF clrTo, BOOL bHorizontal,
                       const CRect* pClip = nullptr);
     static void TriangleStatic(CDC* pDC, CPoint pt0, CPoint pt1, CPoint pt2, COLORREF clr);

@@ -167,6 +167,27 @@ void CQTKPaintManager::DrawFrameBand(CDC* pDC, const CRect& rc, int nCount, COLO
         pDC->Draw3dRect(rc, clrOuter, clrOuter);
 }
 
+void CQTKPaintManager::FrameAndInsetFill(CDC* pDC, const CRect& rc, COLORREF clrFrame, COLORREF clrFill, int cx,
+                                         int cy)
+{
+    if (clrFrame != COLORREF(-1))
+        pDC->Draw3dRect(rc, clrFrame, clrFrame);
+    CRect inner = rc;
+    inner.DeflateRect(cx, cy);
+    if (clrFill != COLORREF(-1) && !inner.IsRectEmpty())
+        pDC->FillSolidRect(inner, clrFill);
+}
+
+void CQTKPaintManager::CheckMarkBoxByColor(CDC* pDC, CRect rc, COLORREF clrBorder, COLORREF clrFill)
+{
+    rc.DeflateRect(2, 2);
+    pDC->Draw3dRect(rc, clrBorder, clrBorder);
+    rc.DeflateRect(1, 1);
+    pDC->Draw3dRect(rc, clrBorder, clrBorder);
+    rc.DeflateRect(1, 1);
+    pDC->FillSolidRect(rc, clrFill);
+}
+
 void CQTKPaintManager::GradientFill(CDC* pDC, const CRect& rc, COLORREF clrFrom, COLORREF clrTo, BOOL bHorizontal,
                                     const CRect* pClip)
 {

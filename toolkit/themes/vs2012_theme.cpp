@@ -46,23 +46,7 @@ CRect ClientRectOf(HWND hWnd)
 // A one-pixel frame in the first colour and the rest filled with the second.
 void FrameAndFill(CDC* pDC, const CRect& rc, COLORREF clrFrame, COLORREF clrFill)
 {
-    if (clrFrame != kNone)
-        pDC->Draw3dRect(rc, clrFrame, clrFrame);
-    CRect inner = rc;
-    inner.DeflateRect(1, 1);
-    if (clrFill != kNone && !inner.IsRectEmpty())
-        pDC->FillSolidRect(inner, clrFill);
-}
-
-// The check box of a checked menu item: two frames two pixels inside the rectangle, then the fill.
-void CheckMarkBox(CDC* pDC, CRect rc, COLORREF clrBorder, COLORREF clrFill)
-{
-    rc.DeflateRect(2, 2);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
-    rc.DeflateRect(1, 1);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
-    rc.DeflateRect(1, 1);
-    pDC->FillSolidRect(rc, clrFill);
+    CQTKPaintManager::FrameAndInsetFill(pDC, rc, clrFrame, clrFill, 1, 1);
 }
 }  // namespace
 
@@ -161,13 +145,13 @@ void CQTKCommandBarsVisualStudio2012Theme::DrawRectangle(CDC* pDC, CRect rc, BOO
             CQTKCommandBarsModernUITheme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, FALSE,
                                                         nBarType, nBarPosition);
         else if (!bEnabled)
-            CheckMarkBox(pDC, rc, s.MenuCheckBorderDisabled, s.MenuCheckBackDisabled);
+            CheckMarkBoxByColor(pDC, rc, s.MenuCheckBorderDisabled, s.MenuCheckBackDisabled);
         else if (bSelected && bPressed)
-            CheckMarkBox(pDC, rc, s.MenuCheckBorderPushed, s.MenuCheckBackPushed);
+            CheckMarkBoxByColor(pDC, rc, s.MenuCheckBorderPushed, s.MenuCheckBackPushed);
         else if (bSelected)
-            CheckMarkBox(pDC, rc, s.MenuCheckBorderHighlight, s.MenuCheckBackHighlight);
+            CheckMarkBoxByColor(pDC, rc, s.MenuCheckBorderHighlight, s.MenuCheckBackHighlight);
         else if (!bPressed)
-            CheckMarkBox(pDC, rc, s.MenuCheckBorder, s.MenuCheckBack);
+            CheckMarkBoxByColor(pDC, rc, s.MenuCheckBorder, s.MenuCheckBack);
         return;
     }
     if (!bChecked) {

@@ -81,12 +81,7 @@ COLORREF CQTKCommandBarsNativeWindows10Theme::GetAccentColor()
 
 void CQTKCommandBarsNativeWindows10Theme::DrawCheckMarkBox(CDC* pDC, CRect rc, COLORREF clrBorder, COLORREF clrFill)
 {
-    rc.DeflateRect(2, 2);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
-    rc.DeflateRect(1, 1);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
-    rc.DeflateRect(1, 1);
-    pDC->FillSolidRect(rc, clrFill);
+    CheckMarkBoxByColor(pDC, rc, clrBorder, clrFill);
 }
 
 BOOL CQTKCommandBarsNativeWindows10Theme::Windows10LookOf(int nSelected, int nPressed, BOOL bEnabled, int nChecked,
@@ -105,16 +100,11 @@ BOOL CQTKCommandBarsNativeWindows10Theme::Windows10LookOf(int nSelected, int nPr
 
 void CQTKCommandBarsNativeWindows10Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed,
                                                         BOOL bEnabled, BOOL bChecked, BOOL bPopuped, int nBarType,
-                                                        int nBarPosition)
+                                                        int /*nBarPosition*/)
 {
-    if (!(bEnabled && bPopuped && nBarType != 0)) {
-        CQTKCommandBarsOffice2013Theme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, bPopuped,
-                                                      nBarType, nBarPosition);
-        return;
-    }
     RectangleLook look;
     if (Windows10LookOf(bSelected, bPressed, bEnabled, bChecked, bPopuped, nBarType, &look))
-        RectangleByColor(pDC, rc, look.border, look.fill);
+        DrawRectangleLook(pDC, rc, look);
 }
 
 void CQTKCommandBarsNativeWindows10Theme::DrawPopupRectangle(CDC* pDC, CRect rc, BOOL bEnabled, BOOL bSelected,
@@ -235,14 +225,13 @@ void CQTKCommandBarsNativeWindows11Theme::RefreshMetrics()
 
 void CQTKCommandBarsNativeWindows11Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPressed,
                                                         BOOL bEnabled, BOOL bChecked, BOOL bPopuped, int nBarType,
-                                                        int nBarPosition)
+                                                        int /*nBarPosition*/)
 {
     RectangleLook look;
     if (!Windows10LookOf(bSelected, bPressed, bEnabled, bChecked, bPopuped, nBarType, &look))
         return;
     if (look.bInnerFill) {
-        CQTKCommandBarsOffice2013Theme::DrawRectangle(pDC, rc, bSelected, bPressed, bEnabled, bChecked, bPopuped,
-                                                      nBarType, nBarPosition);
+        DrawRectangleLook(pDC, rc, look);
         return;
     }
     // A rounded shape with no colour of its own takes the other one, as a plain rectangle would

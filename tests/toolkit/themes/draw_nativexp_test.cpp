@@ -7,9 +7,12 @@
 #include <cstring>
 #include <string>
 
+#include <vssym32.h>
+
 #include "flat_themes_test_support.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/themes/nativexp_theme.h"
 
 namespace
@@ -162,6 +165,18 @@ TEST(NativeXPTheme, WithStylesOffEveryOperationIsTheClassicLooks)
             }
         }
     }
+    {
+        TestBar bar(1, 0, 140, 30);
+        CQTKControlEdit* edit = bar.Add(new CQTKControlEdit(), qtkControlEdit, CRect(10, 2, 130, 24));
+        edit->ShowSpinButtons = TRUE;
+        for (int selected : {0, 4}) {
+            edit->Selected = selected;
+            DibCanvas styled(140, 30, kBackdrop), plain(140, 30, kBackdrop);
+            pm->DrawControlEditSpin(CanvasDc(styled), edit);
+            classic->DrawControlEditSpin(CanvasDc(plain), edit);
+            EXPECT_TRUE(SameCanvas(styled, plain)) << "spin buttons, selected " << selected;
+        }
+    }
     DibCanvas styled(60, 30, kBackdrop), plain(60, 30, kBackdrop);
     pm->DrawControlEditFrame(CanvasDc(styled), CRect(2, 2, 40, 24), TRUE, TRUE);
     classic->DrawControlEditFrame(CanvasDc(plain), CRect(2, 2, 40, 24), TRUE, TRUE);
@@ -250,4 +265,46 @@ TEST(NativeXPTheme, TopBarsContinueOneRebarAcrossTheirParent)
     ::DestroyWindow(parent);
     // The band itself must be something Wine paints, or the rows above prove nothing.
     EXPECT_TRUE(Painted(whole, all));
+}
+
+// The spin buttons of an edit: each half is the style's SPIN part in the state its own part
+// number gives (hot under the mouse, pressed while held), the same picture the engine draws there.
+TEST(NativeXPTheme, SpinButtonsTakeTheStateOfTheirOwnHalf)
+{
+    ThemeThree pm;
+    ASSERT_TRUE(pm->m_pThemeSpin->IsThemedAndOpen());
+    struct SpinCase
+    {
+        const char* name;
+        int selected, pressed, enabled;
+        int upState, downState;
+    };
+    const SpinCase cases[] = {
+        {"idle", 0, 0, 1, 1, 1},
+        {"mouse over the upper half", qtkEditPartSpinUp, 0, 1, 2, 1},
+        {"mouse over the lower half", qtkEditPartSpinDown, 0, 1, 1, 2},
+        {"upper half held", qtkEditPartSpinUp, qtkEditPartSpinUp, 1, 3, 1},
+        {"lower half held", qtkEditPartSpinDown, qtkEditPartSpinDown, 1, 1, 3},
+        {"held, mouse gone", 0, qtkEditPartSpinUp, 1, 1, 1},
+        {"disabled", qtkEditPartSpinUp, 0, 0, 4, 4},
+    };
+    for (const SpinCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(1, 0, 140, 30);
+        CQTKControlEdit* edit = bar.Add(new CQTKControlEdit(), qtkControlEdit, CRect(10, 2, 130, 24));
+        edit->ShowSpinButtons = TRUE;
+        edit->Selected = c.selected;
+        edit->Pressed = c.pressed;
+        edit->Enabled = c.enabled;
+        const CRect spin = edit->SpinButtonsRect();
+        ASSERT_FALSE(spin.IsRectEmpty());
+        const int middle = (spin.top + spin.bottom) / 2;
+        const CRect up(spin.left, spin.top, spin.right, middle), down(spin.left, middle, spin.right, spin.bottom);
+        DibCanvas drawn(140, 30, kBackdrop), expected(140, 30, kBackdrop);
+        pm->DrawControlEditSpin(CanvasDc(drawn), edit);
+        pm->m_pThemeSpin->DrawThemeBackground(expected.dc(), SPNP_UP, c.upState, &up, nullptr);
+        pm->m_pThemeSpin->DrawThemeBackground(expected.dc(), SPNP_DOWN, c.downState, &down, nullptr);
+        EXPECT_TRUE(Painted(drawn, spin));
+        EXPECT_TRUE(SameCanvas(drawn, expected));
+    }
 }
