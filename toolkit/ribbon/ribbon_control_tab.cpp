@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
 
@@ -135,7 +136,7 @@ BOOL CQTKRibbonControlTab::SetPopupOpen(BOOL bOpen)
             return FALSE;
         }
         SetCommandBar(nullptr);
-        CQTKCommandBar* pPopup = QTKRibbonTabPopupAsBar(pRibbon->CreateTabPopupToolBar(pTab));
+        CQTKCommandBar* pPopup = pRibbon->CreateTabPopupToolBar(pTab);
         if (pPopup) {
             pPopup->CommandBars = pRibbon->FindCommandBars();
             if (!pPopup->IsCustomizable())
@@ -273,7 +274,9 @@ void CQTKRibbonControlTab::DoPropExchange(CQTKPropExchange* pPX)
         _snwprintf(name, 32, L"Tab%i", i);
         name[31] = 0;
         CQTKPropExchangeSection section(pPX->GetSection(name));
-        section->m_pContext = this;
+        // The owner goes in the second context: the first carries the command bars' exchange
+        // record down to the controls of the tab's groups, and sections do not pass the second on.
+        section->m_pSecondContext = this;
         CObject* pObject = nullptr;
         if (!section->ExchangeRuntimeClass(&pObject, RUNTIME_CLASS(CQTKRibbonTab)) || !pObject)
             AfxThrowArchiveException(CArchiveException::badClass);
@@ -401,7 +404,7 @@ void CQTKRibbonControlTab::SetSelectedItem(CQTKTabManagerItem* pItem)
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX)
 {
     // Only the tab strip's own load puts itself into the exchange of a tab.
-    CQTKRibbonControlTab* pOwner = static_cast<CQTKRibbonControlTab*>(pPX->m_pContext);
+    CQTKRibbonControlTab* pOwner = static_cast<CQTKRibbonControlTab*>(pPX->m_pSecondContext);
     if (!pOwner)
         return;
     pTab->m_pRibbonBar = pOwner->GetRibbonBar();

@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_scrollable_bar.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 
@@ -110,10 +111,52 @@ CQTKRibbonBar* CQTKRibbonGroupControlPopup::GetRibbonBar() const
         return nullptr;
     if (Parent->IsRibbonBar())
         return static_cast<CQTKRibbonBar*>(Parent);
-    // The popups that show groups work for the ribbon their groups came from.
-    if (CQTKRibbonScrollableBar::FromBar(Parent) && m_pGroup)
-        return m_pGroup->GetRibbonBar();
+    if (CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, Parent))
+        return pGroupPopup->GetRibbonBar();
+    if (CQTKRibbonTabPopupToolBar* pTabPopup = DYNAMIC_DOWNCAST(CQTKRibbonTabPopupToolBar, Parent))
+        return pTabPopup->GetRibbonBar();
+    if (CQTKRibbonBarMorePopupToolBar* pMorePopup = DYNAMIC_DOWNCAST(CQTKRibbonBarMorePopupToolBar, Parent))
+        return pMorePopup->m_pRibbonBar;
     return nullptr;
+}
+
+BOOL CQTKRibbonGroupControlPopup::SetPopupOpen(BOOL bOpen)
+{
+    if (bOpen) {
+        CQTKPopupToolBar* pPopup = nullptr;
+        if (m_pGroup) {
+            CQTKRibbonGroupPopupToolBar* pGroupPopup = new CQTKRibbonGroupPopupToolBar(m_pGroup);
+            pGroupPopup->CommandBars = Parent ? Parent->FindCommandBars() : nullptr;
+            pGroupPopup->Customizable = FALSE;
+            pPopup = pGroupPopup;
+        } else {
+            pPopup = new CQTKPopupToolBar();
+        }
+        SetCommandBar(pPopup);
+        pPopup->InternalRelease();
+        return CQTKControlPopup::SetPopupOpen(TRUE);
+    }
+
+    CQTKCommandBar* pBar = CommandBar;
+    if (!pBar) {
+        RedrawInParent(FALSE);
+        return FALSE;
+    }
+    // The popup worked on a copy of the group: what was changed there comes back to the ribbon.
+    pBar->InternalAddRef();
+    const BOOL bClosed = CQTKControlPopup::SetPopupOpen(FALSE);
+    CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, pBar);
+    CQTKRibbonBar* pRibbon = m_pGroup ? m_pGroup->GetRibbonBar() : nullptr;
+    if (pRibbon && pGroupPopup && pGroupPopup->GetRibbonGroup()) {
+        const int nSelected = pRibbon->SelectedIndex;
+        CQTKRibbonGroup* pGroup = m_pGroup;
+        pGroup->RemoveAll();
+        pGroup->Copy(pGroupPopup->GetRibbonGroup());
+        pRibbon->SelectedIndex = nSelected;
+    }
+    pBar->InternalRelease();
+    RedrawInParent(FALSE);
+    return bClosed;
 }
 
 void CQTKRibbonGroupControlPopup::Copy(CQTKControl* pSource, BOOL bRecursive)
@@ -245,6 +288,9 @@ void CQTKRibbonGroup::OnAdded()
         return;
     CQTKControls* pControls = m_pParent->GetControls();
     const BOOL bShown = IsShownInParent();
+    m_pControlGroupOption->RibbonGroup = this;
+    m_pControlGroupPopup->m_pGroup = this;
+    m_pControlGroupPopup->RibbonGroup = this;
     for (CQTKControl* pControl : {static_cast<CQTKControl*>(m_pControlGroupOption),
                                   static_cast<CQTKControl*>(m_pControlGroupPopup)}) {
         pControl->InternalAddRef();
@@ -269,17 +315,15 @@ void CQTKRibbonGroup::OnAdded()
 void CQTKRibbonGroup::OnRemoved()
 {
     RemoveAll();
-    if (m_pRibbonBar && m_pParent == static_cast<CQTKCommandBar*>(m_pRibbonBar)) {
-        m_pControlGroupPopup->m_pGroup = nullptr;
-        m_pControlGroupPopup->RibbonGroup = nullptr;
-        if (m_pControlGroupPopup->GetControls())
-            LeaveCollection(m_pControlGroupPopup);
-        if (m_pRibbonBar->GetHighlightedGroup() == this)
-            m_pRibbonBar->m_pHighlightedGroup = nullptr;
-    }
+    if (m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this)
+        m_pRibbonBar->m_pHighlightedGroup = nullptr;
+    // Both auxiliary controls leave whatever bar hosts the group, a popup toolbar included, so
+    // that no bar keeps a button standing for a group that is gone.
+    m_pControlGroupPopup->m_pGroup = nullptr;
+    m_pControlGroupPopup->RibbonGroup = nullptr;
+    LeaveCollection(m_pControlGroupPopup);
     m_pControlGroupOption->RibbonGroup = nullptr;
-    if (m_pControlGroupOption->GetControls())
-        LeaveCollection(m_pControlGroupOption);
+    LeaveCollection(m_pControlGroupOption);
 }
 
 void CQTKRibbonGroup::Copy(CQTKRibbonGroup* pSource)
@@ -380,18 +424,18 @@ void CQTKRibbonGroup::Draw(CDC* pDC, CRect rcClip)
     if (pRibbon)
         pRibbon->DrawGroup(pDC, this);
     CQTKPaintManager* pPaintManager = m_pParent ? m_pParent->ResolvePaintManager() : nullptr;
-    BOOL bVisibleBefore = FALSE;
+    CQTKControl* pPrevious = nullptr;
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* pControl = m_arrControls[i];
         if (!pControl->IsVisible())
             continue;
-        if (pControl->GetBeginGroup() && bVisibleBefore && pPaintManager) {
+        if (pControl->GetBeginGroup() && pPrevious && pPaintManager) {
             if (!ControlsGrouping)
                 pPaintManager->DrawCommandBarSeparator(pDC, m_pParent, pControl, TRUE);
             else if (!pControl->Wrap)
-                pPaintManager->DrawSeparatorBetweenControls(pDC, m_pParent, nullptr, pControl, TRUE);
+                pPaintManager->DrawSeparatorBetweenControls(pDC, m_pParent, pPrevious, pControl, TRUE);
         }
-        bVisibleBefore = TRUE;
+        pPrevious = pControl;
         CRect rcIntersect;
         if (rcIntersect.IntersectRect(pControl->GetRect(), rcClip))
             pControl->Draw(pDC);
@@ -429,9 +473,13 @@ void CQTKRibbonGroup::DoPropExchange(CQTKPropExchange* pPX)
             saved[i]->DoPropExchange(item.Get());
         }
     } else {
-        m_pGroups = static_cast<CQTKRibbonGroups*>(pPX->m_pContext);
-        m_pRibbonBar = m_pGroups ? m_pGroups->GetRibbonBar() : nullptr;
-        m_pParent = m_pRibbonBar;
+        // The links come from the collection reading the group (the exchange's context belongs
+        // to the command bars' own reading, which the controls below rely on).
+        if (m_pGroups) {
+            m_pRibbonBar = m_pGroups->GetRibbonBar();
+            if (!m_pParent)
+                m_pParent = m_pRibbonBar;
+        }
         OnAdded();
         RemoveAll();
 

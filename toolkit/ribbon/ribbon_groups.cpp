@@ -11,7 +11,6 @@
 #include "toolkit/commandbars/command_bar_save_list.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
-#include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_scrollable_bar.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -116,11 +115,13 @@ void CQTKRibbonGroups::DoPropExchange(CQTKPropExchange* pPX)
         _snwprintf(name, 32, L"Group%i", i);
         name[31] = 0;
         CQTKPropExchangeSection section(pPX->GetSection(name));
-        section->m_pContext = this;
         CObject* object = nullptr;
         if (!section->ExchangeRuntimeClass(&object, RUNTIME_CLASS(CQTKRibbonGroup)) || !object)
             AfxThrowArchiveException(CArchiveException::badClass);
         CQTKRibbonGroup* pGroup = static_cast<CQTKRibbonGroup*>(object);
+        pGroup->m_pGroups = this;
+        pGroup->m_pRibbonBar = GetRibbonBar();
+        pGroup->m_pParent = m_pTab ? m_pTab->GetParent() : nullptr;
         // A group read only in part leaves nothing behind: its controls and auxiliary controls
         // leave the bar before the group goes.
         try {
@@ -220,36 +221,4 @@ void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, i
             return;
         }
     }
-}
-
-// ---------------------------------------------------------------------------------------------
-// What the tab asks of its groups collection.
-
-CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab* pTab)
-{
-    return new CQTKRibbonGroups(pTab);
-}
-
-void QTKRibbonReleaseGroups(CQTKRibbonGroups* pGroups)
-{
-    if (pGroups)
-        pGroups->InternalRelease();
-}
-
-void QTKRibbonRemoveAllGroups(CQTKRibbonGroups* pGroups)
-{
-    if (pGroups)
-        pGroups->RemoveAll();
-}
-
-void QTKRibbonCopyGroups(CQTKRibbonGroups* pGroups, CQTKRibbonGroups* pSource)
-{
-    if (pGroups)
-        pGroups->Copy(pSource);
-}
-
-void QTKRibbonExchangeGroups(CQTKRibbonGroups* pGroups, CQTKPropExchange* pPX)
-{
-    if (pGroups)
-        pGroups->DoPropExchange(pPX);
 }

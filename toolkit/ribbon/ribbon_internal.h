@@ -14,16 +14,7 @@ class CQTKTabManager;
 CQTKCommandBar* QTKRibbonTabControlBar(CQTKTabManager* pTabManager);
 
 class CQTKRibbonTab;
-class CQTKRibbonGroups;
-// The groups collection of a new tab, linked to it; its release and emptying.
-CQTKRibbonGroups* QTKRibbonNewGroupsOfTab(CQTKRibbonTab* pTab);
-void QTKRibbonReleaseGroups(CQTKRibbonGroups* pGroups);
-void QTKRibbonRemoveAllGroups(CQTKRibbonGroups* pGroups);
-void QTKRibbonCopyGroups(CQTKRibbonGroups* pGroups, CQTKRibbonGroups* pSource);
 class CQTKPropExchange;
-void QTKRibbonExchangeGroups(CQTKRibbonGroups* pGroups, CQTKPropExchange* pPX);
 // A tab loaded through the tab control's exchange takes the control's bar and tab manager.
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX);
-class CQTKRibbonTabPopupToolBar;
-// The tab popup as the command bar it is.
-CQTKCommandBar* QTKRibbonTabPopupAsBar(CQTKRibbonTabPopupToolBar* pPopup);
+

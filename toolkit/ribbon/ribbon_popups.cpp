@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -247,12 +248,11 @@ CSize CQTKRibbonTabPopupToolBar::CalcLayoutSize(int, DWORD)
 
 BOOL CQTKRibbonTabPopupToolBar::NavigateControls(int nCode)
 {
-    const int kEscape = 4;
-    if (nCode != kEscape)
+    if (nCode != QTK_NAVIGATE_ESCAPE)
         DestroyKeyboardTips();
-    if (m_pRibbonBar && m_pRibbonBar->NavigateSpatially(nCode))
+    if (QTKRibbonNavigateSpatially(this, nCode))
         return TRUE;
-    if (nCode == kEscape && m_pRibbonBar && m_pRibbonBar->GetTrackingMode() == 0) {
+    if (nCode == QTK_NAVIGATE_ESCAPE && m_pRibbonBar && m_pRibbonBar->GetTrackingMode() == 0) {
         // Outside keyboard mode Escape leaves the whole popup chain, not just this level.
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
         return TRUE;
@@ -391,10 +391,9 @@ CSize CQTKRibbonGroupPopupToolBar::CalcLayoutSize(int, DWORD)
 
 BOOL CQTKRibbonGroupPopupToolBar::NavigateControls(int nCode)
 {
-    const int kEscape = 4;
-    if (nCode != kEscape)
+    if (nCode != QTK_NAVIGATE_ESCAPE)
         DestroyKeyboardTips();
-    if (m_pRibbonBar && m_pRibbonBar->NavigateSpatially(nCode))
+    if (QTKRibbonNavigateSpatially(this, nCode))
         return TRUE;
     return CQTKPopupToolBar::NavigateControls(nCode);
 }

@@ -17,12 +17,12 @@ CQTKRibbonTab::CQTKRibbonTab()
     : m_pGroups(nullptr), m_pRibbonBar(nullptr), m_pParent(nullptr), Id(0), ContextColor(0),
       m_pContextHeader(nullptr)
 {
-    m_pGroups = QTKRibbonNewGroupsOfTab(this);
+    m_pGroups = new CQTKRibbonGroups(this);
 }
 
 CQTKRibbonTab::~CQTKRibbonTab()
 {
-    QTKRibbonReleaseGroups(m_pGroups);
+    m_pGroups->InternalRelease();
     m_pGroups = nullptr;
 }
 
@@ -60,7 +60,7 @@ void CQTKRibbonTab::SetVisible(BOOL bVisible)
 
 void CQTKRibbonTab::OnRemoved()
 {
-    QTKRibbonRemoveAllGroups(m_pGroups);
+    m_pGroups->RemoveAll();
 }
 
 void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
@@ -75,7 +75,7 @@ void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
     m_strToolTip = pSource->m_strToolTip;
     if (m_pTabManager && pSource->IsSelected())
         Select();
-    QTKRibbonCopyGroups(m_pGroups, pSource->m_pGroups);
+    m_pGroups->Copy(pSource->m_pGroups);
 }
 
 CQTKRibbonGroup* CQTKRibbonTab::FindGroup(int nId) const
@@ -107,7 +107,7 @@ void CQTKRibbonTab::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeStringProperty(pPX, L"CustomizeCaption", &CustomizeCaption, L"");
 
     CQTKPropExchangeSection section(pPX->GetSection(L"Groups"));
-    QTKRibbonExchangeGroups(m_pGroups, section.Get());
+    m_pGroups->DoPropExchange(section.Get());
 }
 
 CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)

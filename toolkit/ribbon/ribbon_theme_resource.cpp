@@ -199,7 +199,7 @@ void CQTKRibbonThemeResource::DrawMorePopupToolBarFrame(CDC* pDC, CQTKCommandBar
         DrawPicture(pDC, L"POPUPBARFRAME", rcClient, 0, 1, rcMargins, FALSE, FALSE);
 }
 
-void QTKRegisterRibbonThemeCreators()
+extern "C" void QTKRegisterRibbonThemeCreators()
 {
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeResource", &CreateResourceTheme);
     // The default ribbon look of every command-bar theme; the image theme stands in for the

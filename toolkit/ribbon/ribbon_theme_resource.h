@@ -50,6 +50,49 @@ public:
 };
 
 // Puts the ribbon themes of this library into the command-bar themes' creation table, the image
-// theme standing in as the default ribbon look. Safe to call any number of times; the ribbon
-// bar calls it before it first asks for a ribbon paint manager.
-void QTKRegisterRibbonThemeCreators();
+// theme standing in as the default ribbon look. Safe to call any number of times.
+//
+// The creation table calls it itself before its first use, in every program that links this
+// library (the table's weak reference in toolkit/themes/frame_ribbon_factory.cpp, and this
+// library's link option that keeps the function): users need not call it.
+extern "C" void QTKRegisterRibbonThemeCreators();
+
+// How one ribbon tab looks, from the states of the tab, its strip and its ribbon.
+struct QTKRibbonTabState
+{
+    BOOL bSelected;         // the strip's selected tab
+    BOOL bHot;              // the strip's highlighted tab
+    BOOL bPressed;          // the strip's pressed tab
+    BOOL bStripFocused;     // the strip has the keyboard focus
+    BOOL bMinimized;        // the ribbon is minimised
+    BOOL bPopupOpen;        // the tab popup of the minimised ribbon is open
+    BOOL bControlSelected;  // the strip, as a control of the ribbon, is selected
+    BOOL bBackstageOpen;
+};
+struct QTKRibbonTabLook
+{
+    BOOL bSelected;
+    BOOL bHot;
+    BOOL bFocused;
+    BOOL bPressed;
+};
+QTKRibbonTabLook QTKRibbonTabLookOf(const QTKRibbonTabState& state);
+
+// The picture and part a tab of that look is drawn with: "RIBBONTAB", or "CONTEXTTAB%s" for the
+// tab's colour (nContextHeight is that picture's whole height, 0 when the style lacks it). A null
+// name draws nothing.
+struct QTKRibbonTabPicture
+{
+    LPCWSTR lpszName;
+    int nPart;
+    int nParts;
+};
+QTKRibbonTabPicture QTKRibbonTabPictureOf(const QTKRibbonTabLook& look, int nContextColor, int nContextHeight);
+
+// Where a group's caption text goes in its caption strip: moved up a pixel, clear of the option
+// button (a square as high as the strip and a pixel), and 2 pixels in from both sides.
+CRect QTKRibbonGroupCaptionTextRect(const CRect& rcCaption, BOOL bOptionButton, int nGroupCaptionHeight);
+// The part of a segmented strip picture for a button's state.
+int QTKSegmentedButtonPart(CQTKControl* pControl);
+// The part of a "FILEBUTTON" picture of 7 or 3 parts for a system button's state.
+int QTKFileButtonPart(int nImageCount, BOOL bEnabled, BOOL bPopupOpen, int nSelected);

@@ -81,6 +81,10 @@ void CQTKRibbonMarkupFrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* p
 
     CWnd* frame = CWnd::FromHandle(hWnd);
     CQTKBufferDC buffer(pDC->m_hDC, rcCaption);
+    // Whatever no part covers (a theme without its parts, the glass under composition) keeps what
+    // was there instead of the buffer's blank bitmap.
+    ::BitBlt(buffer.m_hDC, rcCaption.left, rcCaption.top, rcCaption.Width(), rcCaption.Height(), pDC->m_hDC,
+             rcCaption.left, rcCaption.top, SRCCOPY);
     if (!pHook->IsDwmEnabled())
         DrawCaptionBackground(&buffer, rcCaption, frame, pHook->IsActive());
     DrawFrameIcon(&buffer, pHook, rcCaption);
@@ -122,9 +126,25 @@ void CQTKRibbonMarkupFrameTheme::DrawFrameBorders(CDC* pDC, CQTKCommandBarsFrame
         {FramePartRight, CRect(C.right, C.top + h, W.right, C.bottom)},
         {FramePartBottom, CRect(W.left, C.bottom, W.right, W.bottom)},
     };
+    // The parts draw through GDI+, which on a window DC clips to a box of the client area's size
+    // at the window's origin (measured under Wine): drawn there directly, the right and bottom
+    // borders would be cut off. So they are composed in a buffer over the window, copied back
+    // through a clip of the bands only (whatever no part covers keeps what was there).
+    CQTKSavedClip savedClip(pDC->m_hDC);
+    HRGN hBands = ::CreateRectRgn(0, 0, 0, 0);
+    for (const Band& band : bands)
+    {
+        HRGN hBand = ::CreateRectRgnIndirect(&band.rc);
+        ::CombineRgn(hBands, hBands, hBand, RGN_OR);
+        ::DeleteObject(hBand);
+    }
+    ::ExtSelectClipRgn(pDC->m_hDC, hBands, savedClip.HadClip() ? RGN_AND : RGN_COPY);
+    ::DeleteObject(hBands);
+    CQTKBufferDC buffer(pDC->m_hDC, W);
+    ::BitBlt(buffer.m_hDC, 0, 0, W.Width(), W.Height(), pDC->m_hDC, 0, 0, SRCCOPY);
     for (const Band& band : bands)
     {
         if (CQTKMarkupThemePart* part = GetFramePart(band.kind, active))
-            part->RenderPart(pDC, band.rc);
+            part->RenderPart(&buffer, band.rc);
     }
 }

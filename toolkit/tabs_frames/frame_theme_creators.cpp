@@ -1,5 +1,6 @@
 #include "toolkit/tabs_frames/frame_theme_creators.h"
 
+#include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_system.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
@@ -17,8 +18,9 @@ CQTKFramePaintManager* CreateOffice2007ImageFrame(CQTKPaintManager* pPaintManage
 }
 }  // namespace
 
-void QTKRegisterFrameThemeCreators()
+extern "C" void QTKRegisterFrameThemeCreators()
 {
+    QTKRegisterCommandBarsFrameHook();
     QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", &CreateOffice2007SystemFrame);
     QTKRegisterFramePaintManagerCreator("CQTKRibbonOffice2007FrameTheme", &CreateOffice2007ImageFrame);
 }

@@ -37,8 +37,31 @@ CreatorRow g_rows[] = {
     {"CQTKRibbonThemeResource", true, nullptr, nullptr},
 };
 
+// The frame library's registration, present in every program that links that library (its link
+// option keeps it) and null in a program without themed frames. A weak reference, because this
+// table sits below the frame library: a strong one would make every command-bar program link it.
+extern "C" void QTKRegisterFrameThemeCreators() __attribute__((weak));
+// The ribbon library's registration, in the same way.
+extern "C" void QTKRegisterRibbonThemeCreators() __attribute__((weak));
+
+// Before the table's first use, the linked libraries put in their creators, so that a program
+// gets its frame themes without having to know about a registration call. A registration or
+// withdrawal by the program comes after them and so always has the last word.
+void FillFromLinkedLibraries()
+{
+    static bool filled = false;
+    if (filled)
+        return;
+    filled = true;
+    if (QTKRegisterFrameThemeCreators)
+        QTKRegisterFrameThemeCreators();
+    if (QTKRegisterRibbonThemeCreators)
+        QTKRegisterRibbonThemeCreators();
+}
+
 CreatorRow* FindRow(LPCSTR lpszClassName, bool bRibbon)
 {
+    FillFromLinkedLibraries();
     if (!lpszClassName)
         return nullptr;
     for (CreatorRow& row : g_rows) {

@@ -1,6 +1,8 @@
 // One creation table for the frame and ribbon themes, whose classes live in the tabs-and-frames
-// and ribbon subsystems. Those subsystems register a creator per class; until one is registered
-// the table answers null, and every caller copes with a missing frame or ribbon paint manager.
+// and ribbon subsystems. Those subsystems register a creator per class (the frame library's own
+// are put in before the table's first use, in every program that links that library); until one
+// is registered the table answers null, and every caller copes with a missing frame or ribbon
+// paint manager.
 #pragma once
 
 #include <windows.h>

@@ -12,17 +12,19 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/control_gallery.h"
+#include "toolkit/commandbars/control_gallery_items.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/themes/paint_manager.h"
 
-namespace
-{
 // Sizes by button style: large 40 x 66, medium 60 x 22, small 22 x 22. Width and Height, when
 // set, win. Tag 1 gives the button a large icon, so the group makes it large.
 class CSizedButton : public CQTKControlButton
@@ -43,6 +45,9 @@ public:
         }
     }
     CQTKImageManagerIcon* GetImage(int) override { return Tag == 1 ? LargeIcon() : nullptr; }
+    // Records which buttons drew, by id.
+    void Draw(CDC*) override { s_drawn.push_back(Id); }
+    static std::vector<int> s_drawn;
 
     static CQTKImageManagerIcon* LargeIcon()
     {
@@ -51,6 +56,35 @@ public:
     }
 };
 IMPLEMENT_DYNCREATE(CSizedButton, CQTKControlButton)
+std::vector<int> CSizedButton::s_drawn;
+
+// A gallery of ten items, 20 pixels wide each, without borders or scroll bar.
+class CTenItemGallery : public CQTKControlGallery
+{
+    DECLARE_DYNCREATE(CTenItemGallery)
+public:
+    CTenItemGallery()
+    {
+        ShowScrollBar = FALSE;
+        ShowBorders = FALSE;
+    }
+    CQTKControlGalleryItems* GetItems() const override
+    {
+        static CQTKControlGalleryItems* s_pItems = [] {
+            CQTKControlGalleryItems* pItems = new CQTKControlGalleryItems();
+            pItems->ItemSize = CSize(20, 20);
+            for (int i = 0; i < 10; ++i)
+                pItems->AddItem(100 + i, L"Item");
+            return pItems;
+        }();
+        return s_pItems;
+    }
+};
+IMPLEMENT_DYNCREATE(CTenItemGallery, CQTKControlGallery)
+
+namespace
+{
+
 
 // A ribbon whose groups row has the height the test gives.
 class CFixedRibbon : public CQTKRibbonBar
@@ -60,7 +94,17 @@ public:
     int m_nGroupsHeight = 0;
 };
 
-struct ButtonSpec
+// The blank look with a launcher of the size the image themes report.
+class CLauncherRibbonPaintManager : public CQTKBlankRibbonPaintManager
+{
+public:
+    using CQTKBlankRibbonPaintManager::CQTKBlankRibbonPaintManager;
+    CSize GetGroupOptionButtonSize() override { return CSize(15, 14); }
+    void DrawGroup(CDC*, CQTKRibbonGroup* pGroup) override { m_groupsDrawn.push_back(pGroup); }
+    std::vector<CQTKRibbonGroup*> m_groupsDrawn;
+};
+
+struct ButtonShape
 {
     BOOL bLarge;
     BOOL bBeginGroup;
@@ -76,17 +120,17 @@ protected:
         EnsureToolkitServices();
         m_pPaint = CQTKPaintManager::CreateTheme(0);
         m_pPaint->RefreshMetrics();
-        m_pRibbonPaint = new CQTKBlankRibbonPaintManager(m_pPaint);
+        m_pRibbonPaint = new CLauncherRibbonPaintManager(m_pPaint);
         m_pRibbonPaint->RefreshMetrics();
         m_pRibbonPaint->GroupSpacing = 0;
         m_pPaint->m_pRibbonPaintManager = m_pRibbonPaint;
 
         m_pRibbon = new CFixedRibbon();
-        m_pRibbon->PaintManager = m_pPaint;
+        m_pRibbon->SetPaintManager(m_pPaint);
         // Room for three 22-high rows of controls, with a column of 66 to centre in.
         m_pRibbon->m_nGroupsHeight = m_pRibbonPaint->GroupCaptionHeight + 76;
         m_pHost = new CQTKToolBar();
-        m_pHost->PaintManager = m_pPaint;
+        m_pHost->SetPaintManager(m_pPaint);
         m_pHost->ButtonSize = CSize(22, 22);
         m_pTab = new CQTKRibbonTab();
         m_pTab->m_pRibbonBar = m_pRibbon;
@@ -102,22 +146,25 @@ protected:
         delete m_pTab;
         m_pHost->InternalRelease();
         m_pRibbon->InternalRelease();
+        // The ribbon look goes first, while the paint manager it reads from still exists.
+        m_pPaint->m_pRibbonPaintManager = nullptr;
+        m_pRibbonPaint->InternalRelease();
         m_pPaint->InternalRelease();
     }
 
     CQTKRibbonGroups* Groups() { return m_pTab->GetGroups(); }
 
-    CQTKRibbonGroup* AddGroup(const std::vector<ButtonSpec>& buttons, LPCWSTR lpszCaption = L"")
+    CQTKRibbonGroup* AddGroup(const std::vector<ButtonShape>& buttons, LPCWSTR lpszCaption = L"")
     {
         CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
         pGroup->Caption = lpszCaption;
         Groups()->InsertAt(Groups()->GetCount(), pGroup);
-        for (const ButtonSpec& spec : buttons) {
+        for (const ButtonShape& shape : buttons) {
             CSizedButton source;
-            source.Tag = spec.bLarge ? 1 : 0;
-            source.BeginGroup = spec.bBeginGroup;
-            source.Width = spec.cx;
-            source.Height = spec.cy;
+            source.Tag = shape.bLarge ? 1 : 0;
+            source.BeginGroup = shape.bBeginGroup;
+            source.Width = shape.cx;
+            source.Height = shape.cy;
             EXPECT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
         }
         return pGroup;
@@ -134,7 +181,7 @@ protected:
     int CaptionHeight() const { return m_pRibbonPaint->GroupCaptionHeight; }
 
     CQTKPaintManager* m_pPaint = nullptr;
-    CQTKBlankRibbonPaintManager* m_pRibbonPaint = nullptr;
+    CLauncherRibbonPaintManager* m_pRibbonPaint = nullptr;
     CFixedRibbon* m_pRibbon = nullptr;
     CQTKToolBar* m_pHost = nullptr;
     CQTKRibbonTab* m_pTab = nullptr;
@@ -170,11 +217,14 @@ TEST_F(RibbonGroupTest, ControlsSitBeforeTheirGroupsOptionButtonInTheBar)
     EXPECT_EQ(pInserted, pFirst->GetAt(0));
     EXPECT_EQ(pInserted, pControls->ControlAt(pFirst->GetControlGroupOption()->GetIndex() - 3));
 
-    // Removing from the bar drops it from the group too, and the other way round.
+    // Removing lets the control go from the bar as well, with its link to the group.
     CQTKControl* pLast = pFirst->GetAt(2);
+    pLast->InternalAddRef();
     pFirst->Remove(pLast);
     EXPECT_EQ(2, pFirst->GetCount());
     EXPECT_EQ(nullptr, pLast->RibbonGroup);
+    EXPECT_EQ(nullptr, pLast->GetControls());
+    pLast->InternalRelease();
 
     const int nBefore = pControls->GetCount();
     Groups()->RemoveAll();
@@ -211,7 +261,7 @@ TEST_F(RibbonGroupTest, LevelZeroStacksARunOfLargeButtonsUnlessASegmentBreaksIt)
     struct Case
     {
         const char* name;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         BOOL bReduced;
         std::vector<int> styles;
         int nWidth;   // after the reduction
@@ -282,7 +332,7 @@ TEST_F(RibbonGroupTest, AWideCaptionOnlyGivesUpCaptionWidthAndNeverCollapses)
     struct Case
     {
         const char* name;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         LPCWSTR lpszCaption;
         BOOL bCaptionShrinks;
     };
@@ -336,7 +386,7 @@ TEST_F(RibbonGroupTest, CentringGivesEqualGapsInAColumn)
     const Case cases[] = {{"two of 20", 20, 2, {8, 16}}, {"three of 18", 18, 3, {3, 6, 9}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::vector<ButtonSpec> buttons(c.nCount, ButtonSpec{FALSE, FALSE, 50, c.nHeight});
+        std::vector<ButtonShape> buttons(c.nCount, ButtonShape{FALSE, FALSE, 50, c.nHeight});
         CQTKRibbonGroup* pGroup = AddGroup(buttons);
         pGroup->ControlsCentering = TRUE;
         pGroup->BeginLayout(&m_dc);
@@ -377,7 +427,7 @@ TEST_F(RibbonGroupTest, GroupedLayoutTakesRowsByHeightAndBreaks)
         SCOPED_TRACE(c.name);
         const int d = m_pRibbonPaint->GetControlRowHeight();
         m_pRibbon->m_nGroupsHeight = CaptionHeight() + DpiScaleVertical(9) + c.nRowHeights * d + 1;
-        std::vector<ButtonSpec> buttons;
+        std::vector<ButtonShape> buttons;
         for (DWORD f : c.flags)
             buttons.push_back({FALSE, (f & B) != 0, 30, 22});
         CQTKRibbonGroup* pGroup = AddGroup(buttons);
@@ -396,6 +446,177 @@ TEST_F(RibbonGroupTest, GroupedLayoutTakesRowsByHeightAndBreaks)
                 starts.push_back(i);
         EXPECT_EQ(c.rowStarts, starts);
         Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, AGalleryWidensByWholeItemsUpToAllItems)
+{
+    struct Case
+    {
+        const char* name;
+        int nWidth;
+        int nResizable;
+        int nSpare;
+        BOOL bExpands;
+        int nNewWidth;
+    };
+    // Ten items of 20: the whole gallery is 200 wide.
+    const Case cases[] = {
+        {"less than one item spare", 100, qtkGalleryResizeWidth, 19, FALSE, 100},
+        {"two and a half items spare", 100, qtkGalleryResizeWidth, 50, TRUE, 140},
+        {"more than the items need", 100, qtkGalleryResizeWidth, 500, TRUE, 200},
+        {"not resizable", 100, 0, 50, FALSE, 100},
+        {"no whole item left to show", 190, qtkGalleryResizeWidth, 50, FALSE, 190},
+    };
+    const int h2 = DpiScaleHorizontal(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup({});
+        CTenItemGallery source;
+        source.Width = c.nWidth;
+        source.Height = 60;
+        source.Resizable = c.nResizable;
+        ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, 0));
+        pGroup->BeginLayout(&m_dc);
+        ASSERT_EQ(h2 + c.nWidth + h2, pGroup->CalcWidth(&m_dc));
+        EXPECT_EQ(c.bExpands, pGroup->ExpandGallery(c.nSpare));
+        EXPECT_EQ(h2 + c.nNewWidth + h2, pGroup->CalcWidth(&m_dc));
+        pGroup->PlaceGroup(h2 + c.nNewWidth + h2, 0, 0);
+        pGroup->EndLayout();
+        EXPECT_EQ(c.nNewWidth, pGroup->GetAt(0)->GetRect().Width());
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, SpareWidthWidensOnlyTheLastGroupThatCanGrow)
+{
+    CTenItemGallery gallery;
+    gallery.Width = 100;
+    gallery.Height = 60;
+    gallery.Resizable = qtkGalleryResizeWidth;
+    for (int i = 0; i < 3; ++i)
+        AddGroup({})->InsertCopyAt(&gallery, 0);
+    // The last group's gallery cannot widen.
+    Groups()->GetAt(2)->GetAt(0)->Width = 190;
+    CArray<int, int> widths;
+    for (int i = 0; i < 3; ++i) {
+        Groups()->GetAt(i)->BeginLayout(&m_dc);
+        widths.Add(Groups()->GetAt(i)->CalcWidth(&m_dc));
+    }
+    const std::vector<int> before = {widths[0], widths[1], widths[2]};
+    Groups()->DistributeWidths(&m_dc, widths, before[0] + before[1] + before[2] + 2 * DpiScaleHorizontal(7) + 45);
+    EXPECT_EQ((std::vector<int>{before[0], before[1] + 40, before[2]}), (std::vector<int>{widths[0], widths[1], widths[2]}));
+    for (int i = 0; i < 3; ++i)
+        Groups()->GetAt(i)->EndLayout();
+}
+
+TEST_F(RibbonGroupTest, TheOptionButtonSitsInTheCaptionStripOnlyWhileTheGroupIsExpanded)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL bShowOption;
+        BOOL bCollapse;
+        DWORD dwOptionHide;   // hide bits 1 and 2 of the option button
+        DWORD dwPopupHide;    // hide bit 2 of the popup control
+    };
+    const Case cases[] = {
+        {"shown", TRUE, FALSE, 0, qtkHideWrap},
+        {"shown but collapsed", TRUE, TRUE, qtkHideWrap, 0},
+        {"not shown", FALSE, FALSE, qtkHideGeneric, qtkHideWrap},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}});
+        pGroup->ShowOptionButton = c.bShowOption;
+        pGroup->BeginLayout(&m_dc);
+        const int nWidth = pGroup->CalcWidth(&m_dc);
+        if (c.bCollapse) {
+            ASSERT_TRUE(pGroup->ReduceSize(3, 1));
+        }
+        pGroup->PlaceGroup(nWidth, 10, 5);
+        pGroup->EndLayout();
+        CQTKControl* pOption = pGroup->GetControlGroupOption();
+        EXPECT_EQ(c.dwOptionHide, pOption->GetHideFlags() & (qtkHideGeneric | qtkHideWrap));
+        EXPECT_EQ(c.dwPopupHide, pGroup->GetControlGroupPopup()->GetHideFlags() & qtkHideWrap);
+        EXPECT_EQ(c.bShowOption && !c.bCollapse, pGroup->IsOptionButtonVisible());
+        if (c.dwOptionHide == 0) {
+            // Right and bottom two pixels in from the group's corner, inside the caption strip.
+            const CRect rcGroup = pGroup->GetRect();
+            const CRect rcOption = pOption->GetRect();
+            EXPECT_EQ(rcGroup.right - DpiScaleHorizontal(2), rcOption.right);
+            EXPECT_EQ(rcGroup.bottom - DpiScaleVertical(2), rcOption.bottom);
+            EXPECT_GE(rcOption.top, pGroup->GetCaptionRect().top - DpiScaleVertical(2));
+            EXPECT_LT(rcOption.left, rcOption.right);
+        }
+        if (c.bCollapse) {
+            EXPECT_EQ(pGroup->GetRect(), pGroup->GetControlGroupPopup()->GetRect());
+        }
+        Groups()->RemoveAll();
+    }
+}
+
+TEST_F(RibbonGroupTest, CombosInAColumnShareTheWidestLabel)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({});
+    const LPCWSTR captions[] = {L"Size:", L"A much longer label:", L"Next column:"};
+    for (int i = 0; i < 3; ++i) {
+        CQTKControlComboBox source;
+        source.Caption = captions[i];
+        source.Width = 150;
+        // The third starts a column of its own.
+        source.BeginGroup = i == 2;
+        ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+    }
+    std::vector<int> alone;
+    for (int i = 0; i < 3; ++i) {
+        CQTKControlComboBox* pCombo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(i));
+        // Measured the way the group measures it: with its caption beside it.
+        pCombo->ClassStyle = qtkButtonIconAndCaption;
+        pCombo->MeasureSize(&m_dc);
+        alone.push_back(pCombo->GetLabelWidth());
+    }
+    ASSERT_LT(alone[0], alone[1]);
+    pGroup->BeginLayout(&m_dc);
+    const int nWidth = pGroup->CalcWidth(&m_dc);
+    ASSERT_EQ(pGroup->GetAt(0)->GetRect().left, pGroup->GetAt(1)->GetRect().left);
+    pGroup->PlaceGroup(nWidth, 0, 0);
+    pGroup->EndLayout();
+    const std::vector<int> labels = {DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(0))->GetLabelWidth(),
+                                     DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(1))->GetLabelWidth(),
+                                     DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->GetAt(2))->GetLabelWidth()};
+    EXPECT_EQ((std::vector<int>{alone[1], alone[1], alone[2]}), labels);
+}
+
+TEST_F(RibbonGroupTest, AGroupDrawsItsFrameThenTheVisibleControlsItsClipMeets)
+{
+    CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {TRUE, FALSE}, {TRUE, FALSE}});
+    for (int i = 0; i < 3; ++i)
+        pGroup->GetAt(i)->Id = i + 1;
+    pGroup->BeginLayout(&m_dc);
+    const int nWidth = pGroup->CalcWidth(&m_dc);
+    pGroup->PlaceGroup(nWidth, 0, 0);
+    pGroup->EndLayout();
+    pGroup->GetAt(1)->HideFlags |= qtkHideGeneric;
+    struct Case
+    {
+        const char* name;
+        CRect rcClip;
+        std::vector<int> drawn;
+    };
+    const CRect rcFirst = pGroup->GetAt(0)->GetRect();
+    const Case cases[] = {
+        {"everything", CRect(-1000, -1000, 1000, 1000), {1, 3}},
+        {"only the first control", CRect(rcFirst.left, rcFirst.top, rcFirst.left + 1, rcFirst.top + 1), {1}},
+        {"outside every control", CRect(-50, -50, -40, -40), {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CSizedButton::s_drawn.clear();
+        m_pRibbonPaint->m_groupsDrawn.clear();
+        pGroup->Draw(&m_dc, c.rcClip);
+        EXPECT_EQ(std::vector<CQTKRibbonGroup*>{pGroup}, m_pRibbonPaint->m_groupsDrawn);
+        EXPECT_EQ(c.drawn, CSizedButton::s_drawn);
     }
 }
 
@@ -448,6 +669,52 @@ TEST_F(RibbonGroupTest, ARowThatCannotShrinkStillEndsItsLayout)
     EXPECT_EQ(CRect(0, 0, DpiScaleHorizontal(2) * 2 + 120 + DpiScaleHorizontal(5),
                     m_pRibbon->m_nGroupsHeight - DpiScaleVertical(2) * 2 - DpiScaleVertical(3)),
               pGroup->GetRect());
+}
+
+TEST_F(RibbonGroupTest, TheRibbonsScrollPositionIsClampedToTheOverflow)
+{
+    CQTKRibbonTab* pTab = new CQTKRibbonTab();
+    m_pRibbon->GetControlTab()->InsertItemAt(0, pTab);
+    pTab->m_pRibbonBar = m_pRibbon;
+    pTab->m_pParent = m_pRibbon;
+    m_pRibbon->GetControlTab()->SetSelectedItem(pTab);
+    ASSERT_EQ(pTab, m_pRibbon->GetSelectedTab());
+    for (int g = 0; g < 2; ++g) {
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->m_nAllowReduce = 0;
+        pTab->GetGroups()->InsertAt(g, pGroup);
+        for (int i = 0; i < 3; ++i) {
+            CSizedButton source;
+            source.Tag = 1;
+            ASSERT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+        }
+    }
+    const int nGroup = DpiScaleHorizontal(2) * 2 + 120;
+    const int nTotal = 2 * (nGroup + DpiScaleHorizontal(5)) - DpiScaleHorizontal(7);
+    struct Case
+    {
+        const char* name;
+        int nWidth;
+        int nRequested;
+        int nOffset;
+        BOOL bLeft;
+        BOOL bRight;
+    };
+    const Case cases[] = {
+        {"fits: no offset, no buttons", nTotal, 30, 0, FALSE, FALSE},
+        {"inside the overflow", nTotal - 50, 30, 30, TRUE, TRUE},
+        {"past the overflow", nTotal - 50, 80, 50, TRUE, FALSE},
+        {"at the start", nTotal - 50, 0, 0, FALSE, TRUE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        m_pRibbon->m_nGroupsScrollPos = c.nRequested;
+        pTab->GetGroups()->Layout(&m_dc, c.nWidth, 0, CRect(0, 0, 0, 0));
+        EXPECT_EQ(c.nOffset, pTab->GetGroups()->GetScrollPos());
+        EXPECT_EQ(-c.nOffset, pTab->GetGroups()->GetAt(0)->GetRect().left);
+        EXPECT_EQ(!c.bLeft, (m_pRibbon->m_pControlScrollGroupsLeft->GetHideFlags() & qtkHidePopup) != 0);
+        EXPECT_EQ(!c.bRight, (m_pRibbon->m_pControlScrollGroupsRight->GetHideFlags() & qtkHidePopup) != 0);
+    }
 }
 
 // ---- Storing ---------------------------------------------------------------------------------

@@ -247,11 +247,10 @@ TEST(RibbonThemeResourceWithoutStyle, NothingIsDrawnAndSizesAreZeroExceptTheOpti
 
 // ---- Creation table --------------------------------------------------------------------------
 
-TEST(RibbonThemeResourceCreators, TheImageThemeIsMadeByNameAndAsTheDefaultRibbonLook)
+TEST(RibbonThemeResourceCreators, TheImageThemeIsMadeByNameAndAsTheDefaultRibbonLookWithoutARegistrationCall)
 {
+    // Nothing here registers: linking the ribbon library is enough.
     EnsureToolkitServices();
-    QTKRegisterRibbonThemeCreators();
-    QTKRegisterRibbonThemeCreators();  // a second call changes nothing
     CQTKPaintManager* pOwner = CQTKPaintManager::CreateTheme(0);
     for (const char* name : {"CQTKRibbonThemeResource", "CQTKRibbonThemeOffice2007System"}) {
         SCOPED_TRACE(name);
@@ -266,7 +265,12 @@ TEST(RibbonThemeResourceCreators, TheImageThemeIsMadeByNameAndAsTheDefaultRibbon
     ASSERT_NE(nullptr, pDefault);
     EXPECT_TRUE(pDefault->IsKindOf(RUNTIME_CLASS(CQTKRibbonThemeResource)));
     pOwner->InternalRelease();
-    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeResource", nullptr);
-    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", nullptr);
+
+    // Calling the registration again changes nothing.
+    QTKRegisterRibbonThemeCreators();
+    CQTKRibbonPaintManager* pAgain = QTKCreateRibbonPaintManager("CQTKRibbonThemeResource", nullptr);
+    ASSERT_NE(nullptr, pAgain);
+    EXPECT_TRUE(pAgain->IsKindOf(RUNTIME_CLASS(CQTKRibbonThemeResource)));
+    pAgain->InternalRelease();
 }
 }  // namespace

@@ -198,11 +198,25 @@ TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
         EXPECT_GT(screen_shots::share(shot, captionBand, frame_fixture::TopCenter(scene.active), 2), 0.3)
             << "the caption picture of the state";
     } else {
-        bool found = false;
-        for (int part = 0; part < 24 && !found; ++part)
-            found = screen_shots::share(shot, RECT{0, 0, borders.left, shot.height},
-                                        frame_fixture::MarkupPart(part), 2) > 0.5;
-        EXPECT_TRUE(found) << "the left border shows no markup part";
+        // Each border shows its own part of the state, the far ones as well as the near ones.
+        using System = CQTKFrameThemeOffice2007System;
+        const RECT client = shot.client;
+        const int besideCaption = client.top + ::GetSystemMetrics(SM_CYCAPTION);
+        const struct
+        {
+            const char* name;
+            RECT area;
+            int activePart;
+        } bands[] = {
+            {"top", {client.left, 0, client.right, borders.top}, System::PartBorderTopActive},
+            {"left", {0, besideCaption, client.left, client.bottom}, System::PartBorderLeftActive},
+            {"right", {client.right, besideCaption, shot.width, client.bottom}, System::PartBorderRightActive},
+            {"bottom", {client.left, client.bottom, client.right, shot.height}, System::PartBorderBottomActive},
+        };
+        for (const auto& band : bands) {
+            const COLORREF part = frame_fixture::MarkupPart(band.activePart + (scene.active ? 0 : 1));
+            EXPECT_GT(screen_shots::share(shot, band.area, part, 2), 0.9) << band.name << " border";
+        }
     }
     EXPECT_EQ(0.0, screen_shots::share(shot, captionBand, ::GetSysColor(scene.active ? COLOR_ACTIVECAPTION
                                                                                     : COLOR_INACTIVECAPTION), 0));

@@ -343,6 +343,73 @@ TEST_F(FrameHookTest, OnWindows11AChildFramesMaximizeButtonIsCaption)
     ::DestroyWindow(parent);
 }
 
+// Counts the frames the hook has the theme draw.
+class CountingFrameTheme : public SolidFrameTheme
+{
+public:
+    using SolidFrameTheme::SolidFrameTheme;
+    void DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* pHook) override
+    {
+        ++draws;
+        SolidFrameTheme::DrawFrame(pDC, pHook);
+    }
+    int draws = 0;
+};
+
+TEST_F(FrameHookTest, AMaximisedMdiChildIsLeftToItsFrameWithoutPaintingOrRegion)
+{
+    HWND parent = ::CreateWindowExW(0, L"STATIC", L"parent", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 20, 20, 600, 450,
+                                    nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, parent);
+    CLIENTCREATESTRUCT clientCreate = {nullptr, 0xFF00};
+    HWND mdiClient = ::CreateWindowExW(0, L"MDICLIENT", nullptr, WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 580,
+                                       400, parent, nullptr, nullptr, &clientCreate);
+    ASSERT_NE(nullptr, mdiClient);
+    struct Case
+    {
+        const char* name;
+        DWORD exStyle;
+        bool region;
+        bool painted;
+    } cases[] = {
+        {"maximised MDI child", WS_EX_MDICHILD, false, false},
+        {"maximised plain child", 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostFrame* child = new HostFrame(0);
+        CountingFrameTheme* theme = new CountingFrameTheme(child->m_pPaintManager);
+        child->UseFrameTheme(theme);
+        hosts.emplace_back(child);
+        ASSERT_TRUE(child->m_frame.CreateEx(c.exStyle, AfxRegisterWndClass(0), L"child",
+                                            WS_CHILD | WS_VISIBLE | WS_OVERLAPPEDWINDOW, 10, 10, 300, 200, mdiClient,
+                                            nullptr));
+        child->m_manager.SiteWindow = &child->m_frame;
+        CQTKCommandBarsFrameHook* hook = Enable(child);
+        ASSERT_NE(nullptr, hook);
+        ::ShowWindow(child->Hwnd(), SW_MAXIMIZE);
+        PumpMessages();
+        ASSERT_TRUE(::IsZoomed(child->Hwnd()));
+        ASSERT_EQ(c.exStyle == WS_EX_MDICHILD, hook->IsMaximizedMdiChild() != FALSE);
+
+        const CRect window = child->WindowRect();
+        hook->UpdateFrameRegion(window.Width(), window.Height(), TRUE);
+        HRGN region = CurrentRegion(child->Hwnd());
+        EXPECT_EQ(c.region, region != nullptr);
+        if (region)
+            ::DeleteObject(region);
+
+        theme->draws = 0;
+        child->m_frame.log.clear();
+        ::SendMessageW(child->Hwnd(), WM_NCPAINT, 1, 0);
+        EXPECT_EQ(c.painted, theme->draws > 0);
+        // Handled either way: the system's frame is not painted under the child's own.
+        EXPECT_EQ(0, child->m_frame.Count(WM_NCPAINT));
+        hosts.pop_back();
+    }
+    ::DestroyWindow(parent);
+}
+
 TEST_F(FrameHookTest, ACaptionButtonCommandsOnlyWhenReleasedOverIt)
 {
     CQTKCommandBarsFrameHook* hook = Enable(host);

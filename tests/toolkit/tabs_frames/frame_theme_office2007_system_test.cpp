@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/winapp.h"
+#include "tests/common/frame_host.h"
 #include "tests/toolkit/tabs_frames/frame_theme_fixture.h"
 #include "toolkit/images/markup_theme_part.h"
-#include "toolkit/tabs_frames/frame_theme_creators.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_system.h"
-#include "toolkit/themes/frame_ribbon_factory.h"
 
 using namespace frame_fixture;
 using System = CQTKFrameThemeOffice2007System;
@@ -231,6 +230,14 @@ TEST_F(Office2007SystemFrame, WithoutTheArchiveOnlyTheCaptionTextAndIconAreDrawn
     dc.Detach();
     for (const CPoint& border : {CPoint(150, 1), CPoint(1, 150), CPoint(298, 150), CPoint(150, 198)})
         EXPECT_EQ(kFill, canvas.At(border.x, border.y)) << border.x << "," << border.y;
+    // The caption is drawn through a buffer: past the text, what was there shows through.
+    int keptPixels = 0;
+    for (int y = 4; y < 30; ++y)
+    {
+        for (int x = 220; x < 296; ++x)
+            keptPixels += canvas.At(x, y) == kFill;
+    }
+    EXPECT_EQ(26 * 76, keptPixels) << "the caption without its part is not what was under it";
     // The icon at the caption's left and the text after it are drawn.
     int iconPixels = 0, textPixels = 0;
     for (int y = 5; y < 29; ++y)
@@ -312,9 +319,9 @@ TEST_F(Office2007SystemFrame, RefreshTakesTheSystemCaptionAndThePaintManagersFon
     pm->InternalRelease();
 }
 
+// No registration call anywhere: linking the frame library is enough.
 TEST_F(Office2007SystemFrame, CreatorsAnswerTheLooksRequestsWithBothThemes)
 {
-    QTKRegisterFrameThemeCreators();
     struct Row
     {
         int themeId;
@@ -340,6 +347,10 @@ TEST_F(Office2007SystemFrame, CreatorsAnswerTheLooksRequestsWithBothThemes)
         }
         pm->InternalRelease();
     }
-    QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", nullptr);
-    QTKRegisterFramePaintManagerCreator("CQTKRibbonOffice2007FrameTheme", nullptr);
+
+    // A program's road: frame theming switched on through its command bars.
+    frame_host::HostFrame host(ThemeOffice2000);
+    ASSERT_TRUE(host.Create(CRect(40, 40, 360, 280)));
+    ASSERT_TRUE(host.EnableFrameTheme(TRUE));
+    EXPECT_NE(nullptr, dynamic_cast<System*>(CQTKCommandBarsFrameHook::ResolveFramePaintManager(host.Hook())));
 }

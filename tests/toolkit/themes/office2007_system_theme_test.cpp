@@ -2,11 +2,13 @@
 // table (doubles here), never again on request, and every bar drawing identical to the flat look.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "flat_themes_test_support.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/toolkit/themes/creation_table_support.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/office2007_system_theme.h"
@@ -56,12 +58,15 @@ protected:
     {
         EnsureToolkitServices();
         g_events.clear();
+        m_withdrawn.reset(new WithdrawnFrameThemeCreators());
     }
     void TearDown() override
     {
         QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", nullptr);
         QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", nullptr);
+        m_withdrawn.reset();
     }
+    std::unique_ptr<WithdrawnFrameThemeCreators> m_withdrawn;
 };
 }  // namespace
 

@@ -2,10 +2,12 @@
 // made on first request, refreshed with their paint manager, and deleted or released at its end.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/themes/creation_table_support.h"
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "toolkit/base/accent_color_provider.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -63,12 +65,15 @@ protected:
     {
         EnsureToolkitServices();
         g_events.clear();
+        m_withdrawn.reset(new WithdrawnFrameThemeCreators());
     }
     void TearDown() override
     {
         QTKRegisterFramePaintManagerCreator("CQTKFrameThemeOffice2007System", nullptr);
         QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", nullptr);
+        m_withdrawn.reset();
     }
+    std::unique_ptr<WithdrawnFrameThemeCreators> m_withdrawn;
 };
 
 TEST_F(FrameAndRibbonSeams, WithoutCreatorsThereIsNoFrameOrRibbon)
