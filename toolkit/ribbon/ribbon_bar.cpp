@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -189,6 +190,11 @@ void CQTKRibbonBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     CQTKRibbonQuickAccessControls* pSourceList = pRibbon->m_pQuickAccessControls;
     for (int i = 0; i < pSourceList->GetCount(); ++i)
         m_pQuickAccessControls->InsertCopy(pSourceList->ControlAt(i), -1, FALSE);
+}
+
+CQTKRibbonTabPopupToolBar* CQTKRibbonBar::CreateTabPopupToolBar(CQTKRibbonTab* pTab)
+{
+    return new CQTKRibbonTabPopupToolBar(pTab);
 }
 
 CQTKCommandBar* CQTKRibbonBar::Clone(BOOL bRecursive)

@@ -6,7 +6,6 @@
 BOOL CQTKRibbonBar::CanAddToQuickAccess(CQTKControl*) { return FALSE; }
 BOOL CQTKRibbonBar::OnTabChanging(CQTKRibbonTab*) { return FALSE; }
 void CQTKRibbonBar::OnTabChanged(CQTKRibbonTab*) {}
-CQTKRibbonTabPopupToolBar* CQTKRibbonBar::CreateTabPopupToolBar(CQTKRibbonTab*) { return nullptr; }
 CQTKPopupBar* CQTKRibbonBar::CreateContextMenu(CQTKControl*) { return nullptr; }
 CQTKPopupToolBar* CQTKRibbonBar::CreateMoreQuickAccessPopup() { return nullptr; }
 

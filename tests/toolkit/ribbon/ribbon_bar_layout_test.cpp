@@ -16,6 +16,8 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -416,6 +418,67 @@ TEST_F(RibbonLayoutTest, ContextualTabsShareHeadersThatWidenAndVanishWithoutRoom
     m_pRibbon->CalcDockingLayout(880, LM_COMMIT);
     EXPECT_EQ(0, pHeaders->GetSize());
     EXPECT_EQ(nullptr, made[1]->GetContextHeader());
+}
+
+TEST_F(RibbonLayoutTest, GroupsAreFoundUnderThePointAndTakeDropsAtTheirInsertionPoint)
+{
+    Create();
+    CQTKRibbonTab* pTab = AddTab(L"Home");
+    pTab->m_pRibbonBar = m_pRibbon;
+    pTab->m_pParent = m_pRibbon;
+    std::vector<CQTKRibbonGroup*> groups;
+    CQTKControlButton* pTemplate = new CQTKControlButton();
+    pTemplate->AssignCaption(L"Record");
+    for (int i = 0; i < 3; ++i) {
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->Caption = L"Cameras";
+        pTab->GetGroups()->InsertAt(i, pGroup);
+        pGroup->InsertCopyAt(pTemplate, -1);
+        groups.push_back(pGroup);
+    }
+    pTemplate->InternalRelease();
+    SelectTab(pTab);
+    m_pRibbon->CalcDockingLayout(880, LM_COMMIT);
+
+    const CRect rcMiddle = groups[1]->GetRect();
+    ASSERT_FALSE(rcMiddle.IsRectEmpty());
+    EXPECT_TRUE(m_pRibbon->GetGroupsRect().PtInRect(rcMiddle.CenterPoint()));
+    EXPECT_EQ(groups[1], m_pRibbon->HitTestGroup(rcMiddle.CenterPoint()));
+    EXPECT_EQ(nullptr, m_pRibbon->HitTestGroup(CPoint(rcMiddle.CenterPoint().x, m_pRibbon->m_rcTabs.top + 2)));
+    m_pRibbon->m_bMinimized = TRUE;
+    EXPECT_EQ(nullptr, m_pRibbon->HitTestGroup(rcMiddle.CenterPoint())) << "minimised";
+    m_pRibbon->m_bMinimized = FALSE;
+    m_pRibbon->m_bGroupsShown = FALSE;
+    EXPECT_EQ(nullptr, m_pRibbon->HitTestGroup(rcMiddle.CenterPoint())) << "groups not shown";
+    m_pRibbon->m_bGroupsShown = TRUE;
+
+    // A drop on a group's free area marks the group's left content edge and lands before its
+    // option button; a non-customisable ribbon keeps the bar's own answer.
+    CPoint ptFree(rcMiddle.right - 3, rcMiddle.top + 3);
+    ASSERT_EQ(nullptr, m_pRibbon->GetControls()->ControlFromPoint(ptFree.x, ptFree.y));
+    CQTKControlButton* pDragged = new CQTKControlButton();
+    CRect rcMark;
+    BOOL bAfter = TRUE;
+    m_pRibbon->Customizable = TRUE;
+    const int nIndex = m_pRibbon->FindInsertionPoint(pDragged, ptFree, rcMark, bAfter);
+    EXPECT_EQ(CRect(rcMiddle.left + DpiScaleHorizontal(2), rcMiddle.top + DpiScaleVertical(2),
+                    rcMiddle.left + DpiScaleHorizontal(8), rcMiddle.top + DpiScaleVertical(22)),
+              rcMark);
+    EXPECT_FALSE(bAfter);
+    EXPECT_EQ(groups[1]->GetControlGroupOption()->GetIndex(), nIndex);
+    m_pRibbon->Customizable = FALSE;
+    CRect rcPlain;
+    m_pRibbon->FindInsertionPoint(pDragged, ptFree, rcPlain, bAfter);
+    EXPECT_NE(rcMark, rcPlain);
+    pDragged->InternalRelease();
+
+    // "Remove all" keeps each group's popup control and option button.
+    m_pRibbon->GetControls()->RemoveAllControls();
+    for (CQTKRibbonGroup* pGroup : groups) {
+        EXPECT_EQ(m_pRibbon, pGroup->GetControlGroupOption()->GetParent());
+        EXPECT_EQ(m_pRibbon, pGroup->GetControlGroupPopup()->GetParent());
+        EXPECT_EQ(0, pGroup->GetCount()) << "the group's own commands go";
+    }
 }
 
 TEST_F(RibbonLayoutTest, CaptionHitTestsGiveTheFramesCodes)

@@ -6,6 +6,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/registrations.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/menu_bar.h"
 #include "toolkit/commandbars/popup_bar.h"
@@ -290,5 +291,41 @@ TEST_F(RibbonBarModelTest, DuplicatesAreFoundByIdTypeAndClassIgnoringOverflow)
     EXPECT_EQ(nullptr, pList->FindDuplicate(probes[0].pControl));
     for (const Probe& probe : probes)
         probe.pControl->InternalRelease();
+}
+TEST_F(RibbonBarModelTest, IconSizeAndKeyboardCuesComeFromTheBarThenTheManager)
+{
+    CommandBarsOptions options;
+    CQTKCommandBars manager;
+    manager.Options = &options;
+    m_pRibbon->CommandBars = &manager;
+    const CSize defaultSize = m_pRibbon->DefaultIconSize(FALSE);
+
+    struct Row
+    {
+        const char* name;
+        CSize own;
+        CSize managers;
+        CSize expected;
+    };
+    const Row rows[] = {
+        {"nothing set", CSize(0, 0), CSize(0, 0), defaultSize},
+        {"manager's", CSize(0, 0), CSize(20, 20), CSize(20, 20)},
+        {"the bar's own wins", CSize(24, 24), CSize(20, 20), CSize(24, 24)},
+    };
+    for (const Row& row : rows) {
+        m_pRibbon->IconSize = row.own;
+        options.ToolbarIconSize = row.managers;
+        EXPECT_EQ(row.expected, m_pRibbon->GetIconSize()) << row.name;
+    }
+
+    manager.KeyboardCuesShown = TRUE;
+    EXPECT_TRUE(m_pRibbon->IsKeyboardCuesVisible());
+    options.HideRibbonKeyboardCues = TRUE;
+    EXPECT_FALSE(m_pRibbon->IsKeyboardCuesVisible());
+    options.HideRibbonKeyboardCues = FALSE;
+    manager.KeyboardCuesShown = FALSE;
+    EXPECT_FALSE(m_pRibbon->IsKeyboardCuesVisible());
+    m_pRibbon->CommandBars = nullptr;
+    EXPECT_TRUE(m_pRibbon->IsKeyboardCuesVisible()) << "without a manager";
 }
 } // namespace
