@@ -93,7 +93,25 @@ protected:
 TEST_F(RibbonTabStripHostTest, ATabSwitchTellsTheOwnerAndRaisesTheFocusEventOnce)
 {
     ASSERT_NE(nullptr, m_hHook);
+    // A group with one button on the first and on the last tab.
+    CQTKControl* buttons[3] = {};
+    for (int i : {0, 2}) {
+        CQTKRibbonGroups* pGroups = m_pStrip->ItemAt(i)->GetGroups();
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroups->InsertAt(0, pGroup);
+        CQTKControlButton source;
+        source.Id = 500 + i;
+        buttons[i] = pGroup->InsertCopyAt(&source, -1);
+        ASSERT_NE(nullptr, buttons[i]);
+    }
+    m_pRibbon->ShowTabGroups(m_pStrip->ItemAt(0));
+    EXPECT_EQ(0u, buttons[0]->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB);
+    EXPECT_NE(0u, buttons[2]->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB);
+
     m_pStrip->ItemAt(2)->Select();
+    // The groups shown follow the tab.
+    EXPECT_NE(0u, buttons[0]->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB);
+    EXPECT_EQ(0u, buttons[2]->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB);
     desktop_input::PumpFor(20);
     EXPECT_EQ(m_pStrip->ItemAt(2), m_pStrip->GetSelectedItem());
     EXPECT_EQ((std::vector<std::string>{"code 100", "focus 3"}), g_seen);
