@@ -131,7 +131,7 @@ void CQTKRibbonScrollableBar::CControlGroupsScroll::OnClick(BOOL, CPoint)
     RedrawInParent();
 }
 
-// --- scrollable part ----------------------------------------------------------------------------
+// --- scrolling mix-in ----------------------------------------------------------------------------
 
 CQTKRibbonScrollableBar::CQTKRibbonScrollableBar()
     : m_nGroupsScrollPos(0), m_pOwnerBar(nullptr), m_pControlScrollGroupsLeft(nullptr),
@@ -153,7 +153,7 @@ void CQTKRibbonScrollableBar::InitScrollButtons(CQTKCommandBar* pBar)
 
 CQTKRibbonScrollableBar* CQTKRibbonScrollableBar::FromBar(CQTKCommandBar* pBar)
 {
-    // The ribbon and its tab and group popups are the only bars that embed the part.
+    // The ribbon and its tab and group popups are the only bars that embed this mix-in.
     return dynamic_cast<CQTKRibbonScrollableBar*>(pBar);
 }
 

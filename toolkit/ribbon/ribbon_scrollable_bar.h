@@ -1,4 +1,4 @@
-// The scrolling part of every bar that shows a row of ribbon groups: the ribbon bar itself and the
+// The scrolling mix-in of every bar that shows a row of ribbon groups: the ribbon bar itself and the
 // tab and group popups. When the groups of the selected tab do not fit even after reduction, two
 // small scroll buttons at the row's edges shift it by a fixed step, repeating while held.
 //

@@ -77,7 +77,7 @@ TEST(RibbonTabPopupPlacement, StaysInTheWorkAreaAndFlipsAboveTheStrip)
             << c.name;
 }
 
-// --- a bar that embeds the scrolling part ----------------------------------------------------
+// --- a bar that embeds the scrolling mix-in ----------------------------------------------------
 
 // A plain command bar with a group row; it records each scroll step and the time it came.
 class ScrollHostBar : public CQTKCommandBar, public CQTKRibbonScrollableBar
@@ -222,10 +222,12 @@ TEST_F(ScrollButtonsTest, ShowScrollButtonsPlacesOrHidesEachAtItsEdge)
         m_pBar->ShowScrollButtons(c.left, c.right);
         EXPECT_EQ(c.left ? 0u : 8u, Left()->GetHideFlags() & 8u) << c.left << c.right;
         EXPECT_EQ(c.right ? 0u : 8u, Right()->GetHideFlags() & 8u) << c.left << c.right;
-        if (c.left)
+        if (c.left) {
             EXPECT_EQ(CRect(row.left - 1, row.top, row.left + 12, row.bottom), Left()->GetRect());
-        if (c.right)
+        }
+        if (c.right) {
             EXPECT_EQ(CRect(row.right - 12, row.top, row.right + 1, row.bottom), Right()->GetRect());
+        }
     }
 }
 
