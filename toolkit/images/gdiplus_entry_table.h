@@ -43,7 +43,8 @@
     X(GdipCreatePath) X(GdipAddPathEllipse) X(GdipCreatePathGradientFromPath)                    \
     X(GdipSetPathGradientCenterColor) X(GdipSetPathGradientSurroundColorsWithCount)              \
     X(GdipSetPathGradientCenterPoint) X(GdipSetPathGradientBlend) X(GdipSetLineBlend) X(GdipFillPie) \
-    X(GdipSetClipRect) X(GdipFillRectangle)
+    X(GdipSetClipRect) X(GdipFillRectangle) X(GdipSetCompositingMode) X(GdipCreateStringFormat)     \
+    X(GdipSetStringFormatTrimming) X(GdipSetStringFormatLineAlign)
 
 struct CQTKGdiPlusEntryTable
 {

@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/singletons.h"
+#include "toolkit/themes/frame_dwm_permission.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/font_cache.h"
@@ -506,6 +507,11 @@ CQTKRibbonPaintManager* CQTKPaintManager::GetRibbonPaintManager()
 BOOL CQTKPaintManager::FrameDwmAllowed()
 {
     return g_bFrameDwmAllowed;
+}
+
+void QTKSetFrameDwmAllowed(BOOL bAllowed)
+{
+    g_bFrameDwmAllowed = bAllowed;
 }
 
 CQTKPaintManager* CQTKPaintManager::CreateTheme(int nThemeId)
