@@ -13,10 +13,20 @@ class WithdrawnFrameThemeCreators
 public:
     WithdrawnFrameThemeCreators()
     {
-        for (LPCSTR name : {"CQTKFrameThemeOffice2007System", "CQTKRibbonOffice2007FrameTheme"})
+        // Every name of the table: the call of the wrong kind for a name is refused and harmless.
+        for (LPCSTR name : {"CQTKFrameThemeOffice2007System", "CQTKFrameThemeOffice2013",
+                            "CQTKFrameThemeNativeWindows10", "CQTKFrameThemeNativeWindows11",
+                            "CQTKFrameThemeVisualStudio2012Dark", "CQTKFrameThemeVisualStudio2012Light",
+                            "CQTKFrameThemeVisualStudio2015", "CQTKFrameThemeVisualStudio2017",
+                            "CQTKFrameThemeVisualStudio2019", "CQTKFrameThemeVisualStudio2022",
+                            "CQTKRibbonOffice2007FrameTheme", "CQTKRibbonThemeOffice2007System",
+                            "CQTKRibbonOffice2013Theme", "CQTKRibbonThemeNativeWindows10",
+                            "CQTKRibbonThemeNativeWindows11", "CQTKRibbonThemeVisualStudio2015",
+                            "CQTKRibbonThemeVisualStudio2017", "CQTKRibbonThemeVisualStudio2019",
+                            "CQTKRibbonThemeVisualStudio2022", "CQTKRibbonThemeResource"}) {
             QTKRegisterFramePaintManagerCreator(name, nullptr);
-        for (LPCSTR name : {"CQTKRibbonThemeResource", "CQTKRibbonThemeOffice2007System"})
             QTKRegisterRibbonPaintManagerCreator(name, nullptr);
+        }
     }
     ~WithdrawnFrameThemeCreators()
     {
