@@ -259,6 +259,21 @@ CQTKBrushDC::~CQTKBrushDC()
         m_brush.DeleteObject();
 }
 
+CQTKMeasureDC::CQTKMeasureDC(HWND hWnd, HFONT hFont) : m_hWnd(hWnd), m_hDC(::GetDC(hWnd)), m_hOldFont(nullptr)
+{
+    m_dc.Attach(m_hDC);
+    if (hFont)
+        m_hOldFont = ::SelectObject(m_hDC, hFont);
+}
+
+CQTKMeasureDC::~CQTKMeasureDC()
+{
+    if (m_hOldFont)
+        ::SelectObject(m_hDC, m_hOldFont);
+    m_dc.Detach();
+    ::ReleaseDC(m_hWnd, m_hDC);
+}
+
 CQTKFontDC::CQTKFontDC(CDC* pDC, CFont* pFont)
     : m_pDC(pDC), m_pOldFont(nullptr), m_pFont(nullptr), m_clrOldText(COLORREF(-1))
 {

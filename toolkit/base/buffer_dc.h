@@ -131,6 +131,25 @@ protected:
     COLORREF m_clrOldText;
 };
 
+// A client DC of a window (the screen's without one) with a font selected, for measuring; the
+// font goes back out and the DC is released at the end of the scope.
+class CQTKMeasureDC
+{
+public:
+    CQTKMeasureDC(HWND hWnd, HFONT hFont);
+    ~CQTKMeasureDC();
+    CQTKMeasureDC(const CQTKMeasureDC&) = delete;
+    CQTKMeasureDC& operator=(const CQTKMeasureDC&) = delete;
+
+    CDC* get() { return &m_dc; }
+
+private:
+    HWND m_hWnd;
+    HDC m_hDC;
+    CDC m_dc;
+    HGDIOBJ m_hOldFont;
+};
+
 class CQTKDCSaveState
 {
 public:

@@ -1,6 +1,7 @@
 // The menu title bar: loading the icon, menu and title controls, the frame's caption buttons placed
 // from the right, the title centred in what the menu and the buttons leave, and the mouse handling
 // that hands caption drags, double clicks and the window menu to the frame.
+#include "toolkit/base/buffer_dc.h"
 #include "toolkit/commandbars/menu_title_bar.h"
 
 #include <algorithm>
@@ -49,30 +50,10 @@ CQTKMenuTitleBar* TitleBarOf(CQTKControl* pControl)
 }
 
 // A client DC of the window with a font selected, for measuring.
-class MeasureDC
+class MeasureDC : public CQTKMeasureDC
 {
 public:
-    MeasureDC(HWND hWnd, CFont* pFont) : m_hWnd(hWnd), m_hDC(::GetDC(hWnd))
-    {
-        m_dc.Attach(m_hDC);
-        m_hOldFont = (pFont && pFont->m_hObject) ? ::SelectObject(m_hDC, pFont->m_hObject) : nullptr;
-    }
-    ~MeasureDC()
-    {
-        if (m_hOldFont)
-            ::SelectObject(m_hDC, m_hOldFont);
-        m_dc.Detach();
-        ::ReleaseDC(m_hWnd, m_hDC);
-    }
-    MeasureDC(const MeasureDC&) = delete;
-    MeasureDC& operator=(const MeasureDC&) = delete;
-    CDC* get() { return &m_dc; }
-
-private:
-    HWND m_hWnd;
-    HDC m_hDC;
-    CDC m_dc;
-    HGDIOBJ m_hOldFont = nullptr;
+    MeasureDC(HWND hWnd, CFont* pFont) : CQTKMeasureDC(hWnd, pFont ? static_cast<HFONT>(pFont->m_hObject) : nullptr) {}
 };
 } // namespace
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
+#include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -46,33 +47,7 @@ void SetHideBit(CQTKControl* pControl, DWORD dwBit, BOOL bSet)
         pControl->SetHideFlags(dwFlags);
 }
 
-// A DC on the bar's window (the screen before it exists) with a font selected for the scope.
-class LayoutDC
-{
-public:
-    LayoutDC(HWND hWnd, HFONT hFont) : m_hWnd(hWnd), m_hDC(::GetDC(hWnd))
-    {
-        m_dc.Attach(m_hDC);
-        m_hOldFont = hFont ? ::SelectObject(m_hDC, hFont) : nullptr;
-    }
-    ~LayoutDC()
-    {
-        if (m_hOldFont)
-            ::SelectObject(m_hDC, m_hOldFont);
-        m_dc.Detach();
-        ::ReleaseDC(m_hWnd, m_hDC);
-    }
-    LayoutDC(const LayoutDC&) = delete;
-    LayoutDC& operator=(const LayoutDC&) = delete;
-    CDC* get() { return &m_dc; }
-
-private:
-    HWND m_hWnd;
-    HDC m_hDC;
-    CDC m_dc;
-    HGDIOBJ m_hOldFont = nullptr;
-};
-
+// The command-bar font the bar's paint manager gives it, or null.
 HFONT BarFontOf(CQTKCommandBar* pBar)
 {
     CQTKPaintManager* pPaintManager = pBar->ResolvePaintManager();
@@ -175,7 +150,7 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
         return CSize(nLength, 0);
 
     {
-        LayoutDC dc(m_hWnd, BarFontOf(this));
+        CQTKMeasureDC dc(m_hWnd, BarFontOf(this));
         int nRowHeight = GetButtonSize().cy;
         for (int i = 0; i < m_pQuickAccessControls->GetCount(); ++i) {
             CQTKControl* pControl = m_pQuickAccessControls->ControlAt(i);
@@ -220,7 +195,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     const BOOL bCaptionShown = pHook != nullptr || m_bCaptionBarShown;
     const BOOL bBackstage = ResolvePaintManager() != nullptr && m_bBackstageMode;
     const BOOL bQuickAccessBelow = m_bQuickAccessShown && m_bShowQuickAccessBelow;
-    LayoutDC dc(m_hWnd, BarFontOf(this));
+    CQTKMeasureDC dc(m_hWnd, BarFontOf(this));
 
     // 1-2: the rows from the top, the caption first.
     CRect rcTabRow(H(2), 0, nWidth - H(2), nTabsHeight);
@@ -558,7 +533,7 @@ void CQTKRibbonBar::LayoutCaptionButtons()
     int nTitleWidth = DpiScaleHorizontal(20);
     {
         HFONT hFont = pFrame ? static_cast<HFONT>(pFrame->m_fntCaptionFont.m_hObject) : nullptr;
-        LayoutDC dc(m_hWnd, hFont);
+        CQTKMeasureDC dc(m_hWnd, hFont);
         SIZE sz = {0, 0};
         if (!strTitle.IsEmpty())
             ::GetTextExtentPoint32W(dc.get()->m_hDC, strTitle, strTitle.GetLength(), &sz);
@@ -638,27 +613,7 @@ void CQTKRibbonBar::LayoutContextHeaders()
                                                         : DpiScaleHorizontal(12));
 
     // 2: runs of adjacent contextual tabs of one colour and caption share a header.
-    CQTKRibbonTabContextHeader* pCurrent = nullptr;
-    for (int i = 0; i < m_pControlTab->GetItemCount(); ++i) {
-        CQTKRibbonTab* pTab = m_pControlTab->ItemAt(i);
-        pTab->m_pContextHeader = nullptr;
-        if (!pTab->IsVisible())
-            continue;
-        if (pTab->ContextColor == 0 || pTab->ContextCaption.IsEmpty()) {
-            pCurrent = nullptr;
-            continue;
-        }
-        const CRect rcTab = pTab->GetRect();
-        if (pCurrent && pCurrent->m_nColor == pTab->ContextColor && pCurrent->m_strCaption == pTab->ContextCaption) {
-            pCurrent->m_pLastTab = pTab;
-            pCurrent->m_rcRect.right = rcTab.right;
-            pTab->m_pContextHeader = pCurrent;
-            continue;
-        }
-        pCurrent = new CQTKRibbonTabContextHeader(pTab);
-        pCurrent->m_rcRect.SetRect(rcTab.left, m_rcCaption.top + DpiScaleVertical(4), rcTab.right, m_rcCaption.bottom);
-        m_pContextHeaders->Add(pCurrent);
-    }
+    m_pContextHeaders->BuildFromTabs(m_pControlTab, m_rcCaption);
     const int nCount = m_pContextHeaders->GetSize();
     if (nCount == 0)
         return;

@@ -1,4 +1,5 @@
 // The tab, group and "more" popup toolbars of the ribbon.
+#include "toolkit/base/buffer_dc.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 
 #include "toolkit/base/dpi_scaler.h"
@@ -65,32 +66,18 @@ T* NewOfSameClass(T* pSource)
 }
 
 // A DC on the popup's window with the bar font selected, for one layout pass.
-class PopupLayoutDC
+class PopupLayoutDC : public CQTKMeasureDC
 {
 public:
-    explicit PopupLayoutDC(CQTKCommandBar* pBar) : m_hWnd(pBar->GetSafeHwnd()), m_hDC(::GetDC(m_hWnd))
-    {
-        m_dc.Attach(m_hDC);
-        CQTKPaintManager* pPaintManager = pBar->ResolvePaintManager();
-        CFont* pFont = pPaintManager ? pPaintManager->GetCommandBarFont(pBar) : nullptr;
-        m_hOldFont = (pFont && pFont->m_hObject) ? ::SelectObject(m_hDC, pFont->m_hObject) : nullptr;
-    }
-    ~PopupLayoutDC()
-    {
-        if (m_hOldFont)
-            ::SelectObject(m_hDC, m_hOldFont);
-        m_dc.Detach();
-        ::ReleaseDC(m_hWnd, m_hDC);
-    }
-    PopupLayoutDC(const PopupLayoutDC&) = delete;
-    PopupLayoutDC& operator=(const PopupLayoutDC&) = delete;
-    CDC* get() { return &m_dc; }
+    explicit PopupLayoutDC(CQTKCommandBar* pBar) : CQTKMeasureDC(pBar->GetSafeHwnd(), BarFont(pBar)) {}
 
 private:
-    HWND m_hWnd;
-    HDC m_hDC;
-    CDC m_dc;
-    HGDIOBJ m_hOldFont;
+    static HFONT BarFont(CQTKCommandBar* pBar)
+    {
+        CQTKPaintManager* pPaintManager = pBar->ResolvePaintManager();
+        CFont* pFont = pPaintManager ? pPaintManager->GetCommandBarFont(pBar) : nullptr;
+        return pFont ? static_cast<HFONT>(pFont->m_hObject) : nullptr;
+    }
 };
 
 // The controls of the popup measure their dynamic parts before the layout.

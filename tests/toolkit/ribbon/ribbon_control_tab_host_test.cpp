@@ -10,6 +10,7 @@
 
 #include "platform/archive.h"
 #include "platform/memfile.h"
+#include "tests/toolkit/ribbon/exchange_round_trip.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/desktop_input.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
@@ -256,36 +257,6 @@ TEST_F(RibbonTabStripHostTest, AHitTestNamesTheTabUnderThePoint)
 
 // ---- the stored tabs in a real ribbon ---------------------------------------------------------
 
-std::vector<BYTE> SaveStrip(CQTKRibbonControlTab* pStrip)
-{
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-        pStrip->DoPropExchange(px);
-        px->InternalRelease();
-        ar.Close();
-    }
-    const BYTE* data = file.GetBuffer();
-    return std::vector<BYTE>(data, data + file.GetLength());
-}
-
-int LoadStrip(CQTKRibbonControlTab* pStrip, std::vector<BYTE> bytes)
-{
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-    int cause = -1;
-    try {
-        pStrip->DoPropExchange(px);
-    } catch (CArchiveException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    px->InternalRelease();
-    return cause;
-}
-
 TEST_F(RibbonTabStripHostTest, TabsWithGroupsAndControlsRoundTripAndABrokenTabLeavesNoControlInTheBar)
 {
     // Each tab gets one group with two buttons of their own ids.
@@ -303,10 +274,10 @@ TEST_F(RibbonTabStripHostTest, TabsWithGroupsAndControlsRoundTripAndABrokenTabLe
     m_pStrip->ItemAt(1)->ContextColor = 2;
     m_pStrip->ItemAt(1)->ContextCaption = L"Tools";
     m_pStrip->CQTKTabManager::SetSelectedItem(m_pStrip->ItemAt(2));
-    const std::vector<BYTE> whole = SaveStrip(m_pStrip);
+    const std::vector<BYTE> whole = SaveByExchange(m_pStrip);
     const int controlsBefore = m_pRibbon->ControlCount();
 
-    ASSERT_EQ(-1, LoadStrip(m_pStrip, whole));
+    ASSERT_EQ(-1, LoadByExchange(m_pStrip, whole));
     ASSERT_EQ(3, m_pStrip->GetItemCount());
     EXPECT_EQ(m_pStrip->ItemAt(2), m_pStrip->GetSelectedItem());
     EXPECT_EQ(2, m_pStrip->ItemAt(1)->ContextColor);
@@ -334,7 +305,7 @@ TEST_F(RibbonTabStripHostTest, TabsWithGroupsAndControlsRoundTripAndABrokenTabLe
     // Cut inside the last tab's controls: the two tabs before it stay, nothing of the third does.
     std::vector<BYTE> truncated = whole;
     truncated.resize(truncated.size() - 6);
-    EXPECT_EQ(CArchiveException::endOfFile, LoadStrip(m_pStrip, truncated));
+    EXPECT_EQ(CArchiveException::endOfFile, LoadByExchange(m_pStrip, truncated));
     ASSERT_EQ(2, m_pStrip->GetItemCount());
     EXPECT_EQ(nullptr, m_pStrip->GetSelectedItem());
     EXPECT_EQ(controlsBefore - thirdTabControls, m_pRibbon->ControlCount());

@@ -7,6 +7,7 @@
 
 #include "platform/archive.h"
 #include "platform/memfile.h"
+#include "tests/toolkit/ribbon/exchange_round_trip.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/registrations.h"
@@ -213,39 +214,6 @@ TEST_F(RibbonControlTabTest, ACopyRecreatesTheTabsButNotTheControlsOwnProperties
 
 // ---- the stored tabs ------------------------------------------------------------------------
 
-std::vector<BYTE> SaveStrip(CQTKRibbonControlTab* pStrip)
-{
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-        pStrip->DoPropExchange(px);
-        px->InternalRelease();
-        ar.Close();
-    }
-    const BYTE* data = file.GetBuffer();
-    return std::vector<BYTE>(data, data + file.GetLength());
-}
-
-// The archive exception's cause, or -1 when the load went through.
-int LoadStrip(CQTKRibbonControlTab* pStrip, std::vector<BYTE> bytes)
-{
-    if (bytes.empty())
-        bytes.push_back(0);
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-    int cause = -1;
-    try {
-        pStrip->DoPropExchange(px);
-    } catch (CArchiveException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    px->InternalRelease();
-    return cause;
-}
-
 // Renames every stored occurrence of a class name (narrow or wide) to one of the same length.
 int RenameClass(std::vector<BYTE>& bytes, const std::string& from, const std::string& to)
 {
@@ -277,7 +245,7 @@ TEST_F(RibbonControlTabTest, TheTabsRoundTripWithContextAndSelection)
 
     CQTKRibbonControlTab* pTarget = new CQTKRibbonControlTab();
     AddTabs(pTarget, {L"Old", L"Older"});
-    ASSERT_EQ(-1, LoadStrip(pTarget, SaveStrip(m_pStrip)));
+    ASSERT_EQ(-1, LoadByExchange(pTarget, SaveByExchange(m_pStrip)));
     // Loading empties the strip first.
     ASSERT_EQ(3, pTarget->GetItemCount());
     for (int i = 0; i < 3; ++i) {
@@ -299,7 +267,7 @@ TEST_F(RibbonControlTabTest, ABrokenStreamKeepsOnlyTheTabsReadWholeAndNoSelectio
     std::vector<CQTKRibbonTab*> t = AddTabs(m_pStrip, {L"Home", L"Insert", L"Review"});
     // The last tab is the selected one: its "Selected" is read before the stream breaks.
     m_pStrip->SetSelectedItem(t[2]);
-    const std::vector<BYTE> whole = SaveStrip(m_pStrip);
+    const std::vector<BYTE> whole = SaveByExchange(m_pStrip);
 
     std::vector<BYTE> unknown = whole;
     ASSERT_GT(RenameClass(unknown, "CQTKRibbonTab", "CQTKRibbonTaX"), 0);
@@ -322,7 +290,7 @@ TEST_F(RibbonControlTabTest, ABrokenStreamKeepsOnlyTheTabsReadWholeAndNoSelectio
         SCOPED_TRACE(row.name);
         CQTKRibbonControlTab* pTarget = new CQTKRibbonControlTab();
         AddTabs(pTarget, {L"Old"});
-        EXPECT_EQ(row.cause, LoadStrip(pTarget, *row.bytes));
+        EXPECT_EQ(row.cause, LoadByExchange(pTarget, *row.bytes));
         ASSERT_EQ(row.tabsKept, pTarget->GetItemCount());
         for (int i = 0; i < row.tabsKept; ++i)
             EXPECT_EQ(t[i]->m_strCaption, pTarget->ItemAt(i)->m_strCaption);

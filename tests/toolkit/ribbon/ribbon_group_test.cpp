@@ -7,6 +7,7 @@
 
 #include "platform/archive.h"
 #include "platform/memfile.h"
+#include "tests/toolkit/ribbon/exchange_round_trip.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -719,38 +720,6 @@ TEST_F(RibbonGroupTest, TheRibbonsScrollPositionIsClampedToTheOverflow)
 
 // ---- Storing ---------------------------------------------------------------------------------
 
-std::vector<BYTE> SaveGroups(CQTKRibbonGroups* pGroups)
-{
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-        pGroups->DoPropExchange(px);
-        px->InternalRelease();
-        ar.Close();
-    }
-    const BYTE* data = file.GetBuffer();
-    return std::vector<BYTE>(data, data + file.GetLength());
-}
-
-int LoadGroups(CQTKRibbonGroups* pGroups, std::vector<BYTE> bytes)
-{
-    if (bytes.empty())
-        bytes.push_back(0);
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-    int cause = -1;
-    try {
-        pGroups->DoPropExchange(px);
-    } catch (CArchiveException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    px->InternalRelease();
-    return cause;
-}
-
 TEST_F(RibbonGroupTest, GroupsRoundTripWithTheirControlsBeforeTheOptionButton)
 {
     CQTKRibbonGroup* pGroup = AddGroup({{TRUE, FALSE}, {FALSE, TRUE}}, L"Clipboard");
@@ -759,10 +728,10 @@ TEST_F(RibbonGroupTest, GroupsRoundTripWithTheirControlsBeforeTheOptionButton)
     pGroup->ControlsCentering = TRUE;
     pGroup->GetAt(1)->Id = 7;
     AddGroup({{FALSE, FALSE}}, L"Font");
-    const std::vector<BYTE> bytes = SaveGroups(Groups());
+    const std::vector<BYTE> bytes = SaveByExchange(Groups());
     const int nBarControls = m_pHost->GetControls()->GetCount();
 
-    ASSERT_EQ(-1, LoadGroups(Groups(), bytes));
+    ASSERT_EQ(-1, LoadByExchange(Groups(), bytes));
     ASSERT_EQ(2, Groups()->GetCount());
     CQTKRibbonGroup* pLoaded = Groups()->GetAt(0);
     EXPECT_EQ(L"Clipboard", pLoaded->Caption);
@@ -783,13 +752,13 @@ TEST_F(RibbonGroupTest, ABrokenStreamLeavesNoHalfReadGroupInTheBar)
 {
     AddGroup({{TRUE, FALSE}, {FALSE, FALSE}}, L"Whole");
     AddGroup({{FALSE, FALSE}, {FALSE, FALSE}}, L"Cut short");
-    const std::vector<BYTE> bytes = SaveGroups(Groups());
+    const std::vector<BYTE> bytes = SaveByExchange(Groups());
     Groups()->RemoveAll();
     const int nEmptyBar = m_pHost->GetControls()->GetCount();
 
     for (size_t nCut : {bytes.size() - 1, bytes.size() - 20, bytes.size() / 2}) {
         SCOPED_TRACE(nCut);
-        EXPECT_EQ(CArchiveException::endOfFile, LoadGroups(Groups(), std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut)));
+        EXPECT_EQ(CArchiveException::endOfFile, LoadByExchange(Groups(), std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut)));
         // Only groups read whole stay, and every control in the bar belongs to one of them.
         int nGroupControls = 0;
         for (int i = 0; i < Groups()->GetCount(); ++i)

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/toolkit/ribbon/exchange_round_trip.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/tab_host.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -280,41 +281,6 @@ TEST_F(RibbonTabTest, HeadersAreFoundByPointAndRebuiltFromScratch)
 
 namespace
 {
-std::vector<BYTE> SaveTab(CQTKRibbonTab* pTab, int nSchema)
-{
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-        px->SetSchema(nSchema);
-        pTab->DoPropExchange(px);
-        px->InternalRelease();
-        ar.Close();
-    }
-    const BYTE* data = file.GetBuffer();
-    return std::vector<BYTE>(data, data + file.GetLength());
-}
-
-// The archive exception's cause, or -1 when the load went through.
-int LoadTab(CQTKRibbonTab* pTab, std::vector<BYTE> bytes, int nSchema)
-{
-    if (bytes.empty())
-        bytes.push_back(0);
-    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
-    CArchive ar(&file, CArchive::load);
-    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-    px->SetSchema(nSchema);
-    int cause = -1;
-    try {
-        pTab->DoPropExchange(px);
-    } catch (CArchiveException* e) {
-        cause = e->m_cause;
-        e->Delete();
-    }
-    px->InternalRelease();
-    return cause;
-}
-
 TEST_F(RibbonTabTest, ATabRoundTripsItsKeysAndItsSelection)
 {
     std::vector<CQTKRibbonTab*> t = AddTabs({{L"Home", 0, L""}, {L"Design", 5, L"Table Tools"}, {L"Target", 0, L""}});
@@ -324,10 +290,10 @@ TEST_F(RibbonTabTest, ATabRoundTripsItsKeysAndItsSelection)
     pSource->CustomizeCaption = L"Table design";
     pSource->m_strKeyboardTip = L"JT";
     m_pHost->SetSelectedItem(pSource);
-    const std::vector<BYTE> bytes = SaveTab(pSource, 45);
+    const std::vector<BYTE> bytes = SaveByExchange(pSource, 45);
 
     CQTKRibbonTab* pTarget = t[2];
-    ASSERT_EQ(-1, LoadTab(pTarget, bytes, 45));
+    ASSERT_EQ(-1, LoadByExchange(pTarget, bytes, 45));
     EXPECT_EQ(CString(L"Design"), pTarget->m_strCaption);
     EXPECT_EQ(CString(L"Design the table"), pTarget->m_strToolTip);
     EXPECT_EQ(5, pTarget->ContextColor);
@@ -341,7 +307,7 @@ TEST_F(RibbonTabTest, ATabRoundTripsItsKeysAndItsSelection)
 
     // Storing writes the state at the time: a hidden, unselected tab reads back as such.
     t[0]->m_bVisible = FALSE;
-    ASSERT_EQ(-1, LoadTab(t[1], SaveTab(t[0], 45), 45));
+    ASSERT_EQ(-1, LoadByExchange(t[1], SaveByExchange(t[0], 45), 45));
     EXPECT_EQ(CString(L"Home"), t[1]->m_strCaption);
     EXPECT_FALSE(t[1]->IsVisible());
     EXPECT_EQ(0, t[1]->ContextColor);
@@ -352,24 +318,24 @@ TEST_F(RibbonTabTest, BelowSchema42TheCustomizeCaptionIsNeitherWrittenNorRead)
 {
     std::vector<CQTKRibbonTab*> t = AddTabs({{L"Review", 0, L""}, {L"Target", 0, L""}});
     t[0]->CustomizeCaption = L"Reviewing";
-    const std::vector<BYTE> old = SaveTab(t[0], 41);
-    const std::vector<BYTE> current = SaveTab(t[0], 42);
+    const std::vector<BYTE> old = SaveByExchange(t[0], 41);
+    const std::vector<BYTE> current = SaveByExchange(t[0], 42);
     EXPECT_LT(old.size(), current.size());
 
     t[1]->CustomizeCaption = L"kept";
-    ASSERT_EQ(-1, LoadTab(t[1], old, 41));
+    ASSERT_EQ(-1, LoadByExchange(t[1], old, 41));
     EXPECT_EQ(CString(L"Review"), t[1]->m_strCaption);
     EXPECT_EQ(CString(L"kept"), t[1]->CustomizeCaption);
-    ASSERT_EQ(-1, LoadTab(t[1], current, 42));
+    ASSERT_EQ(-1, LoadByExchange(t[1], current, 42));
     EXPECT_EQ(CString(L"Reviewing"), t[1]->CustomizeCaption);
 }
 
 TEST_F(RibbonTabTest, ATruncatedTabEndsWithTheArchiveException)
 {
     std::vector<CQTKRibbonTab*> t = AddTabs({{L"View", 3, L"Picture"}, {L"Target", 0, L""}});
-    std::vector<BYTE> bytes = SaveTab(t[0], 45);
+    std::vector<BYTE> bytes = SaveByExchange(t[0], 45);
     ASSERT_GT(bytes.size(), 8u);
     bytes.resize(bytes.size() / 2);
-    EXPECT_EQ(CArchiveException::endOfFile, LoadTab(t[1], bytes, 45));
+    EXPECT_EQ(CArchiveException::endOfFile, LoadByExchange(t[1], bytes, 45));
 }
 } // namespace
