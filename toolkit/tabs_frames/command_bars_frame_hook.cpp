@@ -844,10 +844,16 @@ int CQTKCommandBarsFrameHook::DispatchHookMessage(HWND hWnd, UINT nMessage, WPAR
     return HookNotHandled;
 }
 
-BOOL CQTKCommandBarsFrameHook::OnNcCalcSize(WPARAM, LPARAM lParam, LRESULT& lResult)
+BOOL CQTKCommandBarsFrameHook::OnNcCalcSize(WPARAM wParam, LPARAM lParam, LRESULT& lResult)
 {
     RECT* proposed = reinterpret_cast<RECT*>(lParam);
     const CRect original = *proposed;
+    // Where the client sat in the window before this change (only a sizing call says).
+    CPoint oldClientOffset;
+    if (wParam) {
+        const NCCALCSIZE_PARAMS* params = reinterpret_cast<const NCCALCSIZE_PARAMS*>(lParam);
+        oldClientOffset = CPoint(params->rgrc[2].left - params->rgrc[1].left, params->rgrc[2].top - params->rgrc[1].top);
+    }
     const HWND hWnd = m_hwndFrame;
     const DWORD style = StyleOf(hWnd);
     lResult = 0;
@@ -880,6 +886,11 @@ BOOL CQTKCommandBarsFrameHook::OnNcCalcSize(WPARAM, LPARAM lParam, LRESULT& lRes
         if (::SHAppBarMessage(ABM_GETSTATE, &data) & ABS_AUTOHIDE)
             proposed->bottom -= 1;
     }
+    // The system keeps the client's old pixels, aligned at its top-left corner. When the client
+    // moves within the window (maximising drops the top border, a caption changes height), those
+    // pixels would be frame where client now is: have the whole client drawn again instead.
+    if (wParam && CPoint(proposed->left - original.left, proposed->top - original.top) != oldClientOffset)
+        lResult |= WVR_REDRAW;
     return TRUE;
 }
 

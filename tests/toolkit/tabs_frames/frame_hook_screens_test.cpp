@@ -120,6 +120,15 @@ TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
     const CPoint offset(window.left - shot.window.left, window.top - shot.window.top);
     if (!scene.maximised) {
         EXPECT_EQ(border, shot.at(1, shot.height / 2)) << "left border";
+    } else {
+        // Maximising moves the client's top up into what was caption: nothing of the caption may
+        // stay behind in the client's first rows, across the whole width.
+        CRect client;
+        ::GetClientRect(host.Hwnd(), &client);
+        ::MapWindowPoints(host.Hwnd(), nullptr, reinterpret_cast<POINT*>(&client), 2);
+        const int top = client.top - shot.window.top;
+        EXPECT_GT(screen_shots::share(shot, RECT{0, top, shot.width, top + 4}, ::GetSysColor(COLOR_WINDOW), 0), 0.99)
+            << "the client's first rows after maximising";
     }
     const int captionRow = (borders.top + hook->GetFrameCaptionHeight()) / 2 + offset.y;
     EXPECT_GT(screen_shots::share(shot, RECT{shot.width / 3, captionRow - 2, shot.width / 2, captionRow + 2}, caption,

@@ -95,6 +95,8 @@ TEST_P(ModernFrameScreens, TheHookDrawsTheLooksFrame)
     EXPECT_EQ(CRect(1, 1, 1, 1), hook->QueryFrameBorders());
     EXPECT_TRUE(screen_shots::similar(border, shot.at(0, shot.height / 2), 2)) << "left border";
     EXPECT_TRUE(screen_shots::similar(border, shot.at(shot.width / 2, 0), 2)) << "top border";
+    EXPECT_TRUE(screen_shots::similar(border, shot.at(shot.width - 1, shot.height / 2), 2)) << "right border";
+    EXPECT_TRUE(screen_shots::similar(border, shot.at(shot.width / 2, shot.height - 1), 2)) << "bottom border";
     // The caption band in the theme's caption colour.
     const COLORREF caption = theme->GetFrameColor(scene.active ? QTKFrameCaptionActive : QTKFrameCaptionInactive);
     const int captionRow = hook->GetFrameCaptionHeight() / 2;
@@ -113,10 +115,10 @@ INSTANTIATE_TEST_SUITE_P(
     Looks, ModernFrameScreens,
     ::testing::Values(LookScene{ThemeOffice2013, L"office2013", L"MODERN_OFFICE2013_INI", true},
                       LookScene{ThemeOffice2013, L"office2013", L"MODERN_OFFICE2013_INI", false},
-                      LookScene{ThemeVisualStudio2012, L"vs2012", L"MODERN_VISUALSTUDIO2012_INI", true},
-                      LookScene{ThemeVisualStudio2012Light, L"vs2012-light", L"MODERN_VISUALSTUDIO2012_INI", true},
-                      LookScene{ThemeVisualStudio2012Dark, L"vs2012-dark", L"MODERN_VISUALSTUDIO2012_INI", true},
-                      LookScene{ThemeVisualStudio2012Dark, L"vs2012-dark", L"MODERN_VISUALSTUDIO2012_INI", false},
+                      LookScene{ThemeVisualStudio2012, L"vs2012", L"MODERN_VS2012LIGHT_INI", true},
+                      LookScene{ThemeVisualStudio2012Light, L"vs2012-light", L"MODERN_VS2012LIGHT_INI", true},
+                      LookScene{ThemeVisualStudio2012Dark, L"vs2012-dark", L"MODERN_VS2012DARK_INI", true},
+                      LookScene{ThemeVisualStudio2012Dark, L"vs2012-dark", L"MODERN_VS2012DARK_INI", false},
                       LookScene{ThemeVisualStudio2015, L"vs2015", L"MODERN_VISUALSTUDIO2015_INI", true},
                       LookScene{ThemeNativeWindows10, L"windows10", L"MODERN_NATIVEWINDOWS10_INI", true},
                       LookScene{ThemeNativeWindows10, L"windows10", L"MODERN_NATIVEWINDOWS10_INI", false},
