@@ -14,6 +14,7 @@
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -340,5 +341,55 @@ TEST_F(RibbonSystemButtonTest, APageFillsTheContentAreaOneBelowTheTopBorder)
     CRect rcCommand = pCommand->GetRect();
     pPopup->ClientToScreen(&rcCommand);
     EXPECT_EQ(rcCommand.right + DpiScaleHorizontal(1), rcPage.left);
+}
+} // namespace
+
+namespace
+{
+// --- the button's place in the ribbon's layout --------------------------------------------------
+
+TEST_F(RibbonSystemButtonTest, TheRibbonPlacesTheRoundTheCaptionedAndAnExplicitlySizedButton)
+{
+    AddSystemButton();
+    m_pButton->AssignCaption(L"File");
+    CQTKRibbonPaintManager* pRibbonPaintManager = m_pRibbon->RibbonPaintManager();
+    ASSERT_NE(nullptr, pRibbonPaintManager);
+    const CRect margin = pRibbonPaintManager->FileButtonMargin;
+    struct Row
+    {
+        const char* name;
+        int style;
+        CSize explicitSize;
+    };
+    const Row rows[] = {{"round", 0, CSize(0, 0)}, {"captioned", 1, CSize(0, 0)}, {"round, explicit size", 0, CSize(40, 30)},
+                        {"captioned, explicit size", 1, CSize(70, 20)}};
+    for (const Row& row : rows) {
+        m_pButton->Style = row.style;
+        m_pRibbon->m_szSystemButton = row.explicitSize;
+        m_host.Relayout();
+        const CRect rc = m_pButton->GetRect();
+        const CRect rcTab = m_pRibbon->GetControlTab()->GetRect();
+        EXPECT_TRUE(m_pButton->IsVisible()) << row.name;
+        if (row.explicitSize.cx > 0)
+            EXPECT_EQ(row.explicitSize, rc.Size()) << row.name;
+        if (row.style == 0) {
+            EXPECT_EQ(0, rc.left) << row.name;
+            EXPECT_EQ(m_pRibbon->m_rcCaption.top + DpiScaleVertical(3), rc.top) << row.name;
+            if (row.explicitSize.cx == 0)
+                EXPECT_EQ(rc.Width() - DpiScaleVertical(1), rc.Height()) << row.name;
+            EXPECT_EQ(rc.right + DpiScaleHorizontal(4), rcTab.left) << row.name;
+            continue;
+        }
+        EXPECT_EQ(margin.left, rc.left) << row.name;
+        EXPECT_EQ(m_pRibbon->m_rcTabs.top + margin.top, rc.top) << row.name;
+        if (row.explicitSize.cx == 0) {
+            CQTKMeasureDC dc(m_pRibbon->m_hWnd,
+                             (HFONT)m_pRibbon->ResolvePaintManager()->GetCommandBarFont(m_pRibbon)->m_hObject);
+            EXPECT_EQ(m_pButton->MeasureSize(dc.get()).cx, rc.Width()) << row.name;
+            EXPECT_GE(rc.Width(), DpiScaleHorizontal(56)) << row.name;
+            EXPECT_EQ(m_pRibbon->GetTabsHeight() - margin.top, rc.Height()) << row.name;
+        }
+        EXPECT_EQ(rc.right + DpiScaleHorizontal(4) + DpiScaleHorizontal(3) + margin.right, rcTab.left) << row.name;
+    }
 }
 } // namespace
