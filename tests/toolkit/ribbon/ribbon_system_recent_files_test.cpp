@@ -17,6 +17,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/tool_bar.h"
+#include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
@@ -452,6 +453,87 @@ TEST(RibbonSystemListItem, NamesOfNumberedItemsStartInOneColumnWithOrWithoutANum
     EXPECT_GE(lastDifference, 0);
     EXPECT_LT(lastDifference, firstInkTenth);
     EXPECT_GE(firstInkTenth, DpiScaleHorizontal(7) + DpiScaleHorizontal(7));
+
+    pBar->SetPaintManager(nullptr);
+    pBar->InternalRelease();
+    pPaintManager->InternalRelease();
+}
+} // namespace
+
+namespace
+{
+// Two opaque 16 x 16 pin pictures, red for pinned and blue for unpinned, in one strip.
+HBITMAP PinStrip()
+{
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = 32;
+    bi.bmiHeader.biHeight = -16;
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    DWORD* bits = nullptr;
+    HBITMAP bitmap = ::CreateDIBSection(nullptr, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 32; ++x)
+            bits[y * 32 + x] = x < 16 ? 0xFFFF0000u : 0xFF0000FFu;
+    return bitmap;
+}
+
+TEST(RibbonSystemPinableItem, DrawsItsPinByStateAndKeepsThePinOutOfTheTextHighlight)
+{
+    EnsureToolkitServices();
+    CQTKPaintManager* pPaintManager = CQTKPaintManager::CreateTheme(0);
+    pPaintManager->RefreshMetrics();
+    CQTKPopupBar* pBar = CQTKPopupBar::CreatePopupBar(nullptr);
+    pBar->SetPaintManager(pPaintManager);
+    auto* pItem = new CQTKRibbonControlSystemPopupBarPinableListItem();
+    auto* pBare = new CQTKRibbonControlSystemPopupBarPinableListItem();
+    pBar->GetControls()->InsertWithId(pItem, kFirst);
+    pBar->GetControls()->InsertWithId(pBare, kFirst + 1);
+    CBitmap strip;
+    strip.Attach(PinStrip());
+    const UINT ids[] = {QTK_ID_RIBBON_PIN_PINNED, QTK_ID_RIBBON_PIN_UNPINNED};
+    ASSERT_TRUE(pItem->m_pPinImages->SetIconsFromBitmap(&strip, ids, 2, DpiScaleHorizontal(16), 16, 0, TRUE));
+    const CRect rc(0, 0, pItem->Width, pItem->Height);
+    pItem->SetRect(rc);
+    pBare->SetRect(rc);
+    const CPoint pinCentre = pItem->GetPinRect().CenterPoint();
+    // Inside the pin area, clear of the picture.
+    const CPoint pinCorner(rc.right - 2, rc.top + 1);
+    const CPoint textCorner(rc.left + 2, rc.top + 1);
+
+    struct Row
+    {
+        const char* name;
+        int checked;
+        int selected;
+        COLORREF pin;
+        BOOL pinAreaLikeText;
+    };
+    const Row rows[] = {
+        {"unpinned, not selected", 0, 0, RGB(0, 0, 255), TRUE},
+        {"pinned, not selected", 1, 0, RGB(255, 0, 0), TRUE},
+        {"pinned, selected", 1, 1, RGB(255, 0, 0), TRUE},
+        {"unpinned, mouse over the pin", 0, QTK_RIBBON_SELECTED_PIN, RGB(0, 0, 255), FALSE},
+    };
+    for (const Row& row : rows) {
+        pItem->Checked = row.checked;
+        pItem->Selected = row.selected;
+        ItemCanvas canvas(rc.Width(), rc.Height());
+        pItem->Draw(&canvas.dc);
+        ::GdiFlush();
+        const COLORREF pin = canvas.bits[pinCentre.y * rc.Width() + pinCentre.x] & 0xFFFFFF;
+        EXPECT_EQ(RGB(GetBValue(row.pin), GetGValue(row.pin), GetRValue(row.pin)), pin) << row.name;
+        const DWORD pinArea = canvas.bits[pinCorner.y * rc.Width() + pinCorner.x];
+        const DWORD textArea = canvas.bits[textCorner.y * rc.Width() + textCorner.x];
+        EXPECT_EQ(row.pinAreaLikeText, pinArea == textArea) << row.name;
+    }
+    // Without pictures no pin is drawn: the pin area keeps the item's background.
+    pBare->Checked = 1;
+    ItemCanvas bare(rc.Width(), rc.Height());
+    pBare->Draw(&bare.dc);
+    ::GdiFlush();
+    EXPECT_EQ(bare.bits[pinCorner.y * rc.Width() + pinCorner.x], bare.bits[pinCentre.y * rc.Width() + pinCentre.x]);
 
     pBar->SetPaintManager(nullptr);
     pBar->InternalRelease();
