@@ -41,7 +41,8 @@ void CQTKRibbonBackstagePaintManager::DrawKeyboardTipBox(CDC* pDC, POINT origin,
     SIZE extent = {0, 0};
     ::GetTextExtentPoint32W(pDC->GetSafeHdc(), text, text.GetLength(), &extent);
     CRect box = KeyboardTipRect(origin, extent);
-    pDC->FillSolidRect(box, back);
+    // A look that leaves the tip colour unset (-1) would otherwise get a black box under black text.
+    pDC->FillSolidRect(box, back != COLORREF(-1) ? back : ::GetSysColor(COLOR_INFOBK));
     const COLORREF frame = ::GetSysColor(COLOR_BTNSHADOW);
     pDC->Draw3dRect(box, frame, frame);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
