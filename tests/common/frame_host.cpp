@@ -27,7 +27,7 @@ int LoggingFrame::Count(UINT message) const
 LRESULT LoggingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     log.push_back({message, wParam, lParam});
-    if (message == WM_SYSCOMMAND || message == kPopupSystemMenu)
+    if (message == WM_SYSCOMMAND || message == kPopupSystemMenu || (message == WM_CLOSE && vetoClose))
         return 0;
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }

@@ -30,6 +30,8 @@ class LoggingFrame : public CFrameWnd
 {
 public:
     std::vector<LoggedMessage> log;
+    // WM_CLOSE is logged and then dropped, so that a test can send it without losing the frame.
+    BOOL vetoClose = FALSE;
     // Count of a message in the log.
     int Count(UINT message) const;
 

@@ -55,6 +55,10 @@ CQTKCommandBar* CQTKCommandBars::GetMenuBar() const
     return nullptr;
 }
 
+void CQTKCommandBars::OnTrackingModeChanged(CQTKCommandBar*, int)
+{
+}
+
 BOOL CQTKCommandBars::IsCommandHidden(int nId) const
 {
     if (!Options)

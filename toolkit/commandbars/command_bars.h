@@ -141,6 +141,8 @@ public:
     virtual void ContextMenu(CQTKToolBar* pToolBar, int x, int y);
     virtual void OnToolBarRemoved(CQTKCommandBar* pBar);
     virtual void CreateKeyboardTips(CQTKCommandBar* pBar);
+    // A bar entered or left tracking; the bars themselves already did what it takes.
+    virtual void OnTrackingModeChanged(CQTKCommandBar* pBar, int nMode);
 
     // --- lookups ---
     int GetCount() const { return (int)Bars.GetSize(); }

@@ -1,6 +1,7 @@
 // The ribbon bar as an object: construction with its fixed controls, copying, teardown and the
 // questions other classes ask of it.
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_backstage_view.h"
 
 #include <algorithm>
 
@@ -156,8 +157,12 @@ BOOL CQTKRibbonBar::IsQuickAccessControl(CQTKControl* pControl) const
 
 BOOL CQTKRibbonBar::IsBackstageOpen() const
 {
-    // No backstage view exists in this library yet.
-    return FALSE;
+    CQTKControlPopup* pButton = m_pSystemButton ? DYNAMIC_DOWNCAST(CQTKControlPopup, m_pSystemButton) : nullptr;
+    CQTKCommandBar* pPopup = pButton ? pButton->CommandBar : nullptr;
+    CQTKRibbonBackstageView* pView = pPopup ? DYNAMIC_DOWNCAST(CQTKRibbonBackstageView, pPopup) : nullptr;
+    // Open from the moment the view tracks until it has closed (its window may still be on its
+    // way out while the ribbon redraws).
+    return pView && pView->GetSafeHwnd() && pView->GetTrackingMode() != 0;
 }
 
 BOOL CQTKRibbonBar::IsGroupsVisible() const

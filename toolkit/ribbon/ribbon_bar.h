@@ -173,7 +173,7 @@ public:
     CQTKRibbonGroup* FindGroup(int nId) const;
     // The two quick-access buttons, and controls of the quick-access list outside any group.
     BOOL IsQuickAccessControl(CQTKControl* pControl) const;
-    // The system button's popup is an open backstage view (none exists yet: always FALSE).
+    // The system button's popup is an open backstage view.
     BOOL IsBackstageOpen() const;
     BOOL IsRibbonMinimized() const { return m_bMinimized; }
     // Groups shown, a tab selected and the ribbon not minimised.

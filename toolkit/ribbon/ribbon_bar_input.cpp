@@ -345,8 +345,16 @@ void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
 
-    if (m_rcTabs.PtInRect(point))
+    if (m_rcTabs.PtInRect(point)) {
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        // A click on the tabs leaves an open backstage; a minimised ribbon then opens no popup.
+        if (IsBackstageOpen()) {
+            if (!m_bBackstageMode)
+                SetTrackingMode(0, TRUE, FALSE);
+            if (m_bMinimized)
+                return;
+        }
+    }
 
     if (!onSelected && m_pControlTab && m_pControlTab->CQTKTabManager::OnLButtonDown(GetSafeHwnd(), point.x, point.y, FALSE)) {
         if (m_bMinimized) {

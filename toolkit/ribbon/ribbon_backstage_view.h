@@ -1,0 +1,157 @@
+// The backstage: the full-window view the ribbon's system button opens instead of a drop-down
+// menu. It is a child window of the site frame covering the client area below the ribbon's tab
+// row: a menu of commands, tabs and separators on the left, and the page window of the active tab
+// on the right. While it is shown it hides the frame's other child windows (the top dock bar
+// stays), takes the keyboard through the hook manager and the keyboard manager, offers keyboard
+// tips, and scrolls vertically when the menu does not fit.
+//
+// Ownership: the view owns its paint manager and its embedded scroll bar. The system button that
+// opened it, the active, hot and focused controls are not referenced (they are controls of the
+// view's own collection, or the button that keeps the view as its popup). The hidden windows and
+// the page windows belong to the application; the view only hides, shows and re-parents them.
+#pragma once
+
+#include <windows.h>
+
+#include "platform/collections.h"
+#include "toolkit/base/font_cache.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/scroll_bar_ctrl.h"
+#include "toolkit/ribbon/ribbon_backstage_items.h"
+
+class CQTKRibbonBackstagePaintManager;
+class CQTKRibbonBar;
+class CQTKRibbonControlSystemButton;
+
+// The id of the frame's top dock bar, which stays shown under an open backstage.
+const UINT QTK_ID_TOP_DOCK_BAR = 0xE81B;
+// The id of the view's own scroll bar window.
+const UINT QTK_ID_BACKSTAGE_SCROLLBAR = 100;
+
+// Keyboard-tip states of the view.
+enum
+{
+    qtkBackstageTipsNone = -1,
+    qtkBackstageTipsAltHeld = 0,
+    qtkBackstageTipsShown = 1,
+    qtkBackstageTipsFirstTyped = 2,
+    qtkBackstageTipsPage = 3,
+};
+
+class CQTKRibbonBackstageView : public CQTKCommandBar
+{
+    DECLARE_DYNCREATE(CQTKRibbonBackstageView)
+public:
+    CQTKRibbonBackstageView();
+    ~CQTKRibbonBackstageView() override;
+
+    // --- class-library overrides ---
+    // The embedded bar for SB_VERT; null for the horizontal bar.
+    CScrollBar* GetScrollBarCtrl(int nBar) const;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    // The hook client on the site window, and the keyboard manager's target (hWnd null).
+    int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+
+    // --- command-bar overrides ---
+    BOOL SetTrackingMode(int nMode, BOOL bSelectFirst = TRUE, BOOL bKeyboard = FALSE) override;
+    // Opens the view for a system button; any other control answers FALSE.
+    BOOL Popup(CQTKControl* pControl, BOOL bSelectFirst) override;
+    CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;
+
+    // --- the view's own virtual operations ---
+    virtual void Close();
+    virtual void RecalcLayout();
+
+    // --- operations ---
+    void SetActiveTab(CQTKControl* pControl);
+    void SetFocusedControl(CQTKControl* pControl);
+    void ScrollTo(int nPosition);
+    void UpdateScrollInfo();
+    BOOL IsActiveTab(const CQTKControl* pControl) const { return pControl && pControl == m_pActiveTab; }
+    BOOL IsHotControl(const CQTKControl* pControl) const { return pControl && pControl == m_pHotControl; }
+    BOOL IsFocusedControl(const CQTKControl* pControl) const { return pControl && pControl == m_pFocusedControl; }
+    static BOOL IsBackstageCommand(const CObject* pObject);
+    static BOOL IsBackstageSeparator(const CObject* pObject);
+    BOOL UseDpiIconScaling() const;
+    // The active tab's page window when it still exists; null otherwise.
+    HWND GetActivePageWindow() const;
+    CFont* GetKeyboardTipFont() const;
+    COLORREF GetKeyboardTipBackColor() const;
+
+    // --- keyboard tips ---
+    void AssignKeyboardTips();
+    // What the key does with the tips shown: 2 first of two characters typed, 3 a tab's tip, -1
+    // done (or a disabled control's tip), -2 a command to execute, -3 no tip matched. The index
+    // of the control found is set for 3, -1 and -2.
+    int ProcessKeyboardTip(UINT nKey, int& nIndex);
+    // A system key (kind WM_KEYDOWN or WM_KEYUP, key 0 for Alt itself); non-zero when handled.
+    BOOL HandleKeyboardTipKey(UINT nKind, BOOL bSystem, UINT nKey, int nCount);
+
+    // --- state ---
+    CQTKRibbonBackstagePaintManager* GetBackstagePaintManager() const { return m_pPaintManager; }
+    CQTKRibbonControlSystemButton* GetAttachedSystemButton() const { return m_pSystemButton; }
+    CQTKControl* GetActiveTab() const { return m_pActiveTab; }
+    CQTKControl* GetHotControl() const { return m_pHotControl; }
+    CQTKControl* GetFocusedControl() const { return m_pFocusedControl; }
+    int GetMenuWidth() const { return m_nMenuWidth; }
+    int GetScrollPos() const { return m_nScrollPos; }
+    int GetLineStep() const { return m_nLineStep; }
+    BOOL IsScrolling() const { return m_bScrolling; }
+    CRect GetPageRect() const { return m_rcPage; }
+    int GetKeyboardTipState() const { return m_nKeyboardTipState; }
+    CQTKFont* GetCommandFont() { return &m_fntCommand; }
+    CQTKFont* GetTabFont() { return &m_fntTab; }
+    // The ribbon that is the manager's menu bar; null when the menu bar is no ribbon.
+    CQTKRibbonBar* FindRibbonBar() const;
+
+    // --- data ---
+    int m_nMenuWidth;
+    CQTKFont m_fntCommand;
+    CQTKFont m_fntTab;
+    COLORREF m_clrPageText;         // "PageText"
+    COLORREF m_clrPageBackground;   // "PageBackground"
+    CQTKCommandBarScrollBarCtrl m_wndScrollBar;
+    CQTKRibbonBackstagePaintManager* m_pPaintManager;
+    CQTKRibbonControlSystemButton* m_pSystemButton;
+    CQTKControl* m_pActiveTab;
+    CQTKControl* m_pHotControl;
+    CQTKControl* m_pFocusedControl;
+    CArray<HWND, HWND> m_arrHiddenWindows;
+    int m_nScrollPos;
+    int m_nPageHeight;
+    int m_nContentHeight;
+    int m_nLineStep;
+    BOOL m_bScrolling;
+    CRect m_rcPage;
+    int m_nKeyboardTipState;
+    wchar_t m_chTypedTip;
+
+protected:
+    // Dialog-style keyboard translation (tab stops, default buttons, mnemonics) of a keyboard or
+    // mouse message for the view or its pages.
+    BOOL PreTranslateInput(MSG* pMsg);
+    // Creates the window, hooks it in, lays out, hides the frame's other children and focuses.
+    void Show();
+    // The visible control under a client point, enabled or not; null for empty space.
+    CQTKControl* HitTestControl(CPoint point) const;
+    // Places the active page at the page rectangle's rule; bZOrder puts it at the bottom.
+    void PlaceActivePage(BOOL bZOrder);
+    void HidePageTips();
+    // Closes the view, then executes the control (a command whose tip or click chose it).
+    void CloseAndExecute(CQTKControl* pControl);
+
+    afx_msg void OnPaint();
+    afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);
+    afx_msg void OnKeyDown(UINT nChar, UINT nRepCnt, UINT nFlags);
+    afx_msg void OnVScroll(UINT nSBCode, UINT nPos, CScrollBar* pScrollBar);
+    afx_msg void OnCancel();
+    afx_msg void OnMouseMove(UINT nFlags, CPoint point);
+    afx_msg void OnMouseLeave();
+    afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
+    afx_msg LRESULT OnGetDlgCodeMessage(WPARAM wParam, LPARAM lParam);
+    afx_msg void OnDestroy();
+    afx_msg BOOL OnMouseWheel(UINT nFlags, short zDelta, CPoint point);
+    DECLARE_MESSAGE_MAP()
+};
