@@ -8,6 +8,13 @@ UINT AfxGetFileTitle(LPCWSTR lpszPathName, LPWSTR lpszTitle, UINT nMax)
 {
     if (!lpszPathName)
         return (UINT)-1;
+    // Some systems refuse a null buffer instead of answering the size: a buffer of one character
+    // is too small for any title and gets the size from all of them.
+    wchar_t probe[1] = {L'\0'};
+    if (!lpszTitle || nMax == 0) {
+        lpszTitle = probe;
+        nMax = 1;
+    }
     // The system takes a 16-bit size; a larger buffer is offered as the largest it can take.
     const WORD size = nMax > 0xFFFF ? (WORD)0xFFFF : (WORD)nMax;
     const short result = ::GetFileTitleW(lpszPathName, lpszTitle, size);

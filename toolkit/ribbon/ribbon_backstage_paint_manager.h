@@ -9,10 +9,13 @@
 
 #include <windows.h>
 
+#include "platform/cstring.h"
 #include "platform/geometry.h"
 
 class CDC;
+class CFont;
 class CQTKControl;
+class CQTKImageManagerIcon;
 class CQTKPaintManager;
 class CQTKRibbonBackstageView;
 
@@ -42,6 +45,11 @@ public:
     // The box of a keyboard tip whose text measures textSize, with its top-left corner at
     // origin: at least 16 x 15, else the text with 3 pixels each side and 1 above and below.
     static CRect KeyboardTipRect(POINT origin, SIZE textSize);
+    // One keyboard tip box: filled with back, framed in the button shadow colour, the text
+    // centred in the info-text colour (grey text when disabled). The DC's font and modes are
+    // restored.
+    static void DrawKeyboardTipBox(CDC* pDC, POINT origin, const CString& text, CFont* pFont, COLORREF back,
+                                   BOOL enabled);
 
     // --- fields, in declaration order (pixels at 96 dpi) ---
     int m_nCommandMargin = 6;
@@ -85,4 +93,28 @@ public:
     // The text rectangle of an item before its icon: commands move in by the text indent, tabs by
     // the text indent and the command margin.
     CRect ItemTextRect(const ItemState& state, const RECT& item);
+
+    // A menu item ready to draw: its states, rectangle, caption, font and icon (null for none)
+    // with the size the icon is drawn at.
+    struct Item
+    {
+        ItemState state;
+        CRect rect;
+        CString caption;
+        CFont* font = nullptr;
+        CQTKImageManagerIcon* icon = nullptr;
+        SIZE iconSize = {0, 0};
+    };
+    void DrawItem(CDC* pDC, const Item& item);
+    // The white page, the top strip and the menu pane's background of a view.
+    void FillViewBackground(CDC* pDC, const RECT& client, int menuWidth);
+
+    // The drawn size of a command's icon: its own size, scaled only above 120 dpi (a vector icon
+    // takes the small-icon size of the frame metrics).
+    static SIZE CommandIconSize(CQTKImageManagerIcon* pIcon);
+    // The drawn size of a tab's icon: a vector icon the small-icon size of the frame metrics, a
+    // raster one its own size, scaled for the screen when the view's bars scale icons.
+    static SIZE TabIconSize(CQTKImageManagerIcon* pIcon, BOOL dpiIconScaling);
+    // "BackstageMenuTextColor" of the loaded style; 0 without one.
+    static COLORREF MenuTextColor();
 };

@@ -43,8 +43,11 @@ CRect CQTKRibbonSystemPopupBar::GetBorders()
 
 void CQTKRibbonSystemPopupBar::DrawBackground(CDC* pDC)
 {
+    // A look without a ribbon paint manager still fills the popup as any menu.
     if (CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager())
         pRibbonPaintManager->FillSystemPopupBar(pDC, this);
+    else
+        CQTKPopupBar::DrawBackground(pDC);
 }
 
 CSize CQTKRibbonSystemPopupBar::CalcLayoutSize(int nLength, DWORD dwMode)
