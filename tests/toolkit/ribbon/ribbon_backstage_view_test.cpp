@@ -29,6 +29,7 @@
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/ribbon/ribbon_tab_theme.h"
 
 namespace
 {
@@ -601,5 +602,78 @@ TEST_F(BackstageViewTest, WhileOpenTheRibbonDisablesAllButTheSystemButtonAndFlag
     EXPECT_NE(m_pButton->ResolveEnabled(), 0);
     m_pView->Close();
     EXPECT_NE(pQuickAccess->ResolveEnabled(), 0);
+}
+TEST_F(BackstageViewTest, AClickOnTheSystemButtonOpensTheViewAndAClickOnACommandLeavesEverythingClosed)
+{
+    CQTKControl* pOpen = AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
+    m_host.Relayout();
+    const CRect rcButton = m_pButton->GetRect();
+    ASSERT_FALSE(rcButton.IsRectEmpty());
+    const CPoint ptButton = rcButton.CenterPoint();
+    m_pRibbon->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(ptButton.x, ptButton.y));
+    m_pRibbon->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(ptButton.x, ptButton.y));
+    PumpMessages();
+    ASSERT_TRUE(m_pRibbon->IsBackstageOpen());
+    EXPECT_TRUE(m_pButton->IsPopupOpen());
+    EXPECT_FALSE(::IsWindowVisible(m_hOther));
+
+    const CPoint pt = pOpen->GetRect().CenterPoint();
+    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    m_pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    PumpMessages();
+    EXPECT_FALSE(m_pRibbon->IsBackstageOpen());
+    EXPECT_FALSE(m_pButton->IsPopupOpen());
+    EXPECT_TRUE(::IsWindowVisible(m_hOther));
+    EXPECT_GE(LogIndexOf(WM_COMMAND, kCommandOpen), 0);
+}
+
+TEST_F(BackstageViewTest, OnlyASystemButtonOpensTheView)
+{
+    CQTKControlButton plain;
+    EXPECT_FALSE(m_pView->Popup(&plain, FALSE));
+    EXPECT_FALSE(m_pView->Popup(nullptr, FALSE));
+    EXPECT_EQ(m_pView->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(m_pView->GetAttachedSystemButton(), nullptr);
+}
+
+TEST_F(BackstageViewTest, TheWheelScrollsOnlyATallMenuByOneLine)
+{
+    for (int i = 0; i < 30; ++i)
+        AddItem<CQTKRibbonBackstageTab>(L"Item");
+    ASSERT_TRUE(Open());
+    ASSERT_TRUE(m_pView->IsScrolling());
+    m_pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, (WORD)(short)-WHEEL_DELTA), 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), 38);
+    m_pView->SendMessage(WM_MOUSEWHEEL, MAKEWPARAM(0, WHEEL_DELTA), 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), 0);
+    m_pView->SendMessage(WM_VSCROLL, SB_PAGEDOWN, 0);
+    m_pView->SendMessage(WM_VSCROLL, SB_BOTTOM, 0);
+    const int nBottom = m_pView->GetScrollPos();
+    EXPECT_GT(nBottom, 0);
+    m_pView->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), nBottom);   // never past the end
+}
+
+TEST_F(BackstageViewTest, TheSelectedTabCaptionIsNotShownSelectedWhileTheBackstageIsOpen)
+{
+    AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
+    CQTKRibbonControlTab* pStrip = m_pRibbon->GetControlTab();
+    CQTKRibbonTab* pSelected = pStrip->ItemAt(0);
+    pStrip->m_pSelected = pSelected;
+    CQTKRibbonTabColorSet colors;
+    colors.Text.SetStandardValue(RGB(10, 0, 0));
+    colors.TextSelected.SetStandardValue(RGB(20, 0, 0));
+    colors.TextHighlighted.SetStandardValue(RGB(30, 0, 0));
+    HDC hdc = ::CreateCompatibleDC(nullptr);
+    CDC* pDC = CDC::FromHandle(hdc);
+    EXPECT_EQ(colors.SetItemTextColor(pDC, pSelected), RGB(20, 0, 0));
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(colors.SetItemTextColor(pDC, pSelected), RGB(10, 0, 0));
+    pStrip->m_pHighlighted = pSelected;
+    EXPECT_EQ(colors.SetItemTextColor(pDC, pSelected), RGB(30, 0, 0));
+    colors.BackstageHidesSelection = FALSE;
+    EXPECT_EQ(colors.SetItemTextColor(pDC, pSelected), RGB(20, 0, 0));
+    pStrip->m_pHighlighted = nullptr;
+    ::DeleteDC(hdc);
 }
 }  // namespace
