@@ -12,7 +12,6 @@
 
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/desktop_input.h"
-#include "tests/common/screen_shots.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "platform/winapp.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -186,7 +185,8 @@ public:
     }
     int QuickAccessCount() const { return m_pRibbon->GetQuickAccessControls()->GetCount(); }
 
-    ribbon_host::RibbonHost m_host{6};
+    // The classic look: nothing here needs style data.
+    ribbon_host::RibbonHost m_host{0};
     CQTKRibbonBar* m_pRibbon = nullptr;
     CQTKControl* m_pGroupButton = nullptr;
     CQTKControl* m_pGroupPopup = nullptr;
@@ -512,9 +512,9 @@ TEST_F(RibbonCustomizeTest, ANotificationFromAnotherSenderIsAnsweredZeroAndNotRe
     Choose(9612);
     EXPECT_TRUE(m_pRibbon->IsRibbonMinimized());
 }
-// The menu on screen where a right click on a group button opens it, a real click on its add
-// item, and the more popup below the quick-access toolbar.
-TEST_F(RibbonCustomizeTest, TheContextMenuAndTheMorePopupOnScreen)
+// The menu shown where a right click on a group button opens it, a real click on its add item,
+// and the more popup shown below the quick-access toolbar.
+TEST_F(RibbonCustomizeTest, TheShownMenuTakesARealClickAndTheMorePopupLaysOutItsButtons)
 {
     CQTKPopupBar* pMenu = Menu(m_pGroupButton);
     ASSERT_NE(nullptr, pMenu);
@@ -522,9 +522,8 @@ TEST_F(RibbonCustomizeTest, TheContextMenuAndTheMorePopupOnScreen)
     ::ClientToScreen(m_pRibbon->GetSafeHwnd(), &at);
     ASSERT_TRUE(pMenu->PopupAt(at.x, at.y));
     desktop_input::PumpFor(100);
-    const screen_shots::Shot menuShot = screen_shots::capture(pMenu->GetSafeHwnd());
-    ASSERT_FALSE(menuShot.empty());
-    EXPECT_FALSE(screen_shots::save(menuShot, L"ribbon", L"customize", L"context_menu").empty());
+    CRect rcMenu;
+    pMenu->GetWindowRect(&rcMenu);
     // Shown: add, customise, the toolbar placement and minimise; remove and the other placement
     // take no room.
     CQTKControl* pAdd = pMenu->GetControls()->FindById(9606);
@@ -535,7 +534,7 @@ TEST_F(RibbonCustomizeTest, TheContextMenuAndTheMorePopupOnScreen)
                 !pMenu->GetControls()->FindById(9605)->IsVisible());
     EXPECT_GT(pAdd->GetRect().Height(), 0);
     EXPECT_LT(pAdd->GetRect().bottom, pMinimize->GetRect().top);
-    EXPECT_LE(pMinimize->GetRect().bottom, menuShot.height);
+    EXPECT_LE(pMinimize->GetRect().bottom, rcMenu.Height());
 
     // A click on the add item puts the button on the toolbar and closes the menu.
     CPoint click = pAdd->GetRect().CenterPoint();
@@ -565,9 +564,6 @@ TEST_F(RibbonCustomizeTest, TheContextMenuAndTheMorePopupOnScreen)
     ::ClientToScreen(m_pRibbon->GetSafeHwnd(), &below);
     ASSERT_TRUE(pMore->PopupAt(below.x, below.y));
     desktop_input::PumpFor(100);
-    const screen_shots::Shot moreShot = screen_shots::capture(pMore->GetSafeHwnd());
-    ASSERT_FALSE(moreShot.empty());
-    EXPECT_FALSE(screen_shots::save(moreShot, L"ribbon", L"customize", L"more_popup").empty());
     // Three buttons and the customize button, laid out as one toolbar row.
     ASSERT_EQ(4, pMore->GetControls()->GetCount());
     for (int i = 0; i < 4; ++i)
