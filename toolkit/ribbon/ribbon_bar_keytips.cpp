@@ -56,18 +56,6 @@ void AddQuickAccessTips(CQTKRibbonBar* pRibbon, CQTKCommandBars* pManager)
     }
 }
 
-// Activates a control as its key tip or mnemonic would. The button of a collapsed group has no
-// popup bar until it opens, so it is opened through its bar like any popup.
-void ActivateByKeyboard(CQTKControl* pControl)
-{
-    CQTKCommandBar* pBar = pControl->GetParent();
-    if (pBar && DYNAMIC_DOWNCAST(CQTKRibbonGroupControlPopup, pControl)) {
-        pBar->SetPopupIndex(pControl->GetIndex(), TRUE);
-        return;
-    }
-    pControl->OnUnderlineActivate();
-}
-
 // The control of an open group popup that stands at the index of the group: the popup shows a
 // copy of the group, whose controls are in the same order as the source's.
 CQTKControl* MatchingControlInPopup(CQTKCommandBar* pPopup, int nIndex)
@@ -312,17 +300,17 @@ void CQTKRibbonBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
         if (pGroupButton == nullptr)
             return;
         EnsureVisible(pGroupButton);
-        ActivateByKeyboard(pGroupButton);
+        pGroupButton->OnUnderlineActivate();
         CQTKCommandBar* pPopup = pGroupButton->GetCommandBar();
         if (CQTKControl* pMatching = MatchingControlInPopup(pPopup, pGroup->IndexOf(pControl))) {
             if (pManager)
                 pManager->ShowKeyboardTips(pPopup, 1);
-            ActivateByKeyboard(pMatching);
+            pMatching->OnUnderlineActivate();
         }
         return;
     }
     if (pControl->IsVisible())
-        ActivateByKeyboard(pControl);
+        pControl->OnUnderlineActivate();
 }
 
 // --- the popups -------------------------------------------------------------------------------
@@ -347,13 +335,13 @@ void CQTKRibbonTabPopupToolBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
         if (pGroupButton == nullptr)
             return;
         EnsureVisible(pGroupButton);
-        ActivateByKeyboard(pGroupButton);
+        pGroupButton->OnUnderlineActivate();
         if (CQTKControl* pMatching = MatchingControlInPopup(pGroupButton->GetCommandBar(), pGroup->IndexOf(pControl)))
-            ActivateByKeyboard(pMatching);
+            pMatching->OnUnderlineActivate();
         return;
     }
     if (pControl->IsVisible())
-        ActivateByKeyboard(pControl);
+        pControl->OnUnderlineActivate();
 }
 
 void CQTKRibbonGroupPopupToolBar::CreateKeyboardTips()

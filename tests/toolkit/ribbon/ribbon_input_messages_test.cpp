@@ -12,6 +12,7 @@
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/desktop_input.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
@@ -73,6 +74,8 @@ LRESULT CALLBACK RecordingProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPARAM l
         }
         g_heard.push_back(std::to_string(code));
     }
+    if (hWnd == g_site && nMessage == WM_SETCURSOR)
+        g_heard.push_back("cursor " + std::to_string(LOWORD(lParam)));
     if (hWnd == g_site && nMessage == WM_NCCALCSIZE)
         g_heard.push_back("frame recalculated");
     if (hWnd == g_site && nMessage == QTK_WM_POPUPSYSTEMMENU) {
@@ -351,5 +354,70 @@ TEST_F(RibbonMessagesTest, TheGroupPopupIsFilledThenItsGroupDraws)
     m_pLook->calls.clear();
     m_pRibbon->RibbonPaintManager()->DrawGroupPopupToolBar(&dc, nullptr);
     EXPECT_TRUE(m_pLook->calls.empty());
+}
+
+TEST_F(RibbonMessagesTest, OverTheFramesSizingEdgeTheFrameChoosesTheCursor)
+{
+    CPoint edge(-1, -1);
+    for (int y = 0; y < 8 && edge.x < 0; ++y)
+        if (m_pRibbon->HitTestCaption(CPoint(400, y)) == HTTOP)
+            edge = CPoint(400, y);
+    ASSERT_GE(edge.x, 0) << "the host ribbon's caption reaches the frame's top edge";
+    struct Row
+    {
+        const char* name;
+        CPoint at;
+        std::string heard;
+    } rows[] = {
+        {"on the top edge", edge, "cursor " + std::to_string(HTTOP)},
+        {"on a group", m_pStrip->ItemAt(0)->GetGroups()->GetAt(0)->GetAt(0)->GetRect().CenterPoint(), ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CPoint screen = row.at;
+        m_pRibbon->ClientToScreen(&screen);
+        ::SetCursorPos(screen.x, screen.y);
+        g_heard.clear();
+        ::SendMessageW(m_pRibbon->GetSafeHwnd(), WM_SETCURSOR, (WPARAM)m_pRibbon->GetSafeHwnd(),
+                       MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        const bool heard = std::find(g_heard.begin(), g_heard.end(), "cursor " + std::to_string(HTTOP)) != g_heard.end();
+        EXPECT_EQ(!row.heard.empty(), heard);
+    }
+}
+
+TEST_F(RibbonMessagesTest, WhileCustomisingTheSelectedControlIsFramedAndTheDropMarkShown)
+{
+    CQTKControl* pButton = m_pStrip->ItemAt(0)->GetGroups()->GetAt(0)->GetAt(0);
+    const CRect rc = pButton->GetRect();
+    ASSERT_GT(rc.left, 0);
+    const CRect rcMark(rc.right + 10, rc.top, rc.right + 16, rc.bottom);
+    CRect client;
+    m_pRibbon->GetClientRect(&client);
+    const COLORREF kPaper = RGB(250, 250, 250);
+
+    struct Row
+    {
+        const char* name;
+        BOOL customizing;
+        bool framed;
+        bool marked;
+    } rows[] = {{"customising", TRUE, true, true}, {"not customising", FALSE, false, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_host.Manager().SetCustomizeMode(row.customizing);
+        m_host.Manager().SetCustomizeSelection(pButton);
+        m_pRibbon->InsertionMark = rcMark;
+        DibCanvas canvas(client.Width(), client.Height(), kPaper);
+        m_pRibbon->DrawCommandBar(CDC::FromHandle(canvas.dc()), client);
+        // Two nested one-pixel black rectangles on the control's edge, nothing outside it.
+        EXPECT_EQ(row.framed, canvas.At(rc.left, rc.CenterPoint().y) == RGB(0, 0, 0));
+        EXPECT_EQ(row.framed, canvas.At(rc.left + 1, rc.CenterPoint().y) == RGB(0, 0, 0));
+        EXPECT_EQ(row.framed, canvas.At(rc.CenterPoint().x, rc.bottom - 2) == RGB(0, 0, 0));
+        EXPECT_EQ(kPaper, canvas.At(rc.left - 1, rc.CenterPoint().y));
+        // The mark inverts what is under it.
+        EXPECT_EQ(row.marked, canvas.At(rcMark.left + 2, rcMark.CenterPoint().y) != kPaper);
+        m_pRibbon->InsertionMark.SetRectEmpty();
+    }
+    m_host.Manager().SetCustomizeSelection(nullptr);
 }
 } // namespace

@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -124,6 +125,22 @@ protected:
             if (m_host.Manager().KeyboardTips[i]->Target == pTarget)
                 found.push_back(m_host.Manager().KeyboardTips[i]);
         return found;
+    }
+    // Wide groups of large buttons that a narrow frame cannot hold: the last one collapses. Null
+    // when it did not.
+    CQTKRibbonGroup* CollapsedGroup()
+    {
+        CQTKRibbonTab* pHome = AddTab(L"&Home");
+        CQTKRibbonGroup* pFirst = AddGroup(pHome, L"First");
+        CQTKRibbonGroup* pLast = AddGroup(pHome, L"Last");
+        for (int i = 0; i < 4; ++i) {
+            AddButton(pFirst, L"Big", CSize(60, 66), qtkButtonIconAndCaptionBelow);
+            AddButton(pLast, i == 2 ? L"Target" : L"Other", CSize(60, 66), qtkButtonIconAndCaptionBelow);
+        }
+        SelectAndLayOut(pHome);
+        m_host.ResizeFrame(330, 600);
+        desktop_input::PumpFor(50);
+        return pLast->IsReduced() ? pLast : nullptr;
     }
     static std::string Narrow(const CString& text)
     {
@@ -431,19 +448,9 @@ TEST_F(RibbonKeyTipTest, ATabsTipSelectsItAndShowsItsGroupsTips)
 
 TEST_F(RibbonKeyTipTest, AControlInACollapsedGroupIsReachedThroughTheGroupPopup)
 {
-    CQTKRibbonTab* pHome = AddTab(L"&Home");
-    // Wide groups of large buttons that a narrow frame cannot hold: the last collapses first.
-    CQTKRibbonGroup* pFirst = AddGroup(pHome, L"First");
-    CQTKRibbonGroup* pLast = AddGroup(pHome, L"Last");
-    for (int i = 0; i < 4; ++i) {
-        AddButton(pFirst, L"Big", CSize(60, 66), qtkButtonIconAndCaptionBelow);
-        AddButton(pLast, i == 2 ? L"Target" : L"Other", CSize(60, 66), qtkButtonIconAndCaptionBelow);
-    }
+    CQTKRibbonGroup* pLast = CollapsedGroup();
+    ASSERT_NE(nullptr, pLast);
     CQTKControl* pTarget = pLast->GetAt(2);
-    SelectAndLayOut(pHome);
-    m_host.ResizeFrame(330, 600);
-    desktop_input::PumpFor(50);
-    ASSERT_TRUE(pLast->IsReduced()) << "the fixture must collapse the last group";
     ASSERT_EQ(QTK_RIBBON_HIDE_NOT_FITTING, pTarget->GetHideFlags());
 
     m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
@@ -519,5 +526,22 @@ TEST_F(RibbonKeyTipTest, AMinimisedRibbonsTabPopupShowsTheTipsOfItsGroupCopies)
     // Typing a tip runs the copy in the popup.
     pPopup->OnKeyboardTipKey('S');
     EXPECT_EQ((std::vector<CQTKControl*>{pCopy->GetAt(1)}), g_activated);
+}
+
+TEST_F(RibbonKeyTipTest, EnterOnACollapsedGroupsButtonOpensTheGroup)
+{
+    CQTKRibbonGroup* pLast = CollapsedGroup();
+    ASSERT_NE(nullptr, pLast);
+    CQTKRibbonGroupControlPopup* pGroupButton = pLast->GetControlGroupPopup();
+    ASSERT_TRUE(pGroupButton->IsVisible());
+
+    m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
+    m_pRibbon->SetSelected(pGroupButton->GetIndex(), 2);
+    EXPECT_TRUE(m_pRibbon->NavigateControls(QTK_NAVIGATE_ENTER));
+    EXPECT_TRUE(pGroupButton->IsPopupOpen());
+    CQTKRibbonGroupPopupToolBar* pPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, pGroupButton->GetCommandBar());
+    ASSERT_NE(nullptr, pPopup);
+    EXPECT_NE(0, pPopup->GetTrackingMode());
+    EXPECT_EQ(pGroupButton->GetIndex(), m_pRibbon->PopupIndex);
 }
 } // namespace
