@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/control_notify_send.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -533,6 +534,33 @@ void CQTKControl::Execute()
     InternalRelease();
 }
 
+// --- the toolkit's own control notifications ---------------------------------------------------
+
+namespace
+{
+thread_local CQTKControlNotifySend* t_pControlNotifySends = nullptr;
+} // namespace
+
+CQTKControlNotifySend::CQTKControlNotifySend(LPARAM lParam) : m_lParam(lParam), m_pOuter(t_pControlNotifySends)
+{
+    t_pControlNotifySends = this;
+}
+
+CQTKControlNotifySend::~CQTKControlNotifySend()
+{
+    t_pControlNotifySends = m_pOuter;
+}
+
+BOOL QTKIsOwnControlNotify(LPARAM lParam)
+{
+    if (lParam == 0 || ::InSendMessageEx(nullptr) != ISMEX_NOSEND)
+        return FALSE;
+    for (CQTKControlNotifySend* pSend = t_pControlNotifySends; pSend; pSend = pSend->m_pOuter)
+        if (pSend->m_lParam == lParam)
+            return TRUE;
+    return FALSE;
+}
+
 void CQTKControl::NotifyExecute(CWnd* pOwner)
 {
     if (pOwner == nullptr && Parent)
@@ -541,7 +569,12 @@ void CQTKControl::NotifyExecute(CWnd* pOwner)
         return;
     HWND owner = pOwner->GetSafeHwnd();
     NMQTKCONTROL record = {{nullptr, (UINT_PTR)Id, QTK_CN_EXECUTE}, this};
-    if (::SendMessageW(owner, QTK_WM_CONTROL_NOTIFY, (WPARAM)Id, (LPARAM)&record) != 0)
+    LRESULT handled = 0;
+    {
+        CQTKControlNotifySend send((LPARAM)&record);
+        handled = ::SendMessageW(owner, QTK_WM_CONTROL_NOTIFY, (WPARAM)Id, (LPARAM)&record);
+    }
+    if (handled != 0)
         return;
     if (Parent) {
         LRESULT result = 0;
@@ -579,7 +612,11 @@ LRESULT CQTKControl::NotifyOwnerWindow(CWnd* pOwner, UINT nCode, NMHDR* pNMHDR)
     record->hdr.idFrom = (UINT_PTR)Id;
     record->hdr.code = nCode;
     record->pControl = this;
-    LRESULT result = ::SendMessageW(pOwner->GetSafeHwnd(), QTK_WM_CONTROL_NOTIFY, (WPARAM)Id, (LPARAM)pNMHDR);
+    LRESULT result = 0;
+    {
+        CQTKControlNotifySend send((LPARAM)pNMHDR);
+        result = ::SendMessageW(pOwner->GetSafeHwnd(), QTK_WM_CONTROL_NOTIFY, (WPARAM)Id, (LPARAM)pNMHDR);
+    }
     if (result != 0)
         return result;
     if (Parent == nullptr)

@@ -34,6 +34,28 @@ const UINT QTK_ID_RIBBON_QUICKACCESS_CUSTOMIZE = 9603;
 const UINT QTK_ID_RIBBON_TAB_CONTROL = 9604;
 const UINT QTK_ID_RIBBON_QUICKACCESS_MORE = 9611;
 
+// The ribbon's context menus: the application's menu resources (their first submenu is the menu)
+// and the ids of the items the ribbon adjusts; 9616 to 9618 are read as 9607, 9608 and 9610.
+const UINT QTK_IDR_RIBBON_MENU_QUICKACCESS = 9601;
+const UINT QTK_IDR_RIBBON_MENU_CONTROL = 9602;
+const UINT QTK_ID_RIBBON_QUICKACCESS_REMOVE = 9605;
+const UINT QTK_ID_RIBBON_QUICKACCESS_ADD = 9606;
+const UINT QTK_ID_RIBBON_QUICKACCESS_CUSTOMIZE_DIALOG = 9607;
+const UINT QTK_ID_RIBBON_QUICKACCESS_BELOW = 9608;
+const UINT QTK_ID_RIBBON_QUICKACCESS_MOVE_ABOVE = 9609;
+const UINT QTK_ID_RIBBON_QUICKACCESS_ABOVE = 9610;
+const UINT QTK_ID_RIBBON_MINIMIZE = 9612;
+const UINT QTK_ID_RIBBON_QUICKACCESS_COMMANDS = 9613;
+const UINT QTK_ID_RIBBON_QUICKACCESS_COMMANDS_TITLE = 9614;
+const UINT QTK_ID_RIBBON_MENU_CUSTOMIZE_ALT = 9616;
+const UINT QTK_ID_RIBBON_MENU_BELOW_ALT = 9617;
+const UINT QTK_ID_RIBBON_MENU_ABOVE_ALT = 9618;
+// The caption of 9607 when quick-access customisation is off but the manager allows customising.
+const UINT QTK_IDS_RIBBON_CUSTOMIZE = 9161;
+// Sent to the site window with the ribbon in wParam and the popup in lParam before a ribbon
+// context menu is shown, so that the application can change it.
+const UINT QTK_WM_RIBBON_CONTEXT_MENU = 0x285C;
+
 // Sent to the site window with the ribbon in lParam when the ribbon is reset.
 const UINT QTK_WM_RIBBON_RESET = 0x2864;
 // Sent to the site window with the ribbon in wParam after the minimised state changed.
@@ -124,6 +146,7 @@ public:
     virtual BOOL OnTabChanging(CQTKRibbonTab* pTab);
     virtual void OnTabChanged(CQTKRibbonTab* pTab);
     virtual CQTKRibbonTabPopupToolBar* CreateTabPopupToolBar(CQTKRibbonTab* pTab);
+    // The ribbon context menu for the control (one reference for the caller), or null.
     virtual CQTKPopupBar* CreateContextMenu(CQTKControl* pControl);
     virtual CQTKPopupToolBar* CreateMoreQuickAccessPopup();
 
@@ -208,6 +231,15 @@ public:
     // Moves the tab selection as the arrow keys do when the cursor is over the ribbon.
     BOOL OnMouseWheel(BOOL bForward);
 
+    // --- quick-access customisation ---
+    // Shows the context menu for the control at a client point of the control's bar; nothing
+    // for a null control or when there is no menu.
+    void ShowContextMenu(CPoint point, CQTKControl* pControl);
+    // Appends a copy of the control to the quick-access toolbar as the add item does.
+    CQTKControl* AddToQuickAccess(CQTKControl* pControl);
+    // The control a remove or add item of a ribbon context menu acts on; null for other items.
+    static CQTKControl* SourceControlOf(CQTKControl* pItem);
+
     // --- data ---
     CRect m_rcTabs;
     CRect m_rcGroups;
@@ -249,6 +281,10 @@ public:
     CSize m_szSystemButton;
 
 protected:
+    // The "SystemButton" section. Loading: pHeld is the button the ribbon had before its controls
+    // were read (held by the caller); TRUE when that reference went back into the collection.
+    BOOL ExchangeSystemButton(CQTKPropExchange* pPX, CQTKControl* pHeld);
+
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);

@@ -9,7 +9,6 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
-#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -34,24 +33,31 @@ LRESULT NotifyTabChange(CQTKRibbonControlTab* pStrip, UINT nCode, CQTKRibbonTab*
     return pStrip->NotifyOwner(nCode, &record.hdr);
 }
 
-// The ribbon's context menu for a control, at a client point of the control's bar. Tracked with
-// the right button; recursively when the control lives in a popup of the ribbon.
-void ShowRibbonContextMenu(CQTKRibbonBar* pRibbon, CPoint point, CQTKControl* pControl)
+// The open group popup of a collapsed group button among the bar's controls whose window is the
+// one given; null when none is.
+CQTKCommandBar* GroupPopupWithWindow(CQTKCommandBar* pBar, HWND hWnd)
 {
-    if (pControl == nullptr || pControl->GetParent() == nullptr)
-        return;
-    CQTKCommandBar* pBar = pControl->GetParent();
-    CPoint screen = point;
-    if (pBar->GetSafeHwnd())
-        pBar->ClientToScreen(&screen);
-    CQTKPopupBar* pMenu = pRibbon->CreateContextMenu(pControl);
-    if (pMenu == nullptr)
-        return;
-    CWnd* pOwner = pRibbon->m_bQuickAccessShown ? static_cast<CWnd*>(pRibbon) : pRibbon->ResolveOwnerWindow();
-    if (pMenu->GetControls() && pMenu->GetControls()->CountVisible() > 0)
-        TrackPopupBar(pMenu, TPM_RIGHTBUTTON | (pBar != pRibbon ? TPM_RECURSE : 0), screen.x, screen.y, pOwner,
-                      nullptr, pOwner);
-    pMenu->InternalRelease();
+    for (int i = 0; pBar && i < pBar->ControlCount(); ++i) {
+        CQTKRibbonGroupControlPopup* pButton = DYNAMIC_DOWNCAST(CQTKRibbonGroupControlPopup, pBar->ControlAt(i));
+        CQTKCommandBar* pPopup = pButton ? pButton->GetCommandBar() : nullptr;
+        if (pPopup && pPopup->GetSafeHwnd() == hWnd)
+            return pPopup;
+    }
+    return nullptr;
+}
+
+// The tab or group popup of the ribbon whose window lies under the screen point.
+CQTKCommandBar* RibbonPopupAt(CQTKRibbonBar* pRibbon, CPoint screen)
+{
+    const HWND hUnder = ::WindowFromPoint(screen);
+    if (hUnder == nullptr)
+        return nullptr;
+    CQTKCommandBar* pTabPopup = pRibbon->GetControlTab() ? pRibbon->GetControlTab()->GetCommandBar() : nullptr;
+    if (pTabPopup && pTabPopup->GetSafeHwnd() == hUnder)
+        return pTabPopup;
+    if (CQTKCommandBar* pPopup = GroupPopupWithWindow(pRibbon, hUnder))
+        return pPopup;
+    return GroupPopupWithWindow(pTabPopup, hUnder);
 }
 
 // The group whose caption strip holds the point, among the groups of the tab shown.
@@ -148,23 +154,27 @@ void CQTKRibbonBar::OnRButtonUp(UINT, CPoint point)
         const BOOL bSiteHandled =
             hSite && ::SendMessageW(hSite, QTK_WM_RIBBON_CONTROL_RBUTTONUP, (WPARAM)&ptClient, (LPARAM)pControl) == 1;
         if (!bSiteHandled && !pControl->OnRButtonUp(point))
-            ShowRibbonContextMenu(this, point, pControl);
+            ShowContextMenu(point, pControl);
         return;
     }
     if (CQTKRibbonGroup* pGroup = GroupCaptionUnder(this, point)) {
-        ShowRibbonContextMenu(this, point, pGroup->GetControlGroupPopup());
+        ShowContextMenu(point, pGroup->GetControlGroupPopup());
         return;
     }
     if (!m_rcQuickAccess.PtInRect(point)) {
         Default();
         return;
     }
-    ShowRibbonContextMenu(this, point, m_pControlTab);
+    ShowContextMenu(point, m_pControlTab);
 }
 
 void CQTKRibbonBar::OnPopupRButtonUp(CQTKControl* pControl, CPoint point)
 {
-    CQTKCommandBar* pPopup = pControl ? pControl->GetParent() : nullptr;
+    // The popup reports a screen point, and no control when the click was on a group's caption.
+    CQTKCommandBar* pPopup = pControl ? pControl->GetParent() : RibbonPopupAt(this, point);
+    if (pPopup == nullptr || pPopup->GetSafeHwnd() == nullptr)
+        return;
+    pPopup->ScreenToClient(&point);
     ShowContextMenuInPopup(pPopup, point);
 }
 
@@ -186,7 +196,7 @@ void CQTKRibbonBar::ShowContextMenuInPopup(CQTKCommandBar* pPopup, CPoint point)
             pTarget = pGroup->GetControlGroupPopup();
     }
     if (pTarget)
-        ShowRibbonContextMenu(this, point, pTarget);
+        ShowContextMenu(point, pTarget);
 }
 
 void CQTKRibbonBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, CPoint point, CPoint ptDragStart)

@@ -1,0 +1,366 @@
+// The ribbon's saved state through the positional archive exchange, with the command-bars
+// manager's exchange record as the context: what a customisable and a plain ribbon store, the
+// schema gates, the system button by class, broken streams, and the save list.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/archive.h"
+#include "platform/memfile.h"
+#include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/toolkit/ribbon/host/ribbon_host.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/command_bar_save_list.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_popup.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_controls.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_tab.h"
+
+namespace
+{
+std::vector<BYTE> Save(CQTKRibbonBar* pRibbon, CommandBarsExchangeParam* pParam, int nSchema = QTK_PX_SCHEMA_CURRENT)
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        px->SetSchema(nSchema);
+        px->m_pContext = pParam;
+        pRibbon->DoPropExchange(px);
+        px->InternalRelease();
+        ar.Close();
+    }
+    const BYTE* data = file.GetBuffer();
+    return std::vector<BYTE>(data, data + file.GetLength());
+}
+
+// The archive exception's cause, or -1 when the load went through.
+int Load(CQTKRibbonBar* pRibbon, std::vector<BYTE> bytes, CommandBarsExchangeParam* pParam,
+         int nSchema = QTK_PX_SCHEMA_CURRENT)
+{
+    if (bytes.empty())
+        bytes.push_back(0);
+    CMemFile file(bytes.data(), static_cast<UINT>(bytes.size()));
+    CArchive ar(&file, CArchive::load);
+    CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+    px->SetSchema(nSchema);
+    px->m_pContext = pParam;
+    int cause = -1;
+    try {
+        pRibbon->DoPropExchange(px);
+    } catch (CArchiveException* e) {
+        cause = e->m_cause;
+        e->Delete();
+    }
+    px->InternalRelease();
+    return cause;
+}
+
+CQTKControl* GiveSystemButton(CQTKRibbonBar* pRibbon, CQTKControl* pButton, LPCWSTR lpszCaption)
+{
+    pButton->Caption = lpszCaption;
+    pRibbon->GetControls()->InsertControl(pButton, 0);
+    pRibbon->m_pSystemButton = pButton;
+    return pButton;
+}
+
+CQTKRibbonTab* AddTab(CQTKRibbonBar* pRibbon, LPCWSTR lpszCaption)
+{
+    CQTKRibbonControlTab* pStrip = pRibbon->GetControlTab();
+    CQTKRibbonTab* pTab = new CQTKRibbonTab();
+    pTab->m_strCaption = lpszCaption;
+    pTab->m_pRibbonBar = pRibbon;
+    pTab->m_pParent = pRibbon;
+    pStrip->InsertItemAt(pStrip->GetItemCount(), pTab);
+    return pTab;
+}
+
+std::vector<int> QuickAccessIds(CQTKRibbonBar* pRibbon)
+{
+    std::vector<int> ids;
+    CQTKRibbonQuickAccessControls* pList = pRibbon->GetQuickAccessControls();
+    for (int i = 0; i < pList->GetCount(); ++i)
+        ids.push_back(pList->ControlAt(i)->GetID());
+    return ids;
+}
+
+// Tabs, then per tab "caption:group ids(control ids)".
+std::string Layout(CQTKRibbonBar* pRibbon)
+{
+    std::string text;
+    CQTKRibbonControlTab* pStrip = pRibbon->GetControlTab();
+    for (int t = 0; t < pStrip->GetItemCount(); ++t) {
+        CQTKRibbonTab* pTab = pStrip->ItemAt(t);
+        for (LPCWSTR p = pTab->m_strCaption; *p; ++p)
+            text += static_cast<char>(*p);
+        text += ":";
+        CQTKRibbonGroups* pGroups = pTab->GetGroups();
+        for (int g = 0; g < pGroups->GetCount(); ++g) {
+            CQTKRibbonGroup* pGroup = pGroups->GetAt(g);
+            text += std::to_string(pGroup->Id) + "(";
+            for (int c = 0; c < pGroup->GetCount(); ++c)
+                text += std::to_string(pGroup->GetAt(c)->GetID()) + " ";
+            text += ")";
+        }
+        text += ";";
+    }
+    return text;
+}
+
+// Everything the ribbon points at is one of its own controls: the system button at index 0, the
+// quick-access controls and the group controls in the bar's collection with the bar as parent.
+void ExpectConsistent(CQTKRibbonBar* pRibbon, const std::string& label)
+{
+    CQTKControls* pControls = pRibbon->GetControls();
+    auto isMember = [pControls](CQTKControl* pControl) {
+        for (int i = 0; i < pControls->GetCount(); ++i)
+            if (pControls->ControlAt(i) == pControl)
+                return true;
+        return false;
+    };
+    if (CQTKControl* pButton = pRibbon->GetSystemButton()) {
+        EXPECT_EQ(pButton, pControls->ControlAt(0)) << label;
+        EXPECT_EQ(pRibbon, pButton->GetParent()) << label;
+    }
+    CQTKRibbonQuickAccessControls* pList = pRibbon->GetQuickAccessControls();
+    for (int i = 0; i < pList->GetCount(); ++i)
+        EXPECT_TRUE(isMember(pList->ControlAt(i))) << label << " quick access " << i;
+    CQTKRibbonControlTab* pStrip = pRibbon->GetControlTab();
+    for (int t = 0; t < pStrip->GetItemCount(); ++t) {
+        CQTKRibbonGroups* pGroups = pStrip->ItemAt(t)->GetGroups();
+        for (int g = 0; g < pGroups->GetCount(); ++g)
+            for (int c = 0; c < pGroups->GetAt(g)->GetCount(); ++c)
+                EXPECT_TRUE(isMember(pGroups->GetAt(g)->GetAt(c))) << label << " group control";
+    }
+}
+
+class RibbonPersistTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_host.UseRibbonPaintManager(new CQTKBlankRibbonPaintManager(m_host.m_host.m_pPaintManager));
+        ASSERT_TRUE(m_host.Create(CRect(20, 20, 820, 520), FALSE));
+        m_param.CommandBars = &m_host.Manager();
+    }
+    void TearDown() override
+    {
+        for (CQTKRibbonBar* pRibbon : m_made)
+            pRibbon->InternalRelease();
+    }
+
+    // A windowless ribbon of the host's manager, released with the fixture.
+    CQTKRibbonBar* MakeRibbon()
+    {
+        CQTKRibbonBar* pRibbon = new CQTKRibbonBar();
+        pRibbon->CommandBars = &m_host.Manager();
+        m_made.push_back(pRibbon);
+        return pRibbon;
+    }
+
+    // Two tabs with groups and controls, a system button, two quick-access controls, minimised
+    // and the toolbar below.
+    CQTKRibbonBar* MakeFilledRibbon(BOOL bCustomizable)
+    {
+        CQTKRibbonBar* pRibbon = MakeRibbon();
+        pRibbon->Customizable = bCustomizable;
+        int nId = 100;
+        for (LPCWSTR caption : {L"Home", L"Insert"}) {
+            CQTKRibbonTab* pTab = AddTab(pRibbon, caption);
+            for (int g = 0; g < 2; ++g) {
+                CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+                pGroup->Id = ++nId;
+                pTab->GetGroups()->InsertAt(g, pGroup);
+                CQTKControlButton button;
+                for (int c = 0; c < 2; ++c) {
+                    button.Id = ++nId;
+                    pGroup->InsertCopyAt(&button, -1);
+                }
+            }
+        }
+        GiveSystemButton(pRibbon, new CQTKRibbonControlSystemButton(), L"File");
+        CQTKControlButton saved;
+        for (int id : {601, 602}) {
+            saved.Id = id;
+            pRibbon->GetQuickAccessControls()->InsertCopy(&saved, -1, FALSE);
+        }
+        pRibbon->m_bMinimized = TRUE;
+        pRibbon->m_bShowQuickAccessBelow = TRUE;
+        return pRibbon;
+    }
+
+    ribbon_host::RibbonHost m_host{6};
+    CommandBarsExchangeParam m_param;
+    std::vector<CQTKRibbonBar*> m_made;
+};
+
+TEST_F(RibbonPersistTest, ACustomisableRibbonComesBackWhole)
+{
+    CQTKRibbonBar* pSource = MakeFilledRibbon(TRUE);
+    const std::string layout = Layout(pSource);
+    ASSERT_EQ("Home:101(102 103 )104(105 106 );Insert:107(108 109 )110(111 112 );", layout);
+    const std::vector<BYTE> bytes = Save(pSource, &m_param);
+    // Stored, then gone before the load.
+    m_made.clear();
+    pSource->InternalRelease();
+
+    CQTKRibbonBar* pTarget = MakeRibbon();
+    ASSERT_EQ(-1, Load(pTarget, bytes, &m_param));
+    EXPECT_TRUE(pTarget->IsCustomizable());
+    EXPECT_TRUE(pTarget->IsRibbonMinimized());
+    EXPECT_TRUE(pTarget->m_bShowQuickAccessBelow);
+    EXPECT_EQ(layout, Layout(pTarget));
+    EXPECT_EQ((std::vector<int>{601, 602}), QuickAccessIds(pTarget));
+    ASSERT_NE(nullptr, pTarget->GetSystemButton());
+    EXPECT_TRUE(pTarget->GetSystemButton()->IsKindOf(RUNTIME_CLASS(CQTKRibbonControlSystemButton)));
+    EXPECT_STREQ(L"File", (LPCWSTR)pTarget->GetSystemButton()->Caption);
+    ExpectConsistent(pTarget, "loaded");
+}
+
+TEST_F(RibbonPersistTest, APlainRibbonStoresOnlyItsFlagsAndTheQuickAccessControls)
+{
+    CQTKRibbonBar* pSource = MakeFilledRibbon(FALSE);
+    const std::vector<BYTE> bytes = Save(pSource, &m_param);
+
+    // The same four entries written one by one.
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        px->m_pContext = &m_param;
+        BOOL below = TRUE, minimized = TRUE, customizable = FALSE;
+        ExchangeBoolProperty(px, L"ShowQuickAccessBelow", &below, FALSE);
+        ExchangeBoolProperty(px, L"Minimized", &minimized, FALSE);
+        ExchangeBoolProperty(px, L"Customizable", &customizable, FALSE);
+        CQTKPropExchangeSection section(px->GetSection(L"QuickAccessControls"));
+        pSource->GetQuickAccessControls()->DoPropExchange(section.Get());
+        px->InternalRelease();
+        ar.Close();
+    }
+    EXPECT_EQ(std::vector<BYTE>(file.GetBuffer(), file.GetBuffer() + file.GetLength()), bytes);
+
+    // Loading it keeps the target's own tabs and system button.
+    CQTKRibbonBar* pTarget = MakeFilledRibbon(FALSE);
+    pTarget->GetQuickAccessControls()->RemoveAllQuickAccess();
+    CQTKControl* pButton = pTarget->GetSystemButton();
+    const std::string layout = Layout(pTarget);
+    ASSERT_EQ(-1, Load(pTarget, bytes, &m_param));
+    EXPECT_EQ(layout, Layout(pTarget));
+    EXPECT_EQ(pButton, pTarget->GetSystemButton());
+    EXPECT_EQ((std::vector<int>{601, 602}), QuickAccessIds(pTarget));
+    ExpectConsistent(pTarget, "plain");
+}
+
+TEST_F(RibbonPersistTest, OlderSchemasReadNeitherTheMinimisedStateNorTheCustomisableParts)
+{
+    struct Row
+    {
+        int schema;
+        BOOL minimizedRead;
+        BOOL customizableRead;
+    } rows[] = {{18, FALSE, FALSE}, {19, TRUE, FALSE}, {23, TRUE, FALSE}, {45, TRUE, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.schema);
+        // Before "Customizable" was stored no ribbon was customisable: its parts never followed.
+        CQTKRibbonBar* pSource = MakeFilledRibbon(row.schema > 23);
+        pSource->m_bMinimized = FALSE;
+        // A stored control names its class, and a class record carries the current schema: the
+        // toolbar stays empty so that the rows test only what the ribbon itself gates.
+        pSource->GetQuickAccessControls()->RemoveAllQuickAccess();
+        const std::vector<BYTE> bytes = Save(pSource, &m_param, row.schema);
+
+        CQTKRibbonBar* pTarget = MakeRibbon();
+        AddTab(pTarget, L"Kept");
+        CQTKControlButton onToolbar;
+        onToolbar.Id = 699;
+        pTarget->GetQuickAccessControls()->InsertCopy(&onToolbar, -1, FALSE);
+        pTarget->m_bMinimized = TRUE;
+        ASSERT_EQ(-1, Load(pTarget, bytes, &m_param, row.schema));
+        EXPECT_EQ(!row.minimizedRead, pTarget->IsRibbonMinimized());
+        EXPECT_EQ(row.customizableRead, pTarget->IsCustomizable());
+        EXPECT_EQ(row.customizableRead ? Layout(pSource) : std::string("Kept:;"), Layout(pTarget));
+        EXPECT_EQ(row.customizableRead, pTarget->GetSystemButton() != nullptr);
+        // The quick-access section is read at every schema: it empties the target's toolbar.
+        EXPECT_TRUE(QuickAccessIds(pTarget).empty());
+    }
+}
+
+TEST_F(RibbonPersistTest, TheSystemButtonIsKeptWithoutOneStoredAndRefusedWhenItIsNoSystemButton)
+{
+    // Stored without a system button: the target keeps its own.
+    CQTKRibbonBar* pWithout = MakeFilledRibbon(TRUE);
+    pWithout->GetControls()->Remove(pWithout->GetSystemButton());
+    ASSERT_EQ(nullptr, pWithout->GetSystemButton());
+    CQTKRibbonBar* pTarget = MakeFilledRibbon(TRUE);
+    CQTKControl* pOwn = pTarget->GetSystemButton();
+    ASSERT_EQ(-1, Load(pTarget, Save(pWithout, &m_param), &m_param));
+    EXPECT_EQ(pOwn, pTarget->GetSystemButton());
+    ExpectConsistent(pTarget, "kept");
+
+    // Stored with a plain button in its place: none, and the rest still loads.
+    CQTKRibbonBar* pPlain = MakeFilledRibbon(TRUE);
+    pPlain->GetControls()->Remove(pPlain->GetSystemButton());
+    GiveSystemButton(pPlain, new CQTKControlButton(), L"Not a system button");
+    CQTKRibbonBar* pSecond = MakeFilledRibbon(TRUE);
+    pSecond->GetQuickAccessControls()->RemoveAllQuickAccess();
+    ASSERT_EQ(-1, Load(pSecond, Save(pPlain, &m_param), &m_param));
+    EXPECT_EQ(nullptr, pSecond->GetSystemButton());
+    EXPECT_EQ(Layout(pPlain), Layout(pSecond));
+    EXPECT_EQ((std::vector<int>{601, 602}), QuickAccessIds(pSecond));
+    ExpectConsistent(pSecond, "refused");
+}
+
+// Wherever the stream ends, the load stops with the archive exception and the ribbon is left
+// consistent, its old system button either kept or gone.
+TEST_F(RibbonPersistTest, ATruncatedStreamLeavesAConsistentRibbon)
+{
+    const std::vector<BYTE> bytes = Save(MakeFilledRibbon(TRUE), &m_param);
+    ASSERT_GT(bytes.size(), 40u);
+    const size_t nStep = bytes.size() / 40;
+    for (size_t nCut = 1; nCut < bytes.size(); nCut += nStep) {
+        CQTKRibbonBar* pTarget = MakeFilledRibbon(TRUE);
+        const std::string label = "cut at " + std::to_string(nCut);
+        EXPECT_NE(-1, Load(pTarget, std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut), &m_param)) << label;
+        ExpectConsistent(pTarget, label);
+    }
+}
+
+TEST_F(RibbonPersistTest, APlainRibbonJoinsTheSaveListOnceWithTheBarsOfItsQuickAccessControls)
+{
+    CQTKRibbonBar* pRibbon = MakeFilledRibbon(FALSE);
+    CQTKControlPopup popup;
+    popup.Type = qtkControlPopup;
+    popup.Id = 603;
+    CQTKControl* pOnToolbar = pRibbon->GetQuickAccessControls()->InsertCopy(&popup, -1, FALSE);
+    CQTKPopupBar* pChild = CQTKPopupBar::CreatePopupBar(&m_host.Manager());
+    static_cast<CQTKControlPopup*>(pOnToolbar)->SetCommandBar(pChild);
+    pChild->InternalRelease();
+
+    const DWORD nBefore = pRibbon->InternalAddRef() - 1;
+    pRibbon->InternalRelease();
+    {
+        CQTKCommandBarList list;
+        DWORD nId = 1;
+        pRibbon->GenerateSaveList(nId, &list, &m_param);
+        pRibbon->GenerateSaveList(nId, &list, &m_param);
+        ASSERT_EQ(2, list.GetCount());
+        EXPECT_EQ(pRibbon, list.GetAt(0));
+        EXPECT_EQ(pChild, list.GetAt(1));
+        const DWORD nListed = pRibbon->InternalAddRef() - 1;
+        pRibbon->InternalRelease();
+        EXPECT_EQ(nBefore + 1, nListed);
+    }
+    const DWORD nAfter = pRibbon->InternalAddRef() - 1;
+    pRibbon->InternalRelease();
+    EXPECT_EQ(nBefore, nAfter);
+}
+} // namespace

@@ -1,0 +1,194 @@
+// The recent-file list of the application button's popup, and the toolkit's pinnable kind of the
+// application's recent-file list.
+#include <algorithm>
+
+#include "platform/file_title.h"
+#include "platform/winapp.h"
+#include "toolkit/base/registrations.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control_lists.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
+
+QTK_IMPLEMENT_SERIAL(CQTKRibbonControlSystemRecentFileList, CQTKRibbonControlSystemPopupBarListCaption,
+                     QTK_SERIAL_SCHEMA)
+
+CQTKPinableRecentFileList::CQTKPinableRecentFileList(UINT nStart, LPCWSTR lpszEntryFormat, int nSize,
+                                                     int nMaxDispLen)
+    : CRecentFileList(nStart, QTK_PINABLE_RECENT_FILE_LIST, lpszEntryFormat, nSize, nMaxDispLen),
+      m_bPinningEnabled(TRUE)
+{
+    m_arrEntries.SetSize(m_nSize);
+}
+
+void CQTKPinableRecentFileList::Add(LPCWSTR lpszPathName)
+{
+    if (!lpszPathName || !*lpszPathName)
+        return;
+    // The record moves with its path, as the base moves the path to the front.
+    int nFrom = m_nSize - 1;
+    for (int i = 0; i < m_nSize; ++i) {
+        if (m_arrNames[i].CompareNoCase(lpszPathName) == 0) {
+            nFrom = i;
+            break;
+        }
+    }
+    const BOOL bKnown = m_arrNames[nFrom].CompareNoCase(lpszPathName) == 0;
+    const QTKRecentFileListEntry moved = bKnown ? m_arrEntries[nFrom] : QTKRecentFileListEntry();
+    for (int i = nFrom; i > 0; --i)
+        m_arrEntries[i] = m_arrEntries[i - 1];
+    m_arrEntries[0] = moved;
+    CRecentFileList::Add(lpszPathName);
+}
+
+void CQTKPinableRecentFileList::Remove(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_nSize)
+        return;
+    for (int i = nIndex; i < m_nSize - 1; ++i)
+        m_arrEntries[i] = m_arrEntries[i + 1];
+    m_arrEntries[m_nSize - 1] = QTKRecentFileListEntry();
+    CRecentFileList::Remove(nIndex);
+}
+
+QTKRecentFileListEntry* CQTKPinableRecentFileList::EntryAt(int nIndex)
+{
+    if (nIndex < 0 || nIndex >= m_nSize || nIndex >= (int)m_arrEntries.GetSize())
+        return nullptr;
+    return &m_arrEntries.ElementAt(nIndex);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CQTKRibbonControlSystemRecentFileList::CControlFileItem::CControlFileItem()
+{
+    m_bNumbered = TRUE;
+}
+
+CQTKRibbonControlSystemRecentFileList::CControlPinableFileItem::CControlPinableFileItem(
+    CRecentFileList* pRecentFileList, int nIndex)
+    : m_pRecentFileList(pRecentFileList), m_nIndex(nIndex)
+{
+    m_bNumbered = TRUE;
+}
+
+void CQTKRibbonControlSystemRecentFileList::CControlPinableFileItem::SetChecked(int nChecked)
+{
+    if (Checked != nChecked) {
+        Checked = nChecked;
+        RedrawInParent(TRUE);
+    }
+    // The pin lives in the application's list, so it outlasts this generated item.
+    if (QTKRecentFileListEntry* pEntry = RecentFileListItemAt(m_pRecentFileList, m_nIndex))
+        pEntry->bPinned = nChecked ? TRUE : FALSE;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+CQTKRibbonControlSystemRecentFileList::CQTKRibbonControlSystemRecentFileList() = default;
+
+CSize CQTKRibbonControlSystemRecentFileList::MeasureSize(CDC* pDC)
+{
+    return CQTKRibbonControlSystemPopupBarListCaption::MeasureSize(pDC);
+}
+
+void CQTKRibbonControlSystemRecentFileList::Draw(CDC* pDC)
+{
+    CQTKRibbonControlSystemPopupBarListCaption::Draw(pDC);
+}
+
+CRecentFileList* CQTKRibbonControlSystemRecentFileList::GetRecentFileList()
+{
+    CWinApp* pApp = AfxGetApp();
+    return pApp ? pApp->m_pRecentFileList : nullptr;
+}
+
+int CQTKRibbonControlSystemRecentFileList::GetFirstCommandId()
+{
+    return QTK_ID_FILE_MRU_FIRST;
+}
+
+CString CQTKRibbonControlSystemRecentFileList::FormatCaption(const CString& strTitle, int nNumber)
+{
+    CString strEscaped = strTitle;
+    strEscaped.Replace(L"&", L"&&");
+    if (nNumber < 1 || nNumber > 9)
+        return strEscaped;
+    CString strCaption;
+    strCaption.Format(L"&%i %s", nNumber, (LPCWSTR)strEscaped);
+    return strCaption;
+}
+
+QTKRecentFileListEntry* CQTKRibbonControlSystemRecentFileList::RecentFileListItemAt(CRecentFileList* pList,
+                                                                                   int nIndex)
+{
+    CQTKPinableRecentFileList* pPinable = dynamic_cast<CQTKPinableRecentFileList*>(pList);
+    return pPinable ? pPinable->EntryAt(nIndex) : nullptr;
+}
+
+void CQTKRibbonControlSystemRecentFileList::OnCalcDynamicSize(DWORD)
+{
+    CRecentFileList* pList = GetRecentFileList();
+    CQTKControls* pControls = GetControls();
+    if (!pList || !pControls || pList->m_arrNames.GetSize() == 0)
+        return;
+    const int nFirstId = GetFirstCommandId();
+    const int nSize = pList->GetSize();
+    while (CQTKControl* pNext = pControls->ControlAt(Index + 1)) {
+        if (pNext->GetID() < nFirstId || pNext->GetID() > nFirstId + nSize)
+            break;
+        pControls->Remove(pNext);
+    }
+    if (IsCustomizeMode()) {
+        SetHideFlags(0);
+        SetEnabled(TRUE);
+        return;
+    }
+
+    const BOOL bMarker = pList->m_strSectionName == QTK_PINABLE_RECENT_FILE_LIST;
+    CQTKPinableRecentFileList* pPinable = dynamic_cast<CQTKPinableRecentFileList*>(pList);
+    const BOOL bPinable = bMarker && pPinable && pPinable->m_bPinningEnabled;
+    const int nNames = std::min(nSize, (int)pList->m_arrNames.GetSize());
+    for (int n = 0; n < nNames; ++n) {
+        const CString strPath = (*pList)[n];
+        if (strPath.IsEmpty())
+            break;
+        CString strTitle = AfxGetFileTitle(strPath);
+        QTKRecentFileListEntry* pEntry = bMarker ? RecentFileListItemAt(pList, n) : nullptr;
+        if (pEntry && !pEntry->strCaption.IsEmpty())
+            strTitle = pEntry->strCaption;
+
+        CQTKControl* pItem = bPinable ? static_cast<CQTKControl*>(new CControlPinableFileItem(pList, n))
+                                      : static_cast<CQTKControl*>(new CControlFileItem());
+        pControls->InsertWithId(pItem, nFirstId + n, L"", Index + n + 1, TRUE);
+        if (pEntry) {
+            if (bPinable)
+                pItem->SetChecked(pEntry->bPinned ? 1 : 0);
+            if (pEntry->nIconId != pItem->IconId) {
+                pItem->IconId = pEntry->nIconId;
+                pItem->RedrawInParent();
+            }
+        }
+        pItem->AssignCaption(FormatCaption(strTitle, n + 1));
+        pItem->Flags = 0x48;
+        pItem->TooltipText = strPath;
+        pItem->Parameter = strPath;
+        pItem->DescriptionText.Empty();
+    }
+}
+
+BOOL CQTKRibbonControlSystemRecentFileList::IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPoint,
+                                                                     DROPEFFECT& dropEffect)
+{
+    if (pCommandBar && pCommandBar->IsPopupBar())
+        return TRUE;
+    dropEffect = DROPEFFECT_NONE;
+    return FALSE;
+}
+
+CQTKControl* CQTKRibbonControlSystemRecentFileList::Clone(BOOL bRecursive)
+{
+    CQTKRibbonControlSystemRecentFileList* pClone = new CQTKRibbonControlSystemRecentFileList();
+    pClone->Copy(this, bRecursive);
+    return pClone;
+}
