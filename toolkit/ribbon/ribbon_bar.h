@@ -178,6 +178,8 @@ public:
     BOOL IsCustomized() const override;
     void MergeLoadedBar(CQTKToolBar* pLoaded, void* pMarker, int nMode) override;
     void UpdateMdiButtons() override;
+    // The system keys go to OnSystemKey.
+    BOOL PreviewAccelerator(UINT nChar) override;
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
 
     // --- the group-scrolling part ---
@@ -219,8 +221,13 @@ public:
     // Non-zero when the key was handled.
     BOOL OnSystemKey(UINT nKey);
     BOOL NavigateSpatially(int nCode);
+    // A right click in a tab or group popup of this ribbon: the context menu of the control
+    // under the point, or of the group whose caption strip holds it.
+    void ShowContextMenuInPopup(CQTKCommandBar* pPopup, CPoint point);
     void AddGroupTips(CQTKRibbonGroup* pGroup);
-    void AddControlTip(CQTKControl* pControl);
+    // A tip for a group control, placed by where the control sits in its group; shown only when
+    // the group is visible and the control lies wholly inside the groups rectangle of its bar.
+    void AddControlTip(CQTKControl* pControl, LPCWSTR lpszDefaultText = L"", BOOL bGroupVisible = TRUE);
     // Moves the tab selection as the arrow keys do when the cursor is over the ribbon.
     BOOL OnMouseWheel(BOOL bForward);
 

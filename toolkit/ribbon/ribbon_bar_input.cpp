@@ -471,6 +471,20 @@ void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
             pControl->Draw(pDC);
     }
 
+    // While customising: a two-pixel black frame around the selected control of this bar, then
+    // the mark where a drop would land.
+    CQTKCommandBars* pManager = FindCommandBars();
+    if (pManager && pManager->IsCustomizeMode()) {
+        CQTKControl* pSelection = pManager->GetCustomizeSelection();
+        if (pSelection && pSelection->GetParent() == this && pSelection->IsVisible()) {
+            CRect rc = pSelection->GetRect();
+            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
+            rc.DeflateRect(1, 1);
+            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
+        }
+        DrawInsertionMark(pDC);
+    }
+
     if (hOldFont)
         ::SelectObject(pDC->m_hDC, hOldFont);
 }

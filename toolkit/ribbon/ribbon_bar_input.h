@@ -9,6 +9,23 @@
 #include "platform/geometry.h"
 
 class CQTKCommandBar;
+class CQTKControl;
+class CQTKRibbonTab;
+
+// What the owner window gets with the ribbon's TCN_SELCHANGING and TCN_SELCHANGE: the control
+// notification record followed by the tab the switch goes to (null: none).
+struct NMQTKRIBBONTAB
+{
+    NMHDR hdr;
+    CQTKControl* pControl;
+    CQTKRibbonTab* pTab;
+};
+
+// Sent to the site window on a right-button release over a ribbon control: wParam points to the
+// client point, lParam is the control; an answer of 1 means the application handled it.
+const UINT QTK_WM_RIBBON_CONTROL_RBUTTONUP = 0x2859;
+// Asks the site window to open its system menu at the screen point in lParam.
+const UINT QTK_WM_POPUPSYSTEMMENU = 0x0313;
 
 // Navigation codes the bars pass to their navigation.
 const int QTK_NAVIGATE_UP = 2;

@@ -16,6 +16,7 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_tab_theme.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -127,6 +128,14 @@ void CQTKRibbonPaintManager::FillTabPopupToolBar(CDC* pDC, CQTKCommandBar* pBar)
     CRect rc;
     ::GetClientRect(pBar->GetSafeHwnd(), &rc);
     pDC->FillSolidRect(rc, RibbonFace);
+}
+
+void CQTKRibbonPaintManager::DrawGroupPopupToolBar(CDC* pDC, CQTKRibbonGroup* pGroup)
+{
+    if (pGroup == nullptr)
+        return;
+    FillGroupPopupToolBar(pDC, pGroup, pGroup->GetParent());
+    pGroup->Draw(pDC, pGroup->GetRect());
 }
 
 void CQTKRibbonPaintManager::DrawRibbonFramePart(CDC*, CQTKRibbonBar*) {}

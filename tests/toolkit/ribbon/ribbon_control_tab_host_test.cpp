@@ -34,7 +34,7 @@ LRESULT CALLBACK RecordingOwnerProc(HWND hWnd, UINT nMessage, WPARAM wParam, LPA
 {
     if (nMessage == QTK_WM_CONTROL_NOTIFY && wParam == QTK_ID_RIBBON_TAB_CONTROL) {
         const NMHDR* pHeader = reinterpret_cast<const NMHDR*>(lParam);
-        g_seen.push_back("code " + std::to_string(pHeader->code));
+        g_seen.push_back("code " + std::to_string((int)pHeader->code));
     }
     return ::CallWindowProcW(g_ownerProc, hWnd, nMessage, wParam, lParam);
 }
@@ -115,7 +115,7 @@ TEST_F(RibbonTabStripHostTest, ATabSwitchTellsTheOwnerAndRaisesTheFocusEventOnce
     EXPECT_EQ(0u, buttons[2]->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB);
     desktop_input::PumpFor(20);
     EXPECT_EQ(m_pStrip->ItemAt(2), m_pStrip->GetSelectedItem());
-    EXPECT_EQ((std::vector<std::string>{"code 100", "focus 3"}), g_seen);
+    EXPECT_EQ((std::vector<std::string>{"code -552", "code -551", "code 100", "focus 3"}), g_seen);
     // The layout lock is given back.
     EXPECT_EQ(0, m_pRibbon->RedrawLock);
 
