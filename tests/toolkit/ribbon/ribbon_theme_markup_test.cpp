@@ -1,7 +1,8 @@
 // The markup ribbon themes, with the system-colour look over the fixture archive of
 // fixtures/make_ribbon_markup_fixtures.py (every part paints a colour of its own): which part each
 // piece and state renders, the caption elements, the look without its archive, the caption
-// height and glass shape of the system-colour look, and its place as the default ribbon look.
+// height, glass shape and font of the system-colour look (its place as the default ribbon look is
+// checked with the creation table in ribbon_theme_resource_test.cpp).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -190,6 +191,28 @@ TEST_F(MarkupThemeTest, ATabRendersThePartOfItsStateAndContextColour)
     pTabs->m_pHighlighted = nullptr;
     m_pRibbon->TrackingMode = 0;
     pPopup->InternalRelease();
+}
+
+TEST_F(MarkupThemeTest, AContextHeaderRendersThePartOfItsColourAndOtherNumbersRenderNone)
+{
+    const struct
+    {
+        int color;
+        int part;  // -1: nothing drawn
+    } rows[] = {{1, 23}, {4, 28}, {2, 29}, {6, 24}, {0, -1}, {9, -1}, {-1, -1}};
+    for (const auto& row : rows) {
+        CQTKRibbonTab* pTab = AddTab(row.color, CRect(10, 20, 70, 40));
+        CQTKRibbonTabContextHeaders headers;
+        CQTKRibbonTabContextHeader* pHeader = new CQTKRibbonTabContextHeader(pTab);
+        pHeader->m_rcRect = CRect(10, 2, 70, 20);
+        pHeader->m_nColor = row.color;
+        headers.Add(pHeader);
+        EXPECT_EQ(row.part < 0 ? kBackground : EntryColor(row.part),
+                  Sample(pHeader->m_rcRect, [&](CDC* pDC) { m_pTheme->DrawContextHeaders(pDC, m_pRibbon, &headers); }))
+            << row.color;
+        headers.RemoveAll();
+        m_pRibbon->GetControlTab()->DeleteAllItems();
+    }
 }
 
 // ---- Groups and their controls -------------------------------------------------------------
@@ -504,16 +527,4 @@ TEST_F(MarkupThemeTest, TheBackstageButtonColoursStartUnsetAndFillNothing)
     EXPECT_EQ(EntryColor(qtkRibbonPartArrayCount + 12), canvas.At(23 + 30, 7 + 30));
 }
 
-TEST(MarkupThemeDefault, APaintManagerWithoutARibbonThemeGetsTheSystemColourLook)
-{
-    EnsureToolkitServices();
-    QTKRegisterRibbonThemeCreators();
-    CQTKPaintManager* pOwner = CQTKPaintManager::CreateTheme(0);
-    CQTKRibbonPaintManager* pRibbonTheme = pOwner->GetRibbonPaintManager();
-    ASSERT_NE(nullptr, pRibbonTheme);
-    EXPECT_TRUE(pRibbonTheme->IsKindOf(RUNTIME_CLASS(CQTKRibbonMarkupTheme)));
-    EXPECT_NE(nullptr, dynamic_cast<CQTKRibbonThemeOffice2007System*>(pRibbonTheme));
-    EXPECT_TRUE(static_cast<CQTKRibbonMarkupTheme*>(pRibbonTheme)->ArePartsLoaded());
-    pOwner->InternalRelease();
-}
 }  // namespace
