@@ -300,7 +300,7 @@ void CQTKRibbonMarkupTheme::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibbon
     CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
     CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
     CQTKControl* pSystemButton = pRibbonBar->GetSystemButton();
-    if (pFrameTheme && (!pSystemButton || pSystemButton->ResolveStyle() == 1)) {
+    if (pFrameTheme && pHook && (!pSystemButton || pSystemButton->ResolveStyle() == 1)) {
         CRect rcCaption = pRibbonBar->m_rcCaption;
         pFrameTheme->DrawFrameIcon(pDC, pHook, rcCaption);
     }

@@ -11,6 +11,7 @@
 #include "ribbon_markup_fixture_colors.h"
 #include "platform/winapp.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/markup/core/brushes.h"
@@ -38,6 +39,15 @@ const COLORREF kBackground = RGB(1, 2, 3);
 COLORREF EntryColor(int i)
 {
     return kPartColors[i];
+}
+
+// The colour at the bottom right of a rectangle drawn on a fresh canvas, clear of any text.
+template <typename Draw>
+COLORREF Sample(const CRect& rc, Draw draw)
+{
+    DibCanvas canvas(rc.right + 4, rc.bottom + 4, kBackground);
+    draw(CDC::FromHandle(canvas.dc()));
+    return canvas.At(rc.right - 3, rc.bottom - 3);
 }
 
 // A module with no style resource: kernel32 has none.
@@ -77,15 +87,6 @@ protected:
         m_pRibbon->InternalRelease();
         m_pTheme->InternalRelease();
         m_pOwner->InternalRelease();
-    }
-
-    // The colour at the bottom right of a rectangle drawn on a fresh canvas, clear of any text.
-    template <typename Draw>
-    COLORREF Sample(const CRect& rc, Draw draw)
-    {
-        DibCanvas canvas(rc.right + 4, rc.bottom + 4, kBackground);
-        draw(CDC::FromHandle(canvas.dc()));
-        return canvas.At(rc.right - 3, rc.bottom - 3);
     }
 
     CQTKRibbonTab* AddTab(int nContextColor, const CRect& rc)
@@ -398,6 +399,53 @@ TEST_F(MarkupThemeTest, TheFrameThemesReloadRequestReachesMarkupThemesOnly)
     pImage->InternalRelease();
 }
 
+TEST(MarkupThemeHost, TheBarFillAndItsEdgeLinesDrawWithoutTheArchive)
+{
+    ribbon_host::RibbonHost host;
+    CQTKRibbonThemeOffice2007System* pTheme = nullptr;
+    {
+        // Without the archive only the GDI drawing is left, and it is all there.
+        ResourceModuleScope scope(ModuleWithoutStyle());
+        pTheme = new CQTKRibbonThemeOffice2007System(host.m_host.m_pPaintManager);
+    }
+    host.UseRibbonPaintManager(pTheme);
+    ASSERT_TRUE(host.Create(CRect(20, 20, 620, 420), FALSE));
+    ASSERT_FALSE(pTheme->ArePartsLoaded());
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    pTheme->RibbonFace = RGB(200, 201, 202);
+    pTheme->MinimizedFrameEdgeShadow = RGB(10, 20, 30);
+    pTheme->MinimizedFrameEdgeHighLight = RGB(240, 241, 242);
+    CRect rcClient;
+    ::GetClientRect(pRibbon->GetSafeHwnd(), &rcClient);
+    ASSERT_GT(rcClient.Height(), 4);
+    const int h = rcClient.Height();
+
+    // No tab is selected, so no groups show: the two lines at the bottom.
+    pRibbon->m_bShowQuickAccessBelow = FALSE;
+    {
+        DibCanvas canvas(rcClient.Width(), h, kBackground);
+        pTheme->FillRibbonBar(CDC::FromHandle(canvas.dc()), pRibbon);
+        EXPECT_EQ(RGB(200, 201, 202), canvas.At(10, 2));
+        EXPECT_EQ(RGB(200, 201, 202), canvas.At(10, h - 3));
+        EXPECT_EQ(RGB(10, 20, 30), canvas.At(10, h - 2));
+        EXPECT_EQ(RGB(240, 241, 242), canvas.At(10, h - 1));
+        // The tab row is empty: no part draws there.
+        CRect rc(0, 0, 40, 20);
+        EXPECT_EQ(kBackground, Sample(rc, [&](CDC* pDC) { pTheme->FillGroupsArea(pDC, nullptr, rc); }));
+    }
+    // With the quick-access toolbar below, its rectangle is framed and the lines are not drawn.
+    pRibbon->m_bShowQuickAccessBelow = TRUE;
+    pRibbon->m_rcQuickAccess = CRect(4, h - 12, 60, h - 4);
+    {
+        DibCanvas canvas(rcClient.Width(), h, kBackground);
+        pTheme->FillRibbonBar(CDC::FromHandle(canvas.dc()), pRibbon);
+        EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), canvas.At(4, h - 8));
+        EXPECT_EQ(::GetSysColor(COLOR_BTNSHADOW), canvas.At(30, h - 5));
+        EXPECT_EQ(RGB(200, 201, 202), canvas.At(30, h - 8));
+        EXPECT_EQ(RGB(200, 201, 202), canvas.At(100, h - 2));
+    }
+}
+
 // ---- The system-colour look --------------------------------------------------------------------
 
 TEST_F(MarkupThemeTest, TheCaptionIsLowerWithoutAQuickAccessToolbarInIt)
@@ -494,6 +542,61 @@ TEST_F(MarkupThemeTest, TheCustomizeGlyphIsDarkOverALightCopyOnePixelLower)
     EXPECT_EQ(104, g_symbols[1].symbol);
     EXPECT_EQ(CRect(12, 13, 28, 29), g_symbols[1].box);
     EXPECT_EQ(::GetSysColor(COLOR_BTNTEXT), g_symbols[1].clr);
+}
+
+TEST_F(MarkupThemeTest, ScrollButtonsRenderTheirPartAndSwapTheirArrowsRightToLeft)
+{
+    CQTKControlButton* pScroll = new CQTKControlButton();
+    pScroll->Rect = CRect(4, 4, 20, 40);
+    const struct
+    {
+        BOOL left, rtl;
+        int part, symbol;
+    } rows[] = {{TRUE, FALSE, 17, 74}, {FALSE, FALSE, 18, 75}, {TRUE, TRUE, 17, 75}, {FALSE, TRUE, 18, 74}};
+    CQTKPaintManager::SymbolPainter pfnOld = CQTKPaintManager::s_pfnSymbolPainter;
+    CQTKPaintManager::s_pfnSymbolPainter = &RecordSymbol;
+    for (const auto& row : rows) {
+        g_symbols.clear();
+        DibCanvas canvas(30, 50, kBackground);
+        if (row.rtl)
+            ::SetLayout(canvas.dc(), LAYOUT_RTL);
+        m_pTheme->DrawGroupsScrollButton(CDC::FromHandle(canvas.dc()), pScroll, row.left);
+        ::SetLayout(canvas.dc(), 0);
+        ASSERT_EQ(1u, g_symbols.size());
+        EXPECT_EQ(row.symbol, g_symbols[0].symbol) << row.left << row.rtl;
+        EXPECT_EQ(::GetSysColor(COLOR_BTNTEXT), g_symbols[0].clr);
+        if (!row.rtl)
+            EXPECT_EQ(EntryColor(row.part), canvas.At(6, 38)) << row.left;
+    }
+    CQTKPaintManager::s_pfnSymbolPainter = pfnOld;
+    pScroll->InternalRelease();
+}
+
+TEST_F(MarkupThemeTest, ATextSystemButtonPutsItsCaptionIntoTheMenuPartOfItsState)
+{
+    m_pRibbon->m_bCaptionBarShown = TRUE;
+    m_pRibbon->m_bTabsShown = TRUE;
+    CQTKControl* pButton = m_pRibbon->GetControls()->InsertWithId(new CQTKControlButton(), 9, L"", -1, FALSE);
+    pButton->Caption = L"&File";
+    pButton->Style = 1;
+    const CRect rc(0, 0, 60, 24);
+    const struct
+    {
+        int selected;
+        int entry;
+        CQTKCaptionMarkupThemePart* part;
+    } rows[] = {{0, qtkRibbonPartArrayCount + 3, m_pTheme->m_pSystemMenuNormal},
+                {1, qtkRibbonPartArrayCount + 4, m_pTheme->m_pSystemMenuSelected}};
+    for (const auto& row : rows) {
+        pButton->Selected = row.selected;
+        EXPECT_EQ(EntryColor(row.entry), Sample(rc, [&](CDC* pDC) { m_pTheme->DrawSystemButton(pDC, pButton, rc); }));
+        EXPECT_EQ(L"File", ReadTextBlock(row.part, L"Caption").text);
+    }
+    // Without a caption the owner draws it as a plain button: no part.
+    m_pRibbon->m_bCaptionBarShown = FALSE;
+    pButton->Selected = 0;
+    EXPECT_NE(EntryColor(qtkRibbonPartArrayCount + 3),
+              Sample(rc, [&](CDC* pDC) { m_pTheme->DrawSystemButton(pDC, pButton, rc); }));
 }
 
 TEST_F(MarkupThemeTest, CreatingTheLookAsksItsOwnerForSegoeUiAndSetsTheIconOptions)
