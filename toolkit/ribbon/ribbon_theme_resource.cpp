@@ -1,6 +1,7 @@
 // The image-resource ribbon theme: its colours, the pictures of its bar, caption, tabs and menus,
 // and its registration in the creation table. The group drawing is in ribbon_theme_resource_groups.cpp.
 #include "toolkit/ribbon/ribbon_theme_resource.h"
+#include "toolkit/ribbon/ribbon_theme_markup.h"
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -202,7 +203,5 @@ void CQTKRibbonThemeResource::DrawMorePopupToolBarFrame(CDC* pDC, CQTKCommandBar
 extern "C" void QTKRegisterRibbonThemeCreators()
 {
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeResource", &CreateResourceTheme);
-    // The default ribbon look of every command-bar theme; the image theme stands in for the
-    // system look until that look exists, and draws only its plain fills without a style.
-    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", &CreateResourceTheme);
+    QTKRegisterMarkupRibbonThemeCreators();
 }

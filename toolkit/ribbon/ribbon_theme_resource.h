@@ -49,8 +49,8 @@ public:
     int FileButtonImageCount;
 };
 
-// Puts the ribbon themes of this library into the command-bar themes' creation table, the image
-// theme standing in as the default ribbon look. Safe to call any number of times.
+// Puts the ribbon themes of this library into the command-bar themes' creation table, with the
+// system-colour markup theme as the default ribbon look. Safe to call any number of times.
 //
 // The creation table calls it itself before its first use, in every program that links this
 // library (the table's weak reference in toolkit/themes/frame_ribbon_factory.cpp, and this

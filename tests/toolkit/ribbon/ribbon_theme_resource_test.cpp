@@ -8,6 +8,7 @@
 #include "ribbon_theme_fixture.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
+#include "toolkit/ribbon/ribbon_theme_markup.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 
@@ -247,23 +248,33 @@ TEST(RibbonThemeResourceWithoutStyle, NothingIsDrawnAndSizesAreZeroExceptTheOpti
 
 // ---- Creation table --------------------------------------------------------------------------
 
-TEST(RibbonThemeResourceCreators, TheImageThemeIsMadeByNameAndAsTheDefaultRibbonLookWithoutARegistrationCall)
+TEST(RibbonThemeResourceCreators, TheRibbonLooksAreMadeByNameAndTheSystemColourLookIsTheDefaultWithoutARegistrationCall)
 {
     // Nothing here registers: linking the ribbon library is enough.
     EnsureToolkitServices();
     CQTKPaintManager* pOwner = CQTKPaintManager::CreateTheme(0);
-    for (const char* name : {"CQTKRibbonThemeResource", "CQTKRibbonThemeOffice2007System"}) {
-        SCOPED_TRACE(name);
-        CQTKRibbonPaintManager* pRibbon = QTKCreateRibbonPaintManager(name, pOwner);
+    const struct
+    {
+        const char* name;
+        CRuntimeClass* pClass;
+    } rows[] = {
+        {"CQTKRibbonThemeResource", RUNTIME_CLASS(CQTKRibbonThemeResource)},
+        {"CQTKRibbonThemeOffice2007System", RUNTIME_CLASS(CQTKRibbonMarkupTheme)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKRibbonPaintManager* pRibbon = QTKCreateRibbonPaintManager(row.name, pOwner);
         ASSERT_NE(nullptr, pRibbon);
-        EXPECT_TRUE(pRibbon->IsKindOf(RUNTIME_CLASS(CQTKRibbonThemeResource)));
+        EXPECT_EQ(row.pClass, pRibbon->GetRuntimeClass());
         EXPECT_EQ(pOwner, pRibbon->m_pPaintManager);
         pRibbon->InternalRelease();
     }
-    // A command-bar theme without a ribbon look of its own makes the default one on first request.
+    // A command-bar theme without a ribbon look of its own makes the default one on first request,
+    // with its parts from the executable's style archive.
     CQTKRibbonPaintManager* pDefault = pOwner->GetRibbonPaintManager();
     ASSERT_NE(nullptr, pDefault);
-    EXPECT_TRUE(pDefault->IsKindOf(RUNTIME_CLASS(CQTKRibbonThemeResource)));
+    ASSERT_NE(nullptr, dynamic_cast<CQTKRibbonThemeOffice2007System*>(pDefault));
+    EXPECT_TRUE(static_cast<CQTKRibbonMarkupTheme*>(pDefault)->ArePartsLoaded());
     pOwner->InternalRelease();
 
     // Calling the registration again changes nothing.

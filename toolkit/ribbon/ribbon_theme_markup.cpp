@@ -1,0 +1,292 @@
+// The markup ribbon theme's parts: their archive entries, loading, the caption elements they
+// expose, and the theme's metrics.
+#include "toolkit/ribbon/ribbon_theme_markup.h"
+
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/images/markup_seams.h"
+#include "toolkit/markup/core/brushes.h"
+#include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/core/value_objects.h"
+#include "toolkit/markup/elements/text_block.h"
+#include "toolkit/markup/elements/text_elements.h"
+#include "toolkit/tabs_frames/tab_paint_manager.h"
+
+IMPLEMENT_DYNAMIC(CQTKRibbonMarkupTheme, CQTKRibbonPaintManager)
+
+namespace
+{
+const wchar_t* const kEntries[kRibbonMarkupEntryCount] = {
+    L"RibbonFrameCaptionActive.xaml",
+    L"RibbonFrameCaptionInactive.xaml",
+    L"RibbonFrameSystemButtonNormal.xaml",
+    L"RibbonFrameSystemButtonPopuped.xaml",
+    L"RibbonFrameSystemButtonSelected.xaml",
+    L"RibbonGroupControlEntry.xaml",
+    L"RibbonGroupControlEntryLeft.xaml",
+    L"RibbonGroupControlEntryLeftRight.xaml",
+    L"RibbonGroupControlEntryRight.xaml",
+    L"RibbonGroupRect.xaml",
+    L"RibbonGroupRectBlue.xaml",
+    L"RibbonGroupRectCyan.xaml",
+    L"RibbonGroupRectGreen.xaml",
+    L"RibbonGroupRectOrange.xaml",
+    L"RibbonGroupRectPurple.xaml",
+    L"RibbonGroupRectRed.xaml",
+    L"RibbonGroupRectYellow.xaml",
+    L"RibbonScrollButtonLeft.xaml",
+    L"RibbonScrollButtonRight.xaml",
+    L"RibbonTabHighlighted.xaml",
+    L"RibbonTabSelected.xaml",
+    L"RibbonTabSelectedFocused.xaml",
+    L"RibbonTabSelectedHighlighted.xaml",
+    L"RibbonContextTabBlue.xaml",
+    L"RibbonContextTabCyan.xaml",
+    L"RibbonContextTabGreen.xaml",
+    L"RibbonContextTabOrange.xaml",
+    L"RibbonContextTabPurple.xaml",
+    L"RibbonContextTabRed.xaml",
+    L"RibbonContextTabYellow.xaml",
+    L"RibbonTabSelectedBlue.xaml",
+    L"RibbonTabSelectedFocusedBlue.xaml",
+    L"RibbonTabSelectedHighlightedBlue.xaml",
+    L"RibbonTabSelectedCyan.xaml",
+    L"RibbonTabSelectedFocusedCyan.xaml",
+    L"RibbonTabSelectedHighlightedCyan.xaml",
+    L"RibbonTabSelectedGreen.xaml",
+    L"RibbonTabSelectedFocusedGreen.xaml",
+    L"RibbonTabSelectedHighlightedGreen.xaml",
+    L"RibbonTabSelectedOrange.xaml",
+    L"RibbonTabSelectedFocusedOrange.xaml",
+    L"RibbonTabSelectedHighlightedOrange.xaml",
+    L"RibbonTabSelectedPurple.xaml",
+    L"RibbonTabSelectedFocusedPurple.xaml",
+    L"RibbonTabSelectedHighlightedPurple.xaml",
+    L"RibbonTabSelectedRed.xaml",
+    L"RibbonTabSelectedFocusedRed.xaml",
+    L"RibbonTabSelectedHighlightedRed.xaml",
+    L"RibbonTabSelectedYellow.xaml",
+    L"RibbonTabSelectedFocusedYellow.xaml",
+    L"RibbonTabSelectedHighlightedYellow.xaml",
+    L"RibbonFrameCaptionBackstageLeft.xaml",
+    L"RibbonFrameCaptionBackstageRight.xaml",
+    // The named parts, in load order.
+    L"SystemPopupBarEntry.xaml",
+    L"SystemPopupBarButtonNormal.xaml",
+    L"SystemPopupBarButtonSelected.xaml",
+    L"RibbonFrameSystemMenuNormal.xaml",
+    L"RibbonFrameSystemMenuSelected.xaml",
+    L"RibbonFrameSystemMenuPopuped.xaml",
+    L"RibbonGroupNormal.xaml",
+    L"RibbonGroupHighlighted.xaml",
+    L"RibbonGroupPopupNormal.xaml",
+    L"RibbonGroupPopupPopuped.xaml",
+    L"RibbonGroupPopupSelected.xaml",
+    L"RibbonGroupPopupToolBar.xaml",
+    L"RibbonBackstageBackButtonLeft.xaml",
+    L"RibbonBackstageBackButtonRight.xaml",
+};
+
+CQTKMarkupTextBlock* NamedTextBlock(CQTKMarkupThemePart* pPart, LPCWSTR lpszName)
+{
+    CQTKMarkupUIElement* pElement = pPart->GetElement();
+    return pElement ? MarkupTypeCast<CQTKMarkupTextBlock>(pElement->FindByName(lpszName)) : nullptr;
+}
+
+void SetText(CQTKMarkupThemePart* pPart, LPCWSTR lpszName, LPCWSTR lpszText)
+{
+    if (CQTKMarkupTextBlock* pText = NamedTextBlock(pPart, lpszName))
+        pText->SetPropertyValue(CQTKMarkupTextBlock::m_pTextProperty, CQTKMarkupString::CreateValue(lpszText));
+}
+
+void SetFamily(CQTKMarkupThemePart* pPart, LPCWSTR lpszName, LPCWSTR lpszFace)
+{
+    if (CQTKMarkupTextBlock* pText = NamedTextBlock(pPart, lpszName))
+        pText->SetPropertyValue(CQTKMarkupTextElement::m_pFontFamilyProperty, CQTKMarkupString::CreateValue(lpszFace));
+}
+
+void SetSize(CQTKMarkupThemePart* pPart, LPCWSTR lpszName, int nSize)
+{
+    if (CQTKMarkupTextBlock* pText = NamedTextBlock(pPart, lpszName))
+        pText->SetPropertyValue(CQTKMarkupTextElement::m_pFontSizeProperty, new CQTKMarkupInt(nSize));
+}
+}  // namespace
+
+LPCWSTR QTKRibbonMarkupEntryName(int nEntry)
+{
+    return nEntry >= 0 && nEntry < kRibbonMarkupEntryCount ? kEntries[nEntry] : nullptr;
+}
+
+int QTKRibbonMarkupColorSlot(int nContextColor)
+{
+    // Context numbers 1 to 7 are blue, yellow, green, red, purple, cyan, orange; the archive
+    // lists the colours alphabetically.
+    static const int kSlots[] = {-1, 0, 6, 2, 5, 4, 1, 3};
+    return nContextColor >= 1 && nContextColor <= 7 ? kSlots[nContextColor] : -1;
+}
+
+// ---- Caption elements ------------------------------------------------------------------------
+
+void CQTKCaptionMarkupThemePart::SetCaptionTextText(LPCWSTR lpszText)
+{
+    SetText(this, L"CaptionText", lpszText);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionText(LPCWSTR lpszText)
+{
+    SetText(this, L"Caption", lpszText);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionTextFont(LPCWSTR lpszFace)
+{
+    SetFamily(this, L"CaptionText", lpszFace);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionFont(LPCWSTR lpszFace)
+{
+    SetFamily(this, L"Caption", lpszFace);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionTextInt(int nSize)
+{
+    SetSize(this, L"CaptionText", nSize);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionInt(int nSize)
+{
+    SetSize(this, L"Caption", nSize);
+}
+
+void CQTKCaptionMarkupThemePart::SetCaptionTextColor(COLORREF clr)
+{
+    if (CQTKMarkupTextBlock* pText = NamedTextBlock(this, L"CaptionText"))
+        pText->SetPropertyValue(CQTKMarkupTextElement::m_pForegroundProperty,
+                                new CQTKMarkupSolidColorBrush((BYTE)0xFF, clr & 0x00FFFFFF));
+}
+
+// ---- The theme -------------------------------------------------------------------------------
+
+CQTKRibbonMarkupTheme::CQTKRibbonMarkupTheme(CQTKPaintManager* pPaintManager)
+    : CQTKRibbonPaintManager(pPaintManager),
+      m_clrOptionButtonGlyph(0),
+      m_clrGroupCaptionText(0),
+      m_clrQuickAccessGlyph(0),
+      m_clrInactiveText(0),
+      m_clrQuickAccessGlyphBelow(0),
+      m_clrQuickAccessHotBack(COLORREF(-1)),
+      m_clrQuickAccessPressedBack(COLORREF(-1)),
+      m_clrBackstageButtonBack(COLORREF(-1)),
+      m_clrBackstageButtonBackHot(COLORREF(-1)),
+      m_bPartsLoaded(FALSE),
+      m_pMarkupContext(CreateMarkupContext(nullptr, TRUE)),
+      m_pSystemMenuNormal(nullptr),
+      m_pSystemMenuSelected(nullptr),
+      m_pSystemMenuPopuped(nullptr),
+      m_pGroupNormal(nullptr),
+      m_pGroupHighlighted(nullptr),
+      m_pGroupPopupNormal(nullptr),
+      m_pGroupPopupPopuped(nullptr),
+      m_pGroupPopupSelected(nullptr),
+      m_pGroupPopupToolBar(nullptr),
+      m_pBackstageBackLeft(nullptr),
+      m_pBackstageBackRight(nullptr)
+{
+}
+
+CQTKRibbonMarkupTheme::~CQTKRibbonMarkupTheme()
+{
+    delete m_pSystemMenuNormal;
+    delete m_pSystemMenuSelected;
+    delete m_pSystemMenuPopuped;
+    delete m_pGroupNormal;
+    delete m_pGroupHighlighted;
+    delete m_pGroupPopupNormal;
+    delete m_pGroupPopupPopuped;
+    delete m_pGroupPopupSelected;
+    delete m_pGroupPopupToolBar;
+    delete m_pBackstageBackLeft;
+    delete m_pBackstageBackRight;
+    // The parts' elements belong to the context: they go first.
+    for (CQTKCaptionMarkupThemePart& part : m_parts)
+        part.LoadFromZip(nullptr, nullptr, nullptr);
+    m_partSystemPopupEntry.LoadFromZip(nullptr, nullptr, nullptr);
+    m_partSystemPopupButton.LoadFromZip(nullptr, nullptr, nullptr);
+    m_partSystemPopupButtonSelected.LoadFromZip(nullptr, nullptr, nullptr);
+    if (m_pMarkupContext)
+        ReleaseMarkupContext(m_pMarkupContext, TRUE);
+}
+
+void CQTKRibbonMarkupTheme::LoadThemeParts(ZipArchiveHandle* pZip, CQTKMarkupContext* pContext)
+{
+    if (m_bPartsLoaded)
+        return;
+    if (!pContext)
+        pContext = m_pMarkupContext;
+    for (int i = 0; i < qtkRibbonPartArrayCount; ++i)
+        m_parts[i].LoadFromZip(pZip, kEntries[i], pContext);
+
+    if (!m_pSystemMenuNormal) {
+        m_pSystemMenuNormal = new CQTKRibbonMarkupThemePartSystemMenu();
+        m_pSystemMenuSelected = new CQTKRibbonMarkupThemePartSystemMenu();
+        m_pSystemMenuPopuped = new CQTKRibbonMarkupThemePartSystemMenu();
+        m_pGroupNormal = new CQTKRibbonMarkupThemePartGroup();
+        m_pGroupHighlighted = new CQTKRibbonMarkupThemePartGroup();
+        m_pGroupPopupNormal = new CQTKRibbonMarkupThemePartGroup();
+        m_pGroupPopupPopuped = new CQTKRibbonMarkupThemePartGroup();
+        m_pGroupPopupSelected = new CQTKRibbonMarkupThemePartGroup();
+        m_pGroupPopupToolBar = new CQTKRibbonMarkupThemePartGroup();
+        m_pBackstageBackLeft = new CQTKCaptionMarkupThemePart();
+        m_pBackstageBackRight = new CQTKCaptionMarkupThemePart();
+    }
+    CQTKMarkupThemePart* const named[] = {
+        &m_partSystemPopupEntry, &m_partSystemPopupButton, &m_partSystemPopupButtonSelected, m_pSystemMenuNormal,
+        m_pSystemMenuSelected,   m_pSystemMenuPopuped,     m_pGroupNormal,                   m_pGroupHighlighted,
+        m_pGroupPopupNormal,     m_pGroupPopupPopuped,     m_pGroupPopupSelected,            m_pGroupPopupToolBar,
+        m_pBackstageBackLeft,    m_pBackstageBackRight,
+    };
+    for (int i = 0; i < kRibbonMarkupEntryCount - qtkRibbonPartArrayCount; ++i)
+        named[i]->LoadFromZip(pZip, kEntries[qtkRibbonPartArrayCount + i], pContext);
+    m_bPartsLoaded = TRUE;
+}
+
+void CQTKRibbonMarkupTheme::RenderThemePart(CDC* pDC, const CRect& rc, int nIndex)
+{
+    if (pDC && nIndex >= 0 && nIndex < qtkRibbonPartArrayCount)
+        m_parts[nIndex].RenderPart(pDC, rc);
+}
+
+void CQTKRibbonMarkupTheme::RenderMarkupText(CDC* pDC, const CRect& rc, LPCWSTR lpszMarkup)
+{
+    CQTKMarkupUIElement* pElement = ParseMarkupText(m_pMarkupContext, lpszMarkup);
+    if (!pElement)
+        return;
+    RenderMarkupElement(pElement, pDC ? pDC->GetSafeHdc() : nullptr, &rc);
+    ReleaseMarkupElement(pElement);
+}
+
+void CQTKRibbonMarkupTheme::DrawCaptionDecoration(CDC*, CQTKRibbonBar*)
+{
+}
+
+int CQTKRibbonMarkupTheme::GetThemeOption(int)
+{
+    return 0;
+}
+
+void CQTKRibbonMarkupTheme::RefreshMetrics()
+{
+    CQTKRibbonPaintManager::RefreshMetrics();
+    RibbonFace = ::GetSysColor(COLOR_BTNFACE);
+    MinimizedFrameEdgeShadow = ::GetSysColor(COLOR_BTNSHADOW);
+    MinimizedFrameEdgeHighLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    GroupCaptionText = ::GetSysColor(COLOR_BTNTEXT);
+    m_clrQuickAccessGlyph = m_clrQuickAccessGlyphBelow = ::GetSysColor(COLOR_BTNTEXT);
+    if (CQTKTabPaintManagerColorSet* pColorSet = m_pTabPaintManager ? m_pTabPaintManager->GetColorSet() : nullptr) {
+        pColorSet->Text.SetStandardValue(GroupCaptionText);
+        pColorSet->TextHighlighted.SetStandardValue(GroupCaptionText);
+        pColorSet->TextSelected.SetStandardValue(GroupCaptionText);
+    }
+    RecentFileListEdgeShadow = ::GetSysColor(COLOR_BTNSHADOW);
+    RecentFileListEdgeHighLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);
+    GroupSpacing = DpiScaleHorizontal(2);
+    FlatFrame = FALSE;
+}
