@@ -608,6 +608,13 @@ BOOL CQTKCommandBar::IsMenuTitleBar() const
     return FALSE;
 }
 
+CQTKRibbonBar* CQTKCommandBar::QueryRibbonFrame(QTK_RIBBON_FRAME_STATE*)
+{
+    return nullptr;
+}
+
+void CQTKCommandBar::DrawRibbonFramePart(CDC*) {}
+
 BOOL CQTKCommandBar::IsPopupBar() const
 {
     return FALSE;

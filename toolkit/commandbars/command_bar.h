@@ -34,6 +34,7 @@ class CQTKControls;
 class CQTKImageManager;
 class CQTKKeyboardTip;
 class CQTKPropExchange;
+class CQTKRibbonBar;
 class CQTKToolTipContext;
 struct CommandBarsExchangeParam;
 
@@ -73,6 +74,17 @@ struct QTK_POPUP_BAR_REQUEST
     int nReserved2;
     UINT nId;
     CString strCaption;
+};
+
+// What the frame hook reads of a ribbon that lays itself into its frame's caption. The frame
+// library sits below the ribbon's and cannot call it, so the bar answers through
+// CQTKCommandBar::QueryRibbonFrame.
+struct QTK_RIBBON_FRAME_STATE
+{
+    CQTKRibbonBar* pRibbonBar;  // the bar as the ribbon, handed on to the frame themes
+    BOOL bShown;                // the ribbon has room to show itself at the frame's size
+    int nCaptionHeight;         // its caption row
+    int nTabsHeight;            // its tab row
 };
 
 // Timer of the redraw animation's fade steps.
@@ -204,6 +216,11 @@ public:
     virtual BOOL PreviewAccelerator(UINT nChar);
     virtual void OnPopupRButtonUp(CQTKControl* pControl, CPoint point);
     virtual CQTKCommandBar* Clone(BOOL bRecursive = FALSE);
+    // The ribbon behind this bar, with what the frame hook reads of it when pState is given;
+    // null (and pState untouched) for every other bar.
+    virtual CQTKRibbonBar* QueryRibbonFrame(QTK_RIBBON_FRAME_STATE* pState);
+    // What the ribbon's look adds to the frame's borders; other bars draw nothing there.
+    virtual void DrawRibbonFramePart(CDC* pDC);
 
     // --- resolution chains ---
     CQTKPaintManager* ResolvePaintManager() const;

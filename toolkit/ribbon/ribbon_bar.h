@@ -181,6 +181,9 @@ public:
     // The system keys go to OnSystemKey.
     BOOL PreviewAccelerator(UINT nChar) override;
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    // What the frame hook reads of the ribbon, and the ribbon look's part of the frame.
+    CQTKRibbonBar* QueryRibbonFrame(QTK_RIBBON_FRAME_STATE* pState) override;
+    void DrawRibbonFramePart(CDC* pDC) override;
 
     // --- the group-scrolling part ---
     // Direction 1 towards the start of the row: 40 pixels from the groups' applied offset.

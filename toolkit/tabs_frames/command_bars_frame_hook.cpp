@@ -7,6 +7,7 @@
 #include "platform/frame_wnd.h"
 #include "platform/window.h"
 #include "platform/winapp.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/notify_connection.h"
@@ -154,8 +155,9 @@ void CQTKCommandBarsFrameHook::AttachToManager(CQTKCommandBars* pManager)
     }
     StopObservingPaintManager();
     m_pManager = pManager;
-    // No bar of this system answers as a ribbon yet: the ribbon field stays null.
-    m_pRibbonBar = nullptr;
+    CQTKCommandBar* menuBar = pManager->GetMenuBar();
+    m_pRibbonBar = menuBar ? menuBar->QueryRibbonFrame(nullptr) : nullptr;
+    m_pRibbonCommandBar = m_pRibbonBar ? menuBar : nullptr;
     m_pMenuTitleBar = pManager->FindMenuTitleBar();
     CWnd* site = pManager->SiteWindow;
     m_hwndFrame = site ? site->GetSafeHwnd() : nullptr;
@@ -194,6 +196,7 @@ void CQTKCommandBarsFrameHook::Detach()
     StopObservingPaintManager();
     m_pManager = nullptr;
     m_pRibbonBar = nullptr;
+    m_pRibbonCommandBar = nullptr;
     m_pMenuTitleBar = nullptr;
     m_pHotCaptionButton = nullptr;
     m_bRecalcPending = FALSE;
@@ -317,19 +320,45 @@ CRect CQTKCommandBarsFrameHook::QueryFrameBorders()
     return frame ? frame->GetFrameBorders(this) : CRect(0, 0, 0, 0);
 }
 
+CQTKCommandBar* CQTKCommandBarsFrameHook::AttachedRibbon()
+{
+    if (m_pRibbonCommandBar && (!m_pManager || m_pManager->GetMenuBar() != m_pRibbonCommandBar)) {
+        // The frame themes read the ribbon field too: it goes with the bar.
+        m_pRibbonCommandBar = nullptr;
+        m_pRibbonBar = nullptr;
+    }
+    return m_pRibbonCommandBar;
+}
+
+BOOL CQTKCommandBarsFrameHook::QueryRibbon(QTK_RIBBON_FRAME_STATE& state)
+{
+    CQTKCommandBar* ribbon = AttachedRibbon();
+    return ribbon && ribbon->QueryRibbonFrame(&state) != nullptr;
+}
+
 int CQTKCommandBarsFrameHook::GetFrameCaptionHeight()
 {
+    const int top = QueryFrameBorders().top;
+    QTK_RIBBON_FRAME_STATE ribbon = {};
+    if (QueryRibbon(ribbon) && !IsCaptionVisible())
+        return top + ribbon.nCaptionHeight;
     CQTKFramePaintManager* frame = GetFramePaintManagerInForce();
-    return QueryFrameBorders().top + (frame ? frame->GetCaptionHeight() : 0);
+    return top + (frame ? frame->GetCaptionHeight() : 0);
 }
 
 BOOL CQTKCommandBarsFrameHook::IsCaptionVisible()
 {
-    if (!m_pRibbonBar && !m_pMenuTitleBar)
+    if (!AttachedRibbon() && !m_pMenuTitleBar)
         return TRUE;
     const DWORD style = m_hwndFrame ? StyleOf(m_hwndFrame) : 0;
     if ((style & WS_CHILD) && (style & WS_MAXIMIZE))
         return FALSE;
+    // A ribbon at the top that does not show (hidden, or too small for the frame) leaves the
+    // caption to the frame: a window without any caption could not even be moved.
+    QTK_RIBBON_FRAME_STATE ribbon = {};
+    if (!(style & WS_CHILD) && QueryRibbon(ribbon) && AttachedRibbon()->GetPosition() == qtkBarTop &&
+        (!AttachedRibbon()->IsVisible() || !ribbon.bShown))
+        return TRUE;
     if ((style & WS_CHILD) && (style & WS_MINIMIZE))
         return TRUE;
     return FALSE;
@@ -380,6 +409,8 @@ void CQTKCommandBarsFrameHook::RecalcFrame()
         ::GetClientRect(m_hwndFrame, &rc);
         ::SendMessageW(m_hwndFrame, WM_SIZE, SIZE_RESTORED, MAKELPARAM(rc.Width(), rc.Height()));
     }
+    if (CQTKCommandBar* ribbon = AttachedRibbon())
+        ribbon->Redraw(nullptr, TRUE);
     if (m_pMenuTitleBar)
         m_pMenuTitleBar->Redraw(nullptr, TRUE);
 }
@@ -403,7 +434,13 @@ void CQTKCommandBarsFrameHook::OnFrameSize()
 {
     if (!m_hwndFrame || !m_bDwmEnabled)
         return;
-    int glass = IsCaptionVisible() ? 0 : GetFrameCaptionHeight();
+    const BOOL captionVisible = IsCaptionVisible();
+    int glass = captionVisible ? 0 : GetFrameCaptionHeight();
+    // A flat frame's glass runs on under the ribbon's tab row.
+    CQTKFramePaintManager* frame = GetFramePaintManagerInForce();
+    QTK_RIBBON_FRAME_STATE ribbon = {};
+    if (frame && frame->IsFlatFrame() && !captionVisible && QueryRibbon(ribbon))
+        glass += ribbon.nTabsHeight + DpiScaleVertical(1);
     if (m_bGlassOverFirstBar && m_pManager && m_pManager->GetCount() > 0) {
         CQTKCommandBar* first = m_pManager->GetAt(0);
         if (first && first->GetSafeHwnd()) {
@@ -424,6 +461,20 @@ void CQTKCommandBarsFrameHook::RedrawFrame()
     if (!frame)
         return;
     CWindowDC dc(CWnd::FromHandle(m_hwndFrame));
+    if (CQTKCommandBar* ribbonBar = AttachedRibbon()) {
+        // The client below the ribbon belongs to the views: only the ribbon's band may take
+        // frame paint.
+        CRect rcWindow, rcClient;
+        ::GetWindowRect(m_hwndFrame, &rcWindow);
+        ::GetClientRect(m_hwndFrame, &rcClient);
+        ::MapWindowPoints(m_hwndFrame, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+        rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
+        CRect rcRibbon(0, 0, 0, 0);
+        if (HWND ribbon = ribbonBar->GetSafeHwnd())
+            ::GetWindowRect(ribbon, &rcRibbon);
+        rcClient.top += rcRibbon.Height();
+        ::ExcludeClipRect(dc.m_hDC, rcClient.left, rcClient.top, rcClient.right, rcClient.bottom);
+    }
     frame->DrawFrame(&dc, this);
 }
 
@@ -541,9 +592,11 @@ void CQTKCommandBarsFrameHook::UpdateCaptionButtons()
         frame->OnLayoutCaptionButtons(this);
 }
 
-void CQTKCommandBarsFrameHook::DrawRibbonFramePart(CDC*)
+void CQTKCommandBarsFrameHook::DrawRibbonFramePart(CDC* pDC)
 {
-    // Only an attached ribbon bar draws here, and no bar answers as one yet.
+    CQTKCommandBar* ribbon = AttachedRibbon();
+    if (ribbon && pDC)
+        ribbon->DrawRibbonFramePart(pDC);
 }
 
 void CQTKCommandBarsFrameHook::UpdateWinEventHook()
@@ -943,6 +996,11 @@ void CQTKCommandBarsFrameHook::OnNcActivate(WPARAM wParam, LPARAM, LRESULT& lRes
     if (active != m_bActive) {
         m_bActive = active;
         UpdateCaptionButtons();
+        if (CQTKCommandBar* ribbon = AttachedRibbon()) {
+            ribbon->Redraw(nullptr, FALSE);
+            if (ribbon->GetSafeHwnd())
+                ::UpdateWindow(ribbon->GetSafeHwnd());
+        }
         if (m_pMenuTitleBar) {
             m_pMenuTitleBar->Redraw(nullptr, FALSE);
             if (m_pMenuTitleBar->GetSafeHwnd())

@@ -17,7 +17,9 @@
 #include "toolkit/tabs_frames/frame_shadow_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
+class CQTKCommandBar;
 class CQTKCommandBars;
+struct QTK_RIBBON_FRAME_STATE;
 class CQTKFramePaintManager;
 class CQTKRibbonBar;
 class CQTKMenuTitleBar;
@@ -128,6 +130,9 @@ public:
     HWND m_hwndFrame = nullptr;
     // The manager's menu bar when it is a ribbon bar; not owned.
     CQTKRibbonBar* m_pRibbonBar = nullptr;
+    // The same ribbon as the command bar the hook asks about it (this library sits below the
+    // ribbon's); not owned: reached only through AttachedRibbon.
+    CQTKCommandBar* m_pRibbonCommandBar = nullptr;
     // The manager's menu-title bar; not owned.
     CQTKMenuTitleBar* m_pMenuTitleBar = nullptr;
     CQTKCommandBars* m_pManager = nullptr;
@@ -159,6 +164,11 @@ protected:
     virtual CQTKFramePaintManager* GetFramePaintManagerInForce() { return ResolveFramePaintManager(); }
 
 private:
+    // The attached ribbon while the manager still holds it as its menu bar (and so keeps it
+    // alive); once the manager lets it go, the hook forgets it and answers null.
+    CQTKCommandBar* AttachedRibbon();
+    // What the attached ribbon tells of itself now; FALSE without a ribbon.
+    BOOL QueryRibbon(QTK_RIBBON_FRAME_STATE& state);
     void AddCaptionButton(int nCommandId, int nHitCode);
     BOOL ComputeDwmFlag() const;
     void UpdateWinEventHook();

@@ -1,5 +1,6 @@
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 
+#include <algorithm>
 #include <string>
 
 #include "platform/frame_wnd.h"
@@ -17,6 +18,8 @@ IMPLEMENT_DYNAMIC(CQTKFramePaintManager, CObject)
 namespace
 {
 const wchar_t kFrameSection[] = L"CommandBars.Frame";
+
+QTKRibbonBackstageQuery g_pfnBackstageQuery = nullptr;
 
 HWND FrameWindowOf(CQTKCommandBarsFrameHook* pHook)
 {
@@ -48,6 +51,16 @@ CSize MeasureIcon(HICON hIcon)
     return CSize(bm.bmWidth, bm.bmHeight);
 }
 }  // namespace
+
+void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery)
+{
+    g_pfnBackstageQuery = pfnQuery;
+}
+
+BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar, int* pPaneEdge)
+{
+    return pRibbonBar && g_pfnBackstageQuery && g_pfnBackstageQuery(pRibbonBar, pPaneEdge);
+}
 
 CQTKFramePaintManager::CQTKFramePaintManager(CQTKPaintManager* pPaintManager)
     : m_bStatusBarJoinsFrame(FALSE),
@@ -207,7 +220,8 @@ void CQTKFramePaintManager::RefreshMetrics()
     m_bCaptionCenterAligned = GetResourceImagesInt(kFrameSection, L"CaptionCenterAligned", m_bCaptionCenterAligned);
 }
 
-void CQTKFramePaintManager::DrawCaptionTextEx(CDC* pDC, CRect rc, CWnd* pFrame, BOOL bActive, CQTKRibbonBar*)
+void CQTKFramePaintManager::DrawCaptionTextEx(CDC* pDC, CRect rc, CWnd* pFrame, BOOL bActive,
+                                              CQTKRibbonBar* pRibbonBar)
 {
     if (!pFrame || !pFrame->m_hWnd)
         return;
@@ -219,14 +233,30 @@ void CQTKFramePaintManager::DrawCaptionTextEx(CDC* pDC, CRect rc, CWnd* pFrame, 
     const int oldMode = ::SetBkMode(hDC, TRANSPARENT);
     HGDIOBJ oldFont = m_fntCaptionFont.m_hObject ? ::SelectObject(hDC, m_fntCaptionFont.m_hObject) : nullptr;
 
+    int paneEdge = 0;
+    const BOOL backstage = QTKIsRibbonBarInBackstage(pRibbonBar, &paneEdge);
     const COLORREF themeColor = GetCaptionTextColor(bActive);
     COLORREF color = themeColor;
-    if (color == COLORREF(-1))
+    if (color == COLORREF(-1) && backstage)
+        color = GetFrameColor(bActive ? QTKFrameBackstageTextActive : QTKFrameBackstageTextInactive);
+    else if (color == COLORREF(-1))
         color = GetFrameColor(bActive ? QTKFrameCaptionTextActive : QTKFrameCaptionTextInactive);
     // A theme that set no colour still draws readable text.
     if (color == COLORREF(-1))
         color = ::GetSysColor(bActive ? COLOR_CAPTIONTEXT : COLOR_INACTIVECAPTIONTEXT);
     const COLORREF oldColor = ::SetTextColor(hDC, color);
+
+    if (backstage && rc.left < paneEdge) {
+        // The title stands beside the backstage pane, never over it, and stays clear of the
+        // three caption buttons.
+        const int gap = DpiScaleHorizontal(5);
+        rc.left = paneEdge + gap;
+        rc.right += gap + paneEdge;
+        CRect client;
+        ::GetClientRect(hWnd, &client);
+        const CSize button = GetCaptionButtonSize(SC_CLOSE, pFrame);
+        rc.right = std::min((int)rc.right, (int)(client.Width() - 3 * button.cx - gap));
+    }
 
     UINT format = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
     if (g_bQTKRightToLeft)
@@ -263,7 +293,7 @@ void CQTKFramePaintManager::DrawCaptionTextEx(CDC* pDC, CRect rc, CWnd* pFrame, 
             {
                 COLORREF titleColor = themeColor;
                 if (titleColor == COLORREF(-1))
-                    titleColor = GetFrameColor(QTKFrameTitleTextActive);
+                    titleColor = GetFrameColor(backstage ? QTKFrameBackstageTitleTextActive : QTKFrameTitleTextActive);
                 if (titleColor != COLORREF(-1))
                     ::SetTextColor(hDC, titleColor);
             }

@@ -20,6 +20,13 @@ class CQTKMarkupThemePart;
 class CQTKMarkupContext;
 struct ZipArchiveHandle;
 
+// Whether a ribbon bar is in backstage mode, and where its backstage pane ends (written only
+// then, and only when pPaneEdge is given). The ribbon library sits above this one and registers
+// the answer; until it has, no bar is in backstage mode.
+typedef BOOL (*QTKRibbonBackstageQuery)(CQTKRibbonBar* pRibbonBar, int* pPaneEdge);
+void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery);
+BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar, int* pPaneEdge = nullptr);
+
 // The colours of a frame theme, by index into CQTKFramePaintManager::m_clrFrame.
 enum QTKFrameColorIndex
 {

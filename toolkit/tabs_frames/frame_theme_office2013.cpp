@@ -18,7 +18,6 @@ const wchar_t kFrame[] = L"CommandBars.Frame";
 const wchar_t kBackstage[] = L"CommandBars.Ribbon.Backstage";
 const COLORREF kNone = COLORREF(-1);
 
-QTKRibbonBackstageQuery g_pfnBackstageQuery = nullptr;
 QTKRibbonThemePartsReload g_pfnThemePartsReload = nullptr;
 
 COLORREF FrameColor(LPCWSTR key, COLORREF clrDefault)
@@ -70,19 +69,9 @@ void UnregisterObserver(IQTKApplicationEvents* observer)
 
 // ---- What the ribbon library answers ---------------------------------------------------------
 
-void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery)
-{
-    g_pfnBackstageQuery = pfnQuery;
-}
-
 void QTKSetRibbonThemePartsReload(QTKRibbonThemePartsReload pfnReload)
 {
     g_pfnThemePartsReload = pfnReload;
-}
-
-BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar)
-{
-    return pRibbonBar && g_pfnBackstageQuery && g_pfnBackstageQuery(pRibbonBar);
 }
 
 void QTKReloadRibbonThemeParts(CQTKRibbonPaintManager* pRibbonPaintManager, BOOL bForce)

@@ -15,14 +15,11 @@
 
 class CQTKRibbonPaintManager;
 
-// What the frame themes ask of the ribbon library, which sits above this one: whether a ribbon bar
-// shows its backstage view, and reloading a ribbon theme's parts after an accent change. Until the
-// ribbon library registers its answers, no bar is in backstage mode and nothing is reloaded.
-typedef BOOL (*QTKRibbonBackstageQuery)(CQTKRibbonBar* pRibbonBar);
+// What the frame themes ask of the ribbon library, which sits above this one: reloading a ribbon
+// theme's parts after an accent change (the backstage question is the frame paint manager's).
+// Until the ribbon library registers its answer, nothing is reloaded.
 typedef void (*QTKRibbonThemePartsReload)(CQTKRibbonPaintManager* pRibbonPaintManager, BOOL bForce);
-void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery);
 void QTKSetRibbonThemePartsReload(QTKRibbonThemePartsReload pfnReload);
-BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar);
 void QTKReloadRibbonThemeParts(CQTKRibbonPaintManager* pRibbonPaintManager, BOOL bForce);
 
 class CQTKFrameThemeOffice2013 : public CQTKFrameThemeModernUI

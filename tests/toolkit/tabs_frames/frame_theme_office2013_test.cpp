@@ -51,7 +51,7 @@ protected:
 
 // Stands for a ribbon bar in backstage mode: the ribbon library answers through the query.
 CQTKRibbonBar* const kBackstageBar = reinterpret_cast<CQTKRibbonBar*>(0x1000);
-BOOL AnswerBackstage(CQTKRibbonBar* pRibbonBar)
+BOOL AnswerBackstage(CQTKRibbonBar* pRibbonBar, int*)
 {
     return pRibbonBar == kBackstageBar;
 }
