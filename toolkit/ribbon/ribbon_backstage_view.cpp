@@ -517,7 +517,7 @@ void CQTKRibbonBackstageView::ScrollTo(int nPosition)
         ::InvalidateRect(m_hWnd, nullptr, TRUE);
 }
 
-void CQTKRibbonBackstageView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
+void CQTKRibbonBackstageView::OnVScroll(UINT nSBCode, UINT nPos, CScrollBar*)
 {
     int nPosition = m_nScrollPos;
     switch (nSBCode) {
@@ -527,13 +527,9 @@ void CQTKRibbonBackstageView::OnVScroll(UINT nSBCode, UINT, CScrollBar*)
     case SB_PAGEDOWN: nPosition += m_nPageHeight; break;
     case SB_THUMBPOSITION:
     case SB_THUMBTRACK: {
-        // The 16-bit position of the message is not enough for tall menus: ask the bar.
-        SCROLLINFO si = {};
-        si.cbSize = sizeof(si);
-        si.fMask = SIF_TRACKPOS;
-        if (m_wndScrollBar.GetSafeHwnd())
-            ::GetScrollInfo(m_wndScrollBar.GetSafeHwnd(), SB_CTL, &si);
-        nPosition = si.nTrackPos < 0 ? m_nContentHeight : si.nTrackPos;
+        // The message carries 16 bits: a position that reads negative was past their range.
+        const int nGiven = (int)(short)(nPos & 0xFFFF);
+        nPosition = nGiven < 0 ? m_nContentHeight : nGiven;
         break;
     }
     case SB_TOP: nPosition = 0; break;

@@ -636,7 +636,7 @@ TEST_F(BackstageViewTest, OnlyASystemButtonOpensTheView)
     EXPECT_EQ(m_pView->GetAttachedSystemButton(), nullptr);
 }
 
-TEST_F(BackstageViewTest, TheWheelScrollsOnlyATallMenuByOneLine)
+TEST_F(BackstageViewTest, TheWheelAndTheScrollBarMoveATallMenuWithinItsRange)
 {
     for (int i = 0; i < 30; ++i)
         AddItem<CQTKRibbonBackstageTab>(L"Item");
@@ -652,6 +652,12 @@ TEST_F(BackstageViewTest, TheWheelScrollsOnlyATallMenuByOneLine)
     EXPECT_GT(nBottom, 0);
     m_pView->SendMessage(WM_VSCROLL, SB_LINEDOWN, 0);
     EXPECT_EQ(m_pView->GetScrollPos(), nBottom);   // never past the end
+    m_pView->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBTRACK, 100), 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), 100);
+    m_pView->SendMessage(WM_VSCROLL, MAKEWPARAM(SB_THUMBPOSITION, 0xFFFF), 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), nBottom);
+    m_pView->SendMessage(WM_VSCROLL, SB_TOP, 0);
+    EXPECT_EQ(m_pView->GetScrollPos(), 0);
 }
 
 TEST_F(BackstageViewTest, TheSelectedTabCaptionIsNotShownSelectedWhileTheBackstageIsOpen)
