@@ -8,6 +8,7 @@
 
 #include "backstage_fixture_colors.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/common/screen_shots.h"
 #include "tests/common/solid_frame_theme.h"
 #include "tests/platform/dialog_template_builder.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -222,4 +223,35 @@ TEST_F(BackstageLook, PageButtonsShowTheirKeyTipsOnlyInTheResourceAndOffice2013L
     ::EnableWindow(button->GetSafeHwnd(), FALSE);
     auto disabled = PrintClient(button->GetSafeHwnd());
     EXPECT_EQ(disabled->At(1, 1), back);
+}
+
+// The frame with the backstage open on a page whose buttons show their key tips, as a user sees
+// it: build/artefacts/screens/ribbon/backstage/page_keytips.png.
+TEST_F(BackstageLook, ScreenOfAPageWithItsKeyTips)
+{
+    ASSERT_TRUE(Open());
+    m_pView->SetActiveTab(m_pShare);
+    m_buttons[1]->SetTabStyle(TRUE);
+    ::SendMessageW(m_buttons[1]->GetSafeHwnd(), BM_SETCHECK, BST_CHECKED, 0);
+    m_buttons[0]->SetShowShadow(TRUE);
+    m_pShare->AssignPageKeyboardTips();
+    m_pShare->ShowPageKeyboardTips(TRUE);
+    PumpMessages();
+    const screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
+    ASSERT_FALSE(shot.empty());
+    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"backstage", L"page_keytips").empty());
+
+    const RECT view = screen_shots::controlRect(shot, m_pView->GetSafeHwnd());
+    const int menu = m_pView->GetMenuWidth();
+    const RECT pane = {view.left, view.top + 2, view.left + menu, view.bottom};
+    EXPECT_GT(screen_shots::share(shot, pane, Part(L"BACKSTAGEMENUBACKGROUND", 0), 0), 0.5);
+    EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEMENUPAGEGLYPH", 0), 0));
+    EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEBUTTONGLYPH", 0), 0));
+    EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEBUTTONSHADOW", 0), 0));
+    // Each page button shows its tip box in its top-left corner.
+    for (CQTKRibbonBackstageButton* button : m_buttons) {
+        ASSERT_TRUE(button->GetShowKeyTip());
+        const RECT rc = screen_shots::controlRect(shot, button->GetSafeHwnd());
+        EXPECT_EQ(shot.at(rc.left, rc.top), ::GetSysColor(COLOR_BTNSHADOW));
+    }
 }
