@@ -194,6 +194,9 @@ void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, i
     for (int i = 0; i < nCount; ++i)
         nNeed += arrWidths[i] + (arrWidths[i] != 0 && i != nCount - 1 ? DpiScaleHorizontal(7) : 0);
 
+    // Only a row that had room to begin with widens a gallery: handing what a reduction left
+    // over to another group would undo part of the reduction on the next pass.
+    const BOOL bSpareAtStart = nNeed < nAvailable;
     // Every success is one-way (a group's ReduceSize answers TRUE only when it really gave
     // something up), so restarting at level 0 after each one still ends.
     while (nNeed > nAvailable) {
@@ -212,7 +215,7 @@ void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, i
         if (!bReduced)
             return;
     }
-    if (nNeed < nAvailable) {
+    if (bSpareAtStart) {
         for (int i = nCount - 1; i >= 0; --i) {
             CQTKRibbonGroup* pGroup = m_arrGroups[i];
             if (!pGroup->IsVisible() || !pGroup->ExpandGallery(nAvailable - nNeed))
