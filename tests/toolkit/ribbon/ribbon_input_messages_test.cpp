@@ -327,7 +327,9 @@ TEST_F(RibbonMessagesTest, ANewWindowTitleRedrawsTheWholeRibbonAtTheNextLayout)
     } rows[] = {{L"First title", false}, {L"Second title", true}};
     for (const auto& row : rows) {
         m_pRibbon->UpdateFlags &= ~qtkUpdateRecalcLayout;
-        ::SetWindowTextW(g_site, row.title);
+        // Past the frame hook, which lays the ribbon out again on a new title itself: here only
+        // the ribbon's own check of the title may notice the change.
+        ::DefWindowProcW(g_site, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(row.title));
         m_pRibbon->UpdateMdiButtons();
         EXPECT_EQ(row.redrawAll, (m_pRibbon->UpdateFlags & qtkUpdateRecalcLayout) != 0);
     }
