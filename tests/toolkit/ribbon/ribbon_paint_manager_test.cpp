@@ -21,6 +21,10 @@ namespace
 class RibbonPaintManagerTest : public ::testing::Test
 {
 protected:
+    // Before any member of a derived fixture: a frame hook or command-bars manager held by value
+    // needs the toolkit's services while it is built.
+    RibbonPaintManagerTest() { EnsureToolkitServices(); }
+
     void SetUp() override
     {
         EnsureToolkitServices();
