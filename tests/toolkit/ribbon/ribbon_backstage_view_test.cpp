@@ -127,22 +127,7 @@ protected:
             ::DestroyWindow(m_hHiddenBefore);
     }
 
-    void AddTabWithButton(const wchar_t* caption, int nId)
-    {
-        CQTKRibbonControlTab* pTabs = m_pRibbon->GetControlTab();
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = m_pRibbon;
-        pTab->m_pParent = m_pRibbon;
-        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
-        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-        pGroup->Caption = caption;
-        pTab->GetGroups()->InsertAt(0, pGroup);
-        CQTKControlButton source;
-        source.Id = nId;
-        source.Caption = caption;
-        pGroup->InsertCopyAt(&source, -1);
-    }
+    void AddTabWithButton(const wchar_t* caption, int nId) { ribbon_host::AddTabWithButton(m_pRibbon, caption, nId); }
 
     template <class T>
     T* AddItem(const wchar_t* caption, int nId = 0)

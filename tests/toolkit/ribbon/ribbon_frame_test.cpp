@@ -118,16 +118,8 @@ struct StyleIni
 void AddTabs(CQTKRibbonBar* pRibbon, std::initializer_list<const wchar_t*> captions)
 {
     CQTKRibbonControlTab* pTabs = pRibbon->GetControlTab();
-    for (const wchar_t* caption : captions) {
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = pRibbon;
-        pTab->m_pParent = pRibbon;
-        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
-        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-        pGroup->Caption = caption;
-        pTab->GetGroups()->InsertAt(0, pGroup);
-    }
+    for (const wchar_t* caption : captions)
+        ribbon_host::AddGroup(ribbon_host::AddTab(pRibbon, caption), caption);
     pTabs->CQTKTabManager::SetSelectedItem(pTabs->ItemAt(0));
     pRibbon->ShowTabGroups(pRibbon->GetSelectedTab());
 }

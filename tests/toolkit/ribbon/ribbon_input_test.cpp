@@ -89,22 +89,9 @@ protected:
         g_frameProc = nullptr;
     }
 
-    // A tab with one group holding one button; answers the button as it sits in the ribbon.
     CQTKControl* AddTabWithButton(const wchar_t* caption, int nId)
     {
-        CQTKRibbonControlTab* pTabs = m_pRibbon->GetControlTab();
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = m_pRibbon;
-        pTab->m_pParent = m_pRibbon;
-        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
-        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-        pGroup->Caption = caption;
-        pTab->GetGroups()->InsertAt(0, pGroup);
-        CQTKControlButton source;
-        source.Id = nId;
-        source.Caption = caption;
-        return pGroup->InsertCopyAt(&source, -1);
+        return ribbon_host::AddTabWithButton(m_pRibbon, caption, nId);
     }
 
     static BOOL OnTab(CQTKControl* pControl) { return (pControl->GetHideFlags() & QTK_RIBBON_HIDE_NOT_ON_TAB) == 0; }
@@ -264,16 +251,8 @@ TEST(RibbonDrawing, FillCaptionGroupsAreaGroupsThenPlainControls)
     ASSERT_TRUE(host.Create(CRect(20, 20, 920, 620)));
     CQTKRibbonBar* pRibbon = host.Ribbon();
     CQTKRibbonControlTab* pTabs = pRibbon->GetControlTab();
-    for (const wchar_t* caption : {L"Home", L"View"}) {
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = pRibbon;
-        pTab->m_pParent = pRibbon;
-        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
-        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-        pGroup->Caption = caption;
-        pTab->GetGroups()->InsertAt(0, pGroup);
-    }
+    for (const wchar_t* caption : {L"Home", L"View"})
+        ribbon_host::AddGroup(ribbon_host::AddTab(pRibbon, caption), caption);
     pTabs->CQTKTabManager::SetSelectedItem(pTabs->ItemAt(0));
     pRibbon->ShowTabGroups(pRibbon->GetSelectedTab());
 

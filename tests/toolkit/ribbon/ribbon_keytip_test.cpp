@@ -86,23 +86,8 @@ protected:
         ::SetKeyboardState(keys);
     }
 
-    CQTKRibbonTab* AddTab(const wchar_t* caption)
-    {
-        CQTKRibbonControlTab* pTabs = m_pRibbon->GetControlTab();
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = m_pRibbon;
-        pTab->m_pParent = m_pRibbon;
-        pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
-        return pTab;
-    }
-    CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption)
-    {
-        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-        pGroup->Caption = caption;
-        pTab->GetGroups()->InsertAt(pTab->GetGroups()->GetCount(), pGroup);
-        return pGroup;
-    }
+    CQTKRibbonTab* AddTab(const wchar_t* caption) { return ribbon_host::AddTab(m_pRibbon, caption); }
+    CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption) { return ribbon_host::AddGroup(pTab, caption); }
     CQTKControl* AddButton(CQTKRibbonGroup* pGroup, const wchar_t* caption, CSize size, int nStyle = 0)
     {
         RibbonKeyTipTestButton source(size);

@@ -279,10 +279,11 @@ TEST_F(ScrollButtonsTest, HeldItRepeatsAfterFourFifthsThenEveryTenthOfTheDoubleC
     ASSERT_EQ(5u, m_pBar->steps.size());
     const std::vector<DWORD>& t = m_pBar->ticks;
     // Timers fire no earlier than asked (allowing the clock's granularity); the first wait is the
-    // long one, the following ones the short ones.
+    // long one, the following ones the short ones. The short timer repeats on its own clock, so a
+    // step handled late is followed by a shorter gap: count the short steps from the first one.
     EXPECT_GE(t[1] - t[0], 800u - 20u);
     for (size_t i = 2; i < t.size(); ++i) {
-        EXPECT_GE(t[i] - t[i - 1], 100u - 20u) << i;
+        EXPECT_GE(t[i] - t[1], (i - 1) * 100u - 20u) << i;
         EXPECT_LT(t[i] - t[i - 1], t[1] - t[0]) << i;
     }
     EXPECT_NE(m_pBar->m_hWnd, ::GetCapture());

@@ -1,7 +1,12 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 
 #include "tests/common/desktop_input.h"
+#include "toolkit/commandbars/control_button.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -123,5 +128,33 @@ CRect RibbonHost::RibbonRectInFrame() const
     ::GetWindowRect(m_pRibbon->m_hWnd, &rc);
     ::MapWindowPoints(nullptr, m_host.Hwnd(), reinterpret_cast<POINT*>(&rc), 2);
     return rc;
+}
+
+CQTKRibbonTab* AddTab(CQTKRibbonBar* pRibbon, const wchar_t* caption)
+{
+    CQTKRibbonControlTab* pTabs = pRibbon->GetControlTab();
+    CQTKRibbonTab* pTab = new CQTKRibbonTab();
+    pTab->m_strCaption = caption;
+    pTab->m_pRibbonBar = pRibbon;
+    pTab->m_pParent = pRibbon;
+    pTabs->InsertItemAt(pTabs->GetItemCount(), pTab);
+    return pTab;
+}
+
+CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption)
+{
+    CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+    pGroup->Caption = caption;
+    pTab->GetGroups()->InsertAt(pTab->GetGroups()->GetCount(), pGroup);
+    return pGroup;
+}
+
+CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, int nId)
+{
+    CQTKRibbonGroup* pGroup = AddGroup(AddTab(pRibbon, caption), caption);
+    CQTKControlButton source;
+    source.Id = nId;
+    source.Caption = caption;
+    return pGroup->InsertCopyAt(&source, -1);
 }
 } // namespace ribbon_host

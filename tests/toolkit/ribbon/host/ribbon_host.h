@@ -10,8 +10,11 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/dock_bar.h"
 
+class CQTKControl;
 class CQTKRibbonBar;
+class CQTKRibbonGroup;
 class CQTKRibbonPaintManager;
+class CQTKRibbonTab;
 
 namespace ribbon_host
 {
@@ -51,4 +54,10 @@ private:
     CQTKRibbonBar* m_pRibbon = nullptr;
     QTKDwmFunctionTable m_systemDwm;
 };
+
+// Content for the tests: a tab at the end of the ribbon's tab strip; a group at the end of a tab;
+// a tab whose one group, named like it, holds one button (answered as it sits in the ribbon).
+CQTKRibbonTab* AddTab(CQTKRibbonBar* pRibbon, const wchar_t* caption);
+CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption);
+CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, int nId);
 } // namespace ribbon_host
