@@ -424,10 +424,14 @@ void CQTKControlGalleryResourceTheme::FillControl(CDC* pDC, IQTKGalleryPaintSour
         else
             back = pGallery->GetGallerySelected() != 0 && pGallery->IsGalleryEnabled() ? m_clrSelectedBack
                                                                                         : m_clrNormalBack;
-        pDC->FillSolidRect(&rc, back);
+        // A style without the colour leaves it unset: fill as the plain look does rather than
+        // with an invalid colour, which paints black.
+        pDC->FillSolidRect(&rc, back != COLORREF(-1) ? back : Indexed(41));
     }
-    if (pGallery->IsGalleryBorderShown())
-        pDC->Draw3dRect(&rc, m_clrResourceBorder, m_clrResourceBorder);
+    if (pGallery->IsGalleryBorderShown()) {
+        const COLORREF border = m_clrResourceBorder != COLORREF(-1) ? m_clrResourceBorder : m_clrBorder;
+        pDC->Draw3dRect(&rc, border, border);
+    }
     if (pGallery->HasNextVisibleInPopup())
         pDC->FillSolidRect(rc.left, rc.bottom - 2, rc.Width(), 1, RGB(197, 197, 197));
 }

@@ -291,3 +291,27 @@ TEST(GalleryResource, NoButtonsWithoutTheUpImageAndCellsPerState)
     EXPECT_EQ(Hex(FixtureImageColor(L"CONTROLGALLERYDOWN", 1)), Hex(canvas.At(192, 30)));
     EXPECT_EQ(Hex(FixtureImageColor(L"CONTROLGALLERYPOPUP", 2)), Hex(canvas.At(192, 50)));
 }
+
+TEST(GalleryResource, AStyleWithoutGalleryColoursFillsAsThePlainLookDoes)
+{
+    FixtureStyle style;
+    CQTKControlGalleryResourceTheme family(nullptr);
+    family.RefreshMetrics();
+    CQTKControlGalleryPaintManager plain(nullptr);
+    plain.RefreshMetrics();
+    // The style names none of the three colours.
+    family.m_clrSelectedBack = family.m_clrNormalBack = family.m_clrResourceBorder = COLORREF(-1);
+    FakeGallery gallery;
+    gallery.border = TRUE;
+    for (int selected : {0, 1}) {
+        SCOPED_TRACE(selected);
+        gallery.selected = selected;
+        DibCanvas drawn(200, 60, kBackdrop);
+        family.FillControl(CanvasDC(drawn), &gallery, gallery.rect);
+        DibCanvas expected(200, 60, kBackdrop);
+        plain.FillControl(CanvasDC(expected), &gallery, gallery.rect);
+        EXPECT_NE(Hex(RGB(0, 0, 0)), Hex(drawn.At(100, 30)));
+        EXPECT_EQ(Hex(expected.At(100, 30)), Hex(drawn.At(100, 30))) << "fill";
+        EXPECT_EQ(Hex(expected.At(0, 30)), Hex(drawn.At(0, 30))) << "border";
+    }
+}
