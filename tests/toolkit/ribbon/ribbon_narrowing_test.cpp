@@ -144,7 +144,7 @@ LRESULT CALLBACK CountingFrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARA
     return result;
 }
 
-struct ButtonSpec
+struct ButtonShape
 {
     BOOL bLarge;
     DWORD dwFlags;   // qtkFlagWrapRow starts a row of a grouped group
@@ -175,7 +175,7 @@ protected:
         }
         pStrip->CQTKTabManager::SetSelectedItem(pStrip->ItemAt(0));
 
-        const ButtonSpec L{TRUE, 0, 0}, M{FALSE, 0, 0}, S{FALSE, 0, qtkButtonIcon},
+        const ButtonShape L{TRUE, 0, 0}, M{FALSE, 0, 0}, S{FALSE, 0, qtkButtonIcon},
             SW{FALSE, qtkFlagWrapRow, qtkButtonIcon};
         // Clipboard: three large buttons, 124; medium in one column 64.
         AddGroup(L"Clipboard", 40, {L, L, L});
@@ -210,7 +210,7 @@ protected:
         ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
     }
 
-    CNarrowingGroup* AddGroup(LPCWSTR lpszCaption, int nCaptionWidth, const std::vector<ButtonSpec>& buttons,
+    CNarrowingGroup* AddGroup(LPCWSTR lpszCaption, int nCaptionWidth, const std::vector<ButtonShape>& buttons,
                               BOOL bGrouping = FALSE)
     {
         CQTKRibbonGroups* pGroups = m_pRibbon->GetControlTab()->ItemAt(0)->GetGroups();
@@ -219,15 +219,15 @@ protected:
         pGroup->m_nCaptionTextWidth = nCaptionWidth;
         pGroup->ControlsGrouping = bGrouping;
         pGroups->InsertAt(pGroups->GetCount(), pGroup);
-        for (const ButtonSpec& spec : buttons) {
+        for (const ButtonShape& shape : buttons) {
             CNarrowingButton source;
             source.Caption = L"Button";
-            source.Tag = spec.bLarge ? 1 : 0;
-            source.Style = spec.nStyle;
+            source.Tag = shape.bLarge ? 1 : 0;
+            source.Style = shape.nStyle;
             CQTKControl* pControl = pGroup->InsertCopyAt(&source, -1);
             EXPECT_NE(nullptr, pControl);
-            if (pControl && spec.dwFlags)
-                pControl->Flags |= spec.dwFlags;
+            if (pControl && shape.dwFlags)
+                pControl->Flags |= shape.dwFlags;
         }
         return pGroup;
     }
