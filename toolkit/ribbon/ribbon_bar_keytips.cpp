@@ -92,6 +92,11 @@ BOOL CQTKRibbonBar::OnSystemKey(UINT nKey)
             SetSelected(m_bTabsShown ? m_pControlTab->GetIndex() : 0, 1);
             m_pControlTab->SetFocused(TRUE);
         }
+        // The tips come up with the key: the next key the user types picks from them, and nothing
+        // else shows them. Without the manager's tips option only the level is recorded; the tab
+        // mnemonics still work.
+        if (pManager && pManager->Options && pManager->Options->KeyboardTips)
+            pManager->ShowKeyboardTips(this, 1);
         return TRUE;
     }
 
