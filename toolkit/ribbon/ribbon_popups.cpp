@@ -239,8 +239,11 @@ BOOL CQTKRibbonTabPopupToolBar::NavigateControls(int nCode)
         DestroyKeyboardTips();
     if (QTKRibbonNavigateSpatially(this, nCode))
         return TRUE;
-    if (nCode == QTK_NAVIGATE_ESCAPE && m_pRibbonBar && m_pRibbonBar->GetTrackingMode() == 0) {
-        // Outside keyboard mode Escape leaves the whole popup chain, not just this level.
+    // The ribbon always tracks while its tab popup is open, so tracking says nothing about how
+    // the user got here; its keyboard-entry flag does. Opened by the mouse, Escape leaves the whole
+    // popup chain: stepping back to the tab strip would leave the ribbon holding the keyboard with
+    // nothing shown to say so. From the keyboard it steps back one level, as any popup does.
+    if (nCode == QTK_NAVIGATE_ESCAPE && m_pRibbonBar && !m_pRibbonBar->KeyboardSelection) {
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
         return TRUE;
     }
