@@ -171,14 +171,11 @@ TEST_F(RibbonMeasureCacheTest, WhatChangedBetweenPassesIsMeasuredAfresh)
         {"a fixed width", [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->GetAt(0)->Width = 90; }, 1},
         {"a large icon that turns the button large",
          [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->GetAt(2)->Tag = 1; }, 1},
-        {"a control's icon size", [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->GetAt(1)->IconSize = CSize(24, 24); },
-         1},
-        {"the bar's button size", [](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) { t.m_pHost->ButtonSize = CSize(26, 26); },
-         3},
-        {"the paint manager's font",
-         [](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) {
-             t.m_pPaint->SetFontHeight(22);
-         },
+        {"a control's icon size",
+         [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->GetAt(1)->IconSize = CSize(24, 24); }, 1},
+        {"the bar's button size",
+         [](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) { t.m_pHost->ButtonSize = CSize(26, 26); }, 3},
+        {"the paint manager's font", [](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) { t.m_pPaint->SetFontHeight(22); },
          3},
     };
     for (const Row& row : rows) {
