@@ -4,7 +4,10 @@
 //    controls of mixed styles) at every width from 2000 down to 250 in steps of 10, against one
 //    measuring pass over the same controls (MeasureSize of each, on the same kind of DC) in the
 //    same run. The layout may cost at most 5 times the pass at every width (four reduction levels
-//    and the placing pass); the worst width is reported.
+//    and the placing pass); the worst width is reported. The groups keep the sizes they measured
+//    from one layout to the next, so a repeated layout measures only what changed; the same
+//    layout right after every caption changed (everything measured again) is reported beside it,
+//    without a target.
 // 2. A tab switch by a click on a tab, until the repaint is done, against a RedrawWindow of the
 //    ribbon without a switch; the ratio.
 // 3. A full paint of the ribbon in the image theme (the ribbon tests' fixture style) against the
@@ -150,6 +153,26 @@ double DockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
     return BenchMedian(times);
 }
 
+// The layout right after every control of the selected tab got another caption, so that nothing
+// measured before can be used; the median per layout. The captions gain and lose a full stop in
+// turn, an even number of times, so they end as they began.
+double ColdDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
+{
+    CQTKRibbonGroups* pGroups = pRibbon->GetSelectedTab()->GetGroups();
+    std::vector<double> times;
+    for (int r = 0; r < 2 * ((nRounds + 1) / 2); ++r) {
+        for (int g = 0; g < pGroups->GetCount(); ++g) {
+            CQTKRibbonGroup* pGroup = pGroups->GetAt(g);
+            for (int c = 0; c < pGroup->GetCount(); ++c)
+                pGroup->GetAt(c)->Caption.Format(r % 2 ? L"Command %d" : L"Command %d.", c + 1);
+        }
+        const double start = BenchNowMs();
+        pRibbon->CalcDockingLayout(nWidth, LM_COMMIT);
+        times.push_back(BenchNowMs() - start);
+    }
+    return BenchMedian(times);
+}
+
 // Clicks the tab's centre and lets the ribbon repaint; the median per switch.
 double TabSwitches(CQTKRibbonBar* pRibbon, int nRounds)
 {
@@ -243,6 +266,8 @@ int main()
         const int kRounds = 5;
         double worstRatio = 0.0, worstLayout = 0.0, worstPass = 0.0;
         int worstWidth = 0;
+        double worstColdRatio = 0.0, worstCold = 0.0, worstColdPass = 0.0;
+        int worstColdWidth = 0;
         double sumLayout = 0.0;
         int nWidths = 0;
         for (int w = 2000; w >= 250; w -= 10) {
@@ -257,11 +282,22 @@ int main()
                 worstLayout = layout;
                 worstPass = pass;
             }
+            const double cold = ColdDockingLayout(pRibbon, w, kRounds);
+            const double coldRatio = pass > 0.0 ? cold / pass : 0.0;
+            if (coldRatio > worstColdRatio) {
+                worstColdRatio = coldRatio;
+                worstColdWidth = w;
+                worstCold = cold;
+                worstColdPass = pass;
+            }
         }
         std::printf("ribbon layout: %d widths 2000..250, mean %.3f ms; worst at %d: %.3f ms against a measuring "
                     "pass of %.3f ms = %.2fx (target 5x): %s\n",
                     nWidths, sumLayout / nWidths, worstWidth, worstLayout, worstPass, worstRatio,
                     worstRatio <= 5.0 ? "met" : "MISSED");
+        std::printf("ribbon layout after every caption changed: worst at %d: %.3f ms against a measuring pass of "
+                    "%.3f ms = %.2fx (no target)\n",
+                    worstColdWidth, worstCold, worstColdPass, worstColdRatio);
 
         // 2. Tab switch against a plain redraw, at a width where everything fits.
         ::SetWindowPos(image.host.FrameHwnd(), nullptr, 0, 0, 1200, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

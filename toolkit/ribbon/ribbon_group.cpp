@@ -1,5 +1,6 @@
 // Ribbon groups: their controls, option button and collapsed-group button, copying and storing.
 #include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_measure_cache.h"
 
 #include "platform/archive.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -187,7 +188,8 @@ CQTKRibbonGroup::CQTKRibbonGroup()
     : ControlsCentering(FALSE), ControlsGrouping(FALSE), m_pGroups(nullptr), m_rcGroup(0, 0, 0, 0),
       m_pRibbonBar(nullptr), m_pParent(nullptr), Id(-1), IconId(-1), m_pControlGroupOption(nullptr),
       m_pControlGroupPopup(nullptr), m_bReduced(FALSE), ShowOptionButton(FALSE), Visible(TRUE), m_nAllowReduce(4),
-      m_nRowsCount(2), m_bAlignLabels(TRUE), m_pLayoutInfo(nullptr), m_nIndex(-1)
+      m_nRowsCount(2), m_bAlignLabels(TRUE), m_pLayoutInfo(nullptr), m_pMeasureCache(nullptr),
+      m_nIndex(-1)
 {
     m_pControlGroupOption = new CQTKRibbonGroupOption();
     m_pControlGroupOption->RibbonGroup = this;
@@ -198,6 +200,8 @@ CQTKRibbonGroup::~CQTKRibbonGroup()
 {
     delete m_pLayoutInfo;
     m_pLayoutInfo = nullptr;
+    delete m_pMeasureCache;
+    m_pMeasureCache = nullptr;
     RemoveAll();
     // The auxiliary controls may outlive the group in a collection that still holds them.
     m_pControlGroupOption->RibbonGroup = nullptr;

@@ -8,7 +8,8 @@
 // Ownership: the group holds one reference on each control of its list, on its option button and
 // on its popup control; every one of them points back to the group until it leaves the group.
 // The ribbon bar, the hosting bar and the groups collection are not owned. The layout record
-// lives only between BeginLayout and EndLayout.
+// lives only between BeginLayout and EndLayout; the sizes measured for the controls are kept from
+// one layout to the next (owned, made on the first layout).
 #pragma once
 
 #include <windows.h>
@@ -27,6 +28,7 @@ class CQTKPropExchange;
 class CQTKRibbonBar;
 class CQTKRibbonGroup;
 class CQTKRibbonGroups;
+class CQTKRibbonMeasureCache;
 class CQTKRibbonPaintManager;
 class CQTKRibbonTab;
 
@@ -184,6 +186,8 @@ public:
     int m_nRowsCount;
     BOOL m_bAlignLabels;
     QTKRibbonGroupLayout* m_pLayoutInfo;
+    // Owned; null until the first layout.
+    CQTKRibbonMeasureCache* m_pMeasureCache;
     // Position in the groups collection.
     int m_nIndex;
 

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/control_gallery_items.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_measure_cache.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 
 namespace
@@ -78,6 +79,9 @@ void CQTKRibbonGroup::BeginLayout(CDC* pDC)
     m_pLayoutInfo->nCaptionWidth = GetCaptionWidth(pDC);
     m_pLayoutInfo->nFullCaptionWidth = m_pLayoutInfo->nCaptionWidth;
     m_pLayoutInfo->bWasCollapsed = m_bReduced;
+    if (!m_pMeasureCache)
+        m_pMeasureCache = new CQTKRibbonMeasureCache;
+    m_pMeasureCache->BeginPass(pDC, m_pParent, szLarge);
 
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* pControl = m_arrControls[i];
@@ -96,7 +100,7 @@ void CQTKRibbonGroup::BeginLayout(CDC* pDC)
         QTKRibbonGroupLayoutEntry entry = {};
         entry.pControl = pControl;
         entry.rcRow.SetRectEmpty();
-        const CSize size = pControl->MeasureSize(pDC);
+        const CSize size = m_pMeasureCache->Measure(pDC, pControl);
         entry.nWidth = size.cx;
         entry.nHeight = size.cy;
         entry.rcControl = pControl->GetRect();
@@ -130,7 +134,8 @@ int CQTKRibbonGroup::CalcWidth(CDC* pDC)
         const int nStyle = entry.pControl->ResolveStyle();
         if (nStyle != entry.nStyle) {
             entry.nStyle = nStyle;
-            const CSize size = entry.pControl->MeasureSize(pDC);
+            const CSize size = m_pMeasureCache ? m_pMeasureCache->Measure(pDC, entry.pControl)
+                                               : entry.pControl->MeasureSize(pDC);
             entry.nWidth = size.cx;
             entry.nHeight = size.cy;
         }
@@ -376,6 +381,8 @@ void CQTKRibbonGroup::EndLayout()
     }
     if (pLayout->bWasCollapsed && !m_bReduced && m_pRibbonBar)
         m_pRibbonBar->m_bUpdateCommandUIPending = TRUE;
+    if (m_pMeasureCache)
+        m_pMeasureCache->EndPass();
     m_pLayoutInfo = nullptr;
     delete pLayout;
 }
