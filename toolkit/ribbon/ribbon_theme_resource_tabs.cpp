@@ -35,8 +35,10 @@ QTKRibbonTabLook QTKRibbonTabLookOf(const QTKRibbonTabState& state)
         if (state.bPopupOpen) {
             look.bHot = look.bFocused = FALSE;
         } else {
-            // The strip of a minimised ribbon shows no page: the selection is only a keyboard place.
-            look.bHot = state.bControlSelected && look.bFocused;
+            // The strip of a minimised ribbon shows no page: the selection is only a keyboard
+            // place, lit as hot while the keyboard is on it. The pointer still lights the tab it
+            // is over, as on an expanded ribbon.
+            look.bHot = look.bHot || (state.bControlSelected && look.bFocused);
             look.bSelected = look.bFocused = FALSE;
         }
     }

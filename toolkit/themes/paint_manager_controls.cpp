@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/draw_support.h"
 
 namespace
@@ -25,6 +26,19 @@ int Y(int value)
 int Max(int a, int b)
 {
     return a > b ? a : b;
+}
+
+// The ribbon's look backs the controls of a ribbon (those in its groups, on the ribbon or in a
+// group's popup, and those on the bar itself) when it can: the buttons of a grouped group are one
+// joined strip there. TRUE when that is all the background the control gets.
+BOOL RibbonDrewControlBackground(CQTKRibbonPaintManager* pRibbon, CDC* pDC, CQTKControl* pControl)
+{
+    if (!pRibbon)
+        return FALSE;
+    CQTKCommandBar* bar = pControl->GetParent();
+    if (!pControl->RibbonGroup && !(bar && bar->IsRibbonBar()))
+        return FALSE;
+    return pRibbon->DrawSegmentedGroupButton(pDC, pControl);
 }
 
 int BarType(CQTKControl* pControl)
@@ -91,6 +105,8 @@ COLORREF CQTKPaintManager::GetControlTextColor(CQTKControl* pControl)
 
 void CQTKPaintManager::DrawControlEntry(CDC* pDC, CQTKControl* pControl)
 {
+    if (RibbonDrewControlBackground(m_pRibbonPaintManager, pDC, pControl))
+        return;
     if (DrawCustomControlBackground(pDC, pControl))
         return;
     DrawRectangle(pDC, pControl->GetRect(), pControl->GetSelected(), pControl->GetPressed(),
@@ -223,10 +239,10 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
     const BOOL enabled = CommandPartEnabled(pControl), checked = pControl->ResolveChecked(),
                popuped = pControl->IsPopupOpen();
     if (bDraw) {
-        if (type == qtkControlSplitButtonPopup)
-            DrawSplitButtonFrame(pDC, pControl, rc);
-        else
+        if (type != qtkControlSplitButtonPopup)
             DrawControlEntry(pDC, pControl);
+        else if (!RibbonDrewControlBackground(m_pRibbonPaintManager, pDC, pControl))
+            DrawSplitButtonFrame(pDC, pControl, rc);
         pDC->SetTextColor(GetControlTextColor(pControl));
     }
     const BOOL hasCaption = pControl->IsCaptionVisible() && !pControl->GetCaption().IsEmpty();
