@@ -15,6 +15,8 @@
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -478,8 +480,7 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
     CRect rcClient;
     ::GetClientRect(pPopupBar->GetSafeHwnd(), &rcClient);
     m_partSystemPopupEntry.RenderPart(pDC, rcClient);
-    // The system button over its open popup waits for the system button class: no popup is opened
-    // by one yet.
+    DrawSystemButtonOverPopup(pDC, pPopupBar, rcClient);
     CQTKControls* pControls = pPopupBar->GetControls();
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
@@ -489,6 +490,26 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
             break;
         }
     }
+}
+
+void CQTKRibbonMarkupTheme::DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient)
+{
+    // The popup of a round button in a ribbon with a caption is placed over the button's lower
+    // part; without drawing the button again there, the button would look cut off by the popup.
+    CQTKRibbonSystemPopupBar* pSystemPopup = DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, pPopupBar);
+    CQTKRibbonControlSystemButton* pButton = pSystemPopup ? pSystemPopup->GetSystemButton() : nullptr;
+    CQTKRibbonBar* pRibbon = pButton ? RibbonOf(pButton->GetParent()) : nullptr;
+    if (!pRibbon || !(pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown))
+        return;
+    if (!pRibbon->GetSafeHwnd() || !pPopupBar->GetSafeHwnd())
+        return;
+    CRect rcButton = pButton->GetRect();
+    ::MapWindowPoints(pRibbon->GetSafeHwnd(), pPopupBar->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcButton), 2);
+    CRect rcOverlap;
+    if (!rcOverlap.IntersectRect(rcButton, rcClient))
+        return;
+    // The whole button is drawn at its place; the popup's own window clips what lies outside.
+    DrawSystemButton(pDC, pButton, rcButton);
 }
 
 CSize CQTKRibbonMarkupTheme::DrawSystemPopupBarButton(CDC* pDC, CQTKControl* pControl)
