@@ -176,18 +176,21 @@ CSize CQTKRibbonMarkupTheme::DrawGroupOptionButton(CDC* pDC, CQTKControl* pOptio
         if (m_pPaintManager)
             m_pPaintManager->DrawRectangle(pDC, rc, pOption->GetSelected(), pOption->GetPressed(), TRUE, FALSE, FALSE,
                                            0, 0);
-        // A corner with an arrow pointing into it, with a white highlight below and right.
+        // A square figure at the top of the box: a corner along its top and left edges, etched
+        // with white inside, and an arrow head in the opposite corner, a right triangle whose legs
+        // are half the side (equal legs, so that it points along the diagonal), with a white
+        // pixel under its corner.
         const CSize sz(DpiScaleHorizontal(6), DpiScaleVertical(8));
         const int left = (rc.left + rc.right - sz.cx) / 2, top = (rc.top + rc.bottom - sz.cy) / 2;
+        const int side = sz.cx, right = left + side - 1, bottom = top + side - 1, leg = side / 2;
         const COLORREF clr = m_clrOptionButtonGlyph, clrWhite = RGB(255, 255, 255);
-        pDC->FillSolidRect(left, top, sz.cx, 1, clr);
-        pDC->FillSolidRect(left, top, 1, sz.cx, clr);
-        pDC->FillSolidRect(left + 1, top + 1, sz.cx - 1, 1, clrWhite);
-        pDC->FillSolidRect(left + 1, top + 1, 1, sz.cx - 1, clrWhite);
-        CQTKPaintManager::TriangleStatic(pDC, CPoint(left + sz.cx - 1, top + sz.cy - 3),
-                                         CPoint(left + sz.cx - 1, top + sz.cy - 1 - sz.cx / 2),
-                                         CPoint(left + sz.cx - 1 - sz.cx / 2, top + sz.cy - 3), clr);
-        pDC->SetPixel(left + sz.cx - 1, top + sz.cy - 2, clrWhite);
+        pDC->FillSolidRect(left, top, side, 1, clr);
+        pDC->FillSolidRect(left, top, 1, side, clr);
+        pDC->FillSolidRect(left + 1, top + 1, side - 1, 1, clrWhite);
+        pDC->FillSolidRect(left + 1, top + 1, 1, side - 1, clrWhite);
+        CQTKPaintManager::TriangleStatic(pDC, CPoint(right, bottom), CPoint(right, bottom - leg),
+                                         CPoint(right - leg, bottom), clr);
+        pDC->SetPixel(right, bottom + 1, clrWhite);
     }
     return CSize(DpiScaleHorizontal(15), DpiScaleVertical(14));
 }
