@@ -120,57 +120,38 @@ protected:
 
 TEST_F(MarkupRibbonScreens, TheActiveFrameShowsTheCaptionAndGroupParts)
 {
-    const struct
-    {
-        const wchar_t* page;
-        bool active;
-    } rows[] = {{L"active", true}};
-    for (const auto& row : rows) {
-        SCOPED_TRACE(row.active ? "active" : "inactive");
-        MarkupRibbonHost host;
-        ASSERT_TRUE(host.Create(L"Markup ribbon"));
-        host.m_host.m_host.Activate();
-        // Another window takes the activation for the inactive shot.
-        HWND hOther = nullptr;
-        if (!row.active) {
-            hOther = ::CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 900, 700, 60, 40, nullptr,
-                                       nullptr, nullptr, nullptr);
-            ::SetForegroundWindow(hOther);
-            ::SetActiveWindow(hOther);
-            desktop_input::PumpFor(50);
-        }
-        CQTKRibbonBar* pRibbon = host.Ribbon();
-        ASSERT_TRUE(pRibbon->HasFrameHook());
-        const BOOL bActive = host.m_host.m_host.Hook()->IsActive();
-        EXPECT_EQ(row.active, bActive != FALSE);
-        const screen_shots::Shot shot = host.Shot(row.page);
-        if (hOther)
-            ::DestroyWindow(hOther);
-        ASSERT_FALSE(shot.empty());
-        const HWND hRibbon = pRibbon->GetSafeHwnd();
+    MarkupRibbonHost host;
+    ASSERT_TRUE(host.Create(L"Markup ribbon"));
+    host.m_host.m_host.Activate();
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    ASSERT_TRUE(pRibbon->HasFrameHook());
+    ASSERT_TRUE(host.m_host.m_host.Hook()->IsActive());
+    const screen_shots::Shot shot = host.Shot(L"active");
+    ASSERT_FALSE(shot.empty());
+    const HWND hRibbon = pRibbon->GetSafeHwnd();
 
-        // The caption part of the frame's state right of the title, where no button sits.
-        const int captionEntry = bActive ? qtkRibbonPartCaptionActive : qtkRibbonPartCaptionInactive;
-        const RECT caption = InShot(shot, hRibbon, pRibbon->m_rcCaption);
-        const RECT captionStrip = {caption.left + (caption.right - caption.left) / 2 + 80, caption.bottom - 4,
-                                   caption.left + (caption.right - caption.left) / 2 + 140, caption.bottom - 2};
-        EXPECT_GT(screen_shots::share(shot, captionStrip, kPartColors[captionEntry], 2), 0.9)
-            << screen_shots::hex(screen_shots::dominant(shot, captionStrip));
+    // The active caption part right of the title, where no button sits.
+    const RECT caption = InShot(shot, hRibbon, pRibbon->m_rcCaption);
+    const RECT captionStrip = {caption.left + (caption.right - caption.left) / 2 + 80, caption.bottom - 4,
+                               caption.left + (caption.right - caption.left) / 2 + 140, caption.bottom - 2};
+    EXPECT_GT(screen_shots::share(shot, captionStrip, kPartColors[qtkRibbonPartCaptionActive], 2), 0.9)
+        << screen_shots::hex(screen_shots::dominant(shot, captionStrip));
 
-        // A group's part at the group's corner, and the groups row right of the last group.
-        CQTKRibbonTab* pTab = pRibbon->GetSelectedTab();
-        CQTKRibbonGroup* pGroup = pTab->GetGroups()->GetAt(0);
-        const RECT group = InShot(shot, hRibbon, pGroup->GetRect());
-        EXPECT_GT(screen_shots::share(shot, CornerOf(group, 4, 3), kPartColors[kGroupNormalEntry], 2), 0.9)
-            << screen_shots::hex(screen_shots::dominant(shot, CornerOf(group, 4, 3)));
-        CQTKRibbonGroup* pLast = pTab->GetGroups()->GetAt(pTab->GetGroups()->GetCount() - 1);
-        const RECT last = InShot(shot, hRibbon, pLast->GetRect());
-        const RECT behind = {last.right + 20, last.top + 10, last.right + 60, last.bottom - 10};
-        EXPECT_GT(screen_shots::share(shot, behind, kPartColors[qtkRibbonPartGroupRect], 2), 0.9)
-            << screen_shots::hex(screen_shots::dominant(shot, behind));
-        // No part of another state: no tab is hot, no group highlighted.
-        EXPECT_FALSE(screen_shots::contains(shot, kPartColors[qtkRibbonPartTabHighlighted], 1));
-        EXPECT_FALSE(screen_shots::contains(shot, kPartColors[kGroupNormalEntry + 1], 1));
+    // A group's part at the group's corner, and the groups row right of the last group.
+    CQTKRibbonTab* pTab = pRibbon->GetSelectedTab();
+    CQTKRibbonGroup* pGroup = pTab->GetGroups()->GetAt(0);
+    const RECT group = InShot(shot, hRibbon, pGroup->GetRect());
+    EXPECT_GT(screen_shots::share(shot, CornerOf(group, 4, 3), kPartColors[kGroupNormalEntry], 2), 0.9)
+        << screen_shots::hex(screen_shots::dominant(shot, CornerOf(group, 4, 3)));
+    CQTKRibbonGroup* pLast = pTab->GetGroups()->GetAt(pTab->GetGroups()->GetCount() - 1);
+    const RECT last = InShot(shot, hRibbon, pLast->GetRect());
+    const RECT behind = {last.right + 20, last.top + 10, last.right + 60, last.bottom - 10};
+    EXPECT_GT(screen_shots::share(shot, behind, kPartColors[qtkRibbonPartGroupRect], 2), 0.9)
+        << screen_shots::hex(screen_shots::dominant(shot, behind));
+    // No part of another state: not the inactive caption, no hot tab, no highlighted group.
+    for (int entry : {static_cast<int>(qtkRibbonPartCaptionInactive), static_cast<int>(qtkRibbonPartTabHighlighted),
+                      kGroupNormalEntry + 1}) {
+        EXPECT_FALSE(screen_shots::contains(shot, kPartColors[entry], 1)) << "entry " << entry;
     }
 }
 
@@ -199,8 +180,9 @@ TEST_F(MarkupRibbonScreens, AContextualTabShowsItsColourInTheCaptionHeader)
         << screen_shots::hex(screen_shots::dominant(shot, CornerOf(header, 4, 2)));
     // Headers of other colours are not drawn.
     for (int slot = 0; slot < 7; ++slot) {
-        if (slot != 5)
+        if (slot != 5) {
             EXPECT_FALSE(screen_shots::contains(shot, kPartColors[qtkRibbonPartContextTab + slot], 1)) << slot;
+        }
     }
 }
 
@@ -220,8 +202,9 @@ TEST_F(MarkupRibbonScreens, AMinimisedRibbonShowsNoGroupsAndItsEdgeLines)
     // No group, no groups row and no selected tab: with its popup closed the selected tab of a
     // minimised ribbon draws nothing.
     for (int entry : {kGroupNormalEntry, static_cast<int>(qtkRibbonPartGroupRect),
-                      static_cast<int>(qtkRibbonPartTabSelected)})
+                      static_cast<int>(qtkRibbonPartTabSelected)}) {
         EXPECT_FALSE(screen_shots::contains(shot, kPartColors[entry], 1)) << "entry " << entry;
+    }
     // The two edge lines along the ribbon's bottom.
     CRect rcClient;
     ::GetClientRect(hRibbon, &rcClient);
