@@ -15,6 +15,8 @@
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -174,18 +176,21 @@ CSize CQTKRibbonMarkupTheme::DrawGroupOptionButton(CDC* pDC, CQTKControl* pOptio
         if (m_pPaintManager)
             m_pPaintManager->DrawRectangle(pDC, rc, pOption->GetSelected(), pOption->GetPressed(), TRUE, FALSE, FALSE,
                                            0, 0);
-        // A corner with an arrow pointing into it, with a white highlight below and right.
+        // A square figure at the top of the box: a corner along its top and left edges, etched
+        // with white inside, and an arrow head in the opposite corner, a right triangle whose legs
+        // are half the side (equal legs, so that it points along the diagonal), with a white
+        // pixel under its corner.
         const CSize sz(DpiScaleHorizontal(6), DpiScaleVertical(8));
         const int left = (rc.left + rc.right - sz.cx) / 2, top = (rc.top + rc.bottom - sz.cy) / 2;
+        const int side = sz.cx, right = left + side - 1, bottom = top + side - 1, leg = side / 2;
         const COLORREF clr = m_clrOptionButtonGlyph, clrWhite = RGB(255, 255, 255);
-        pDC->FillSolidRect(left, top, sz.cx, 1, clr);
-        pDC->FillSolidRect(left, top, 1, sz.cx, clr);
-        pDC->FillSolidRect(left + 1, top + 1, sz.cx - 1, 1, clrWhite);
-        pDC->FillSolidRect(left + 1, top + 1, 1, sz.cx - 1, clrWhite);
-        CQTKPaintManager::TriangleStatic(pDC, CPoint(left + sz.cx - 1, top + sz.cy - 3),
-                                         CPoint(left + sz.cx - 1, top + sz.cy - 1 - sz.cx / 2),
-                                         CPoint(left + sz.cx - 1 - sz.cx / 2, top + sz.cy - 3), clr);
-        pDC->SetPixel(left + sz.cx - 1, top + sz.cy - 2, clrWhite);
+        pDC->FillSolidRect(left, top, side, 1, clr);
+        pDC->FillSolidRect(left, top, 1, side, clr);
+        pDC->FillSolidRect(left + 1, top + 1, side - 1, 1, clrWhite);
+        pDC->FillSolidRect(left + 1, top + 1, 1, side - 1, clrWhite);
+        CQTKPaintManager::TriangleStatic(pDC, CPoint(right, bottom), CPoint(right, bottom - leg),
+                                         CPoint(right - leg, bottom), clr);
+        pDC->SetPixel(right, bottom + 1, clrWhite);
     }
     return CSize(DpiScaleHorizontal(15), DpiScaleVertical(14));
 }
@@ -478,8 +483,7 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
     CRect rcClient;
     ::GetClientRect(pPopupBar->GetSafeHwnd(), &rcClient);
     m_partSystemPopupEntry.RenderPart(pDC, rcClient);
-    // The system button over its open popup waits for the system button class: no popup is opened
-    // by one yet.
+    DrawSystemButtonOverPopup(pDC, pPopupBar, rcClient);
     CQTKControls* pControls = pPopupBar->GetControls();
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
@@ -489,6 +493,26 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
             break;
         }
     }
+}
+
+void CQTKRibbonMarkupTheme::DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient)
+{
+    // The popup of a round button in a ribbon with a caption is placed over the button's lower
+    // part; without drawing the button again there, the button would look cut off by the popup.
+    CQTKRibbonSystemPopupBar* pSystemPopup = DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, pPopupBar);
+    CQTKRibbonControlSystemButton* pButton = pSystemPopup ? pSystemPopup->GetSystemButton() : nullptr;
+    CQTKRibbonBar* pRibbon = pButton ? RibbonOf(pButton->GetParent()) : nullptr;
+    if (!pRibbon || !(pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown))
+        return;
+    if (!pRibbon->GetSafeHwnd() || !pPopupBar->GetSafeHwnd())
+        return;
+    CRect rcButton = pButton->GetRect();
+    ::MapWindowPoints(pRibbon->GetSafeHwnd(), pPopupBar->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcButton), 2);
+    CRect rcOverlap;
+    if (!rcOverlap.IntersectRect(rcButton, rcClient))
+        return;
+    // The whole button is drawn at its place; the popup's own window clips what lies outside.
+    DrawSystemButton(pDC, pButton, rcButton);
 }
 
 CSize CQTKRibbonMarkupTheme::DrawSystemPopupBarButton(CDC* pDC, CQTKControl* pControl)
