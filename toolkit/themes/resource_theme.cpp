@@ -19,6 +19,8 @@ IMPLEMENT_DYNAMIC(CQTKResourceTheme, CQTKCommandBarsOffice2003Theme)
 namespace
 {
 const COLORREF kNone = COLORREF(-1);
+// The popup border's entry of the colour table.
+const int kPopupBorder = 43;
 
 // A table entry the style sets; the entry's standard value, so an application's colour stays.
 struct TableKey
@@ -152,6 +154,17 @@ void CQTKResourceTheme::RefreshMetrics()
     auto colour = [style](LPCWSTR section, LPCWSTR key) { return style->GetColor(section, key, kNone); };
     auto gradient = [&colour](CQTKPaintManagerColorGradient& grc, LPCWSTR section, LPCWSTR light, LPCWSTR dark,
                               float factor) { grc.SetBaseColors(colour(section, light), colour(section, dark), factor); };
+    // A popup's border, icon columns and tear-off strip are painted in every state: where the style
+    // names no colour for them they keep the colour the gradient look derived, since an unset
+    // colour paints black there. State highlights differ: an unset one is left out of the drawing.
+    auto kept = [&colour](LPCWSTR section, LPCWSTR key, COLORREF derived) {
+        const COLORREF value = colour(section, key);
+        return value != kNone ? value : derived;
+    };
+    auto keptGradient = [&kept](CQTKPaintManagerColorGradient& grc, LPCWSTR section, LPCWSTR light, LPCWSTR dark) {
+        grc.SetBaseColors(kept(section, light, grc.clrLight.m_clrStandardValue),
+                          kept(section, dark, grc.clrDark.m_clrStandardValue), 0.5f);
+    };
 
     m_clrStatusBarShadow = colour(L"StatusBar", L"StatusBarShadow");
     gradient(m_grcStatusBarTop, L"StatusBar", L"StatusBarFaceTopLight", L"StatusBarFaceTopDark", 0.5f);
@@ -161,14 +174,14 @@ void CQTKResourceTheme::RefreshMetrics()
     m_clrToolbarShadow.SetStandardValue(colour(L"Toolbar", L"ToolbarFaceShadow"));
     gradient(m_grcExpandButton, L"Toolbar", L"ControlToolbarExpandLight", L"ControlToolbarExpandDark", 0.75f);
     gradient(m_grcPopuped, L"Toolbar", L"ControlHighlightPopupedLight", L"ControlHighlightPopupedDark", 0.5f);
-    gradient(m_grcIconColumn, L"Toolbar", L"MenuPopupGripperLight", L"MenuPopupGripperDark", 0.5f);
-    gradient(m_grcExpandedIconColumn, L"Toolbar", L"MenuPopupExpandedGripperLight", L"MenuPopupExpandedGripperDark",
-             0.5f);
+    keptGradient(m_grcIconColumn, L"Toolbar", L"MenuPopupGripperLight", L"MenuPopupGripperDark");
+    keptGradient(m_grcExpandedIconColumn, L"Toolbar", L"MenuPopupExpandedGripperLight",
+                 L"MenuPopupExpandedGripperDark");
     // The bubble copies both values of each colour, so an application's colour follows too.
     m_grcBubble = m_grcPopuped;
     if (m_pShadowManager)
         m_pShadowManager->m_clrShadow = 0;
-    m_clrTearOff.SetStandardValue(colour(L"Toolbar", L"MenuPopupTearOffGripper"));
+    m_clrTearOff.SetStandardValue(kept(L"Toolbar", L"MenuPopupTearOffGripper", m_clrTearOff.m_clrStandardValue));
     m_clrMenuBarText = colour(L"Toolbar", L"MenuBarText");
     m_colors[41].SetStandardValue(RGB(246, 246, 246));
     for (int index : {44, 45, 46, 47})
@@ -178,7 +191,9 @@ void CQTKResourceTheme::RefreshMetrics()
     m_clrCaptionBackColor.SetStandardValue(colour(L"Toolbar", L"FloatingBarGripper"));
     m_clrCaptionTextColor.SetStandardValue(colour(L"Toolbar", L"FloatingBarGripperText"));
     for (const TableKey& row : kTableKeys)
-        m_colors[row.index].SetStandardValue(colour(row.section, row.key));
+        m_colors[row.index].SetStandardValue(row.index == kPopupBorder
+                                                  ? kept(row.section, row.key, m_colors[row.index].m_clrStandardValue)
+                                                  : colour(row.section, row.key));
     m_colors[52].SetStandardValue(m_clrToolbarShadow.GetEffective());
     m_clrWorkspaceTop = colour(L"Workspace", L"WorkspaceClientTop");
     m_clrWorkspaceMiddle = colour(L"Workspace", L"WorkspaceClientMiddle");

@@ -71,16 +71,25 @@ void CQTKRibbonTheme::RefreshMetrics()
         return;
     CQTKResourceImages* style = m_pResourceImages;
     auto ribbon = [style](LPCWSTR key, COLORREF def = kNone) { return style->GetColor(L"Ribbon", key, def); };
+    // The popup text and icon columns are painted in every state: where the style names no colour
+    // for them they keep what the resource look gave them, since an unset colour paints black.
+    auto kept = [&ribbon](LPCWSTR key, const CQTKPaintManagerColor& current) {
+        const COLORREF value = ribbon(key);
+        return value != kNone ? value : current.m_clrStandardValue;
+    };
 
     m_bCompact = style->GetInt(L"Ribbon", L"GroupSpacing", -1) == 0;
     m_colors[46].SetStandardValue(ribbon(L"GroupClientText"));
     m_colors[60].SetStandardValue(RGB(141, 141, 141));
     m_clrEditFace = ribbon(L"ControlEditNormal");
     m_clrEditFaceSelected = ribbon(L"ControlEditSelected", RGB(255, 255, 255));
-    m_colors[44].SetStandardValue(ribbon(L"MenuPopupText"));
-    m_grcIconColumn.SetBaseColor(ribbon(L"MenuPopupGripper"));
-    m_grcExpandedIconColumn.SetBaseColors(ribbon(L"MenuPopupExpandedGripperLight"),
-                                          ribbon(L"MenuPopupExpandedGripperDark"), 0.5f);
+    m_colors[44].SetStandardValue(kept(L"MenuPopupText", m_colors[44]));
+    const COLORREF gripper = ribbon(L"MenuPopupGripper");
+    if (gripper != kNone)
+        m_grcIconColumn.SetBaseColor(gripper);
+    m_grcExpandedIconColumn.SetBaseColors(kept(L"MenuPopupExpandedGripperLight", m_grcExpandedIconColumn.clrLight),
+                                          kept(L"MenuPopupExpandedGripperDark", m_grcExpandedIconColumn.clrDark),
+                                          0.5f);
     if (m_pShadowManager)
         m_pShadowManager->m_clrShadow = 0;
     m_colors[35].SetStandardValue(RGB(167, 167, 167));

@@ -3,6 +3,7 @@
 // only in the resource and Office 2013 looks.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@
 #include "toolkit/ribbon/ribbon_backstage_view.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_theme_resource.h"
+#include "toolkit/base/color_manager.h"
 
 namespace
 {
@@ -65,7 +68,7 @@ protected:
     {
         EnsureToolkitServices();
         ResourceImagesInstance()->SetIni(L"BACKSTAGE_STYLE_INI");
-        m_host.UseRibbonPaintManager(new CQTKBlankRibbonPaintManager(m_host.m_host.m_pPaintManager));
+        m_host.UseRibbonPaintManager(RibbonLook(m_host.m_host.m_pPaintManager));
         m_host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(m_host.m_host.m_pPaintManager));
         ASSERT_TRUE(m_host.Create(CRect(20, 20, 820, 620)));
         CQTKRibbonBar* ribbon = m_host.Ribbon();
@@ -97,6 +100,12 @@ protected:
             delete button;
         delete m_pPage;
         ResourceImagesInstance()->SetIni(L"NO_BACKSTAGE_STYLE_INI");
+    }
+
+    // The ribbon's own look: none by default, the view's drawing is what is watched.
+    virtual CQTKRibbonPaintManager* RibbonLook(CQTKPaintManager* pPaintManager)
+    {
+        return new CQTKBlankRibbonPaintManager(pPaintManager);
     }
 
     template <class T>
@@ -226,8 +235,18 @@ TEST_F(BackstageLook, PageButtonsShowTheirKeyTipsOnlyInTheResourceAndOffice2013L
 }
 
 // The frame with the backstage open on a page whose buttons show their key tips, as a user sees
-// it: build/artefacts/screens/ribbon/backstage/page_keytips.png.
-TEST_F(BackstageLook, ScreenOfAPageWithItsKeyTips)
+// it, with the ribbon in the image look so that its caption row is drawn as in an application:
+// build/artefacts/screens/ribbon/backstage/page_keytips.png.
+class BackstageScreen : public BackstageLook
+{
+protected:
+    CQTKRibbonPaintManager* RibbonLook(CQTKPaintManager* pPaintManager) override
+    {
+        return new CQTKRibbonThemeResource(pPaintManager);
+    }
+};
+
+TEST_F(BackstageScreen, ScreenOfAPageWithItsKeyTips)
 {
     ASSERT_TRUE(Open());
     m_pView->SetActiveTab(m_pShare);
@@ -244,7 +263,8 @@ TEST_F(BackstageLook, ScreenOfAPageWithItsKeyTips)
     const RECT view = screen_shots::controlRect(shot, m_pView->GetSafeHwnd());
     const int menu = m_pView->GetMenuWidth();
     const RECT pane = {view.left, view.top + 2, view.left + menu, view.bottom};
-    EXPECT_GT(screen_shots::share(shot, pane, Part(L"BACKSTAGEMENUBACKGROUND", 0), 0), 0.5);
+    const COLORREF paneColour = Part(L"BACKSTAGEMENUBACKGROUND", 0);
+    EXPECT_GT(screen_shots::share(shot, pane, paneColour, 0), 0.5);
     EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEMENUPAGEGLYPH", 0), 0));
     EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEBUTTONGLYPH", 0), 0));
     EXPECT_TRUE(screen_shots::contains(shot, Part(L"BACKSTAGEBUTTONSHADOW", 0), 0));
@@ -254,4 +274,20 @@ TEST_F(BackstageLook, ScreenOfAPageWithItsKeyTips)
         const RECT rc = screen_shots::controlRect(shot, button->GetSafeHwnd());
         EXPECT_EQ(shot.at(rc.left, rc.top), ::GetSysColor(COLOR_BTNSHADOW));
     }
+    // The rows above the view, the ribbon's caption and tab rows, are drawn: none is left black.
+    // The last one, the ribbon's 1-pixel edge line against the view, is left out.
+    const RECT ribbon = screen_shots::controlRect(shot, m_host.Ribbon()->GetSafeHwnd());
+    ASSERT_LT(ribbon.top, view.top - 1);
+    for (int y = ribbon.top; y < view.top - 1; ++y) {
+        const RECT row = {ribbon.left, y, ribbon.right, y + 1};
+        EXPECT_LT(screen_shots::share(shot, row, RGB(0, 0, 0), 8), 0.5) << "row " << y;
+    }
+    // The plain tab's caption reads on the pane: its text pixels are in the menu text colour, and
+    // that colour stands well apart from the pane's.
+    const CRect info = m_pInfo->GetRect();
+    const RECT infoText = {view.left + info.left + 15, view.top + info.top + 2, view.left + info.right - 12,
+                           view.top + info.bottom - 2};
+    EXPECT_GT(screen_shots::share(shot, infoText, backstage_fixture::kMenuText, 24), 0.01);
+    EXPECT_GT(std::abs(ColorBrightness(backstage_fixture::kMenuText) - ColorBrightness(paneColour)), 100)
+        << screen_shots::hex(backstage_fixture::kMenuText) << " on " << screen_shots::hex(paneColour);
 }
