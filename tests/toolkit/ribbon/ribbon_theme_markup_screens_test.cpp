@@ -2,9 +2,8 @@
 // command-bar look that owns it (id 11), over the fixture archive in which every part paints a
 // colour of its own: the colour found at a place tells which part was drawn there. Active, with a
 // contextual tab, minimised, and with the application button's popup open. Saved under
-// build/artefacts/screens/ribbon/markup/. Not checked here: the tab row (in these shots the
-// selected tab's part does not show) and an inactive frame (its caption still shows the active
-// part after another window took the activation).
+// build/artefacts/screens/ribbon/markup/. Not checked here: an inactive frame (its caption still
+// shows the active part after another window took the activation).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -87,6 +86,8 @@ public:
 
     BOOL Create(LPCWSTR lpszTitle)
     {
+        // The factory's instance, refreshed as installing a theme refreshes it.
+        m_host.m_host.m_pPaintManager->RefreshMetrics();
         if (!m_host.Create(kFrameRect))
             return FALSE;
         ::SetWindowTextW(m_host.FrameHwnd(), lpszTitle);
@@ -129,6 +130,11 @@ TEST_F(MarkupRibbonScreens, TheActiveFrameShowsTheCaptionAndGroupParts)
     const screen_shots::Shot shot = host.Shot(L"active");
     ASSERT_FALSE(shot.empty());
     const HWND hRibbon = pRibbon->GetSafeHwnd();
+    // The selected tab's part behind the first tab, below its caption text.
+    const RECT tab = InShot(shot, hRibbon, pRibbon->GetControlTab()->GetItem(0)->GetRect());
+    const RECT tabStrip = {tab.left + 3, tab.bottom - 4, tab.right - 3, tab.bottom - 2};
+    EXPECT_GT(screen_shots::share(shot, tabStrip, kPartColors[qtkRibbonPartTabSelected], 2), 0.9)
+        << screen_shots::hex(screen_shots::dominant(shot, tabStrip));
 
     // The active caption part right of the title, where no button sits.
     const RECT caption = InShot(shot, hRibbon, pRibbon->m_rcCaption);
