@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/draw_support.h"
+#include "toolkit/themes/control_face.h"
 
 namespace
 {
@@ -223,10 +224,13 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
     const BOOL enabled = CommandPartEnabled(pControl), checked = pControl->ResolveChecked(),
                popuped = pControl->IsPopupOpen();
     if (bDraw) {
-        if (type == qtkControlSplitButtonPopup)
+        if (!QTKDrawsStandardBackground(pControl)) {
+            // The look has painted this button's face already.
+        } else if (type == qtkControlSplitButtonPopup) {
             DrawSplitButtonFrame(pDC, pControl, rc);
-        else
+        } else {
             DrawControlEntry(pDC, pControl);
+        }
         pDC->SetTextColor(GetControlTextColor(pControl));
     }
     const BOOL hasCaption = pControl->IsCaptionVisible() && !pControl->GetCaption().IsEmpty();
