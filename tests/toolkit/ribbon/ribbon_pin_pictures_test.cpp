@@ -16,11 +16,13 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
 #include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/ribbon/ribbon_theme_resource.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace
@@ -139,8 +141,15 @@ TEST(RibbonPinPictures, APinnedAndAnUnpinnedEntryShowTheirPictureInThePinArea)
 TEST(RibbonPinPictures, ThePopupShowsThePinnedAndTheUnpinnedPicture)
 {
     EnsureToolkitServices();
+    // The image look with the fixture style, so that the popup shows its columns around the pins.
+    ResourceImagesInstance()->SetIni(L"RIBBON_STYLE_INI");
+    struct StyleReset
+    {
+        ~StyleReset() { ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI"); }
+    } styleReset;
     CWinApp app(L"pin pictures");
     ribbon_host::RibbonHost host(6);
+    host.UseRibbonPaintManager(new CQTKRibbonThemeResource(host.m_host.m_pPaintManager));
     ASSERT_TRUE(host.Create(CRect(30, 30, 830, 630)));
     CQTKRibbonBar* pRibbon = host.Ribbon();
     CQTKRibbonTab* pTab = new CQTKRibbonTab();

@@ -85,7 +85,8 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
         CQTKRibbonSystemPopupBar* pPopup = new CQTKRibbonSystemPopupBar();
         pPopup->CommandBars = &host.Manager();
         pPopup->GetControls()->SetCommandBars(&host.Manager());
-        for (const wchar_t* caption : {L"&New layout", L"&Open layout", L"&Print"})
+        // One long command makes the popup wide enough for both bottom buttons.
+        for (const wchar_t* caption : {L"&New layout", L"&Open layout", L"Save the layout under another &name"})
             pPopup->GetControls()->Add(qtkControlButton, 4000 + pPopup->ControlCount())->AssignCaption(caption);
         std::vector<CQTKRibbonControlSystemPopupBarButton*> bottom;
         for (const wchar_t* caption : {L"Options", L"Exit"}) {
@@ -132,6 +133,7 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
             for (const auto& face : faces) {
                 const CRect rc = face.button->GetRect();
                 ASSERT_GT(rc.Width(), 12);
+                ASSERT_GE(rc.left, 0) << "the button lies inside the popup";
                 // The face's left strip, clear of the picture's keyed corners and of the caption.
                 const RECT strip = {rc.left + 3, rc.top + 3, rc.left + 7, rc.bottom - 3};
                 const COLORREF expected = ribbon_fixture::Part(L"RIBBONSYSTEMMENUBUTTON", face.part);
