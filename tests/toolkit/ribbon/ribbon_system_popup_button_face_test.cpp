@@ -109,15 +109,20 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
         struct Row
         {
             const char* name;
-            int selected;  // of "Exit"; "Options" stays normal
+            int selected;  // of "Exit" (2: reached with the keys); "Options" stays normal
             int face;      // the picture's part under "Exit"
         };
         const Row rows[] = {
             {"normal", 0, 0},
             {"hot", 1, 1},
+            {"keyboard", 2, 1},
         };
         for (const Row& row : rows) {
             SCOPED_TRACE(row.name);
+            // Enabled as an application's handled commands are (the host handles none of them).
+            for (CQTKControl* pBottom : bottom)
+                pBottom->Enabled = TRUE;
+            bottom[0]->Selected = 0;
             bottom[1]->Selected = row.selected;
             const screen_shots::Shot shot = DrawPopup(pPopup);
             ASSERT_FALSE(shot.empty());
