@@ -416,7 +416,13 @@ BOOL CQTKPropExchangeArchive::ExchangeClassByName(LPCWSTR, CRuntimeClass** pClas
     *pClass = m_pArchive->ReadClass(nullptr, &schema);
     if (!*pClass)
         return FALSE;
-    m_nSchema = static_cast<int>(schema);
+    // The object's keys follow the schema its class record gives, but never a newer one than the
+    // stream's own: a class written again in the same archive comes back as a short reference
+    // that carries no schema (the class's current one stands in), and a stream stored at an
+    // older schema names its classes with their current schema while their keys follow the
+    // older one.
+    if (static_cast<int>(schema) < m_nSchema)
+        m_nSchema = static_cast<int>(schema);
     return TRUE;
 }
 

@@ -12,6 +12,15 @@ namespace
 {
 QTKFrameHookCreator s_pfnCreateFrameHook = nullptr;
 
+// Raised while a site that is no frame hears WM_SIZE from the layout (windows live on one thread).
+thread_local int t_nSiteSizeDepth = 0;
+
+struct SiteSizeScope
+{
+    SiteSizeScope() { ++t_nSiteSizeDepth; }
+    ~SiteSizeScope() { --t_nSiteSizeDepth; }
+};
+
 CFrameWnd* SiteFrame(CWnd* pSite)
 {
     return pSite && pSite->GetSafeHwnd() ? DYNAMIC_DOWNCAST(CFrameWnd, pSite) : nullptr;
@@ -79,9 +88,18 @@ BOOL CQTKCommandBars::RecalcFrameLayout(BOOL bNotify)
         frame->RecalcLayout(bNotify);
         return TRUE;
     }
-    // A site that is no frame still lays its bars out the same way.
+    // A site that is no frame still lays its bars out the same way, and then hears of the new
+    // layout as a resize would tell it, so that its own sizing code places the rest. A site whose
+    // size handler asks for the layout again gets its bars laid out, but no second WM_SIZE: that
+    // would never end.
     if (SiteWindow && SiteWindow->GetSafeHwnd()) {
         SiteWindow->RepositionBars(0, 0xFFFF, AFX_IDW_PANE_FIRST);
+        if (t_nSiteSizeDepth == 0) {
+            CRect rcClient;
+            ::GetClientRect(SiteWindow->GetSafeHwnd(), &rcClient);
+            SiteSizeScope scope;
+            SiteWindow->SendMessage(WM_SIZE, SIZE_RESTORED, MAKELPARAM(rcClient.Width(), rcClient.Height()));
+        }
         return TRUE;
     }
     return FALSE;

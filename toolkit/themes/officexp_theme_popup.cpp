@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/draw_support.h"
+#include "toolkit/themes/control_face.h"
 
 namespace
 {
@@ -127,7 +128,9 @@ CSize CQTKCommandBarsOfficeXPTheme::DrawControlPopupParent(CDC* pDC, CQTKControl
     if (pControl->HiddenCommand && rc.left < columnWidth)
         FillPopupIconColumn(pDC, rc.left - 1, rc.top, columnWidth, rc.Height(), TRUE);
 
-    if (type == qtkControlLabel) {
+    if (!QTKDrawsStandardBackground(pControl)) {
+        // The look has painted this button's face already.
+    } else if (type == qtkControlLabel) {
         CRect label = rc;
         if (m_bShowPopupIcons && barHasGripper && columnWidth >= rc.left)
             label.left += columnWidth;

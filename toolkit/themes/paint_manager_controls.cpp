@@ -10,6 +10,7 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/draw_support.h"
+#include "toolkit/themes/control_face.h"
 
 namespace
 {
@@ -239,10 +240,13 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
     const BOOL enabled = CommandPartEnabled(pControl), checked = pControl->ResolveChecked(),
                popuped = pControl->IsPopupOpen();
     if (bDraw) {
-        if (type != qtkControlSplitButtonPopup)
+        if (!QTKDrawsStandardBackground(pControl)) {
+            // The look has painted this button's face already.
+        } else if (type != qtkControlSplitButtonPopup) {
             DrawControlEntry(pDC, pControl);
-        else if (!RibbonDrewControlBackground(m_pRibbonPaintManager, pDC, pControl))
+        } else if (!RibbonDrewControlBackground(m_pRibbonPaintManager, pDC, pControl)) {
             DrawSplitButtonFrame(pDC, pControl, rc);
+        }
         pDC->SetTextColor(GetControlTextColor(pControl));
     }
     const BOOL hasCaption = pControl->IsCaptionVisible() && !pControl->GetCaption().IsEmpty();

@@ -3,6 +3,8 @@
 // fixture style.
 #include <gtest/gtest.h>
 
+#include <shlwapi.h>
+
 #include <memory>
 
 #include "backstage_fixture_colors.h"
@@ -330,5 +332,59 @@ TEST(BackstageThemeResource, IconSizesAndTheCommandIconAt144Dpi)
         EXPECT_EQ(canvas.At(row.indent + row.command - 1, y), iconColour);
         EXPECT_NE(canvas.At(row.indent + row.command, y), iconColour);
         EXPECT_NE(canvas.At(row.indent - 1, y), iconColour);
+    }
+}
+
+// A vector icon has no size of its own: on a tab it takes the system's small-icon size whatever the
+// resolution or the view's icon scaling, while a command scales that size above 120 dpi.
+TEST(BackstageThemeResource, AVectorTabIconTakesTheSmallIconSizeAtAnyResolution)
+{
+    ScopedStyle style(nullptr);
+    CQTKImageManager images;
+    const COLORREF iconColour = RGB(0x28, 0xA0, 0x50);
+    const char markup[] = "<Border Background='#28A050'/>";
+    IStream* stream = ::SHCreateMemStream(reinterpret_cast<const BYTE*>(markup), sizeof(markup) - 1);
+    ASSERT_NE(stream, nullptr);
+    ASSERT_TRUE(images.SetVectorIconFromStream(stream, 78, 0, QTK_IMAGESTATE_NORMAL));
+    stream->Release();
+    CQTKImageManagerIcon* icon = images.GetImage(78, 0);
+    ASSERT_NE(icon, nullptr);
+    ASSERT_TRUE(icon->IsVector());
+    const SIZE small = {::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)};
+
+    const struct
+    {
+        int dpi;
+        int command;  // a command's vector icon: the small-icon width scaled above 120 dpi
+    } rows[] = {
+        {96, small.cx},
+        {120, small.cx},
+        {144, small.cx * 3 / 2},
+    };
+    SharpFont font;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.dpi);
+        ScopedDpi dpi(row.dpi);
+        for (BOOL scaling : {FALSE, TRUE}) {
+            const SIZE tab = Theme::TabIconSize(icon, scaling);
+            EXPECT_EQ(small.cx, tab.cx) << "scaling " << scaling;
+            EXPECT_EQ(small.cy, tab.cy) << "scaling " << scaling;
+        }
+        EXPECT_EQ(row.command, Theme::CommandIconSize(icon).cx);
+
+        // Drawn on a tab with the view's icon scaling on: one small icon's width of its colour.
+        Theme theme;
+        DibCanvas canvas(300, 80, kWhite);
+        Theme::Item item;
+        item.state.kind = State::Tab;
+        item.rect = CRect(0, 10, 280, 60);
+        item.caption = L"H";
+        item.font = &font;
+        item.icon = icon;
+        item.iconSize = Theme::TabIconSize(icon, TRUE);
+        theme.DrawItem(CDC::FromHandle(canvas.dc()), item);
+        ::GdiFlush();
+        EXPECT_EQ(small.cx, CountColour(canvas, RECT{0, 35, 300, 36}, iconColour));
+        EXPECT_EQ(small.cx * small.cy, CountColour(canvas, RECT{0, 0, 300, 80}, iconColour));
     }
 }

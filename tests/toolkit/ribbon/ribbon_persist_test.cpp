@@ -294,6 +294,52 @@ TEST_F(RibbonPersistTest, OlderSchemasReadNeitherTheMinimisedStateNorTheCustomis
     }
 }
 
+// Stored at an older schema with controls, each named by its class: the controls' keys follow
+// the older schema and come back so, also for a second control of a class already named.
+TEST_F(RibbonPersistTest, AnOlderSchemaWithControlsComesBack)
+{
+    struct Row
+    {
+        int schema;
+        BOOL customizable;  // tabs, groups and system button follow only from 24 on
+    } rows[] = {{18, FALSE}, {23, FALSE}, {24, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.schema);
+        CQTKRibbonBar* pSource = MakeFilledRibbon(row.customizable);
+        pSource->GetQuickAccessControls()->RemoveAllQuickAccess();
+        CQTKControlButton button;
+        CQTKControlPopup popup;
+        const struct
+        {
+            CQTKControl* prototype;
+            int id;
+            LPCWSTR caption;
+        } saved[] = {{&button, 601, L"Save"}, {&popup, 602, L"Paste"}, {&button, 603, L"Undo"}, {&button, 604, L"Redo"}};
+        for (const auto& control : saved) {
+            control.prototype->Id = control.id;
+            control.prototype->Caption = control.caption;
+            pSource->GetQuickAccessControls()->InsertCopy(control.prototype, -1, FALSE);
+        }
+        const std::vector<BYTE> bytes = Save(pSource, &m_param, row.schema);
+
+        CQTKRibbonBar* pTarget = MakeRibbon();
+        ASSERT_EQ(-1, Load(pTarget, bytes, &m_param, row.schema));
+        ASSERT_EQ((std::vector<int>{601, 602, 603, 604}), QuickAccessIds(pTarget));
+        CQTKRibbonQuickAccessControls* pList = pTarget->GetQuickAccessControls();
+        for (int i = 0; i < pList->GetCount(); ++i) {
+            EXPECT_STREQ(saved[i].caption, (LPCWSTR)pList->ControlAt(i)->Caption) << i;
+            EXPECT_EQ(saved[i].prototype->GetRuntimeClass(), pList->ControlAt(i)->GetRuntimeClass()) << i;
+        }
+        EXPECT_EQ(row.customizable, pTarget->IsCustomizable());
+        if (row.customizable) {
+            EXPECT_EQ(Layout(pSource), Layout(pTarget));
+            ASSERT_NE(nullptr, pTarget->GetSystemButton());
+            EXPECT_STREQ(L"File", (LPCWSTR)pTarget->GetSystemButton()->Caption);
+        }
+        ExpectConsistent(pTarget, "older schema");
+    }
+}
+
 TEST_F(RibbonPersistTest, TheSystemButtonIsKeptWithoutOneStoredAndRefusedWhenItIsNoSystemButton)
 {
     // Stored without a system button: the target keeps its own.

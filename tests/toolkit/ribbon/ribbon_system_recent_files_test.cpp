@@ -490,6 +490,9 @@ TEST(RibbonSystemPinableItem, DrawsItsPinByStateAndKeepsThePinOutOfTheTextHighli
     auto* pBare = new CQTKRibbonControlSystemPopupBarPinableListItem();
     pBar->GetControls()->InsertWithId(pItem, kFirst);
     pBar->GetControls()->InsertWithId(pBare, kFirst + 1);
+    // Raster pictures in place of the executable's markup ones; the bare item has none at all.
+    pItem->m_pPinImages->RemoveAll();
+    pBare->m_pPinImages->RemoveAll();
     CBitmap strip;
     strip.Attach(PinStrip());
     const UINT ids[] = {QTK_ID_RIBBON_PIN_PINNED, QTK_ID_RIBBON_PIN_UNPINNED};

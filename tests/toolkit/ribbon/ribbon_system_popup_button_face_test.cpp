@@ -1,0 +1,158 @@
+// The bottom-border buttons of the application button's popup wear the image look's own button
+// face, normal or hot; the command-bar look under it adds its caption but none of its standard
+// button or menu-row background over that face, under every command-bar look whose popup has room
+// for them.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "ribbon_fixture_colors.h"
+#include "tests/common/desktop_input.h"
+#include "tests/common/screen_shots.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
+#include "tests/toolkit/ribbon/host/ribbon_host.h"
+#include "tests/toolkit/ribbon/ribbon_theme_fixture.h"
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/images/resource_images.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
+#include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/ribbon/ribbon_theme_resource.h"
+
+namespace
+{
+// The popup's client area as its own drawing makes it.
+screen_shots::Shot DrawPopup(CQTKCommandBar* pBar)
+{
+    CRect rc;
+    pBar->GetClientRect(&rc);
+    screen_shots::Shot shot;
+    shot.width = rc.Width();
+    shot.height = rc.Height();
+    shot.client = rc;
+    BITMAPINFO bi = {};
+    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
+    bi.bmiHeader.biWidth = rc.Width();
+    bi.bmiHeader.biHeight = -rc.Height();
+    bi.bmiHeader.biPlanes = 1;
+    bi.bmiHeader.biBitCount = 32;
+    DWORD* bits = nullptr;
+    HDC hdc = ::CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = ::CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
+    if (!bitmap) {
+        ::DeleteDC(hdc);
+        return screen_shots::Shot();
+    }
+    HGDIOBJ old = ::SelectObject(hdc, bitmap);
+    CDC dc;
+    dc.Attach(hdc);
+    pBar->DrawCommandBar(&dc, rc);
+    dc.Detach();
+    ::GdiFlush();
+    for (int i = 0; i < rc.Width() * rc.Height(); ++i)
+        shot.pixels.push_back(RGB((bits[i] >> 16) & 0xFF, (bits[i] >> 8) & 0xFF, bits[i] & 0xFF));
+    ::SelectObject(hdc, old);
+    ::DeleteObject(bitmap);
+    ::DeleteDC(hdc);
+    return shot;
+}
+
+class SystemPopupButtonFace : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
+{
+    const int nThemeId = GetParam();
+    EnsureToolkitServices();
+    ResourceImagesInstance()->SetIni(L"RIBBON_STYLE_INI");
+    {
+        ribbon_host::RibbonHost host(nThemeId);
+        host.UseRibbonPaintManager(new CQTKRibbonThemeResource(host.m_host.m_pPaintManager));
+        ASSERT_TRUE(host.Create(CRect(30, 30, 830, 630)));
+        CQTKRibbonBar* pRibbon = host.Ribbon();
+        CQTKRibbonTab* pTab = new CQTKRibbonTab();
+        pTab->m_strCaption = L"Home";
+        pRibbon->GetControlTab()->InsertItemAt(0, pTab);
+        pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pTab);
+        CQTKRibbonControlSystemButton* pButton = new CQTKRibbonControlSystemButton();
+        pRibbon->GetControls()->InsertWithId(pButton, 5100, L"", 0);
+        pRibbon->m_pSystemButton = pButton;
+
+        CQTKRibbonSystemPopupBar* pPopup = new CQTKRibbonSystemPopupBar();
+        pPopup->CommandBars = &host.Manager();
+        pPopup->GetControls()->SetCommandBars(&host.Manager());
+        // One long command makes the popup wide enough for both bottom buttons.
+        for (const wchar_t* caption : {L"&New layout", L"&Open layout", L"Save the layout under another &name"})
+            pPopup->GetControls()->Add(qtkControlButton, 4000 + pPopup->ControlCount())->AssignCaption(caption);
+        std::vector<CQTKRibbonControlSystemPopupBarButton*> bottom;
+        for (const wchar_t* caption : {L"Options", L"Exit"}) {
+            CQTKRibbonControlSystemPopupBarButton* pBottom = new CQTKRibbonControlSystemPopupBarButton();
+            pPopup->GetControls()->InsertWithId(pBottom, 4100 + pPopup->ControlCount());
+            pBottom->AssignCaption(caption);
+            pBottom->Style = 1;
+            bottom.push_back(pBottom);
+        }
+        pButton->SetCommandBar(pPopup);
+        pPopup->InternalRelease();
+        host.Relayout();
+
+        pButton->Selected = 1;
+        ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
+        desktop_input::PumpFor(80);
+        ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
+        ASSERT_TRUE(bottom[0]->IsSystemPopupButton());
+
+        struct Row
+        {
+            const char* name;
+            int selected;  // of "Exit" (2: reached with the keys); "Options" stays normal
+            int face;      // the picture's part under "Exit"
+        };
+        const Row rows[] = {
+            {"normal", 0, 0},
+            {"hot", 1, 1},
+            {"keyboard", 2, 1},
+        };
+        for (const Row& row : rows) {
+            SCOPED_TRACE(row.name);
+            // Enabled as an application's handled commands are (the host handles none of them).
+            for (CQTKControl* pBottom : bottom)
+                pBottom->Enabled = TRUE;
+            bottom[0]->Selected = 0;
+            bottom[1]->Selected = row.selected;
+            const screen_shots::Shot shot = DrawPopup(pPopup);
+            ASSERT_FALSE(shot.empty());
+            wchar_t page[48];
+            swprintf(page, 48, L"bottom-buttons-%hs-theme%d", row.name, nThemeId);
+            EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", page).empty());
+
+            const struct
+            {
+                CQTKControl* button;
+                int part;
+            } faces[] = {{bottom[0], 0}, {bottom[1], row.face}};
+            for (const auto& face : faces) {
+                const CRect rc = face.button->GetRect();
+                ASSERT_GT(rc.Width(), 12);
+                ASSERT_GE(rc.left, 0) << "the button lies inside the popup";
+                // The face's left strip, clear of the picture's keyed corners and of the caption.
+                const RECT strip = {rc.left + 3, rc.top + 3, rc.left + 7, rc.bottom - 3};
+                const COLORREF expected = ribbon_fixture::Part(L"RIBBONSYSTEMMENUBUTTON", face.part);
+                EXPECT_GT(screen_shots::share(shot, strip, expected, 2), 0.99)
+                    << "part " << face.part << ", found " << screen_shots::hex(screen_shots::dominant(shot, strip));
+            }
+        }
+        pButton->SetPopupOpen(FALSE);
+        desktop_input::PumpFor(20);
+    }
+    ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
+}
+
+// Command-bar looks whose popup keeps the 29-pixel bottom border: the classic, the flat and the
+// image looks.
+INSTANTIATE_TEST_SUITE_P(Looks, SystemPopupButtonFace, ::testing::Values(0, 1, 6));
+} // namespace
