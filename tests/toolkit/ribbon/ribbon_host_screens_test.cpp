@@ -140,15 +140,13 @@ protected:
     {
         for (const Probe& probe : probes) {
             SCOPED_TRACE(probe.label);
-            ASSERT_LT(probe.area.left, probe.area.right);
-            ASSERT_LT(probe.area.top, probe.area.bottom);
-            ASSERT_GE(probe.area.left, 0);
-            ASSERT_GE(probe.area.top, 0);
-            ASSERT_LE(probe.area.right, shot.width);
-            ASSERT_LE(probe.area.bottom, shot.height);
-            EXPECT_GE(screen_shots::share(shot, probe.area, probe.colour, 2), probe.minShare)
+            // A popup may reach past the frame: only the part the shot holds is read.
+            RECT area;
+            const RECT whole = {0, 0, shot.width, shot.height};
+            ASSERT_TRUE(::IntersectRect(&area, &probe.area, &whole)) << "nothing of the place is in the shot";
+            EXPECT_GE(screen_shots::share(shot, area, probe.colour, 2), probe.minShare)
                 << "wanted " << screen_shots::hex(probe.colour) << ", mostly "
-                << screen_shots::hex(screen_shots::dominant(shot, probe.area));
+                << screen_shots::hex(screen_shots::dominant(shot, area));
         }
     }
     HWND RibbonHwnd() const { return m_pRibbon->GetSafeHwnd(); }
@@ -177,6 +175,17 @@ TEST_F(RibbonHostScreens, AMinimisedRibbonOpensTheClickedTabsGroupsInAPopupBelow
     const CRect rcTabs = m_pRibbon->m_rcTabs;
     ASSERT_FALSE(rcTabs.IsRectEmpty());
 
+    {
+        // Without groups the ribbon closes with the two edge lines (the open popup covers them).
+        const screen_shots::Shot closed = screen_shots::capture(m_host.FrameHwnd(), 100);
+        ASSERT_FALSE(closed.empty());
+        CRect rcClient;
+        ::GetClientRect(RibbonHwnd(), &rcClient);
+        const RECT inShot = InShot(closed, RibbonHwnd(), rcClient);
+        Check(closed, {{"edge shadow", Row(inShot, inShot.bottom - 2), kEdgeShadow, 0.9},
+                       {"edge highlight", Row(inShot, inShot.bottom - 1), kEdgeHighlight, 0.9}});
+    }
+
     ClickAt(RibbonHwnd(), pInsert->GetRect().CenterPoint());
     CQTKRibbonTabPopupToolBar* pPopup =
         DYNAMIC_DOWNCAST(CQTKRibbonTabPopupToolBar, m_pRibbon->GetControlTab()->GetCommandBar());
@@ -191,31 +200,26 @@ TEST_F(RibbonHostScreens, AMinimisedRibbonOpensTheClickedTabsGroupsInAPopupBelow
     ASSERT_FALSE(shot.empty());
     ASSERT_TRUE(::IsWindowVisible(pPopup->GetSafeHwnd())) << "the shot closed the popup";
 
-    // The popup opens right below the tab row, as wide as the ribbon.
+    // The popup opens below the tab row (over its last pixel row, the strip's bottom edge), as
+    // wide as the ribbon.
     CRect rcPopup, rcRibbon;
     ::GetWindowRect(pPopup->GetSafeHwnd(), &rcPopup);
     ::GetWindowRect(RibbonHwnd(), &rcRibbon);
     CPoint tabsBottom(0, rcTabs.bottom);
     ::ClientToScreen(RibbonHwnd(), &tabsBottom);
-    EXPECT_EQ(tabsBottom.y, rcPopup.top);
+    EXPECT_EQ(tabsBottom.y - 1, rcPopup.top);
     EXPECT_EQ(rcRibbon.left, rcPopup.left);
     EXPECT_EQ(rcRibbon.right, rcPopup.right);
 
     const HWND hPopup = pPopup->GetSafeHwnd();
-    RECT rcPopupClient;
-    ::GetClientRect(hPopup, &rcPopupClient);
     const RECT rcGroupsArea = pPopup->m_rcGroups;
     CQTKRibbonGroups* pGroups = pCopy->GetGroups();
     const RECT rcLast = pGroups->GetAt(2)->GetRect();
-    const RECT ribbonClient = InShot(shot, RibbonHwnd(), CRect(0, 0, rcRibbon.Width(), rcRibbon.Height()));
     std::vector<Probe> probes = {
         // The selected tab shows as selected while its popup is open: the tab picture's part 3.
         {"selected tab", Inset(InShot(shot, RibbonHwnd(), pInsert->GetRect()), 6, 6), Part(L"RIBBONTAB", 3), 0.5},
         // The other tab is neither selected nor hot: the bar's face shows through.
         {"other tab", Inset(InShot(shot, RibbonHwnd(), pHome->GetRect()), 6, 6), kRibbonFace, 0.5},
-        // Without groups the ribbon closes with the two edge lines.
-        {"edge shadow", Row(ribbonClient, ribbonClient.bottom - 2), kEdgeShadow, 0.9},
-        {"edge highlight", Row(ribbonClient, ribbonClient.bottom - 1), kEdgeHighlight, 0.9},
         // The popup's groups: the groups area right of the last group, each group's client part.
         {"popup groups area", Inset(InShot(shot, hPopup, CRect(rcLast.right + 4, rcGroupsArea.top + 10,
                                                                  rcGroupsArea.right - 10, rcGroupsArea.bottom - 10)),
@@ -428,16 +432,12 @@ TEST_F(RibbonHostScreens, ACollapsedGroupsPopupShowsTheWholeGroupBelowItsButton)
     }
 
     const HWND hPopup = pPopup->GetSafeHwnd();
-    RECT rcPopupClient;
-    ::GetClientRect(hPopup, &rcPopupClient);
     const std::vector<Probe> probes = {
         // The button of the open group: its picture's "popup open" part.
         {"group button", InShot(shot, RibbonHwnd(), CRect(rcButtonInRibbon.left + 3, rcButtonInRibbon.bottom - 4,
                                                           rcButtonInRibbon.right - 3, rcButtonInRibbon.bottom - 2)),
          Part(L"RIBBONGROUPBUTTON", 2), 0.9},
-        // The popup's background picture in its corner outside the group, then the group itself.
-        {"popup background", InShot(shot, hPopup, CRect(0, 0, rcPopupClient.right, 1)),
-         Part(L"RIBBONGROUPPOPUPBACKGROUND", 0), 0.9},
+        // The group copy, placed at the popup's origin, draws itself over the popup's background.
         {"group client", InShot(shot, hPopup, CRect(rcGroup.left + 6, rcGroup.top + 1, rcGroup.right - 6, rcGroup.top + 2)),
          Part(L"RIBBONGROUPCLIENT", 0), 0.9},
         {"group caption", InShot(shot, hPopup, CRect(rcGroup.left + 6, rcGroup.bottom - 1, rcGroup.right - 6, rcGroup.bottom)),
