@@ -4,6 +4,7 @@
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
@@ -102,7 +103,7 @@ CQTKControl* QTKManagerCustomizeSelection(CQTKCommandBars* pManager)
     if (QTKManagerStandIn* standIn = StandInFor(pManager))
         return standIn->customizeSelection;
     CQTKCommandBars* manager = Live(pManager);
-    return manager ? manager->CustomizeSelection : nullptr;
+    return manager ? manager->GetCustomizeSelection() : nullptr;
 }
 void QTKManagerSetCustomizeSelection(CQTKCommandBars* pManager, CQTKControl* pControl)
 {

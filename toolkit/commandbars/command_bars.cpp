@@ -198,25 +198,48 @@ void CQTKCommandBars::SetCustomizeMode(BOOL bMode)
     ShowKeyboardCues(CustomizeMode);
 }
 
-void CQTKCommandBars::SetCustomizeSelection(CQTKControl* pControl)
+namespace
 {
-    if (pControl == CustomizeSelection)
+// A control redraws itself in its bar; for anything else the manager cannot tell which bar shows
+// it, so every shown bar repaints (only while customising, so the cost does not matter).
+void RedrawSelection(CQTKCommandBars* pManager, CQTKCmdTarget* pSelection)
+{
+    if (CQTKControl* pControl = dynamic_cast<CQTKControl*>(pSelection)) {
+        pControl->RedrawInParent(FALSE);
         return;
-    if (CQTKControl* old = CustomizeSelection) {
+    }
+    for (int i = 0; i < pManager->GetCount(); ++i) {
+        CQTKCommandBar* pBar = pManager->GetAt(i);
+        if (pBar->GetSafeHwnd() && ::IsWindowVisible(pBar->GetSafeHwnd()))
+            ::InvalidateRect(pBar->GetSafeHwnd(), nullptr, FALSE);
+    }
+}
+} // namespace
+
+void CQTKCommandBars::SetCustomizeSelection(CQTKCmdTarget* pSelection)
+{
+    if (pSelection == CustomizeSelection)
+        return;
+    if (CQTKCmdTarget* old = CustomizeSelection) {
         CustomizeSelection = nullptr;
-        old->RedrawInParent(FALSE);
+        RedrawSelection(this, old);
         old->InternalRelease();
     }
-    CustomizeSelection = pControl;
-    if (pControl) {
-        pControl->InternalAddRef();
-        pControl->RedrawInParent(FALSE);
+    CustomizeSelection = pSelection;
+    if (pSelection) {
+        pSelection->InternalAddRef();
+        RedrawSelection(this, pSelection);
     }
     CWnd* target = SiteWindow;
     if (DragTracker && DragTracker->GetCustomizeDialog())
         target = DragTracker->GetCustomizeDialog();
     if (target && target->m_hWnd)
         target->SendMessage(0x2857, 0, 0);
+}
+
+CQTKControl* CQTKCommandBars::GetCustomizeSelection() const
+{
+    return dynamic_cast<CQTKControl*>(CustomizeSelection);
 }
 
 void CQTKCommandBars::ShowKeyboardCues(BOOL bShow)

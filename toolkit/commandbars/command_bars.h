@@ -1,6 +1,8 @@
 // The command-bars manager of one frame window (the site) and its keyboard-tip windows.
 //
-// Ownership: the manager holds one reference on each bar of `Bars` and on `CustomizeSelection`;
+// Ownership: the manager holds one reference on each bar of `Bars` and on `CustomizeSelection`
+// (a control, or an object of a bar that customises more than controls, such as a ribbon's tab or
+// group);
 // it owns the tip windows of `KeyboardTips`, `Options` when `OwnOptions` is set, and `FrameHook`
 // when `OwnFrameHook` is set. Everything else it points at (dock bars, site, paint and image
 // managers, tool-tip context, shortcut table, actions, drag tracker) belongs to whoever set the
@@ -18,6 +20,7 @@
 class CQTKCommandBar;
 class CQTKCommandBars;
 class CQTKCommandBarsFrameHook;
+class CQTKCmdTarget;
 class CQTKControl;
 class CQTKControls;
 class CQTKDockBar;
@@ -186,8 +189,11 @@ public:
 
     // --- customisation ---
     void SetCustomizeMode(BOOL bMode);
-    void SetCustomizeSelection(CQTKControl* pControl);
-    CQTKControl* GetCustomizeSelection() const { return CustomizeSelection; }
+    // Any command target a bar lets the user pick while customising; redrawn in and out of it.
+    void SetCustomizeSelection(CQTKCmdTarget* pSelection);
+    // The selection when it is a control (what the control-level customisation works on), else null.
+    CQTKControl* GetCustomizeSelection() const;
+    CQTKCmdTarget* GetCustomizeSelectionObject() const { return CustomizeSelection; }
     BOOL IsCustomizeMode() const { return CustomizeMode; }
 
     // --- keyboard tips and cues ---
@@ -210,7 +216,7 @@ public:
     ControlDragTracker* DragTracker = nullptr;
     CQTKPaintManager* PaintManager = nullptr;
     CQTKImageManager* ImageManager = nullptr;
-    CQTKControl* CustomizeSelection = nullptr;
+    CQTKCmdTarget* CustomizeSelection = nullptr;
     BOOL CustomizeMode = FALSE;
     BOOL CustomizeAllowed = FALSE;
     BOOL CustomizeMode2 = FALSE;

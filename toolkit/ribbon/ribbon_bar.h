@@ -207,6 +207,9 @@ public:
     // Groups shown, a tab selected and the ribbon not minimised.
     BOOL IsGroupsVisible() const;
     CQTKRibbonPaintManager* GetRibbonPaintManager() const { return RibbonPaintManager(); }
+    // Where the customise frame goes for a selection: a visible control of this bar, a visible
+    // tab of its strip, or a visible group of its selected tab; FALSE for anything else.
+    BOOL CustomizeSelectionRect(CQTKCmdTarget* pSelection, CRect& rc) const;
 
     // --- layout ---
     int CaptionHeight();

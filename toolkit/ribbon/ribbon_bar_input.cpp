@@ -363,6 +363,16 @@ void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
         }
         return;
     }
+    // While customising, a click on a group away from its controls picks the group.
+    if (IsCustomizable() && IsCustomizeMode() && pUnder == nullptr && GetSelectedTab()) {
+        if (CQTKCommandBars* pManager = FindCommandBars()) {
+            CQTKCommandBars::CloseTrackedPopups(pManager);
+            if (CQTKRibbonGroup* pGroup = HitTestGroup(point)) {
+                pManager->SetCustomizeSelection(pGroup);
+                return;
+            }
+        }
+    }
     CQTKToolBar::OnLButtonDown(nFlags, point);
 }
 
@@ -421,6 +431,44 @@ int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
 
 // --- drawing ------------------------------------------------------------------------------------
 
+BOOL CQTKRibbonBar::CustomizeSelectionRect(CQTKCmdTarget* pSelection, CRect& rc) const
+{
+    if (pSelection == nullptr)
+        return FALSE;
+    if (CQTKControl* pControl = dynamic_cast<CQTKControl*>(pSelection)) {
+        if (pControl->GetParent() != this || !pControl->IsVisible())
+            return FALSE;
+        rc = pControl->GetRect();
+        return TRUE;
+    }
+    // A tab or group keeps its pointer to the ribbon after it is removed, and the manager's
+    // reference keeps it alive: only one still in this ribbon's strip, or on its selected tab,
+    // has a rectangle that means anything on screen.
+    if (CQTKRibbonTab* pTab = dynamic_cast<CQTKRibbonTab*>(pSelection)) {
+        if (!m_pControlTab || !m_bTabsShown || !pTab->IsVisible())
+            return FALSE;
+        for (int i = 0; i < m_pControlTab->GetItemCount(); ++i)
+            if (m_pControlTab->ItemAt(i) == pTab) {
+                rc = pTab->GetRect();
+                return TRUE;
+            }
+        return FALSE;
+    }
+    if (CQTKRibbonGroup* pGroup = dynamic_cast<CQTKRibbonGroup*>(pSelection)) {
+        CQTKRibbonTab* pSelected = GetSelectedTab();
+        if (pGroup->GetRibbonBar() != this || !pGroup->IsVisible() || !IsGroupsVisible() || m_bBackstageMode ||
+            !pSelected || !pSelected->GetGroups())
+            return FALSE;
+        CQTKRibbonGroups* pGroups = pSelected->GetGroups();
+        for (int i = 0; i < pGroups->GetCount(); ++i)
+            if (pGroups->GetAt(i) == pGroup) {
+                rc = pGroup->GetRect();
+                return TRUE;
+            }
+    }
+    return FALSE;
+}
+
 void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
 {
     CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager();
@@ -471,16 +519,15 @@ void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
             pControl->Draw(pDC);
     }
 
-    // While customising: a two-pixel black frame around the selected control of this bar, then
-    // the mark where a drop would land.
+    // While customising: a two-pixel black frame around what the user picked, when this ribbon
+    // shows it (a control, a tab or a group), then the mark where a drop would land.
     CQTKCommandBars* pManager = FindCommandBars();
     if (pManager && pManager->IsCustomizeMode()) {
-        CQTKControl* pSelection = pManager->GetCustomizeSelection();
-        if (pSelection && pSelection->GetParent() == this && pSelection->IsVisible()) {
-            CRect rc = pSelection->GetRect();
-            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
-            rc.DeflateRect(1, 1);
-            pDC->Draw3dRect(&rc, RGB(0, 0, 0), RGB(0, 0, 0));
+        CRect rcSelection;
+        if (CustomizeSelectionRect(pManager->GetCustomizeSelectionObject(), rcSelection)) {
+            pDC->Draw3dRect(&rcSelection, RGB(0, 0, 0), RGB(0, 0, 0));
+            rcSelection.DeflateRect(1, 1);
+            pDC->Draw3dRect(&rcSelection, RGB(0, 0, 0), RGB(0, 0, 0));
         }
         DrawInsertionMark(pDC);
     }
