@@ -332,5 +332,11 @@ BOOL SetBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind)
 void QTKRegisterOffice2013RibbonThemeCreators()
 {
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonOffice2013Theme", &Create<CQTKRibbonOffice2013Theme>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeNativeWindows10", &Create<CQTKRibbonThemeNativeWindows10>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeNativeWindows11", &Create<CQTKRibbonThemeNativeWindows11>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2015", &Create<CQTKRibbonThemeVisualStudio2015>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2017", &Create<CQTKRibbonThemeVisualStudio2017>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2019", &Create<CQTKRibbonThemeVisualStudio2019>);
+    QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2022", &Create<CQTKRibbonThemeVisualStudio2022>);
     QTKSetRibbonBackImageSetter(&SetBackImage);
 }

@@ -1,14 +1,17 @@
 // The flat ribbon looks: the markup ribbon theme with colours from the style ini, the parts of the
 // "XAML_STYLE" archive, GDI-drawn tabs, tab row and contextual headers, a decorative picture at the
 // right end of the caption and tab row, and a backstage look. The Windows 10 and 11 looks follow
-// the accent colour as well.
+// the accent colour as well; the development-environment looks are the flat look under their own
+// names, their difference lying wholly in the style ini and parts their command-bar themes install.
 //
-// Ownership: the "Theme" extension belongs to the theme's markup context and goes with it.
+// Ownership: the "Theme" extension and the accent leaves belong to the theme's markup context and
+// go with it; the Windows looks clear their leaves' pointer to themselves before they go.
 #pragma once
 
 #include <windows.h>
 
 #include "platform/cstring.h"
+#include "toolkit/base/accent_color_provider.h"
 #include "toolkit/markup/core/static_extension.h"
 #include "toolkit/ribbon/ribbon_theme_markup.h"
 
@@ -98,6 +101,69 @@ protected:
     int m_nBackgroundKind;
     int m_nCaptionHeight;
     CString m_strStyleName;
+};
+
+// The flat look that follows the accent colour: ten accent brushes in its markup context, the
+// group area and contextual tabs coloured by context colour, and tabs with the borders of the
+// Windows 10 style. It answers the accent leaves' questions about custom colours.
+class CQTKRibbonThemeNativeWindows10 : public CQTKRibbonOffice2013Theme, public IQTKPaintManagerCustomAccentColorProvider
+{
+public:
+    explicit CQTKRibbonThemeNativeWindows10(CQTKPaintManager* pPaintManager);
+    ~CQTKRibbonThemeNativeWindows10() override;
+
+    struct AccentLeaf
+    {
+        LPCWSTR lpszName;
+        int nVariant;
+    };
+    // The ten accent leaves in insertion order.
+    static const AccentLeaf* GetAccentLeaves(int* pCount);
+
+    void RefreshMetrics() override;
+    void FillGroupsArea(CDC* pDC, CQTKRibbonTab* pTab, CRect rcGroups) override;
+    void DrawContextHeaders(CDC* pDC, CQTKRibbonBar* pRibbonBar, CQTKRibbonTabContextHeaders* pHeaders) override;
+    void DrawRibbonTab(CDC* pDC, CQTKRibbonTab* pTab) override;
+
+    // 0 and 1: the frame look's active caption colour; 2 and 3: the ribbon face; 4 to 6: the menu
+    // text colour; -1 otherwise, and when there is no frame look to ask.
+    COLORREF GetCustomColor(int nColorIndex) override;
+
+private:
+    CQTKMarkupPaintManagerBaseThemeBrushStaticExtensionProperty* m_pAccentLeaves[10];
+};
+
+class CQTKRibbonThemeNativeWindows11 : public CQTKRibbonThemeNativeWindows10
+{
+public:
+    explicit CQTKRibbonThemeNativeWindows11(CQTKPaintManager* pPaintManager)
+        : CQTKRibbonThemeNativeWindows10(pPaintManager)
+    {
+    }
+};
+
+class CQTKRibbonThemeVisualStudio2015 : public CQTKRibbonOffice2013Theme
+{
+public:
+    explicit CQTKRibbonThemeVisualStudio2015(CQTKPaintManager* pPaintManager) : CQTKRibbonOffice2013Theme(pPaintManager) {}
+};
+
+class CQTKRibbonThemeVisualStudio2017 : public CQTKRibbonOffice2013Theme
+{
+public:
+    explicit CQTKRibbonThemeVisualStudio2017(CQTKPaintManager* pPaintManager) : CQTKRibbonOffice2013Theme(pPaintManager) {}
+};
+
+class CQTKRibbonThemeVisualStudio2019 : public CQTKRibbonOffice2013Theme
+{
+public:
+    explicit CQTKRibbonThemeVisualStudio2019(CQTKPaintManager* pPaintManager) : CQTKRibbonOffice2013Theme(pPaintManager) {}
+};
+
+class CQTKRibbonThemeVisualStudio2022 : public CQTKRibbonOffice2013Theme
+{
+public:
+    explicit CQTKRibbonThemeVisualStudio2022(CQTKPaintManager* pPaintManager) : CQTKRibbonOffice2013Theme(pPaintManager) {}
 };
 
 // Puts the flat ribbon looks into the creation table and lets the flat command-bar look set their

@@ -35,7 +35,8 @@ struct FlatLook
 };
 
 const FlatLook kLooks[] = {
-    {12, "office2013", false},
+    {12, "office2013", false}, {16, "vs2015", false}, {17, "windows10", true}, {18, "vs2017", false},
+    {19, "vs2019", false},     {20, "vs2022", false}, {21, "windows11", true},
 };
 
 CQTKRibbonOffice2013Theme* FlatThemeOf(ribbon_host::RibbonHost& host)
@@ -83,6 +84,7 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabRowHeadersAndBackstageInTheHostFram
     CQTKRibbonOffice2013Theme* pTheme = FlatThemeOf(host);
     ASSERT_NE(nullptr, pTheme) << "the command-bar theme makes a flat ribbon look";
     EXPECT_STREQ("CQTKRibbonOffice2013Theme", pTheme->GetRuntimeClass()->m_lpszClassName);
+    EXPECT_EQ(look.windows10, dynamic_cast<CQTKRibbonThemeNativeWindows10*>(pTheme) != nullptr);
     ASSERT_TRUE(host.Create(CRect(30, 30, 830, 330)));
     CQTKRibbonBar* pRibbon = host.Ribbon();
     ::SetWindowTextW(host.FrameHwnd(), L"Flat ribbon");
