@@ -138,7 +138,9 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabRowHeadersAndBackstageInTheHostFram
     // tab row's two fills meet at the pane edge.
     ::SendMessageW(host.FrameHwnd(), WM_NCACTIVATE, TRUE, 0);
     pRibbon->m_bBackstageMode = TRUE;
-    pRibbon->m_nBackstagePaneEdge = 160;
+    // Past the tabs and the title, short of the caption buttons.
+    const int edge = 560;
+    pRibbon->m_nBackstagePaneEdge = edge;
     pRibbon->m_nBackstageTabsHeight = rcHome.bottom;
     ::RedrawWindow(pRibbon->GetSafeHwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     {
@@ -146,13 +148,13 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabRowHeadersAndBackstageInTheHostFram
         ASSERT_FALSE(shot.empty());
         screen_shots::save(shot, L"ribbon", folder, L"backstage");
         const CRect rcCaption = pRibbon->m_rcCaption;
-        const RECT rcLeft = InShot(shot, pRibbon, CRect(150, rcCaption.bottom - 6, 158, rcCaption.bottom - 2));
-        const RECT rcRight = InShot(shot, pRibbon, CRect(162, rcCaption.bottom - 6, 170, rcCaption.bottom - 2));
+        const RECT rcLeft = InShot(shot, pRibbon, CRect(edge - 10, rcCaption.bottom - 6, edge - 2, rcCaption.bottom - 2));
+        const RECT rcRight = InShot(shot, pRibbon, CRect(edge + 2, rcCaption.bottom - 6, edge + 10, rcCaption.bottom - 2));
         EXPECT_GT(screen_shots::share(shot, rcLeft, fx::kPartColors[qtkRibbonPartCaptionBackstageLeft], 1), 0.9);
         EXPECT_GT(screen_shots::share(shot, rcRight, fx::kPartColors[qtkRibbonPartCaptionBackstageRight], 1), 0.9);
         const int y = pRibbon->CaptionHeight() + 3;
-        const RECT rcPane = InShot(shot, pRibbon, CRect(150, y, 158, y + 3));
-        const RECT rcPage = InShot(shot, pRibbon, CRect(162, y, 170, y + 3));
+        const RECT rcPane = InShot(shot, pRibbon, CRect(edge - 10, y, edge - 2, y + 3));
+        const RECT rcPage = InShot(shot, pRibbon, CRect(edge + 2, y, edge + 10, y + 3));
         EXPECT_GT(screen_shots::share(shot, rcPane, IniColor(L"CommandBars.Ribbon.Backstage", L"ButtonBackNormal"), 1), 0.9)
             << screen_shots::hex(screen_shots::dominant(shot, rcPane));
         EXPECT_GT(screen_shots::share(shot, rcPage, IniColor(L"CommandBars.Ribbon.Backstage", L"PageBackground"), 1), 0.9)

@@ -116,6 +116,11 @@ protected:
         return pHeader;
     }
 
+    // The toolkit's services before the manager and the hook are made.
+    struct ServicesFirst
+    {
+        ServicesFirst() { EnsureToolkitServices(); }
+    } m_services;
     StateHook m_hook;
     CQTKCommandBars m_manager;
 };
