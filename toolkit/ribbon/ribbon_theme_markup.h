@@ -111,6 +111,8 @@ public:
     virtual void ReloadThemeParts(BOOL bForce) = 0;
     // Drawn over the caption background; nothing here.
     virtual void DrawCaptionDecoration(CDC* pDC, CQTKRibbonBar* pRibbonBar);
+    // The window title in the caption, in the frame look's caption font.
+    void DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar, BOOL bFrameActive);
     virtual int GetThemeOption(int nOption);
 
     // Every part from the archive, once: nothing happens while the parts count as loaded. Without

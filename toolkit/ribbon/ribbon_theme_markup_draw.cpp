@@ -312,7 +312,14 @@ void CQTKRibbonMarkupTheme::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibbon
     DrawCaptionDecoration(pDC, pRibbonBar);
     if (HasContextHeaders(pRibbonBar))
         DrawContextHeaders(pDC, pRibbonBar, pRibbonBar->m_pContextHeaders);
+    DrawCaptionTitle(pDC, pRibbonBar, bFrameActive);
+}
 
+void CQTKRibbonMarkupTheme::DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar, BOOL bFrameActive)
+{
+    CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
+    CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
+    const BOOL bOnGlass = pRibbonBar->IsFrameHookEnabled();
     CWnd* pSite = pRibbonBar->ResolveSiteWindow();
     if (!pSite)
         return;

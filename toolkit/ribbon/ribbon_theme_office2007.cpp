@@ -2,6 +2,7 @@
 // "QTK_IDR_OFFICE2007SYSTEM_STYLE", a caption as high as the system's, and a glass shape behind a
 // quick-access toolbar that sits in the caption.
 #include "toolkit/ribbon/ribbon_theme_markup.h"
+#include "toolkit/ribbon/ribbon_theme_office2013.h"
 
 #include "platform/winapp.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -146,4 +147,5 @@ void QTKRegisterMarkupRibbonThemeCreators()
 {
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeOffice2007System", &CreateOffice2007SystemTheme);
     QTKSetRibbonThemePartsReload(&ReloadMarkupThemeParts);
+    QTKRegisterOffice2013RibbonThemeCreators();
 }

@@ -101,3 +101,19 @@ CQTKRibbonPaintManager* QTKCreateRibbonPaintManager(LPCSTR lpszClassName, CQTKPa
     CreatorRow* row = FindRow(lpszClassName, true);
     return row && row->pfnRibbon ? row->pfnRibbon(pPaintManager) : nullptr;
 }
+
+namespace
+{
+QTKRibbonBackImageSetter g_pfnSetBackImage = nullptr;
+} // namespace
+
+void QTKSetRibbonBackImageSetter(QTKRibbonBackImageSetter pfnSet)
+{
+    g_pfnSetBackImage = pfnSet;
+}
+
+BOOL QTKSetRibbonBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind)
+{
+    FillFromLinkedLibraries();
+    return pRibbonPaintManager && g_pfnSetBackImage && g_pfnSetBackImage(pRibbonPaintManager, nKind);
+}

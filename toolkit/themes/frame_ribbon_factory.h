@@ -22,3 +22,9 @@ BOOL QTKRegisterRibbonPaintManagerCreator(LPCSTR lpszClassName, QTKRibbonPaintMa
 // A new frame or ribbon theme of the class, or null while no creator is registered.
 CQTKFramePaintManager* QTKCreateFramePaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager);
 CQTKRibbonPaintManager* QTKCreateRibbonPaintManager(LPCSTR lpszClassName, CQTKPaintManager* pPaintManager);
+
+// Sets the decorative background picture of a ribbon theme that has one (TRUE), or answers FALSE
+// for any other theme. The ribbon library registers it; until then every theme answers FALSE.
+typedef BOOL (*QTKRibbonBackImageSetter)(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind);
+void QTKSetRibbonBackImageSetter(QTKRibbonBackImageSetter pfnSet);
+BOOL QTKSetRibbonBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind);

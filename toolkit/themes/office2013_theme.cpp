@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/gallery_paint_manager.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
 #include "toolkit/themes/progress_paint_manager.h"
@@ -184,10 +185,13 @@ BOOL CQTKCommandBarsOffice2013Theme::IsCaptionControl(CQTKControl* pControl)
     return pControl && s_pfnCaptionControl && s_pfnCaptionControl(pControl);
 }
 
-BOOL CQTKCommandBarsOffice2013Theme::SetRibbonBackImage(CQTKCommandBars* /*pCommandBars*/, int /*nValue*/)
+BOOL CQTKCommandBarsOffice2013Theme::SetRibbonBackImage(CQTKCommandBars* pCommandBars, int nValue)
 {
-    // Only the ribbon's own theme keeps a background image; none is made in this library yet.
-    return FALSE;
+    // Only the flat ribbon looks keep a background picture; the ribbon library answers for them.
+    if (!pCommandBars || !QTKSetRibbonBackImage(GetRibbonPaintManager(), nValue))
+        return FALSE;
+    pCommandBars->RedrawAllBars();
+    return TRUE;
 }
 
 // ---- Text, glyph, separator and check-box colours --------------------------------------------

@@ -59,8 +59,8 @@ public:
     void DrawPopupArrow(CDC* pDC, CQTKControl* pControl) override;
 
     // ---- Operations of this look ---------------------------------------------------------------
-    // The ribbon's background image is a setting of the ribbon theme, which is not in this
-    // library: without a ribbon paint manager nothing changes and the answer is FALSE.
+    // Passes the kind of background picture to a flat ribbon look and redraws the manager's bars;
+    // FALSE, with nothing changed, without a manager or for any other ribbon look.
     virtual BOOL SetRibbonBackImage(CQTKCommandBars* pCommandBars, int nValue);
     // Copies state colours (standard and custom values) into the colour table.
     virtual void UpdateColorTable();
