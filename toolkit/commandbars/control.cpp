@@ -171,6 +171,7 @@ BOOL CQTKControl::IsFocused() const { return FALSE; }
 int CQTKControl::GetPressed() const { return Pressed; }
 CQTKCommandBar* CQTKControl::GetCommandBar() { return nullptr; }
 BOOL CQTKControl::IsTransparent() const { return FALSE; }
+BOOL CQTKControl::IsSystemPopupButton() const { return FALSE; }
 void CQTKControl::SetHideFlags(DWORD dwFlags) { HideFlags = dwFlags; }
 void CQTKControl::OnCalcDynamicSize(DWORD) {}
 void CQTKControl::OnUnderlineActivate() { Execute(); }

@@ -159,6 +159,9 @@ public:
     virtual BOOL IsEqual(CQTKControl* pOther) const;
     virtual CQTKCommandBar* GetCommandBar();
     virtual BOOL IsTransparent() const;
+    // TRUE for a button whose face the ribbon look paints inside its application popup; the
+    // command-bar look then leaves out its own button background.
+    virtual BOOL IsSystemPopupButton() const;
     virtual void SetHideFlags(DWORD dwFlags);
     virtual void Execute();
     virtual CSize MeasureSize(CDC* pDC);

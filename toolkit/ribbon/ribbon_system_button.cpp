@@ -11,27 +11,10 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
-#include "toolkit/themes/control_face.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKRibbonControlSystemButton, CQTKControlPopup, QTK_SERIAL_SCHEMA)
 QTK_IMPLEMENT_SERIAL(CQTKRibbonControlSystemPopupBarButton, CQTKControlButton, QTK_SERIAL_SCHEMA)
-
-namespace
-{
-// Inside a system popup the ribbon look paints the bottom buttons' face (its button picture); the
-// command-bar look that adds their content must not cover it with its own button background.
-BOOL IsSystemPopupButtonControl(CQTKControl* pControl)
-{
-    CQTKRibbonControlSystemPopupBarButton* pButton = DYNAMIC_DOWNCAST(CQTKRibbonControlSystemPopupBarButton, pControl);
-    return pButton && pButton->IsSystemPopupButton();
-}
-
-struct OwnFaceRegistration
-{
-    OwnFaceRegistration() { QTKRegisterOwnFaceControlTest(&IsSystemPopupButtonControl); }
-} s_ownFaceRegistration;
-} // namespace
 
 CQTKRibbonControlSystemButton::CQTKRibbonControlSystemButton() : m_bCloseOnDblClick(TRUE)
 {

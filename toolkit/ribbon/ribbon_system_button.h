@@ -54,7 +54,7 @@ public:
     CQTKRibbonControlSystemPopupBarButton();
 
     // Whether the parent bar is a system popup.
-    virtual BOOL IsSystemPopupButton() const;
+    BOOL IsSystemPopupButton() const override;
     CSize MeasureSize(CDC* pDC) override;
     void Draw(CDC* pDC) override;
     CSize GetButtonSize() const override;

@@ -1,7 +1,6 @@
 // The classic look of popup rows: highlight, icon column, check marks and submenu arrows; the
 // caption and shortcut are the base layout's.
 #include "toolkit/themes/office2000_theme.h"
-#include "toolkit/themes/control_face.h"
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -62,7 +61,7 @@ CSize CQTKCommandBarsOffice2000Theme::DrawControlPopupParent(CDC* pDC, CQTKContr
 
     // The row's highlight comes first, so that the icon column and the marks stay on top of it.
     const int split = DpiScaleHorizontal(20);
-    if (!QTKDrawsStandardBackground(pControl)) {
+    if (pControl->IsSystemPopupButton()) {
         // The look has painted this button's face already.
     } else if (sunkenRows && selected) {
         DrawRectangle(pDC, rc, selected, FALSE, TRUE, FALSE, FALSE, kPopupBar, kPopupPosition);

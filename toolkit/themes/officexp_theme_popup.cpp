@@ -12,7 +12,6 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/draw_support.h"
-#include "toolkit/themes/control_face.h"
 
 namespace
 {
@@ -128,7 +127,7 @@ CSize CQTKCommandBarsOfficeXPTheme::DrawControlPopupParent(CDC* pDC, CQTKControl
     if (pControl->HiddenCommand && rc.left < columnWidth)
         FillPopupIconColumn(pDC, rc.left - 1, rc.top, columnWidth, rc.Height(), TRUE);
 
-    if (!QTKDrawsStandardBackground(pControl)) {
+    if (pControl->IsSystemPopupButton()) {
         // The look has painted this button's face already.
     } else if (type == qtkControlLabel) {
         CRect label = rc;

@@ -10,7 +10,6 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/draw_support.h"
-#include "toolkit/themes/control_face.h"
 
 namespace
 {
@@ -240,7 +239,7 @@ CSize CQTKPaintManager::DrawControlToolBarParent(CDC* pDC, CQTKControl* pControl
     const BOOL enabled = CommandPartEnabled(pControl), checked = pControl->ResolveChecked(),
                popuped = pControl->IsPopupOpen();
     if (bDraw) {
-        if (!QTKDrawsStandardBackground(pControl)) {
+        if (pControl->IsSystemPopupButton()) {
             // The look has painted this button's face already.
         } else if (type != qtkControlSplitButtonPopup) {
             DrawControlEntry(pDC, pControl);
