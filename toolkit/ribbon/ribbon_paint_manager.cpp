@@ -17,6 +17,9 @@
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_tab_theme.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -250,4 +253,24 @@ CQTKResourceImage* CQTKRibbonPaintManager::ResourceImage(LPCWSTR lpszName)
         return nullptr;
     CQTKResourceImages* pImages = RibbonResourceImages();
     return pImages ? pImages->FindOrLoadImage(lpszName) : nullptr;
+}
+
+void CQTKRibbonPaintManager::DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient)
+{
+    // The popup of a round button in a ribbon with a caption is placed over the button's lower
+    // part; without drawing the button again there, the button would look cut off by the popup.
+    CQTKRibbonSystemPopupBar* pSystemPopup = DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, pPopupBar);
+    CQTKRibbonControlSystemButton* pButton = pSystemPopup ? pSystemPopup->GetSystemButton() : nullptr;
+    CQTKRibbonBar* pRibbon = pButton ? DYNAMIC_DOWNCAST(CQTKRibbonBar, pButton->GetParent()) : nullptr;
+    if (!pRibbon || !(pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown))
+        return;
+    if (!pRibbon->GetSafeHwnd() || !pPopupBar->GetSafeHwnd())
+        return;
+    CRect rcButton = pButton->GetRect();
+    ::MapWindowPoints(pRibbon->GetSafeHwnd(), pPopupBar->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcButton), 2);
+    CRect rcOverlap;
+    if (!rcOverlap.IntersectRect(rcButton, rcClient))
+        return;
+    // The whole button is drawn at its place; the popup's own window clips what lies outside.
+    DrawSystemButton(pDC, pButton, rcButton);
 }

@@ -122,6 +122,10 @@ public:
     CRect FileButtonMargin;
 
 protected:
+    // The system button that opened the popup, drawn again where the popup covers it (in the
+    // popup's client coordinates); nothing for any other popup or a ribbon without a caption.
+    void DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient);
+
     // The last icon DrawFrameIcon drew on a composited frame, and whether it has alpha.
     HICON m_hFrameIcon;
     BOOL m_bFrameIconAlpha;

@@ -119,9 +119,6 @@ public:
     // a context the theme's own one parses them.
     void LoadThemeParts(ZipArchiveHandle* pZip, CQTKMarkupContext* pContext);
     void RenderThemePart(CDC* pDC, const CRect& rc, int nIndex);
-    // The system button that opened the popup, drawn again where the popup covers it (in the
-    // popup's client coordinates); nothing for any other popup or a ribbon without a caption.
-    void DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient);
     // Parses the markup text in the theme's context and draws it into the rectangle; a text that
     // does not parse draws nothing.
     void RenderMarkupText(CDC* pDC, const CRect& rc, LPCWSTR lpszMarkup);

@@ -502,26 +502,6 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
     }
 }
 
-void CQTKRibbonMarkupTheme::DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* pPopupBar, const CRect& rcClient)
-{
-    // The popup of a round button in a ribbon with a caption is placed over the button's lower
-    // part; without drawing the button again there, the button would look cut off by the popup.
-    CQTKRibbonSystemPopupBar* pSystemPopup = DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, pPopupBar);
-    CQTKRibbonControlSystemButton* pButton = pSystemPopup ? pSystemPopup->GetSystemButton() : nullptr;
-    CQTKRibbonBar* pRibbon = pButton ? RibbonOf(pButton->GetParent()) : nullptr;
-    if (!pRibbon || !(pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown))
-        return;
-    if (!pRibbon->GetSafeHwnd() || !pPopupBar->GetSafeHwnd())
-        return;
-    CRect rcButton = pButton->GetRect();
-    ::MapWindowPoints(pRibbon->GetSafeHwnd(), pPopupBar->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcButton), 2);
-    CRect rcOverlap;
-    if (!rcOverlap.IntersectRect(rcButton, rcClient))
-        return;
-    // The whole button is drawn at its place; the popup's own window clips what lies outside.
-    DrawSystemButton(pDC, pButton, rcButton);
-}
-
 CSize CQTKRibbonMarkupTheme::DrawSystemPopupBarButton(CDC* pDC, CQTKControl* pControl)
 {
     if (!pControl)

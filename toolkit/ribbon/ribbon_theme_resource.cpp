@@ -166,8 +166,7 @@ void CQTKRibbonThemeResource::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupB
                             pScaler->UnscaleHorizontal(rcBorders.right), pScaler->UnscaleVertical(rcBorders.bottom)};
     pImage->DrawImage(pDC, rcClient, pImage->GetPartRect(0, 1), rcMargins, COLORREF(-1), 0);
 
-    // The circular system button stays visible over the popup it opened: that waits for the
-    // system button class, until then no popup is opened by one.
+    DrawSystemButtonOverPopup(pDC, pPopupBar, rcClient);
 
     CQTKControls* pControls = pPopupBar->GetControls();
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {

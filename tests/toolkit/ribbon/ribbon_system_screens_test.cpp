@@ -1,11 +1,13 @@
 // Screenshots of the application button's popup in the ribbon host under the image look with the
 // fixture style: commands on the left, the recent-file list with a pinned and an unpinned entry,
-// and the bottom-border buttons; under a look below id 12 and one from 12 on.
+// and the bottom-border buttons, and the round button drawn again where the popup covers it; under
+// a look below id 12 and one from 12 on.
 #include <gtest/gtest.h>
 
 #include "platform/recent_file_list.h"
 #include "platform/winapp.h"
 #include "ribbon_fixture_colors.h"
+#include "ribbon_theme_fixture.h"
 #include "tests/common/desktop_input.h"
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -137,6 +139,19 @@ TEST_P(RibbonSystemPopupScreens, ThePopupShowsItsColumnsListAndBottomButtons)
             const RECT leftColumn = {shot.client.left + 8, shot.client.top + 20, pList->GetRect().left - 4,
                                      shot.client.top + 24};
             EXPECT_GT(screen_shots::share(shot, leftColumn, RGB(190, 130, 30), 2), 0.5);
+        }
+        {
+            // The round button the popup covers stays visible: its picture's popup-open part is
+            // drawn again in the strip of the popup that lies over it.
+            CRect rcButton = pButton->GetRect();
+            ::MapWindowPoints(pRibbon->GetSafeHwnd(), pPopup->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcButton), 2);
+            CRect rcOverlap;
+            ASSERT_TRUE(rcOverlap.IntersectRect(rcButton, &shot.client)) << "the popup does not cover the button";
+            const int cx = DpiScaleHorizontal(40);
+            const int left = (rcButton.left + rcButton.right - cx) / 2;
+            const RECT edge = {left + 1, rcOverlap.top + 1, left + 4, rcOverlap.bottom - 1};
+            EXPECT_GT(screen_shots::share(shot, edge, ribbon_fixture::Part(L"FRAMESYSTEMBUTTON", 2), 2), 0.9)
+                << screen_shots::hex(screen_shots::dominant(shot, edge));
         }
         // Three entries below the caption, the bottom buttons in the bottom border.
         CQTKControl* pThird = pPopup->GetControls()->FindById(57618);
