@@ -1,6 +1,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 
 #include "toolkit/base/application.h"
+#include "toolkit/base/dpi_scaler.h"
 
 #include <cstdlib>
 
@@ -141,4 +142,43 @@ HICON MakeOpaqueIcon(COLORREF background, std::initializer_list<IconFill> fills)
     ::DeleteObject(colour);
     ::DeleteObject(mask);
     return icon;
+}
+
+ScopedDpi::ScopedDpi(int dpi)
+{
+    DpiScaler* scaler = DpiScalerInstance();
+    m_oldX = scaler->GetDpiX();
+    m_oldY = scaler->GetDpiY();
+    scaler->Remeasure(dpi, dpi, TRUE);
+}
+
+ScopedDpi::~ScopedDpi()
+{
+    DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE);
+}
+
+AmbientScope::AmbientScope()
+{
+    for (int i = 0; i < 3; ++i) {
+        ::VariantInit(&m_saved[i]);
+        ::VariantCopy(&m_saved[i], ApplicationInstance()->AmbientValueAt(i));
+    }
+}
+
+AmbientScope::~AmbientScope()
+{
+    for (int i = 0; i < 3; ++i) {
+        ::VariantCopy(ApplicationInstance()->AmbientValueAt(i), &m_saved[i]);
+        ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, i);
+        ::VariantClear(&m_saved[i]);
+    }
+}
+
+void AmbientScope::Set(int index, long value)
+{
+    VARIANT* v = ApplicationInstance()->AmbientValueAt(index);
+    ::VariantClear(v);
+    v->vt = VT_I4;
+    v->lVal = value;
+    ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, index);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <windows.h>
+#include <oaidl.h>
 
 #include <cstdint>
 #include <initializer_list>
@@ -7,6 +8,34 @@
 
 // Starts the toolkit's services once per process (singletons refuse to exist before that).
 void EnsureToolkitServices();
+
+// The DPI scaler's resolution (the same both ways) while the object lives; the old one is put back.
+class ScopedDpi
+{
+public:
+    explicit ScopedDpi(int dpi);
+    ~ScopedDpi();
+    ScopedDpi(const ScopedDpi&) = delete;
+    ScopedDpi& operator=(const ScopedDpi&) = delete;
+
+private:
+    int m_oldX, m_oldY;
+};
+
+// The application's three ambient values for the scope: Set changes one and tells the observers,
+// as the application does when a host changes it; the old values come back, announced, at the end.
+class AmbientScope
+{
+public:
+    AmbientScope();
+    ~AmbientScope();
+    AmbientScope(const AmbientScope&) = delete;
+    AmbientScope& operator=(const AmbientScope&) = delete;
+    void Set(int index, long value);
+
+private:
+    VARIANT m_saved[3];
+};
 
 // A 32-bit top-down DIB section selected into a memory DC, for pixel assertions.
 class DibCanvas

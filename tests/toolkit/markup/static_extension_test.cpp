@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "element_test_support.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/accent_color_provider.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/markup/core/static_extension.h"
@@ -13,33 +14,6 @@ struct ContextHolder
 {
     CQTKMarkupContext* context = NewTestContext();
     ~ContextHolder() { context->Release(); }
-};
-
-// Sets one of the application's ambient values and tells its observers, as the application
-// does when a host changes it; the old value comes back at the end of the scope.
-class AmbientScope
-{
-public:
-    AmbientScope() { for (int i = 0; i < 3; ++i) ::VariantCopy(&m_saved[i], ApplicationInstance()->AmbientValueAt(i)); }
-    ~AmbientScope()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ::VariantCopy(ApplicationInstance()->AmbientValueAt(i), &m_saved[i]);
-            ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, i);
-            ::VariantClear(&m_saved[i]);
-        }
-    }
-    void Set(int index, long value)
-    {
-        VARIANT* v = ApplicationInstance()->AmbientValueAt(index);
-        ::VariantClear(v);
-        v->vt = VT_I4;
-        v->lVal = value;
-        ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, index);
-    }
-
-private:
-    VARIANT m_saved[3] = {};
 };
 
 DWORD BrushColor(CQTKMarkupObject* value)

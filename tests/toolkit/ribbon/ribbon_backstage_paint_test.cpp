@@ -46,23 +46,6 @@ public:
     ~ScopedStyle() { ResourceImagesInstance()->SetIni(L"NO_BACKSTAGE_STYLE_INI"); }
 };
 
-// The scaler's resolution for the rows of one test, put back afterwards.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-
-private:
-    int m_oldX, m_oldY;
-};
-
 // A font without antialiasing, so that text pixels carry exactly the text colour.
 class SharpFont : public CFont
 {

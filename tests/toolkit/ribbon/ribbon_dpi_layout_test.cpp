@@ -49,23 +49,6 @@ public:
     int GetRibbonCaptionHeight(CQTKRibbonBar*) override { return kCaptionHeight; }
 };
 
-// The scaler's resolution while the object lives; the old one is put back.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-
-private:
-    int m_oldX, m_oldY;
-};
-
 enum Length
 {
     DockingHeight,

@@ -83,25 +83,6 @@ private:
     CString m_strOldIni;
 };
 
-// The scaler's resolution for the scope.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-    ScopedDpi(const ScopedDpi&) = delete;
-    ScopedDpi& operator=(const ScopedDpi&) = delete;
-
-private:
-    int m_oldX, m_oldY;
-};
-
 // The Office 2013 frame look clears the toolkit's composition permission when it is made: put
 // back at the end of the scope.
 class FrameDwmScope

@@ -47,23 +47,6 @@ public:
     int m_nGroupsHeight = 0;
 };
 
-// The scaler's resolution for one row, put back afterwards.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-
-private:
-    int m_oldX, m_oldY;
-};
-
 class RibbonMeasureCacheTest : public ::testing::Test
 {
 protected:

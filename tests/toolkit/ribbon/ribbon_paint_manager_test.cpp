@@ -145,23 +145,6 @@ TEST_F(RibbonPaintManagerTest, ControlRowHeightIsTheOwnersControlHeightAtLeast18
     EXPECT_GT(orphan.GroupCaptionHeight, 2);
 }
 
-// The scaler's resolution for the rows of one test, put back afterwards.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-
-private:
-    int m_oldX, m_oldY;
-};
-
 TEST_F(RibbonPaintManagerTest, TheTabRowIsDrawnByATabPaintManagerWithTheRibbonLook)
 {
     // The lengths are written at 96 dpi and scale with the process-wide scaler.

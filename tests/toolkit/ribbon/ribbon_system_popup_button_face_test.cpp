@@ -24,42 +24,6 @@
 
 namespace
 {
-// The popup's client area as its own drawing makes it.
-screen_shots::Shot DrawPopup(CQTKCommandBar* pBar)
-{
-    CRect rc;
-    pBar->GetClientRect(&rc);
-    screen_shots::Shot shot;
-    shot.width = rc.Width();
-    shot.height = rc.Height();
-    shot.client = rc;
-    BITMAPINFO bi = {};
-    bi.bmiHeader.biSize = sizeof(bi.bmiHeader);
-    bi.bmiHeader.biWidth = rc.Width();
-    bi.bmiHeader.biHeight = -rc.Height();
-    bi.bmiHeader.biPlanes = 1;
-    bi.bmiHeader.biBitCount = 32;
-    DWORD* bits = nullptr;
-    HDC hdc = ::CreateCompatibleDC(nullptr);
-    HBITMAP bitmap = ::CreateDIBSection(hdc, &bi, DIB_RGB_COLORS, reinterpret_cast<void**>(&bits), nullptr, 0);
-    if (!bitmap) {
-        ::DeleteDC(hdc);
-        return screen_shots::Shot();
-    }
-    HGDIOBJ old = ::SelectObject(hdc, bitmap);
-    CDC dc;
-    dc.Attach(hdc);
-    pBar->DrawCommandBar(&dc, rc);
-    dc.Detach();
-    ::GdiFlush();
-    for (int i = 0; i < rc.Width() * rc.Height(); ++i)
-        shot.pixels.push_back(RGB((bits[i] >> 16) & 0xFF, (bits[i] >> 8) & 0xFF, bits[i] & 0xFF));
-    ::SelectObject(hdc, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(hdc);
-    return shot;
-}
-
 class SystemPopupButtonFace : public ::testing::TestWithParam<int>
 {
 };
@@ -124,7 +88,7 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
                 pBottom->Enabled = TRUE;
             bottom[0]->Selected = 0;
             bottom[1]->Selected = row.selected;
-            const screen_shots::Shot shot = DrawPopup(pPopup);
+            const screen_shots::Shot shot = ribbon_host::DrawBarClient(pPopup);
             ASSERT_FALSE(shot.empty());
             wchar_t page[48];
             swprintf(page, 48, L"bottom-buttons-%hs-theme%d", row.name, nThemeId);

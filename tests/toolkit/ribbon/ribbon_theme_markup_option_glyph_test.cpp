@@ -17,25 +17,6 @@ const COLORREF kBackground = RGB(1, 2, 3);
 const COLORREF kGlyph = RGB(200, 30, 90);
 const COLORREF kWhite = RGB(255, 255, 255);
 
-// The scaler's resolution for one row, put back afterwards.
-class ScopedDpi
-{
-public:
-    explicit ScopedDpi(int dpi)
-    {
-        DpiScaler* scaler = DpiScalerInstance();
-        m_oldX = scaler->GetDpiX();
-        m_oldY = scaler->GetDpiY();
-        scaler->Remeasure(dpi, dpi, TRUE);
-    }
-    ~ScopedDpi() { DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE); }
-    ScopedDpi(const ScopedDpi&) = delete;
-    ScopedDpi& operator=(const ScopedDpi&) = delete;
-
-private:
-    int m_oldX, m_oldY;
-};
-
 class OptionGlyphTest : public ::testing::Test
 {
 protected:

@@ -222,23 +222,6 @@ TEST_F(MarkupRibbonScreens, AMinimisedRibbonShowsNoGroupsAndItsEdgeLines)
     EXPECT_GT(screen_shots::share(shot, highlight, pTheme->MinimizedFrameEdgeHighLight, 0), 0.95);
 }
 
-// The popup's client area as its own drawing makes it, on a canvas of the background colour.
-screen_shots::Shot DrawPopup(CQTKCommandBar* pBar, DibCanvas& canvas)
-{
-    CRect rc;
-    pBar->GetClientRect(&rc);
-    pBar->DrawCommandBar(CDC::FromHandle(canvas.dc()), rc);
-    ::GdiFlush();
-    screen_shots::Shot shot;
-    shot.width = canvas.width();
-    shot.height = canvas.height();
-    shot.client = RECT{0, 0, canvas.width(), canvas.height()};
-    for (int y = 0; y < canvas.height(); ++y)
-        for (int x = 0; x < canvas.width(); ++x)
-            shot.pixels.push_back(canvas.At(x, y));
-    return shot;
-}
-
 // The round application button opens its popup over its own lower part; the popup draws the part
 // of the button it covers again, in the button's popuped look, where the button stands.
 TEST_F(MarkupRibbonScreens, TheOpenPopupRedrawsTheRoundApplicationButtonWhereItCoversIt)
@@ -276,8 +259,7 @@ TEST_F(MarkupRibbonScreens, TheOpenPopupRedrawsTheRoundApplicationButtonWhereItC
 
     CRect rcClient;
     pPopup->GetClientRect(&rcClient);
-    DibCanvas canvas(rcClient.Width(), rcClient.Height(), kBackground);
-    const screen_shots::Shot popup = DrawPopup(pPopup, canvas);
+    const screen_shots::Shot popup = ribbon_host::DrawBarClient(pPopup, kBackground);
     EXPECT_FALSE(screen_shots::save(popup, L"ribbon", L"markup", L"system_popup_client").empty());
 
     // Where the button stands in the popup, and the button's 46 x 45 box centred in it.

@@ -30,38 +30,6 @@ namespace fx = ribbon_flat_fixture;
 
 namespace
 {
-// The application's ambient values for the scope, notified on change and put back afterwards.
-class AmbientScope
-{
-public:
-    AmbientScope()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ::VariantInit(&m_saved[i]);
-            ::VariantCopy(&m_saved[i], ApplicationInstance()->AmbientValueAt(i));
-        }
-    }
-    ~AmbientScope()
-    {
-        for (int i = 0; i < 3; ++i) {
-            ::VariantCopy(ApplicationInstance()->AmbientValueAt(i), &m_saved[i]);
-            ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, i);
-            ::VariantClear(&m_saved[i]);
-        }
-    }
-    void Set(int index, long value)
-    {
-        VARIANT* v = ApplicationInstance()->AmbientValueAt(index);
-        ::VariantClear(v);
-        v->vt = VT_I4;
-        v->lVal = value;
-        ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, index);
-    }
-
-private:
-    VARIANT m_saved[3];
-};
-
 // A frame hook whose active state the test sets.
 class StateHook : public CQTKCommandBarsFrameHook
 {

@@ -53,39 +53,6 @@ private:
     DibCanvas m_canvas;
 };
 
-// The application's three ambient values, put back (and announced) when the scope ends.
-class AmbientScope
-{
-public:
-    AmbientScope()
-    {
-        for (int i = 0; i < 3; ++i)
-            ::VariantCopy(&m_saved[i], ApplicationInstance()->AmbientValueAt(i));
-    }
-    ~AmbientScope()
-    {
-        for (int i = 0; i < 3; ++i)
-        {
-            ::VariantCopy(ApplicationInstance()->AmbientValueAt(i), &m_saved[i]);
-            ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, i);
-            ::VariantClear(&m_saved[i]);
-        }
-    }
-    AmbientScope(const AmbientScope&) = delete;
-    AmbientScope& operator=(const AmbientScope&) = delete;
-    void Set(int index, long value)
-    {
-        VARIANT* v = ApplicationInstance()->AmbientValueAt(index);
-        ::VariantClear(v);
-        v->vt = VT_I4;
-        v->lVal = value;
-        ApplicationInstance()->NotifyObservers(&IQTKApplicationEvents::OnAmbientValueChanged, index);
-    }
-
-private:
-    VARIANT m_saved[3] = {};
-};
-
 // The resource images read from another module (and its ini) for one scope; the executable and no
 // ini afterwards.
 class ScopedStyleModule

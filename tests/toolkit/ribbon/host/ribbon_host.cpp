@@ -1,6 +1,7 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 
 #include "tests/common/desktop_input.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -156,5 +157,23 @@ CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, in
     source.Id = nId;
     source.Caption = caption;
     return pGroup->InsertCopyAt(&source, -1);
+}
+screen_shots::Shot DrawBarClient(CQTKCommandBar* pBar, COLORREF background)
+{
+    CRect rc;
+    pBar->GetClientRect(&rc);
+    if (rc.IsRectEmpty())
+        return screen_shots::Shot();
+    DibCanvas canvas(rc.Width(), rc.Height(), background);
+    pBar->DrawCommandBar(CDC::FromHandle(canvas.dc()), rc);
+    ::GdiFlush();
+    screen_shots::Shot shot;
+    shot.width = canvas.width();
+    shot.height = canvas.height();
+    shot.client = RECT{0, 0, canvas.width(), canvas.height()};
+    for (int y = 0; y < canvas.height(); ++y)
+        for (int x = 0; x < canvas.width(); ++x)
+            shot.pixels.push_back(canvas.At(x, y));
+    return shot;
 }
 } // namespace ribbon_host

@@ -7,6 +7,7 @@
 #include <windows.h>
 
 #include "tests/common/frame_host.h"
+#include "tests/common/screen_shots.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/dock_bar.h"
 
@@ -60,4 +61,8 @@ private:
 CQTKRibbonTab* AddTab(CQTKRibbonBar* pRibbon, const wchar_t* caption);
 CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption);
 CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, int nId);
+
+// A bar's client area as its own drawing makes it, on a start of the given colour: for popups
+// that leave nothing on the test bed's screen to copy.
+screen_shots::Shot DrawBarClient(CQTKCommandBar* pBar, COLORREF background = RGB(0, 0, 0));
 } // namespace ribbon_host
