@@ -245,7 +245,7 @@ TEST_F(RibbonHostRows, TheRowsUnderAnUncompositedFrameHookAreWhereTheLayoutPutsT
 
         // Every quick-access button stands inside its row, which is inside the client area.
         const CRect visibleRow = arrangement.quickAccessBelow ? quickAccess : CRect(0, 0, width, caption);
-        for (CQTKControl* pControl : {hosted.save(), (CQTKControl*)pRibbon->m_pQuickAccessCustomize}) {
+        for (CQTKControl* pControl : {hosted.save(), static_cast<CQTKControl*>(pRibbon->m_pQuickAccessCustomize)}) {
             ASSERT_TRUE(pControl->IsVisible());
             const CRect rc = pControl->GetRect();
             EXPECT_TRUE(rc.top >= visibleRow.top && rc.bottom <= visibleRow.bottom)
