@@ -144,7 +144,8 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
             const POINT ptEdge = ProbePoint(shot, probe.edgeX, probe.edgeY);
             const COLORREF clrCorner = shot.at(ptCorner.x, ptCorner.y), clrEdge = shot.at(ptEdge.x, ptEdge.y);
             EXPECT_EQ(!look.rounded, screen_shots::similar(clrEdge, clrCorner, 1))
-                << probe.corner << ": corner " << screen_shots::hex(clrCorner) << ", edge " << screen_shots::hex(clrEdge);
+                << probe.corner << ": corner " << screen_shots::hex(clrCorner) << ", edge "
+                << screen_shots::hex(clrEdge);
         }
 
         // The selected tab in the none entry's back, outlined at the top.
