@@ -3,6 +3,8 @@
 #include "tests/common/desktop_input.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
+#include "toolkit/tabs_frames/frame_shadow.h"
+#include "toolkit/tabs_frames/frame_shadow_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace frame_host
@@ -88,6 +90,19 @@ void HostFrame::Activate()
     ::SetActiveWindow(m_frame.m_hWnd);
     ::SendMessageW(m_frame.m_hWnd, WM_NCACTIVATE, TRUE, 0);
     desktop_input::PumpFor(50);
+}
+
+void HostFrame::RaiseAboveShadow()
+{
+    CQTKFrameShadow* shadow = FrameShadowManagerInstance()->FindShadow(m_frame.m_hWnd);
+    if (!shadow || !shadow->m_hWnd)
+        return;
+    const UINT flags = SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE | SWP_NOOWNERZORDER;
+    // A frame already first in the z-order would make the raise a no-op that never reaches the
+    // display: the shadow goes first for a moment so that the frame's move is a real one.
+    ::SetWindowPos(shadow->m_hWnd, HWND_TOP, 0, 0, 0, 0, flags);
+    ::SetWindowPos(m_frame.m_hWnd, HWND_TOP, 0, 0, 0, 0, flags);
+    desktop_input::PumpFor(20);
 }
 
 CRect HostFrame::WindowRect() const

@@ -59,6 +59,13 @@ public:
     HWND AddStatusBar(int nHeight);
     // Makes the frame the active foreground window and lets the activation run.
     void Activate();
+    // Puts the frame above its drop shadow on the screen, where the system's z-order already has
+    // it. The test bed's Wine only ever raises an X window to the top and never lowers one below a
+    // sibling, so a shadow window made after its frame stays above it on the display whatever the
+    // z-order says; with a shadow painted under the whole frame, the frame then shows as the
+    // shadow's pixels. Raising the frame itself is what reaches the display. Call after the frame
+    // theme made the shadow; nothing happens without one.
+    void RaiseAboveShadow();
 
     // Window and client rectangles with the window's top-left corner as origin.
     CRect WindowRect() const;

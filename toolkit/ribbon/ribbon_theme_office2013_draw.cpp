@@ -10,6 +10,7 @@
 #include "toolkit/images/gdiplus_entry_table.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_header_text.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -241,7 +242,10 @@ void CQTKRibbonOffice2013Theme::DrawFlatContextHeaders(CDC* pDC, CQTKRibbonBar* 
             const RectF layout(static_cast<REAL>(tx), static_cast<REAL>(textTop),
                                         static_cast<REAL>(rc.right - tx),
                                         static_cast<REAL>(rc.bottom - textTop));
-            gp->GdipDrawString(pGraphics, strText, strText.GetLength(), pFont, &layout, pFormat, pBrush);
+            // The ellipsis is put in by hand: where GDI+ leaves the trimming out, a narrow
+            // header would show its caption cut off mid-letter.
+            const CString strFitted = QTKEllipsizeGdiPlusText(gp, pGraphics, pFont, pFormat, strText, layout.Width);
+            gp->GdipDrawString(pGraphics, strFitted, strFitted.GetLength(), pFont, &layout, pFormat, pBrush);
         }
         if (pBrush)
             gp->GdipDeleteBrush(pBrush);

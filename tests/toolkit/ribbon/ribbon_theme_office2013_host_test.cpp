@@ -32,15 +32,37 @@ struct FlatLook
     int nThemeId;
     const char* name;
     bool windows10;  // the accent-following look with Windows 10 tabs and headers
+    bool rounded;    // the frame look cuts the window's corners round
 };
 
-// The Windows 11 look is left out here: under its frame look the host frame's screen copy comes
-// out black, which is the frame's matter, not the ribbon's; its ribbon look is the Windows 10 one
-// under another class (ribbon_theme_windows10_test.cpp).
+// The Windows 11 ribbon look is the Windows 10 one under another class; its frame look rounds the
+// window and paints its shadow under the whole frame.
 const FlatLook kLooks[] = {
-    {12, "office2013", false}, {16, "vs2015", false}, {17, "windows10", true}, {18, "vs2017", false},
-    {19, "vs2019", false},     {20, "vs2022", false},
+    {12, "office2013", false, false}, {16, "vs2015", false, false}, {17, "windows10", true, false},
+    {18, "vs2017", false, false},     {19, "vs2019", false, false}, {20, "vs2022", false, false},
+    {21, "windows11", true, true},
 };
+
+// Each window corner beside a point in the middle of an edge that holds the corner's border: a
+// square frame paints the corner like that edge, a rounded one leaves it outside the window.
+struct CornerProbe
+{
+    const char* corner;
+    int cornerX, cornerY;  // 0 for the left or top, 1 for the right or bottom
+    int edgeX, edgeY;      // 0, 1, or 2 for the middle
+};
+const CornerProbe kCorners[] = {
+    {"top left", 0, 0, 2, 0},
+    {"top right", 1, 0, 1, 2},
+    {"bottom left", 0, 1, 2, 1},
+    {"bottom right", 1, 1, 2, 1},
+};
+
+POINT ProbePoint(const screen_shots::Shot& shot, int x, int y)
+{
+    const auto place = [](int where, int size) { return where == 0 ? 0 : where == 1 ? size - 1 : size / 2; };
+    return POINT{place(x, shot.width), place(y, shot.height)};
+}
 
 CQTKRibbonOffice2013Theme* FlatThemeOf(ribbon_host::RibbonHost& host)
 {
@@ -96,6 +118,7 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
     ::SetWindowTextW(host.FrameHwnd(), L"Flat ribbon");
     AddContent(pRibbon);
     host.Relayout();
+    host.m_host.RaiseAboveShadow();
     ASSERT_TRUE(pTheme->ArePartsLoaded());
     const std::wstring folder(look.name, look.name + std::strlen(look.name));
 
@@ -114,6 +137,16 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
         const screen_shots::Shot shot = screen_shots::capture(host.FrameHwnd());
         ASSERT_FALSE(shot.empty());
         screen_shots::save(shot, L"ribbon", folder, bActive ? L"active" : L"inactive");
+
+        // The frame is on the screen, above its shadow: square or round at the corners.
+        for (const CornerProbe& probe : kCorners) {
+            const POINT ptCorner = ProbePoint(shot, probe.cornerX, probe.cornerY);
+            const POINT ptEdge = ProbePoint(shot, probe.edgeX, probe.edgeY);
+            const COLORREF clrCorner = shot.at(ptCorner.x, ptCorner.y), clrEdge = shot.at(ptEdge.x, ptEdge.y);
+            EXPECT_EQ(!look.rounded, screen_shots::similar(clrEdge, clrCorner, 1))
+                << probe.corner << ": corner " << screen_shots::hex(clrCorner) << ", edge "
+                << screen_shots::hex(clrEdge);
+        }
 
         // The selected tab in the none entry's back, outlined at the top.
         const RECT rcTab = InShot(shot, pRibbon, rcHome);
