@@ -328,7 +328,8 @@ void CQTKRibbonMarkupTheme::DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar
     HGDIOBJ hOldFont = nullptr;
     if (pFrameTheme && pFrameTheme->m_fntCaptionFont.m_hObject)
         hOldFont = ::SelectObject(pDC->GetSafeHdc(), pFrameTheme->m_fntCaptionFont.m_hObject);
-    CRect rcText = pRibbonBar->m_rcCaptionText;
+    // The layout has already moved the title clear of the contextual headers.
+    CRect rcText = pRibbonBar->m_rcTitle;
     if (::IsZoomed(pSite->GetSafeHwnd()) && pHook)
         rcText.OffsetRect(0, pHook->QueryFrameBorders().top / 2);
     if (bOnGlass)
