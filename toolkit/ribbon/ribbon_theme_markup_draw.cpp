@@ -447,9 +447,13 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
         if (!pIcon->IsVector() && CQTKPaintManager::UseDpiIconScaling(pRibbon))
             size = CSize(DpiScaleHorizontal(size.cx), DpiScaleVertical(size.cy));
         const CPoint pt((rc.left + rc.right - size.cx) / 2, (rc.top + rc.bottom - size.cy + DpiScaleVertical(1)) / 2 + d);
+        // On glass plain GDI leaves the alpha empty: the icon is drawn the composited way for this
+        // one drawing, since the same icon shows elsewhere off glass.
+        pIcon->m_bDrawComposited = IsControlOnGlass(pButton);
         if (m_pPaintManager)
             m_pPaintManager->DrawImage(pDC, pt, size, pIcon, nSelected, bPopuped, pButton->ResolveEnabled(), FALSE,
                                        bPopuped, FALSE);
+        pIcon->m_bDrawComposited = FALSE;
         return;
     }
     CWnd* pSite = pRibbon->ResolveSiteWindow();
