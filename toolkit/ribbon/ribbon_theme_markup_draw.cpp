@@ -500,8 +500,9 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
-            pDC->FillSolidRect(
-                CRect(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom), RibbonFace);
+            // The column between the popup's borders: the bottom border keeps the entry part
+            // under the command buttons that stand in it.
+            pDC->FillSolidRect(pControl->RowRect, RibbonFace);
             break;
         }
     }
