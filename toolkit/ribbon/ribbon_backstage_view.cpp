@@ -553,10 +553,16 @@ BOOL CQTKRibbonBackstageView::OnMouseWheel(UINT, short zDelta, CPoint)
 
 void CQTKRibbonBackstageView::SetActiveTab(CQTKControl* pControl)
 {
+    ActivateTab(pControl, TRUE);
+}
+
+void CQTKRibbonBackstageView::ActivateTab(CQTKControl* pControl, BOOL bMayRefuse)
+{
     CQTKRibbonBackstageTab* pOldTab = TabOf(m_pActiveTab);
     const HWND hOldPage = pOldTab ? pOldTab->GetLivePageWindow() : nullptr;
+    // The page is told it is being left in every case; only its answer may go unheeded.
     if (CPropertyPage* pOldPage = PropertyPageOf(hOldPage))
-        if (!pOldPage->OnKillActive())
+        if (!pOldPage->OnKillActive() && bMayRefuse)
             return;
 
     m_pActiveTab = pControl;
@@ -832,7 +838,7 @@ void CQTKRibbonBackstageView::OnDestroy()
         if (::IsWindow(m_arrHiddenWindows[i]))
             ::ShowWindow(m_arrHiddenWindows[i], SW_SHOWNOACTIVATE);
     m_arrHiddenWindows.RemoveAll();
-    SetActiveTab(nullptr);
+    ActivateTab(nullptr, FALSE);
     if (CQTKRibbonControlSystemButton* pButton = m_pSystemButton) {
         pButton->SetPopupOpen(FALSE);
         if (CQTKCommandBar* pBar = pButton->Parent)

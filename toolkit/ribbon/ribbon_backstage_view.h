@@ -138,6 +138,9 @@ protected:
     // Places the active page at the page rectangle's rule; bZOrder puts it at the bottom.
     void PlaceActivePage(BOOL bZOrder);
     void HidePageTips();
+    // SetActiveTab's work; bMayRefuse lets the page that is left keep its tab. Closing never lets it:
+    // the page would otherwise go down with the view's window.
+    void ActivateTab(CQTKControl* pControl, BOOL bMayRefuse);
     // Closes the view, then executes the control (a command whose tip or click chose it).
     void CloseAndExecute(CQTKControl* pControl);
 

@@ -328,7 +328,8 @@ void CQTKRibbonMarkupTheme::DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar
     HGDIOBJ hOldFont = nullptr;
     if (pFrameTheme && pFrameTheme->m_fntCaptionFont.m_hObject)
         hOldFont = ::SelectObject(pDC->GetSafeHdc(), pFrameTheme->m_fntCaptionFont.m_hObject);
-    CRect rcText = pRibbonBar->m_rcCaptionText;
+    // The layout has already moved the title clear of the contextual headers.
+    CRect rcText = pRibbonBar->m_rcTitle;
     if (::IsZoomed(pSite->GetSafeHwnd()) && pHook)
         rcText.OffsetRect(0, pHook->QueryFrameBorders().top / 2);
     if (bOnGlass)
@@ -446,9 +447,13 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
         if (!pIcon->IsVector() && CQTKPaintManager::UseDpiIconScaling(pRibbon))
             size = CSize(DpiScaleHorizontal(size.cx), DpiScaleVertical(size.cy));
         const CPoint pt((rc.left + rc.right - size.cx) / 2, (rc.top + rc.bottom - size.cy + DpiScaleVertical(1)) / 2 + d);
+        // On glass plain GDI leaves the alpha empty: the icon is drawn the composited way for this
+        // one drawing, since the same icon shows elsewhere off glass.
+        pIcon->m_bDrawComposited = IsControlOnGlass(pButton);
         if (m_pPaintManager)
             m_pPaintManager->DrawImage(pDC, pt, size, pIcon, nSelected, bPopuped, pButton->ResolveEnabled(), FALSE,
                                        bPopuped, FALSE);
+        pIcon->m_bDrawComposited = FALSE;
         return;
     }
     CWnd* pSite = pRibbon->ResolveSiteWindow();
@@ -495,8 +500,9 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
-            pDC->FillSolidRect(
-                CRect(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom), RibbonFace);
+            // The column between the popup's borders: the bottom border keeps the entry part
+            // under the command buttons that stand in it.
+            pDC->FillSolidRect(pControl->RowRect, RibbonFace);
             break;
         }
     }

@@ -299,7 +299,7 @@ void CQTKRibbonOffice2013Theme::DrawBackgroundImage(CDC* pDC, CQTKRibbonBar* pRi
         rc.bottom = rc.top + GetRibbonCaptionHeight(pRibbonBar);
     }
     if (pRibbonBar->m_bTabsShown)
-        rc.bottom += DpiScaleVertical(1 + TabsHeightBase);
+        rc.bottom += DpiScaleVertical(1) + TabsHeightBase;
 
     const RECT rcSource = pImage->GetPartRect(0, 1);
     const int cySource = rcSource.bottom - rcSource.top, cxSource = rcSource.right - rcSource.left;

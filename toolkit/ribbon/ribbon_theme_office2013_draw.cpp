@@ -83,7 +83,8 @@ void CQTKRibbonOffice2013Theme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBa
     if (pHook && pRibbonBar->IsFrameHookEnabled() && pFrameTheme)
         top += pFrameTheme->GetFrameBorders(pHook).top;
     top += pRibbonBar->CaptionHeight();
-    CRect rcBand(rcClient.left, top, rcClient.right, top + DpiScaleVertical(1 + TabsHeightBase));
+    // TabsHeightBase is measured from the scaled font: it is in device pixels already.
+    CRect rcBand(rcClient.left, top, rcClient.right, top + DpiScaleVertical(1) + TabsHeightBase);
 
     if (IsBackstage(pRibbonBar)) {
         const int y = DpiScaleVertical(pRibbonBar->m_nBackstageTabsHeight);

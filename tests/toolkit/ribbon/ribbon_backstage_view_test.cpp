@@ -348,6 +348,37 @@ TEST_F(BackstageViewTest, PagesAreTakenInActivatedAndGivenBackAndARefusedLeaveKe
     EXPECT_FALSE(::IsWindowVisible(pPrintPage->GetSafeHwnd()));
 }
 
+// Closing takes the view's window, and the page in it, away: a page that refuses to be left is
+// asked, but goes back to the frame all the same, alive, and shows again at the next opening.
+TEST_F(BackstageViewTest, ClosingGivesBackAPageThatRefusesToBeLeft)
+{
+    CQTKRibbonBackstageTab* pInfo = AddItem<CQTKRibbonBackstageTab>(L"Info");
+    RecordingPage* pInfoPage = MakePage(1, FALSE);
+    const HWND hPage = pInfoPage->GetSafeHwnd();
+    pInfo->SetPageWindow(hPage);
+    pInfo->DefaultItem = TRUE;
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(::GetParent(hPage), m_pView->GetSafeHwnd());
+
+    pInfoPage->allowLeave = FALSE;
+    m_pView->Close();
+    PumpMessages();
+    EXPECT_EQ(pInfoPage->killActive, 1);
+    ASSERT_TRUE(::IsWindow(hPage)) << "the page went down with the view";
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+    EXPECT_FALSE(::IsWindowVisible(hPage));
+    EXPECT_FALSE(m_pView->IsActiveTab(pInfo));
+
+    pInfoPage->allowLeave = TRUE;
+    ASSERT_TRUE(Open());
+    EXPECT_TRUE(m_pView->IsActiveTab(pInfo));
+    EXPECT_EQ(::GetParent(hPage), m_pView->GetSafeHwnd());
+    EXPECT_TRUE(::IsWindowVisible(hPage));
+    m_pView->Close();
+    PumpMessages();
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+}
+
 TEST_F(BackstageViewTest, DisabledControlsNeverBecomeHotFocusedOrActive)
 {
     CQTKControl* pCommand = AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);

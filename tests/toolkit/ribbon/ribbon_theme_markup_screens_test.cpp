@@ -285,4 +285,67 @@ TEST_F(MarkupRibbonScreens, TheOpenPopupRedrawsTheRoundApplicationButtonWhereItC
     desktop_input::PumpFor(20);
     host.m_host.Manager().ImageManager = nullptr;
 }
+// The system popup's second column (a list caption starts it) is filled with the ribbon face over
+// its row rectangle, the column between the top and bottom borders; the popup's right border and
+// its bottom border, where the command buttons stand, keep the popup's own entry part.
+TEST_F(MarkupRibbonScreens, TheSecondColumnOfTheApplicationPopupIsFilledBetweenThePopupBorders)
+{
+    MarkupRibbonHost host;
+    ASSERT_TRUE(host.Create(L"Markup ribbon with a two-column application menu"));
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    CQTKRibbonControlSystemButton* pButton = new CQTKRibbonControlSystemButton();
+    pRibbon->GetControls()->InsertWithId(pButton, 5101, L"", 0);
+    pRibbon->m_pSystemButton = pButton;
+    CQTKRibbonSystemPopupBar* pPopup = new CQTKRibbonSystemPopupBar();
+    pPopup->CommandBars = &host.m_host.Manager();
+    CQTKControls* pItems = pPopup->GetControls();
+    pItems->SetCommandBars(&host.m_host.Manager());
+    for (const wchar_t* caption : {L"&New", L"&Open", L"&Save", L"&Print"})
+        pItems->Add(qtkControlButton, 4000 + pPopup->ControlCount())->AssignCaption(caption);
+    CQTKControl* pList = pItems->InsertWithId(new CQTKRibbonControlSystemPopupBarListCaption(), 4100, L"", -1, FALSE);
+    pList->AssignCaption(L"Recent Documents");
+    pItems->InsertWithId(new CQTKRibbonControlSystemPopupBarButton(), 4101, L"", -1, FALSE)->AssignCaption(L"E&xit");
+    pButton->SetCommandBar(pPopup);
+    pPopup->InternalRelease();
+    host.m_host.Relayout();
+    host.m_host.m_host.Activate();
+
+    ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
+    desktop_input::PumpFor(100);
+    ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
+    ASSERT_TRUE(pList->Wrap) << "the list caption starts the second column";
+    CRect rcClient;
+    pPopup->GetClientRect(&rcClient);
+    const CRect rcBorders = pPopup->GetBorders();
+    const CRect rcRow = pList->RowRect;
+    ASSERT_FALSE(rcRow.IsRectEmpty());
+    ASSERT_LT(rcRow.right, rcClient.right - 2);
+    ASSERT_LT(rcRow.bottom, rcClient.bottom - 2);
+
+    const screen_shots::Shot popup = ribbon_host::DrawBarClient(pPopup, kBackground);
+    EXPECT_FALSE(screen_shots::save(popup, L"ribbon", L"markup", L"system_popup_columns").empty());
+    const COLORREF clrFace = host.Theme()->RibbonFace;
+    const COLORREF clrEntry = kPartColors[kSystemPopupEntry];
+    ASSERT_NE(clrFace, clrEntry);
+    const struct
+    {
+        const char* what;
+        RECT area;
+        COLORREF colour;
+    } rows[] = {
+        {"the column below the caption", {rcRow.left + 4, rcRow.bottom - 8, rcRow.right - 4, rcRow.bottom - 2}, clrFace},
+        {"the right border beside the column",
+         {rcRow.right + 1, rcRow.top + 4, rcClient.right - 1, rcRow.bottom - 4},
+         clrEntry},
+        {"the bottom border below the column, left of the buttons",
+         {rcRow.left + 4, rcClient.bottom - rcBorders.bottom + 2, rcRow.left + 40, rcClient.bottom - 2},
+         clrEntry},
+    };
+    for (const auto& row : rows)
+        EXPECT_GT(screen_shots::share(popup, row.area, row.colour, 2), 0.9)
+            << row.what << ": " << screen_shots::hex(screen_shots::dominant(popup, row.area));
+
+    pButton->SetPopupOpen(FALSE);
+    desktop_input::PumpFor(20);
+}
 } // namespace

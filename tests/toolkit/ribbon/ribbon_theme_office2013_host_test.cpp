@@ -221,7 +221,7 @@ TEST(FlatRibbonHost, TheCommandBarThemeSetsTheBackgroundPictureDrawnAtTheRightEn
     DibCanvas canvas(rcClient.Width(), rcClient.Height() + 40, kBackground);
     pTheme->DrawBackgroundImage(CDC::FromHandle(canvas.dc()), pRibbon);
     // No composition: from the client top through the caption and the tab row.
-    const int h = pTheme->GetRibbonCaptionHeight(pRibbon) + DpiScaleVertical(1 + pTheme->TabsHeightBase);
+    const int h = pTheme->GetRibbonCaptionHeight(pRibbon) + DpiScaleVertical(1) + pTheme->TabsHeightBase;
     const int w = static_cast<int>(static_cast<float>(h) / fx::kPictureHeight * fx::kPictureWidth);
     const int right = rcClient.right;
     EXPECT_EQ(fx::kPictureRight, canvas.At(right - 1, 1));
