@@ -72,6 +72,23 @@ BOOL CentresQuickAccess(int nThemeId)
         return FALSE;
     }
 }
+
+// A quick-access control and the rectangle it gets, kept until the row's place is final.
+struct QuickAccessPlace
+{
+    CQTKControl* pControl;
+    CRect rc;
+};
+
+// How far the quick-access row must come down so that none of its controls starts above the
+// ribbon's first row, where the window would cut it off; 0 when all start on the client.
+int QuickAccessLiftOntoClient(const std::vector<QuickAccessPlace>& places)
+{
+    int nHighest = 0;
+    for (const QuickAccessPlace& place : places)
+        nHighest = std::min(nHighest, (int)place.rc.top);
+    return -nHighest;
+}
 } // namespace
 
 // --- heights ---------------------------------------------------------------------------------
@@ -355,6 +372,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
         SetHideBit(m_pQuickAccessMore, QTK_RIBBON_HIDE_RIBBON, TRUE);
     BOOL bOverflowed = FALSE;
     BOOL bPlacedAny = FALSE;
+    std::vector<QuickAccessPlace> places;
     for (CQTKControl* pControl : quickAccess) {
         const BOOL bButton = pControl == m_pQuickAccessCustomize || pControl == m_pQuickAccessMore;
         if (!m_bQuickAccessShown) {
@@ -383,14 +401,24 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
                 SetHideBit(m_pQuickAccessMore, QTK_RIBBON_HIDE_RIBBON, FALSE);
             continue;
         }
-        pControl->SetRect(CRect(nLeft, y, nLeft + sz.cx, y + sz.cy));
+        places.push_back({pControl, CRect(nLeft, y, nLeft + sz.cx, y + sz.cy)});
         SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, FALSE);
         pControl->Wrap = FALSE;
-        pControl->RowRect = m_rcQuickAccess;
         if (!bButton)
             bPlacedAny = TRUE;
         if (!(bButton && bAboveInCaption))
             x = nLeft + sz.cx;
+    }
+    // In the caption row the move above can lift the row past the ribbon's first row: without a
+    // frame hook, in a frame that is not maximised, it moves up by the row's whole extra height
+    // and the window cuts off the top of every button. The row comes down only as far as puts its
+    // highest control on the first row; where the move leaves the controls inside, nothing changes.
+    const int nLift = bAboveInCaption ? QuickAccessLiftOntoClient(places) : 0;
+    m_rcQuickAccess.OffsetRect(0, nLift);
+    for (QuickAccessPlace& place : places) {
+        place.rc.OffsetRect(0, nLift);
+        place.pControl->SetRect(place.rc);
+        place.pControl->RowRect = m_rcQuickAccess;
     }
     if (!bQuickAccessBelow)
         m_rcQuickAccess.right = x;

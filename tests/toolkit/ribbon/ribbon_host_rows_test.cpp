@@ -1,6 +1,7 @@
 // The ribbon's rows in the host frame under an uncomposited frame hook, in the image look with
 // the fixture style: the caption row with the quick-access toolbar, the tab row, the groups, and
-// the quick-access row below the ribbon, for an expanded and a minimised ribbon. Each rectangle
+// the quick-access row below the ribbon, for an expanded and a minimised ribbon; and the caption
+// row of a frame without the hook, maximised or not. Each rectangle
 // is worked out by hand from the layout rules and the look's metrics, and read from the real
 // ribbon after the frame laid it out; the pixels of the shot show what each edge means on screen.
 //
@@ -72,6 +73,9 @@ struct Arrangement
     bool minimised;
     bool quickAccessBelow;
     bool roundSystemButton;
+    // A frame without the frame hook (the ribbon draws its own caption bar), and maximised.
+    bool withoutFrameHook = false;
+    bool maximised = false;
 };
 
 // One pixel row of the ribbon's client area (from x left to right) that must show a colour.
@@ -91,9 +95,11 @@ public:
     explicit HostedRibbon(const Arrangement& arrangement) : m_host(6)
     {
         m_host.UseRibbonPaintManager(new CQTKRibbonThemeResource(m_host.m_host.m_pPaintManager));
-        m_created = m_host.Create(CRect(40, 40, 840, 500));
+        m_created = m_host.Create(CRect(40, 40, 840, 500), !arrangement.withoutFrameHook);
         if (!m_created)
             return;
+        if (arrangement.maximised)
+            ::ShowWindow(m_host.FrameHwnd(), SW_MAXIMIZE);
         m_pRibbon = m_host.Ribbon();
         ::SetWindowTextW(m_host.FrameHwnd(), L"Ribbon rows");
         m_pTab = ribbon_host::AddTab(m_pRibbon, L"Home");
@@ -299,3 +305,131 @@ TEST_F(RibbonHostRows, TheRowsUnderAnUncompositedFrameHookAreWhereTheLayoutPutsT
     }
 }
 } // namespace
+
+// Without a frame hook the ribbon draws its own caption bar in its client area, and the layout
+// moves the quick-access row up by the row's extra height (half of it when the frame is
+// maximised). In a frame that is not maximised the whole move would lift the buttons above the
+// ribbon's first row, where the window cuts them off; the row is moved only as far as keeps its
+// buttons on the client. Each rectangle is worked out by hand and read from the real ribbon, and
+// the customise button's picture is checked from its rounded top row to its last row.
+TEST_F(RibbonHostRows, WithoutAFrameHookTheQuickAccessButtonsStartOnTheClient)
+{
+    struct Case
+    {
+        Arrangement arrangement;
+        // Whether the move alone would have put a button above the client's first row.
+        bool rowLifted;
+    };
+    const Case cases[] = {
+        {{"without frame hook, not maximised", L"unhooked", false, false, false, true, false}, true},
+        {{"without frame hook, maximised", L"unhooked_maximised", false, false, false, true, true}, false},
+    };
+    for (const Case& c : cases) {
+        const Arrangement& arrangement = c.arrangement;
+        SCOPED_TRACE(arrangement.name);
+        HostedRibbon hosted(arrangement);
+        ASSERT_TRUE(hosted.created());
+        CQTKRibbonBar* pRibbon = hosted.ribbon();
+        ASSERT_EQ(nullptr, pRibbon->FrameHook());
+        ASSERT_TRUE(pRibbon->m_bCaptionBarShown) << "the ribbon draws its own caption bar";
+        ASSERT_EQ(arrangement.maximised, !!::IsZoomed(hosted.frame()));
+
+        CQTKRibbonThemeResource* pLook = hosted.look();
+        ASSERT_NE(nullptr, pLook);
+        CQTKControl* pCustomise = pRibbon->m_pQuickAccessCustomize;
+        ASSERT_TRUE(pCustomise->IsVisible());
+        ASSERT_TRUE(hosted.save()->IsVisible());
+        const CRect client = hosted.client();
+        const int width = client.Width();
+        const int quick = pRibbon->m_nQuickAccessHeight;
+        const int extra = pRibbon->m_nQuickAccessExtraHeight;
+        ASSERT_GT(extra, 0);
+        int saveHeight = 0, customiseHeight = 0;
+        {
+            CQTKPaintManager* pPaintManager = pRibbon->ResolvePaintManager();
+            ASSERT_NE(nullptr, pPaintManager);
+            CQTKMeasureDC dc(pRibbon->GetSafeHwnd(),
+                             static_cast<HFONT>(pPaintManager->GetCommandBarFont(pRibbon)->m_hObject));
+            saveHeight = hosted.save()->MeasureSize(dc.get()).cy;
+            customiseHeight = pCustomise->MeasureSize(dc.get()).cy;
+        }
+
+        // The caption: the system's caption height, or the quick-access row less its extra height
+        // when that is higher (without a hook the extra height is not the caption's).
+        const int caption = std::max(::GetSystemMetrics(SM_CYCAPTION), quick - extra);
+        // The row as placed before the move: from two pixels under the caption rectangle's top.
+        const int rowHeight = quick - H(2) + V(2);
+        const int movedTop = -V(2) - (arrangement.maximised ? extra / 2 : extra);
+        // Each button centred in the row, a plain control two pixels lower.
+        const int saveOffset = (V(1) + rowHeight - saveHeight) / 2 + V(2);
+        const int customiseOffset = (V(1) + rowHeight - customiseHeight) / 2;
+        const int rise = -(movedTop + std::min(saveOffset, customiseOffset));
+        EXPECT_EQ(c.rowLifted, rise > 0) << "the move alone puts the highest button at " << -rise;
+        const int top = movedTop + std::max(0, rise);
+
+        const CRect quickAccess = pRibbon->m_rcQuickAccess;
+        const CRect save = hosted.save()->GetRect();
+        const CRect customise = pCustomise->GetRect();
+        struct RectRow
+        {
+            const char* label;
+            CRect actual;
+            CRect expected;
+        };
+        const RectRow rows[] = {
+            {"caption", pRibbon->m_rcCaption, CRect(-H(4), -V(4), width + H(4), caption)},
+            {"tabs (top)", CRect(0, pRibbon->m_rcTabs.top, 0, 0), CRect(0, caption, 0, 0)},
+            {"quick access (left, top and bottom)", CRect(quickAccess.left, quickAccess.top, 0, quickAccess.bottom),
+             CRect(H(3) + H(10) + ::GetSystemMetrics(SM_CXSMICON), top, 0, top + rowHeight)},
+            {"save (top and bottom)", CRect(0, save.top, 0, save.bottom),
+             CRect(0, top + saveOffset, 0, top + saveOffset + saveHeight)},
+            {"customise (top and bottom)", CRect(0, customise.top, 0, customise.bottom),
+             CRect(0, top + customiseOffset, 0, top + customiseOffset + customiseHeight)},
+        };
+        for (const RectRow& row : rows)
+            EXPECT_TRUE(::EqualRect(&row.expected, &row.actual))
+                << row.label << ": wanted " << Text(row.expected) << ", got " << Text(row.actual);
+        for (CQTKControl* pControl : {hosted.save(), pCustomise}) {
+            const CRect rc = pControl->GetRect();
+            EXPECT_TRUE(rc.top >= 0 && rc.bottom <= caption)
+                << "quick-access control " << pControl->GetID() << " at " << Text(rc) << " outside the caption row "
+                << Text(CRect(0, 0, width, caption));
+            EXPECT_TRUE(pControl->RowRect.top == quickAccess.top && pControl->RowRect.bottom == quickAccess.bottom)
+                << "control " << pControl->GetID() << " reports the row " << Text(pControl->RowRect);
+        }
+
+        // The screen copy of a maximised frame comes out black on the test bed (its window reaches
+        // past the screen's edges), so the pixels come from the ribbon's own drawing of its client
+        // area, which cuts off what lies above the first row just as the window does.
+        if (!arrangement.maximised) {
+            const screen_shots::Shot frameShot = screen_shots::capture(hosted.frame(), 100);
+            ASSERT_FALSE(frameShot.empty());
+            EXPECT_FALSE(screen_shots::save(frameShot, L"ribbon", L"host_rows", arrangement.shot).empty());
+        }
+        const screen_shots::Shot shot = ribbon_host::DrawBarClient(pRibbon, ribbon_fixture::kBackground);
+        ASSERT_EQ(width, shot.width);
+        EXPECT_FALSE(
+            screen_shots::save(shot, L"ribbon", L"host_rows", std::wstring(arrangement.shot) + L"_client").empty());
+        const auto row = [](int y, int left, int right) { return RECT{left, y, right, y + 1}; };
+
+        // The customise button's picture has rounded (keyed) corners: on its first row only the
+        // middle is the button's face, the corners show the caption behind; its last row is face.
+        const COLORREF face = Part(L"RIBBONQUICKACCESSBUTTON", 0);
+        const int inner = H(2);
+        const int firstY = top + customiseOffset, lastY = firstY + customiseHeight - 1;
+        ASSERT_GE(firstY, 0);
+        const RECT firstRow = row(firstY, customise.left + inner, customise.right - inner);
+        const RECT corners[] = {row(firstY, customise.left, customise.left + inner),
+                                row(firstY, customise.right - inner, customise.right)};
+        const RECT lastRow = row(lastY, customise.left + inner, customise.right - inner);
+        EXPECT_GE(screen_shots::share(shot, firstRow, face, 2), 0.9)
+            << "the customise button's first row, " << firstY << ": mostly "
+            << screen_shots::hex(screen_shots::dominant(shot, firstRow));
+        for (const RECT& corner : corners)
+            EXPECT_EQ(0.0, screen_shots::share(shot, corner, face, 2))
+                << "a rounded corner of the customise button's first row shows the face: its top is cut off";
+        EXPECT_GE(screen_shots::share(shot, lastRow, face, 2), 0.9)
+            << "the customise button's last row, " << lastY << ": mostly "
+            << screen_shots::hex(screen_shots::dominant(shot, lastRow));
+    }
+}
