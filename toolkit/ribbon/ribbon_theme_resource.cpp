@@ -99,7 +99,15 @@ void CQTKRibbonThemeResource::RefreshMetrics()
     if (!IsStyleIniLoaded())
         return;
 
+    // The ribbon is filled with its face from the tab row down in every state: where the style
+    // names no face the look keeps the one it has without a style, its owner's button face (the
+    // system's while the owner has not read its colours yet), since the unset colour paints the
+    // whole ribbon black.
     RibbonFace = RibbonColor(L"RibbonFace", COLORREF(-1));
+    if (RibbonFace == COLORREF(-1))
+        RibbonFace = m_pPaintManager ? m_pPaintManager->LookupColor(COLOR_BTNFACE) : COLORREF(-1);
+    if (RibbonFace == COLORREF(-1))
+        RibbonFace = ::GetSysColor(COLOR_BTNFACE);
     RibbonInactiveFace = RibbonColor(L"RibbonInactiveFace", RibbonFace);
 
     CQTKTabPaintManagerColorSet* pColorSet = m_pTabPaintManager ? m_pTabPaintManager->GetColorSet() : nullptr;
