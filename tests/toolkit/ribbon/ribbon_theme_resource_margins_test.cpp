@@ -3,10 +3,18 @@
 // a narrow contextual picture. The banded fixture pictures carry an edge band narrower than the
 // margin, so a row across the drawing shows the band at its own width only with the right margin:
 // a narrower margin stretches the band inwards, a wider one than the picture holds loses the
-// middle. Everything here draws into memory canvases.
+// middle. The memory canvases check each slot; the host frame checks the ribbon's own drawing of
+// the groups area on the screen (screens under build/artefacts/screens/ribbon/banded/).
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "ribbon_theme_fixture.h"
+#include "tests/common/desktop_input.h"
+#include "tests/common/screen_shots.h"
+#include "tests/toolkit/ribbon/host/ribbon_host.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_control_tab.h"
 
 using namespace ribbon_fixture;
 
@@ -110,5 +118,67 @@ TEST(RibbonThemeResourceMargins, TheGroupPopupKeepsMarginsOf8OrOf2AtTheSidesOfAP
         ExpectBandedPicture(canvas, rc, row.picture);
         EXPECT_EQ(kBackground, canvas.At(rc.left - 1, rc.top - 1)) << "nothing outside the picture";
     }
+}
+// The ribbon draws the groups area of the selected tab through the slot: on the screen, right of
+// its one group, the band keeps its width at the area's right end, top and bottom.
+TEST(RibbonThemeResourceMarginsHost, TheSelectedTabsGroupsAreaShowsItsBandAtItsOwnWidth)
+{
+    EnsureToolkitServices();
+    ResourceImagesInstance()->SetIni(L"RIBBON_BANDED_INI");
+    const struct
+    {
+        const char* what;
+        int color;
+        const wchar_t* picture;
+        const wchar_t* page;
+    } rows[] = {
+        {"plain tab", 0, L"BANDEDGROUPS", L"plain"},
+        {"blue tab", 1, L"BANDEDBLUECLIENT", L"blue"},
+        {"green tab, a picture 4 wide", 3, L"BANDEDGREENCLIENT", L"green"},
+    };
+    std::unique_ptr<ribbon_host::RibbonHost> host(new ribbon_host::RibbonHost(6));
+    ASSERT_TRUE(host->Create(CRect(40, 40, 640, 360)));
+    CQTKRibbonBar* pRibbon = host->Ribbon();
+    host->m_host.m_pPaintManager->RefreshMetrics();
+    pRibbon->GetRibbonPaintManager()->RefreshMetrics();
+    desktop_input::SendMouseMove(POINT{2, 2});
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        CQTKRibbonTab* pTab = ribbon_host::AddTab(pRibbon, row.page);
+        pTab->ContextColor = row.color;
+        pTab->ContextCaption = row.color ? L"Tools" : L"";
+        ribbon_host::AddGroup(pTab, L"Group");
+        pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pTab);
+        pRibbon->ShowTabGroups(pTab);
+        host->Relayout();
+        const screen_shots::Shot shot = screen_shots::capture(host->FrameHwnd(), 100);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"banded", row.page).empty());
+
+        CRect rc = pRibbon->m_rcGroups;
+        ASSERT_GT(rc.Width(), 200);
+        ::MapWindowPoints(pRibbon->GetSafeHwnd(), nullptr, reinterpret_cast<POINT*>(&rc), 2);
+        rc.OffsetRect(-shot.window.left, -shot.window.top);
+        const PictureEdge edge = Edge(row.picture);
+        const COLORREF middle = Part(row.picture, 0);
+        // Right of the group: a row across the area's right end and a column down it.
+        const int x = rc.right - 40, y = rc.CenterPoint().y;
+        const Sample samples[] = {
+            {"right edge", rc.right - 1, y, true},
+            {"first column of the right band", rc.right - edge.columns, y, true},
+            {"first column before the right band", rc.right - 1 - edge.columns, y, false},
+            {"top edge", x, rc.top, true},
+            {"last row of the top band", x, rc.top + edge.rows - 1, true},
+            {"first row past the top band", x, rc.top + edge.rows, false},
+            {"first row before the bottom band", x, rc.bottom - 1 - edge.rows, false},
+            {"bottom edge", x, rc.bottom - 1, true},
+        };
+        for (const Sample& sample : samples)
+            EXPECT_EQ(screen_shots::hex(sample.band ? edge.colour : middle),
+                      screen_shots::hex(shot.at(sample.x, sample.y)))
+                << sample.where << " (" << sample.x << ", " << sample.y << ")";
+    }
+    host.reset();
+    ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
 }
 }  // namespace
