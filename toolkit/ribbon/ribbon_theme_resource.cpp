@@ -181,7 +181,10 @@ void CQTKRibbonThemeResource::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupB
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
             const CRect rcColumn(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom);
-            pDC->FillSolidRect(rcColumn, RibbonColor(L"RecentFileListBackground", COLORREF(-1)));
+            // Without a colour of its own the column takes the ribbon's face, as in the system
+            // look, rather than the unset colour that paints it black under black text.
+            const COLORREF clrColumn = RibbonColor(L"RecentFileListBackground", COLORREF(-1));
+            pDC->FillSolidRect(rcColumn, clrColumn != COLORREF(-1) ? clrColumn : RibbonFace);
             break;
         }
     }

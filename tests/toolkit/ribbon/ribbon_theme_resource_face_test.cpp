@@ -1,7 +1,8 @@
 // The ribbon face of the image ribbon theme under a style that names no "RibbonFace": the look
 // keeps the face it has without a style (the owner's button face) instead of the unset colour,
-// which paints black, for the active and the inactive frame, in memory canvases and in the host
-// frame (screen under build/artefacts/screens/ribbon/no_face/).
+// which paints black, for the active and the inactive frame and for the application popup's second
+// column, in memory canvases and in the host frame (screens under
+// build/artefacts/screens/ribbon/no_face/).
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -11,7 +12,10 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
+#include "toolkit/ribbon/ribbon_system_popup.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 
 using namespace ribbon_fixture;
@@ -137,5 +141,50 @@ TEST_F(RibbonThemeResourceFaceHost, TheHostShowsTheKeptFaceBesideTheTabsNotBlack
     EXPECT_GE(screen_shots::share(shot, rcRow, face, 2), 0.9)
         << "mostly " << screen_shots::hex(screen_shots::dominant(shot, rcRow));
     EXPECT_LT(screen_shots::share(shot, rcRow, kBlack, 8), 0.05);
+}
+// The application popup's second column (from the first control that starts a column) takes the
+// ribbon face where the style names no colour for it; the first column keeps the popup's picture.
+TEST_F(RibbonThemeResourceFaceHost, TheApplicationPopupsSecondColumnTakesTheKeptFace)
+{
+    const COLORREF face = FaceWithoutStyle(m_pTheme);
+    CQTKRibbonControlSystemButton* pButton = new CQTKRibbonControlSystemButton();
+    m_pRibbon->GetControls()->InsertWithId(pButton, 5100, L"", 0);
+    m_pRibbon->m_pSystemButton = pButton;
+    CQTKRibbonSystemPopupBar* pPopup = new CQTKRibbonSystemPopupBar();
+    pPopup->CommandBars = &m_host->Manager();
+    pPopup->GetControls()->SetCommandBars(&m_host->Manager());
+    for (const wchar_t* caption : {L"&New", L"&Open", L"Recent"})
+        pPopup->GetControls()->Add(qtkControlButton, 4000 + pPopup->ControlCount())->AssignCaption(caption);
+    CQTKControl* pSecond = pPopup->ControlAt(2);
+    pButton->SetCommandBar(pPopup);
+    pPopup->InternalRelease();
+    m_host->Relayout();
+
+    pButton->Selected = 1;
+    ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
+    desktop_input::PumpFor(100);
+    ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
+    // Plain buttons are laid out in one column; the drawing reads the flag that a control starting
+    // a second column (the recent-file list) carries.
+    pSecond->Wrap = TRUE;
+    const screen_shots::Shot shot = ribbon_host::DrawBarClient(pPopup, kBackground);
+    pSecond->Wrap = FALSE;
+    pButton->SetPopupOpen(FALSE);
+    desktop_input::PumpFor(20);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"no_face", L"application_popup").empty());
+
+    // The column runs from its first control to the client's right and bottom: sampled below that
+    // control, clear of its text; left of the column the popup's picture shows.
+    const CRect rcSecond = pSecond->GetRect();
+    ASSERT_GT(rcSecond.left, 2);
+    ASSERT_GT(shot.client.bottom, rcSecond.bottom + 6);
+    const RECT column = {rcSecond.left + 4, rcSecond.bottom + 1, rcSecond.right - 4, rcSecond.bottom + 5};
+    EXPECT_GE(screen_shots::share(shot, column, face, 2), 0.9)
+        << "mostly " << screen_shots::hex(screen_shots::dominant(shot, column));
+    EXPECT_LT(screen_shots::share(shot, column, kBlack, 8), 0.05);
+    const RECT beside = {0, rcSecond.top + 2, rcSecond.left, rcSecond.bottom - 2};
+    EXPECT_GE(screen_shots::share(shot, beside, Part(L"RIBBONSYSTEMMENU", 0), 2), 0.9)
+        << "mostly " << screen_shots::hex(screen_shots::dominant(shot, beside));
 }
 }  // namespace
