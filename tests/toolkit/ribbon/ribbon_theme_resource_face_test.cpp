@@ -126,6 +126,37 @@ TEST_F(RibbonThemeResourceFaceHost, TheBarIsFilledWithTheKeptFaceWhetherTheFrame
     ::SendMessageW(m_host->FrameHwnd(), WM_NCACTIVATE, TRUE, 0);
 }
 
+// A minimised ribbon marks its bottom edge with two lines: where the style names no colours for
+// them they take the owner's button shadow and highlight, not the unset colour's black.
+TEST_F(RibbonThemeResourceFaceHost, AMinimisedRibbonsEdgeLinesKeepTheOwnersShadowAndHighlight)
+{
+    const COLORREF shadow = m_pTheme->m_pPaintManager->LookupColor(COLOR_BTNSHADOW);
+    const COLORREF highlight = m_pTheme->m_pPaintManager->LookupColor(COLOR_BTNHIGHLIGHT);
+    ASSERT_NE(COLORREF(-1), shadow);
+    ASSERT_NE(COLORREF(-1), highlight);
+    m_pRibbon->SetRibbonMinimized(TRUE);
+    m_host->Relayout();
+    ASSERT_FALSE(m_pRibbon->IsGroupsVisible());
+    CRect rcClient;
+    ::GetClientRect(m_pRibbon->GetSafeHwnd(), &rcClient);
+    DibCanvas canvas(rcClient.Width(), rcClient.Height(), kBackground);
+    m_pTheme->FillRibbonBar(CDC::FromHandle(canvas.dc()), m_pRibbon);
+    m_pRibbon->SetRibbonMinimized(FALSE);
+    const int right = rcClient.Width() - 1, bottom = rcClient.Height();
+    const struct
+    {
+        const char* what;
+        int x, y;
+        COLORREF expected;
+    } samples[] = {
+        {"shadow line, left end", 0, bottom - 2, shadow},
+        {"shadow line, right end", right, bottom - 2, shadow},
+        {"highlight line, middle", right / 2, bottom - 1, highlight},
+    };
+    for (const auto& sample : samples)
+        EXPECT_EQ(screen_shots::hex(sample.expected), screen_shots::hex(canvas.At(sample.x, sample.y))) << sample.what;
+}
+
 TEST_F(RibbonThemeResourceFaceHost, TheHostShowsTheKeptFaceBesideTheTabsNotBlack)
 {
     const COLORREF face = FaceWithoutStyle(m_pTheme);
