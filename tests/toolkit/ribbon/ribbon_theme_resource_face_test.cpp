@@ -1,8 +1,8 @@
 // The ribbon face of the image ribbon theme under a style that names no "RibbonFace": the look
 // keeps the face it has without a style (the owner's button face) instead of the unset colour,
 // which paints black, for the active and the inactive frame and for the application popup's second
-// column, in memory canvases and in the host frame (screens under
-// build/artefacts/screens/ribbon/no_face/).
+// column; a minimised ribbon's edge lines likewise keep the owner's shadow and highlight. In memory
+// canvases and in the host frame (screens under build/artefacts/screens/ribbon/no_face/).
 #include <gtest/gtest.h>
 
 #include <memory>
