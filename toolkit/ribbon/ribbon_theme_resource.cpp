@@ -99,7 +99,17 @@ void CQTKRibbonThemeResource::RefreshMetrics()
     if (!IsStyleIniLoaded())
         return;
 
-    RibbonFace = RibbonColor(L"RibbonFace", COLORREF(-1));
+    // The ribbon's face and the edge lines of a minimised ribbon are painted in every state: where
+    // the style names no colour for them the look keeps the one it has without a style, its
+    // owner's system colour (the system's own while the owner has not read its colours yet), since
+    // the unset colour paints black.
+    auto kept = [this](LPCWSTR lpszKey, int nSystemColor) {
+        COLORREF clr = RibbonColor(lpszKey, COLORREF(-1));
+        if (clr == COLORREF(-1) && m_pPaintManager)
+            clr = m_pPaintManager->LookupColor(nSystemColor);
+        return clr != COLORREF(-1) ? clr : ::GetSysColor(nSystemColor);
+    };
+    RibbonFace = kept(L"RibbonFace", COLOR_BTNFACE);
     RibbonInactiveFace = RibbonColor(L"RibbonInactiveFace", RibbonFace);
 
     CQTKTabPaintManagerColorSet* pColorSet = m_pTabPaintManager ? m_pTabPaintManager->GetColorSet() : nullptr;
@@ -111,8 +121,8 @@ void CQTKRibbonThemeResource::RefreshMetrics()
     }
 
     GroupCaptionText = RibbonColor(L"GroupCaptionText", COLORREF(-1));
-    MinimizedFrameEdgeHighLight = RibbonColor(L"MinimizedFrameEdgeHighLight", COLORREF(-1));
-    MinimizedFrameEdgeShadow = RibbonColor(L"MinimizedFrameEdgeShadow", COLORREF(-1));
+    MinimizedFrameEdgeHighLight = kept(L"MinimizedFrameEdgeHighLight", COLOR_BTNHIGHLIGHT);
+    MinimizedFrameEdgeShadow = kept(L"MinimizedFrameEdgeShadow", COLOR_BTNSHADOW);
     RecentFileListEdgeShadow = RibbonColor(L"RecentFileListEdgeShadow", COLORREF(-1));
     RecentFileListEdgeHighLight = RibbonColor(L"RecentFileListEdgeHighLight", COLORREF(-1));
     GroupSpacing = DpiScaleHorizontal(GetResourceImagesInt(kRibbonSection, L"GroupSpacing", 2));
@@ -173,7 +183,10 @@ void CQTKRibbonThemeResource::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupB
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
             const CRect rcColumn(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom);
-            pDC->FillSolidRect(rcColumn, RibbonColor(L"RecentFileListBackground", COLORREF(-1)));
+            // Without a colour of its own the column takes the ribbon's face, as in the system
+            // look, rather than the unset colour that paints it black under black text.
+            const COLORREF clrColumn = RibbonColor(L"RecentFileListBackground", COLORREF(-1));
+            pDC->FillSolidRect(rcColumn, clrColumn != COLORREF(-1) ? clrColumn : RibbonFace);
             break;
         }
     }

@@ -1,6 +1,6 @@
 // Shared by the image ribbon theme's tests: the style inis and pictures that
 // fixtures/make_ribbon_fixtures.py makes, a theme over a classic owner with one of them chosen,
-// and a control whose drawing states the test sets.
+// a control whose drawing states the test sets, and a group on a tab of a context colour.
 #pragma once
 
 #include <windows.h>
@@ -11,6 +11,9 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/images/resource_images.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_theme_resource.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -24,6 +27,16 @@ inline COLORREF Part(const wchar_t* name, int part)
             return picture.parts[part];
     ADD_FAILURE() << "no fixture picture part " << part;
     return RGB(255, 0, 255);
+}
+
+// The edge band of a banded fixture picture; a band of nothing for an unknown one.
+inline PictureEdge Edge(const wchar_t* name)
+{
+    for (const PictureEdge& edge : kEdges)
+        if (std::wcscmp(edge.name, name) == 0)
+            return edge;
+    ADD_FAILURE() << "no banded fixture picture";
+    return PictureEdge{name, 0, 0, RGB(255, 0, 255)};
 }
 
 // What the canvases start filled with; no fixture picture or ini colour has it.
@@ -84,5 +97,24 @@ struct ControlHolder
     ControlHolder(const ControlHolder&) = delete;
     ControlHolder& operator=(const ControlHolder&) = delete;
     CQTKControl* pControl;
+};
+// A tab of the given context colour holding one group; both go with the holder.
+class GroupOnTab
+{
+public:
+    explicit GroupOnTab(int nColor) : m_pTab(new CQTKRibbonTab()), m_pGroup(new CQTKRibbonGroup())
+    {
+        m_pTab->ContextColor = nColor;
+        m_pTab->GetGroups()->InsertAt(0, m_pGroup);
+    }
+    ~GroupOnTab() { m_pTab->InternalRelease(); }
+    GroupOnTab(const GroupOnTab&) = delete;
+    GroupOnTab& operator=(const GroupOnTab&) = delete;
+
+    CQTKRibbonGroup* group() const { return m_pGroup; }
+
+private:
+    CQTKRibbonTab* m_pTab;
+    CQTKRibbonGroup* m_pGroup;
 };
 }  // namespace ribbon_fixture

@@ -1,13 +1,15 @@
-// The group pictures of the image ribbon theme that depend on the group's tab and on what the
-// style holds: a group on a contextual tab, the button of a collapsed group with the backdrop a
-// small icon gets, and the background of the popup that shows a collapsed group, with the
-// pictures each falls back to. Everything here draws into memory canvases.
+// The group pictures of the image ribbon theme that depend on the group's tab, on whether it is the
+// hot group and on what the style holds: a group on a contextual tab, hot or not, the button of a
+// collapsed group with the backdrop a small icon gets, and the background of the popup that shows
+// a collapsed group, with the pictures each falls back to. Everything here draws into memory canvases.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
 #include "ribbon_theme_fixture.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -17,26 +19,6 @@ using namespace ribbon_fixture;
 namespace
 {
 const COLORREF kRibbonFace = RGB(201, 203, 205);
-
-// A tab of the given context colour holding one group; both go with the holder.
-class GroupOnTab
-{
-public:
-    explicit GroupOnTab(int nColor) : m_pTab(new CQTKRibbonTab()), m_pGroup(new CQTKRibbonGroup())
-    {
-        m_pTab->ContextColor = nColor;
-        m_pTab->GetGroups()->InsertAt(0, m_pGroup);
-    }
-    ~GroupOnTab() { m_pTab->InternalRelease(); }
-    GroupOnTab(const GroupOnTab&) = delete;
-    GroupOnTab& operator=(const GroupOnTab&) = delete;
-
-    CQTKRibbonGroup* group() const { return m_pGroup; }
-
-private:
-    CQTKRibbonTab* m_pTab;
-    CQTKRibbonGroup* m_pGroup;
-};
 
 // ---- A group on a contextual tab --------------------------------------------------------------
 
@@ -77,6 +59,60 @@ TEST(RibbonThemeResourceContextGroups, AContextualGroupTakesItsColoursWholePictu
         EXPECT_EQ(row.caption, canvas.At(11, 94));
         EXPECT_EQ(kBackground, canvas.At(9, 50)) << "nothing left of the group";
     }
+}
+
+// The ribbon's hot group takes part 1 of each picture it is drawn with, on any tab; a group that is
+// not the hot one keeps part 0 while another is hot.
+TEST(RibbonThemeResourceContextGroups, TheHotGroupTakesPartOneOfItsClientAndCaptionPictures)
+{
+    const struct
+    {
+        const char* what;
+        const wchar_t* ini;
+        int color;
+        const wchar_t* client;
+        const wchar_t* caption;
+    } pictures[] = {
+        {"plain tab", L"RIBBON_STYLE_INI", 0, L"RIBBONGROUPCLIENT", L"RIBBONGROUPCAPTION"},
+        {"blue tab: its own whole-group picture", L"RIBBON_STYLE_INI", 1, L"CONTEXTTABBLUEGROUPCLIENT",
+         L"CONTEXTTABBLUEGROUPCLIENT"},
+        {"green tab: the shared pair", L"RIBBON_STYLE_INI", 3, L"CONTEXTTABGROUPCLIENT", L"CONTEXTTABGROUPCAPTION"},
+        {"green tab, the shared client alone", L"RIBBON_FALLBACK_INI", 3, L"CONTEXTTABGROUPCLIENT",
+         L"CONTEXTTABGROUPCLIENT"},
+    };
+    const struct
+    {
+        const char* what;
+        bool thisGroup;   // this group is the ribbon's hot group
+        bool otherGroup;  // another group is
+        int part;
+    } states[] = {
+        {"no hot group", false, false, 0},
+        {"this group hot", true, false, 1},
+        {"another group hot", false, true, 0},
+    };
+    CQTKRibbonBar* pRibbon = new CQTKRibbonBar();
+    CQTKRibbonGroup* pOther = new CQTKRibbonGroup();
+    for (const auto& picture : pictures) {
+        ThemeWithStyle theme(picture.ini);
+        for (const auto& state : states) {
+            SCOPED_TRACE(std::string(picture.what) + ", " + state.what);
+            GroupOnTab holder(picture.color);
+            CQTKRibbonGroup* pGroup = holder.group();
+            pGroup->m_rcGroup.SetRect(10, 5, 110, 95);
+            pGroup->m_pRibbonBar = pRibbon;
+            pRibbon->m_pHighlightedGroup = state.thisGroup ? pGroup : state.otherGroup ? pOther : nullptr;
+            DibCanvas canvas(140, 100, kBackground);
+            theme->DrawGroup(CDC::FromHandle(canvas.dc()), pGroup);
+            pRibbon->m_pHighlightedGroup = nullptr;
+            pGroup->m_pRibbonBar = nullptr;
+            const int captionTop = 95 - theme->GroupCaptionHeight;
+            EXPECT_EQ(Part(picture.client, state.part), canvas.At(30, 20));
+            EXPECT_EQ(Part(picture.caption, state.part), canvas.At(11, captionTop + 1));
+        }
+    }
+    pOther->InternalRelease();
+    pRibbon->InternalRelease();
 }
 
 // ---- The button of a collapsed group ------------------------------------------------------------
