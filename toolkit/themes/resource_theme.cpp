@@ -19,8 +19,14 @@ IMPLEMENT_DYNAMIC(CQTKResourceTheme, CQTKCommandBarsOffice2003Theme)
 namespace
 {
 const COLORREF kNone = COLORREF(-1);
-// The popup border's entry of the colour table.
+// The entries of the colour table a popup paints whenever it shows: its border, the separators
+// between its items and the fill of its label rows.
 const int kPopupBorder = 43;
+
+bool PaintedInEveryPopup(int nIndex)
+{
+    return nIndex == kPopupBorder || nIndex == 39 || nIndex == 56;
+}
 
 // A table entry the style sets; the entry's standard value, so an application's colour stays.
 struct TableKey
@@ -154,9 +160,10 @@ void CQTKResourceTheme::RefreshMetrics()
     auto colour = [style](LPCWSTR section, LPCWSTR key) { return style->GetColor(section, key, kNone); };
     auto gradient = [&colour](CQTKPaintManagerColorGradient& grc, LPCWSTR section, LPCWSTR light, LPCWSTR dark,
                               float factor) { grc.SetBaseColors(colour(section, light), colour(section, dark), factor); };
-    // A popup's border, icon columns and tear-off strip are painted in every state: where the style
-    // names no colour for them they keep the colour the gradient look derived, since an unset
-    // colour paints black there. State highlights differ: an unset one is left out of the drawing.
+    // A popup's border, separators, label rows, icon columns and tear-off strip are painted in
+    // every state: where the style names no colour for them they keep the colour the gradient look
+    // derived, since an unset colour paints black there. State highlights differ: an unset one is
+    // left out of the drawing.
     auto kept = [&colour](LPCWSTR section, LPCWSTR key, COLORREF derived) {
         const COLORREF value = colour(section, key);
         return value != kNone ? value : derived;
@@ -191,7 +198,7 @@ void CQTKResourceTheme::RefreshMetrics()
     m_clrCaptionBackColor.SetStandardValue(colour(L"Toolbar", L"FloatingBarGripper"));
     m_clrCaptionTextColor.SetStandardValue(colour(L"Toolbar", L"FloatingBarGripperText"));
     for (const TableKey& row : kTableKeys)
-        m_colors[row.index].SetStandardValue(row.index == kPopupBorder
+        m_colors[row.index].SetStandardValue(PaintedInEveryPopup(row.index)
                                                   ? kept(row.section, row.key, m_colors[row.index].m_clrStandardValue)
                                                   : colour(row.section, row.key));
     m_colors[52].SetStandardValue(m_clrToolbarShadow.GetEffective());

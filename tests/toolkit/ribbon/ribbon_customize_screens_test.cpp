@@ -47,9 +47,9 @@ double BlackShare(const screen_shots::Shot& shot, const RECT& area)
     return screen_shots::share(shot, area, kBlack, 8);
 }
 
-// The popup colours of a style-driven look under a style that names none of them: each keeps the
-// colour the look has without a style (never the unset -1, which paints black), and the icon
-// column paints in it.
+// The popup colours of a style-driven look under a style that names none of them (the separators
+// between its items and the fill of its label rows among them): each keeps the colour the look
+// has without a style (never the unset -1, which paints black), and the icon column paints in it.
 template <class Theme>
 void ExpectPopupColoursKeptWithoutKeys()
 {
@@ -72,6 +72,8 @@ void ExpectPopupColoursKeptWithoutKeys()
          true},
         {"tear-off strip", [](Theme* p) { return p->m_clrTearOff.GetEffective(); }, true},
         {"popup border (43)", [](Theme* p) { return p->LookupColor(43); }, pm->BaseTheme() == 5},
+        {"separator (39)", [](Theme* p) { return p->LookupColor(39); }, true},
+        {"label row (56)", [](Theme* p) { return p->LookupColor(56); }, true},
         {"popup text (44)", [](Theme* p) { return p->LookupColor(44); }, false},
     };
     std::vector<COLORREF> without;
