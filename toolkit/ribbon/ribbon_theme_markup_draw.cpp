@@ -144,18 +144,23 @@ CSize CQTKRibbonMarkupTheme::DrawGroupPopupButton(CDC* pDC, CQTKControl* pContro
     return CSize(nWidth, nHeight);
 }
 
+int CQTKRibbonMarkupTheme::FrameBorderTop(CQTKRibbonBar* pRibbonBar)
+{
+    CQTKCommandBarsFrameHook* pHook = pRibbonBar ? pRibbonBar->FrameHook() : nullptr;
+    CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
+    if (!pHook || !pRibbonBar->IsFrameHookEnabled() || !pFrameTheme)
+        return 0;
+    return pFrameTheme->GetFrameBorders(pHook).top;
+}
+
 void CQTKRibbonMarkupTheme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
 {
     if (!pRibbonBar)
         return;
     CRect rc;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rc);
-    if (CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook()) {
-        CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
-        if (pRibbonBar->IsFrameHookEnabled() && pFrameTheme)
-            rc.top += pFrameTheme->GetFrameBorders(pHook).top;
-        rc.top += GetRibbonCaptionHeight(pRibbonBar);
-    }
+    if (pRibbonBar->FrameHook())
+        rc.top += FrameBorderTop(pRibbonBar) + GetRibbonCaptionHeight(pRibbonBar);
     pDC->FillSolidRect(CRect(rc.left, rc.top, rc.right, rc.top + TabsHeightBase), RibbonFace);
     pDC->FillSolidRect(CRect(rc.left, rc.top + TabsHeightBase, rc.right, rc.bottom), RibbonFace);
 

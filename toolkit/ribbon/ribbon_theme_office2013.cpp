@@ -292,10 +292,8 @@ void CQTKRibbonOffice2013Theme::DrawBackgroundImage(CDC* pDC, CQTKRibbonBar* pRi
         return;
     CRect rc;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rc);
-    if (CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook()) {
-        CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
-        if (pRibbonBar->IsFrameHookEnabled() && pFrameTheme)
-            rc.top += pFrameTheme->GetFrameBorders(pHook).top;
+    if (pRibbonBar->FrameHook()) {
+        rc.top += FrameBorderTop(pRibbonBar);
         rc.bottom = rc.top + GetRibbonCaptionHeight(pRibbonBar);
     }
     if (pRibbonBar->m_bTabsShown)

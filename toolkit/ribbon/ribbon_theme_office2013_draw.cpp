@@ -77,12 +77,7 @@ void CQTKRibbonOffice2013Theme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBa
         return;
     CRect rcClient;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rcClient);
-    int top = rcClient.top;
-    CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
-    CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
-    if (pHook && pRibbonBar->IsFrameHookEnabled() && pFrameTheme)
-        top += pFrameTheme->GetFrameBorders(pHook).top;
-    top += pRibbonBar->CaptionHeight();
+    const int top = rcClient.top + FrameBorderTop(pRibbonBar) + pRibbonBar->CaptionHeight();
     // TabsHeightBase is measured from the scaled font: it is in device pixels already.
     CRect rcBand(rcClient.left, top, rcClient.right, top + DpiScaleVertical(1) + TabsHeightBase);
 
