@@ -496,9 +496,12 @@ void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     if (groupsShown)
         pRibbonPaintManager->FillGroupsArea(pDC, pSelected, m_rcGroups);
 
-    if (m_pControlTab && m_bTabsShown && !m_bBackstageMode && rcIntersect.IntersectRect(m_rcTabs, rcClipBox))
-        if (CQTKTabPaintManager* pTabPaintManager = m_pControlTab->GetPaintManager())
-            pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabs);
+    CQTKTabPaintManager* pTabPaintManager = m_pControlTab ? m_pControlTab->GetPaintManager() : nullptr;
+    // The tab captions underline their mnemonics only while the ribbon shows keyboard cues.
+    if (pTabPaintManager)
+        pTabPaintManager->m_bStripAmpersands = !IsKeyboardCuesVisible();
+    if (pTabPaintManager && m_bTabsShown && !m_bBackstageMode && rcIntersect.IntersectRect(m_rcTabs, rcClipBox))
+        pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabs);
 
     if (groupsShown && pSelected && pSelected->GetGroups()) {
         CQTKRibbonGroups* pGroups = pSelected->GetGroups();
