@@ -406,8 +406,12 @@ int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
     if (hWnd && TrackingMode != 0) {
         switch (nMessage) {
         case WM_CONTEXTMENU:
-            // The ribbon's context menu belongs to quick-access customisation; meanwhile the
-            // frame's own menu must not open over a tracking ribbon.
+            // The menu key (or Shift+F10) opens the context menu of the control the keyboard is
+            // on, at its top-left corner; the frame's own menu never opens over a tracking ribbon.
+            if (lParam == (LPARAM)-1 && SelectedIndex >= 0 && SelectedIndex < ControlCount()) {
+                CQTKControl* pSelected = ControlAt(SelectedIndex);
+                ShowContextMenu(pSelected->GetRect().TopLeft(), pSelected);
+            }
             return CQTKHookManagerHookAble::HookHandled;
         case WM_MOUSEWHEEL: {
             CQTKMouseManager* pMouseManager = QTKThreadMouseManagerIfAny();
