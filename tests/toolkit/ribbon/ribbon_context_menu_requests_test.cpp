@@ -1,7 +1,9 @@
-// The keyboard's context-menu request (the menu key, Shift+F10) while the ribbon holds the
-// keyboard: the frame receives WM_CONTEXTMENU with the point -1, and the ribbon opens the context
-// menu of the control the keyboard is on, at that control's top-left corner. A request with a
-// mouse point goes nowhere while the ribbon tracks: neither the ribbon's menu nor the frame's.
+// Requests for a ribbon control's context menu that do not come from a right click on the ribbon
+// itself. The keyboard's request (the menu key, Shift+F10) while the ribbon holds the keyboard:
+// the frame receives WM_CONTEXTMENU with the point -1, and the ribbon opens the context menu of
+// the control the keyboard is on, at that control's top-left corner; a request with a mouse point
+// goes nowhere while the ribbon tracks, neither the ribbon's menu nor the frame's. A right click
+// on a control inside a minimised ribbon's tab popup opens that control's menu where it was made.
 #include <gtest/gtest.h>
 
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -9,6 +11,7 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -22,6 +25,8 @@ namespace
 struct MenuWatch
 {
     CQTKCommandBars* pManager = nullptr;
+    // A popup bar window left out of the count (the tab popup the menu is opened from).
+    HWND hIgnored = nullptr;
     int nPopups = 0;
     CRect rcPopup;
 };
@@ -30,7 +35,7 @@ MenuWatch g_watch;
 BOOL CALLBACK NotePopupBar(HWND hWnd, LPARAM)
 {
     CQTKPopupBar* pPopup = DYNAMIC_DOWNCAST(CQTKPopupBar, CWnd::FromHandlePermanent(hWnd));
-    if (pPopup && ::IsWindowVisible(hWnd)) {
+    if (pPopup && ::IsWindowVisible(hWnd) && hWnd != g_watch.hIgnored) {
         ++g_watch.nPopups;
         ::GetWindowRect(hWnd, &g_watch.rcPopup);
     }
@@ -44,7 +49,7 @@ void CALLBACK WatchMenus(HWND, UINT, UINT_PTR nTimer, DWORD)
     CQTKCommandBars::CloseTrackedPopups(g_watch.pManager);
 }
 
-class RibbonKeyboardContextMenuTest : public ::testing::Test
+class RibbonContextMenuRequestTest : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -76,8 +81,7 @@ protected:
     // Sends the frame one WM_CONTEXTMENU while a timer watches for menus.
     MenuWatch Request(LPARAM lParam)
     {
-        g_watch = MenuWatch();
-        g_watch.pManager = &m_host.Manager();
+        StartWatch(nullptr);
         const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 200, WatchMenus);
         ::SendMessageW(m_host.FrameHwnd(), WM_CONTEXTMENU, (WPARAM)m_host.FrameHwnd(), lParam);
         // Without a menu the request came straight back: the timer still looks once.
@@ -86,12 +90,19 @@ protected:
         return g_watch;
     }
 
+    void StartWatch(HWND hIgnored)
+    {
+        g_watch = MenuWatch();
+        g_watch.pManager = &m_host.Manager();
+        g_watch.hIgnored = hIgnored;
+    }
+
     ribbon_host::RibbonHost m_host{6};
     CQTKRibbonBar* m_pRibbon = nullptr;
     CQTKControl* m_pButton = nullptr;
 };
 
-TEST_F(RibbonKeyboardContextMenuTest, TheMenuKeyOpensTheSelectedControlsMenuAtItsCorner)
+TEST_F(RibbonContextMenuRequestTest, TheMenuKeyOpensTheSelectedControlsMenuAtItsCorner)
 {
     m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
     m_pRibbon->SetSelected(m_pButton->GetIndex(), 2);
@@ -111,11 +122,43 @@ TEST_F(RibbonKeyboardContextMenuTest, TheMenuKeyOpensTheSelectedControlsMenuAtIt
     EXPECT_EQ(0, Request(MAKELPARAM(mouse.x, mouse.y)).nPopups);
 }
 
-TEST_F(RibbonKeyboardContextMenuTest, WithoutASelectedControlTheKeyOpensNothing)
+TEST_F(RibbonContextMenuRequestTest, WithoutASelectedControlTheKeyOpensNothing)
 {
     m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
     m_pRibbon->SetSelected(-1, 0);
     ASSERT_NE(0, m_pRibbon->GetTrackingMode());
     EXPECT_EQ(0, Request((LPARAM)-1).nPopups);
+}
+TEST_F(RibbonContextMenuRequestTest, ARightClickInAMinimisedRibbonsTabPopupOpensTheControlsMenu)
+{
+    ribbon_host::AddTab(m_pRibbon, L"View");
+    m_pRibbon->SetRibbonMinimized(TRUE);
+    m_host.Relayout();
+    // A click on the other tab, then on Home again: the popup of Home opens with its group.
+    CQTKRibbonControlTab* pStrip = m_pRibbon->GetControlTab();
+    for (int nTab : {1, 0}) {
+        const CPoint tab = pStrip->ItemAt(nTab)->GetRect().CenterPoint();
+        CQTKCommandBars::CloseTrackedPopups(&m_host.Manager());
+        ::PostMessageW(m_pRibbon->GetSafeHwnd(), WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(tab.x, tab.y));
+        ::PostMessageW(m_pRibbon->GetSafeHwnd(), WM_LBUTTONUP, 0, MAKELPARAM(tab.x, tab.y));
+        desktop_input::PumpFor(150);
+    }
+    CQTKCommandBar* pPopup = pStrip->GetCommandBar();
+    ASSERT_NE(nullptr, pPopup);
+    ASSERT_TRUE(pPopup->GetSafeHwnd() && ::IsWindowVisible(pPopup->GetSafeHwnd()));
+    CQTKControl* pCopy = pPopup->GetControls()->FindById(730);
+    ASSERT_NE(nullptr, pCopy);
+
+    const CPoint at = pCopy->GetRect().CenterPoint();
+    CPoint screen = at;
+    pPopup->ClientToScreen(&screen);
+    StartWatch(pPopup->GetSafeHwnd());
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 200, WatchMenus);
+    ::PostMessageW(pPopup->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
+    ::PostMessageW(pPopup->GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
+    desktop_input::PumpFor(500);
+    ::KillTimer(nullptr, nTimer);
+    ASSERT_EQ(1, g_watch.nPopups) << "the right click opens one menu beside the tab popup";
+    EXPECT_EQ(screen, g_watch.rcPopup.TopLeft());
 }
 } // namespace
