@@ -20,8 +20,9 @@
 
 namespace
 {
-// What a thread timer saw while a menu tracked: the popup bar windows that were up. The timer
-// then closes them, so that the request returns.
+// What a thread timer saw while a menu tracked: the popup bar windows that were up. Once it has
+// seen one it stops and closes them, so that the request returns; until then it looks again at
+// every tick (a loaded machine may take a while to open the menu).
 struct MenuWatch
 {
     CQTKCommandBars* pManager = nullptr;
@@ -44,8 +45,10 @@ BOOL CALLBACK NotePopupBar(HWND hWnd, LPARAM)
 
 void CALLBACK WatchMenus(HWND, UINT, UINT_PTR nTimer, DWORD)
 {
-    ::KillTimer(nullptr, nTimer);
     ::EnumThreadWindows(::GetCurrentThreadId(), NotePopupBar, 0);
+    if (g_watch.nPopups == 0)
+        return;
+    ::KillTimer(nullptr, nTimer);
     CQTKCommandBars::CloseTrackedPopups(g_watch.pManager);
 }
 
@@ -82,10 +85,10 @@ protected:
     MenuWatch Request(LPARAM lParam)
     {
         StartWatch(nullptr);
-        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 200, WatchMenus);
+        const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, WatchMenus);
         ::SendMessageW(m_host.FrameHwnd(), WM_CONTEXTMENU, (WPARAM)m_host.FrameHwnd(), lParam);
-        // Without a menu the request came straight back: the timer still looks once.
-        desktop_input::PumpFor(300);
+        // Without a menu the request came straight back: the timer still looks a few times.
+        desktop_input::PumpFor(400);
         ::KillTimer(nullptr, nTimer);
         return g_watch;
     }
@@ -153,7 +156,7 @@ TEST_F(RibbonContextMenuRequestTest, ARightClickInAMinimisedRibbonsTabPopupOpens
     CPoint screen = at;
     pPopup->ClientToScreen(&screen);
     StartWatch(pPopup->GetSafeHwnd());
-    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 200, WatchMenus);
+    const UINT_PTR nTimer = ::SetTimer(nullptr, 0, 100, WatchMenus);
     ::PostMessageW(pPopup->GetSafeHwnd(), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(at.x, at.y));
     ::PostMessageW(pPopup->GetSafeHwnd(), WM_RBUTTONUP, 0, MAKELPARAM(at.x, at.y));
     desktop_input::PumpFor(500);
