@@ -236,8 +236,10 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
         }
         CQTKImageManagerIcon* pIcon = pButton->GetImage(32);
         if (!pIcon) {
+            // The window's large icon: the button shows it at the large-icon size, where the small
+            // one would come out stretched.
             CWnd* pSite = pButton->GetParent()->ResolveSiteWindow();
-            HICON hIcon = pSite ? CQTKFramePaintManager::FrameSmallIcon(pSite->GetSafeHwnd()) : nullptr;
+            HICON hIcon = pSite ? CQTKFramePaintManager::FrameIcon(pSite->GetSafeHwnd()) : nullptr;
             if (hIcon) {
                 const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
                 ::DrawIconEx(pDC->GetSafeHdc(), (rcCentring.left + rcCentring.right - cx - 1) / 2,
