@@ -229,12 +229,15 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
         const int nShift = rc.top < 0 ? -rc.top : 0;
         CRect rcCentring = rc;
         rcCentring.OffsetRect(0, nShift);
-        if (pImage) {
+        // An image wider than 32 pixels is a button of the application's own: it stands alone,
+        // without the style's round picture under it.
+        CQTKImageManagerIcon* pIcon = pButton->GetImage(32);
+        const BOOL bImageOnly = pIcon && pIcon->GetWidth() > 32;
+        if (pImage && !bImageOnly) {
             CRect rcPicture = CenteredRect(rcCentring, ScaledPartSize(pImage, 3));
             rcPicture.OffsetRect(0, -nShift);
             DrawPicture(pDC, lpszName, rcPicture, bPopupOpen ? 2 : nSelected ? 1 : 0, 3, kNoMargins, FALSE, FALSE);
         }
-        CQTKImageManagerIcon* pIcon = pButton->GetImage(32);
         if (!pIcon) {
             // The window's large icon: the button shows it at the large-icon size, where the small
             // one would come out stretched.

@@ -1,6 +1,7 @@
-// The round application button of the image look shows the frame's large icon when the button
-// has no image of its own: the window's big icon, drawn at the system's large-icon size over the
-// button's picture, never its small one stretched up.
+// The round application button of the image look: without an image of its own it shows the
+// frame's large icon, the window's big icon drawn at the system's large-icon size over the
+// button's picture, never its small one stretched up; with an image wider than 32 pixels that
+// image stands alone, without the picture.
 #include <gtest/gtest.h>
 
 #include "ribbon_theme_fixture.h"
@@ -8,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -19,6 +21,42 @@ using namespace ribbon_fixture;
 
 namespace
 {
+// A square icon of one colour inside a transparent ring of the given width.
+HICON MakeRingedIcon(int size, int ring, COLORREF colour)
+{
+    HDC screen = ::GetDC(nullptr);
+    HDC dc = ::CreateCompatibleDC(screen);
+    HBITMAP hColour = ::CreateCompatibleBitmap(screen, size, size);
+    HBITMAP hMask = ::CreateBitmap(size, size, 1, 1, nullptr);
+    const RECT all = {0, 0, size, size};
+    const RECT inner = {ring, ring, size - ring, size - ring};
+    HGDIOBJ hOld = ::SelectObject(dc, hColour);
+    ::FillRect(dc, &all, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    HBRUSH hBrush = ::CreateSolidBrush(colour);
+    ::FillRect(dc, &inner, hBrush);
+    ::DeleteObject(hBrush);
+    // Mask: set (transparent) in the ring, clear (opaque) inside.
+    ::SelectObject(dc, hMask);
+    ::FillRect(dc, &all, (HBRUSH)::GetStockObject(WHITE_BRUSH));
+    ::FillRect(dc, &inner, (HBRUSH)::GetStockObject(BLACK_BRUSH));
+    ::SelectObject(dc, hOld);
+    ICONINFO info = {TRUE, 0, 0, hMask, hColour};
+    HICON hIcon = ::CreateIconIndirect(&info);
+    ::DeleteObject(hColour);
+    ::DeleteObject(hMask);
+    ::DeleteDC(dc);
+    ::ReleaseDC(nullptr, screen);
+    return hIcon;
+}
+
+// An application button whose image at every size is the one it was given.
+class ImageSystemButton : public CQTKRibbonControlSystemButton
+{
+public:
+    CQTKImageManagerIcon* GetImage(int) override { return m_pIcon; }
+    CQTKImageManagerIcon* m_pIcon = nullptr;
+};
+
 TEST(RibbonRoundSystemButton, WithoutAnImageTheButtonShowsTheFramesLargeIcon)
 {
     EnsureToolkitServices();
@@ -63,6 +101,55 @@ TEST(RibbonRoundSystemButton, WithoutAnImageTheButtonShowsTheFramesLargeIcon)
         ::DestroyIcon(hLarge);
         ::DestroyIcon(hSmall);
     }
+    ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
+}
+TEST(RibbonRoundSystemButton, AnImageWiderThan32PixelsStandsAloneWithoutThePicture)
+{
+    EnsureToolkitServices();
+    ResourceImagesInstance()->SetIni(L"RIBBON_STYLE_INI");
+    const COLORREF kImage = RGB(20, 160, 20);
+    HICON hIcon = MakeRingedIcon(48, 12, kImage);
+    CQTKImageManagerIcon* pIcon = new CQTKImageManagerIcon(1, 48, 48, nullptr);
+    ASSERT_TRUE(pIcon->SetNormalImage(CQTKImageManagerImageHandle(hIcon, TRUE)));
+    {
+        ribbon_host::RibbonHost host(6);
+        CQTKRibbonThemeResource* pLook = new CQTKRibbonThemeResource(host.m_host.m_pPaintManager);
+        host.UseRibbonPaintManager(pLook);
+        ASSERT_TRUE(host.Create(CRect(30, 30, 830, 630)));
+        CQTKRibbonBar* pRibbon = host.Ribbon();
+        ribbon_host::AddTab(pRibbon, L"Home");
+        pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pRibbon->GetControlTab()->ItemAt(0));
+        ImageSystemButton* pButton = new ImageSystemButton();
+        pRibbon->GetControls()->InsertWithId(pButton, 5100, L"", 0);
+        pRibbon->m_pSystemButton = pButton;
+        host.Relayout();
+        ASSERT_EQ(0, pButton->ResolveStyle()) << "the round button";
+
+        const struct
+        {
+            const char* name;
+            CQTKImageManagerIcon* icon;
+            // A pixel the picture covers and the image's transparent ring leaves alone.
+            COLORREF ringPixel;
+        } rows[] = {
+            {"no image: the picture", nullptr, Part(L"FRAMESYSTEMBUTTON", 0)},
+            {"an image 48 pixels wide: the image alone", pIcon, kBackground},
+        };
+        const CRect rc(0, 0, 50, 50);
+        for (const auto& row : rows) {
+            SCOPED_TRACE(row.name);
+            pButton->m_pIcon = row.icon;
+            DibCanvas canvas(rc.Width(), rc.Height(), kBackground);
+            pLook->DrawSystemButton(CDC::FromHandle(canvas.dc()), pButton, rc);
+            ::GdiFlush();
+            EXPECT_EQ(row.ringPixel, canvas.At(8, 8));
+            if (row.icon)
+                EXPECT_EQ(kImage, canvas.At(25, 25)) << "the image is drawn, centred";
+        }
+        pButton->m_pIcon = nullptr;
+    }
+    pIcon->InternalRelease();
+    ::DestroyIcon(hIcon);
     ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
 }
 }  // namespace
