@@ -6,6 +6,7 @@
 
 #include "ribbon_theme_fixture.h"
 #include "tests/common/desktop_input.h"
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/controls.h"
@@ -95,6 +96,10 @@ TEST(RibbonRoundSystemButton, WithoutAnImageTheButtonShowsTheFramesLargeIcon)
         EXPECT_EQ(kLarge, canvas.At(9, 10));
         EXPECT_EQ(kLarge, canvas.At(39, 40));
         EXPECT_EQ(Part(L"FRAMESYSTEMBUTTON", 0), canvas.At(42, 43));
+        // The whole ribbon as it draws itself, the button in its caption corner.
+        const screen_shots::Shot shot = ribbon_host::DrawBarClient(pRibbon);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", L"round-button-frame-icon").empty());
 
         ::SendMessageW(hFrame, WM_SETICON, ICON_BIG, 0);
         ::SendMessageW(hFrame, WM_SETICON, ICON_SMALL, 0);
