@@ -1,7 +1,8 @@
 // The round application button of the image look: without an image of its own it shows the
 // frame's large icon, the window's big icon drawn at the system's large-icon size over the
 // button's picture, never its small one stretched up; with an image wider than 32 pixels that
-// image stands alone, without the picture.
+// image stands alone, without the picture; on a composited frame the button's image keeps its
+// alpha.
 #include <gtest/gtest.h>
 
 #include "ribbon_theme_fixture.h"
@@ -57,6 +58,22 @@ public:
     CQTKImageManagerIcon* GetImage(int) override { return m_pIcon; }
     CQTKImageManagerIcon* m_pIcon = nullptr;
 };
+
+// Composition entries of the system: composition on, nothing handled by the caption buttons,
+// no glass to extend.
+HRESULT WINAPI HandleNothing(HWND, UINT, WPARAM, LPARAM, LRESULT*)
+{
+    return FALSE;
+}
+HRESULT WINAPI AnswerCompositionOn(BOOL* pEnabled)
+{
+    *pEnabled = TRUE;
+    return S_OK;
+}
+HRESULT WINAPI ExtendNothing(HWND, const MARGINS*)
+{
+    return S_OK;
+}
 
 TEST(RibbonRoundSystemButton, WithoutAnImageTheButtonShowsTheFramesLargeIcon)
 {
@@ -151,6 +168,49 @@ TEST(RibbonRoundSystemButton, AnImageWiderThan32PixelsStandsAloneWithoutThePictu
             if (row.icon)
                 EXPECT_EQ(kImage, canvas.At(25, 25)) << "the image is drawn, centred";
         }
+        pButton->m_pIcon = nullptr;
+    }
+    pIcon->InternalRelease();
+    ::DestroyIcon(hIcon);
+    ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
+}
+TEST(RibbonRoundSystemButton, OnAComposedFrameTheButtonsImageKeepsItsAlpha)
+{
+    EnsureToolkitServices();
+    ResourceImagesInstance()->SetIni(L"RIBBON_STYLE_INI");
+    const COLORREF kImage = RGB(20, 160, 20);
+    HICON hIcon = MakeRingedIcon(32, 0, kImage);
+    CQTKImageManagerIcon* pIcon = new CQTKImageManagerIcon(1, 32, 32, nullptr);
+    ASSERT_TRUE(pIcon->SetNormalImage(CQTKImageManagerImageHandle(hIcon, TRUE)));
+    {
+        ribbon_host::RibbonHost host(6);
+        const QTKDwmFunctionTable composed = {&HandleNothing, &AnswerCompositionOn, &ExtendNothing};
+        struct Restore
+        {
+            QTKDwmFunctionTable previous;
+            ~Restore() { QTKSetDwmFunctions(previous); }
+        } restore{QTKSetDwmFunctions(composed)};
+        CQTKRibbonThemeResource* pLook = new CQTKRibbonThemeResource(host.m_host.m_pPaintManager);
+        host.UseRibbonPaintManager(pLook);
+        ASSERT_TRUE(host.Create(CRect(30, 30, 830, 630)));
+        CQTKRibbonBar* pRibbon = host.Ribbon();
+        ribbon_host::AddTab(pRibbon, L"Home");
+        pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pRibbon->GetControlTab()->ItemAt(0));
+        ImageSystemButton* pButton = new ImageSystemButton();
+        pButton->m_pIcon = pIcon;
+        pRibbon->GetControls()->InsertWithId(pButton, 5100, L"", 0);
+        pRibbon->m_pSystemButton = pButton;
+        host.Relayout();
+        ASSERT_TRUE(pRibbon->IsFrameHookEnabled());
+        ASSERT_TRUE(pLook->IsControlOnGlass(pButton)) << "the button lies in the caption on glass";
+
+        const CRect rc(0, 0, 50, 50);
+        DibCanvas canvas(rc.Width(), rc.Height(), kBackground);
+        pLook->DrawSystemButton(CDC::FromHandle(canvas.dc()), pButton, rc);
+        ::GdiFlush();
+        EXPECT_EQ(kImage, canvas.At(25, 25));
+        EXPECT_EQ(255, canvas.AlphaAt(25, 25)) << "the image is drawn alpha-preserving on glass";
+        EXPECT_FALSE(pIcon->m_bDrawComposited) << "only for the call";
         pButton->m_pIcon = nullptr;
     }
     pIcon->InternalRelease();
