@@ -406,8 +406,12 @@ int CQTKRibbonBar::OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARA
     if (hWnd && TrackingMode != 0) {
         switch (nMessage) {
         case WM_CONTEXTMENU:
-            // The ribbon's context menu belongs to quick-access customisation; meanwhile the
-            // frame's own menu must not open over a tracking ribbon.
+            // The menu key (or Shift+F10) opens the context menu of the control the keyboard is
+            // on, at its top-left corner; the frame's own menu never opens over a tracking ribbon.
+            if (lParam == (LPARAM)-1 && SelectedIndex >= 0 && SelectedIndex < ControlCount()) {
+                CQTKControl* pSelected = ControlAt(SelectedIndex);
+                ShowContextMenu(pSelected->GetRect().TopLeft(), pSelected);
+            }
             return CQTKHookManagerHookAble::HookHandled;
         case WM_MOUSEWHEEL: {
             CQTKMouseManager* pMouseManager = QTKThreadMouseManagerIfAny();
@@ -496,9 +500,12 @@ void CQTKRibbonBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
     if (groupsShown)
         pRibbonPaintManager->FillGroupsArea(pDC, pSelected, m_rcGroups);
 
-    if (m_pControlTab && m_bTabsShown && !m_bBackstageMode && rcIntersect.IntersectRect(m_rcTabs, rcClipBox))
-        if (CQTKTabPaintManager* pTabPaintManager = m_pControlTab->GetPaintManager())
-            pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabs);
+    CQTKTabPaintManager* pTabPaintManager = m_pControlTab ? m_pControlTab->GetPaintManager() : nullptr;
+    // The tab captions underline their mnemonics only while the ribbon shows keyboard cues.
+    if (pTabPaintManager)
+        pTabPaintManager->m_bStripAmpersands = !IsKeyboardCuesVisible();
+    if (pTabPaintManager && m_bTabsShown && !m_bBackstageMode && rcIntersect.IntersectRect(m_rcTabs, rcClipBox))
+        pTabPaintManager->DrawTabControl(m_pControlTab, pDC, m_rcTabs);
 
     if (groupsShown && pSelected && pSelected->GetGroups()) {
         CQTKRibbonGroups* pGroups = pSelected->GetGroups();

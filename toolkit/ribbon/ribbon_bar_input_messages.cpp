@@ -14,6 +14,7 @@
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -269,11 +270,8 @@ void CQTKRibbonBar::UpdateMdiButtons()
 INT_PTR CQTKRibbonTabPopupToolBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
 {
     const INT_PTR nHit = CQTKPopupToolBar::OnToolHitTest(point, pTI);
-    if (nHit == -1 || pTI == nullptr || pTI->cbSize < sizeof(TOOLINFOW))
-        return nHit;
-    // A group control's tooltip goes below the whole groups area, as on the ribbon.
-    CQTKControl* pControl = GetControls() ? GetControls()->ControlFromPoint(point.x, point.y) : nullptr;
-    if (pControl && pControl->RibbonGroup)
-        pTI->rect = m_rcGroups;
+    // A group control's tip goes below the whole groups area, as on the ribbon.
+    if (nHit != -1)
+        QTKRibbonAnchorGroupToolTip(this, pTI, m_rcGroups);
     return nHit;
 }

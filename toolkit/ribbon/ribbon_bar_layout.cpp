@@ -15,6 +15,7 @@
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -742,13 +743,8 @@ INT_PTR CQTKRibbonBar::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
             return nTabHit;
     }
     const INT_PTR nHit = CQTKCommandBar::OnToolHitTest(point, pTI);
-    if (nHit == -1 || !pTI)
-        return nHit;
-    if (pTI->cbSize >= sizeof(TOOLINFOW)) {
-        CQTKControl* pControl = Controls->ControlFromPoint(point.x, point.y);
-        if (pControl && pControl->RibbonGroup)
-            pTI->rect = m_rcGroups;
-    }
+    if (nHit != -1)
+        QTKRibbonAnchorGroupToolTip(this, pTI, m_rcGroups);
     return nHit;
 }
 

@@ -229,15 +229,20 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
         const int nShift = rc.top < 0 ? -rc.top : 0;
         CRect rcCentring = rc;
         rcCentring.OffsetRect(0, nShift);
-        if (pImage) {
+        // An image wider than 32 pixels is a button of the application's own: it stands alone,
+        // without the style's round picture under it.
+        CQTKImageManagerIcon* pIcon = pButton->GetImage(32);
+        const BOOL bImageOnly = pIcon && pIcon->GetWidth() > 32;
+        if (pImage && !bImageOnly) {
             CRect rcPicture = CenteredRect(rcCentring, ScaledPartSize(pImage, 3));
             rcPicture.OffsetRect(0, -nShift);
             DrawPicture(pDC, lpszName, rcPicture, bPopupOpen ? 2 : nSelected ? 1 : 0, 3, kNoMargins, FALSE, FALSE);
         }
-        CQTKImageManagerIcon* pIcon = pButton->GetImage(32);
         if (!pIcon) {
+            // The window's large icon: the button shows it at the large-icon size, where the small
+            // one would come out stretched.
             CWnd* pSite = pButton->GetParent()->ResolveSiteWindow();
-            HICON hIcon = pSite ? CQTKFramePaintManager::FrameSmallIcon(pSite->GetSafeHwnd()) : nullptr;
+            HICON hIcon = pSite ? CQTKFramePaintManager::FrameIcon(pSite->GetSafeHwnd()) : nullptr;
             if (hIcon) {
                 const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
                 ::DrawIconEx(pDC->GetSafeHdc(), (rcCentring.left + rcCentring.right - cx - 1) / 2,
@@ -249,7 +254,12 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
                                                                    rc.Width(), rc.Height());
             const CPoint pt((rcCentring.left + rcCentring.right - size.cx) / 2,
                             (rcCentring.top + rcCentring.bottom - size.cy + DpiScaleVertical(1)) / 2 - nShift);
+            // On glass the image must keep its alpha, or it comes out see-through; the icon is
+            // shared, so the choice holds for this call only.
+            const BOOL bWasComposited = pIcon->m_bDrawComposited;
+            pIcon->m_bDrawComposited = IsControlOnGlass(pButton);
             m_pPaintManager->DrawImage(pDC, pt, size, pIcon, nSelected, bPopupOpen, bEnabled, FALSE, bPopupOpen, FALSE);
+            pIcon->m_bDrawComposited = bWasComposited;
         }
         return;
     }
