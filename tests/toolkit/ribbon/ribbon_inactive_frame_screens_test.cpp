@@ -19,8 +19,13 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "tests/toolkit/ribbon/ribbon_flat_theme_support.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/controls.h"
+#include "toolkit/ribbon/ribbon_backstage_view.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_controls.h"
+#include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_theme_markup.h"
 #include "toolkit/ribbon/ribbon_theme_office2013.h"
@@ -226,7 +231,9 @@ TEST_P(InactiveFrameScreens, TheCaptionFollowsTheActivationOfTheFrame)
 // Into the backstage mode and out of it again, as the backstage view leaves the ribbon: set, then
 // the frame laid out. In the mode the caption shows the two backstage parts split at the pane
 // edge, the rows below it down to the backstage tabs' height the left pane's and the page's
-// colours, and no tab; out of it the active caption and the selected tab are back.
+// colours, and no tab (below that height the ribbon paints nothing in the mode: the backstage view
+// lies over it, so the shot shows black there); out of it the active caption and the selected tab
+// are back.
 class FlatBackstageScreens : public InactiveFrameScreens
 {
 };
@@ -290,6 +297,67 @@ TEST_P(FlatBackstageScreens, TheCaptionAndTabRowShowTheBackstageModeInTheFrame)
                 << screen_shots::hex(shot.at(home.left + 4, home.bottom - 3));
         }
     }
+}
+
+// A real backstage view over the flat look: the mode set while it is open (nothing in the
+// system sets it) with the tab row kept at the height it has outside the mode, so that the ribbon
+// keeps its size; closing the view clears the mode, and the ribbon must show its caption and tabs
+// again, not the picture of the mode it kept.
+TEST_F(InactiveFrameScreens, ClosingTheBackstageViewRepaintsTheRibbonOutOfTheMode)
+{
+    const Look look = kLooks[1];
+    ASSERT_TRUE(look.flat);
+    LookHost host(look);
+    ASSERT_TRUE(host.Create());
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    CQTKRibbonControlSystemButton* pButton = new CQTKRibbonControlSystemButton();
+    pButton->Caption = L"File";
+    pRibbon->GetControls()->InsertControl(pButton, 0);
+    pRibbon->m_pSystemButton = pButton;
+    CQTKRibbonBackstageView* pView = new CQTKRibbonBackstageView();
+    pView->CommandBars = &host.m_host.Manager();
+    pButton->SetCommandBar(pView);
+    pView->InternalRelease();  // the button keeps it
+    host.m_host.Relayout();
+    host.m_host.m_host.Activate();
+
+    ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
+    desktop_input::PumpFor(100);
+    ASSERT_NE(nullptr, pView->GetSafeHwnd());
+    const int paneEdge = DpiScaleHorizontal(160);
+    pRibbon->m_nBackstagePaneEdge = paneEdge;
+    pRibbon->m_nBackstageTabsHeight = pRibbon->RibbonPaintManager()->TabsHeightBase;
+    pRibbon->m_bBackstageMode = TRUE;
+    host.m_host.Relayout();
+    const COLORREF backstageRight = PartColor(look, qtkRibbonPartCaptionBackstageRight);
+    {
+        const screen_shots::Shot shot = host.Shot(L"backstage_view_open");
+        ASSERT_FALSE(shot.empty());
+        const RECT caption = host.InShot(shot, pRibbon->m_rcCaption);
+        const int middle = (caption.left + caption.right) / 2;
+        const RECT right = {middle + 80, caption.bottom - 4, middle + 140, caption.bottom - 2};
+        ASSERT_GT(screen_shots::share(shot, right, backstageRight, 1), 0.9)
+            << screen_shots::hex(screen_shots::dominant(shot, right));
+    }
+    const CRect rcRibbon = host.m_host.RibbonRectInFrame();
+
+    pView->Close();
+    desktop_input::PumpFor(100);
+    ASSERT_EQ(nullptr, pView->GetSafeHwnd());
+    ASSERT_FALSE(pRibbon->m_bBackstageMode);
+    ASSERT_EQ(rcRibbon, host.m_host.RibbonRectInFrame()) << "the ribbon kept its size";
+    const screen_shots::Shot shot = host.Shot(L"backstage_view_closed");
+    ASSERT_FALSE(shot.empty());
+    const RECT caption = host.InShot(shot, pRibbon->m_rcCaption);
+    const int middle = (caption.left + caption.right) / 2;
+    const RECT right = {middle + 80, caption.bottom - 4, middle + 140, caption.bottom - 2};
+    EXPECT_GT(screen_shots::share(shot, right, PartColor(look, qtkRibbonPartCaptionActive), 1), 0.9)
+        << screen_shots::hex(screen_shots::dominant(shot, right));
+    EXPECT_FALSE(screen_shots::contains(shot, backstageRight, 1));
+    const RECT home = host.InShot(shot, host.m_pHome->GetRect());
+    const COLORREF tabFace = IniColor(L"CommandBars.Ribbon.TabContext", L"ColorNoneBack");
+    EXPECT_TRUE(screen_shots::similar(tabFace, shot.at(home.left + 4, home.bottom - 3), 1))
+        << screen_shots::hex(shot.at(home.left + 4, home.bottom - 3));
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InactiveFrameScreens, ::testing::ValuesIn(kLooks),
