@@ -1,9 +1,10 @@
 // The host frame losing the activation to another top-level window: the frame hook learns it
 // through the real activation messages (not a WM_NCACTIVATE sent by the test), and the ribbon's
 // caption band, which the ribbon look paints inside the ribbon window, must follow, in the markup
-// look and in the flat looks. The flat looks' backstage mode in the same frame. Each look reads its
-// fixture archive, where each part paints a colour of its own. The shots are taken as the frame
-// stands: a shot that brought the frame to the front would activate it again.
+// look and in the flat looks. The flat looks' backstage mode in the same frame, set directly and
+// left by closing a real backstage view. Each look reads its fixture archive, where each part
+// paints a colour of its own. The shots are taken as the frame stands: a shot that brought the
+// frame to the front would activate it again.
 // Screens under build/artefacts/screens/ribbon/inactive/.
 #include <gtest/gtest.h>
 
