@@ -102,7 +102,7 @@ std::vector<COLORREF> grab(const RECT& rect)
 
 } // namespace
 
-Shot capture(HWND window, DWORD settleMs)
+Shot capture(HWND window, DWORD settleMs, Activation activation)
 {
     Shot shot;
     if (!IsWindow(window))
@@ -111,10 +111,12 @@ Shot capture(HWND window, DWORD settleMs)
     // before the display's focus makes it the foreground window, so its WM_NCACTIVATE says
     // "inactive", and when the focus arrives nothing is sent because the window is already the
     // active one. Windows sends TRUE; the shot shows what a user sees there.
-    SetForegroundWindow(window);
-    if (GetForegroundWindow() == window) {
-        DWORD_PTR answer = 0;
-        SendMessageTimeoutW(window, WM_NCACTIVATE, TRUE, 0, SMTO_NORMAL, 2000, &answer);
+    if (activation == Activation::bringToFront) {
+        SetForegroundWindow(window);
+        if (GetForegroundWindow() == window) {
+            DWORD_PTR answer = 0;
+            SendMessageTimeoutW(window, WM_NCACTIVATE, TRUE, 0, SMTO_NORMAL, 2000, &answer);
+        }
     }
     RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(settleMs);

@@ -22,8 +22,11 @@ struct Shot {
 
 // Repaints the window with its frame and children (RedrawWindow with RDW_FRAME, RDW_INVALIDATE,
 // RDW_ALLCHILDREN and RDW_UPDATENOW), waits settleMs and copies its window rectangle from the
-// screen. Empty when the window is gone or has no size.
-Shot capture(HWND window, DWORD settleMs = 250);
+// screen. Empty when the window is gone or has no size. By default the window is made the
+// foreground one first, as the user who works with it has it; a shot of a window that another
+// window took the activation from takes it as it stands, or the shot itself would activate it.
+enum class Activation { bringToFront, asItStands };
+Shot capture(HWND window, DWORD settleMs = 250, Activation activation = Activation::bringToFront);
 
 // build/artefacts/screens/<program>/<style>/<page>.png; writes the shot there and returns the
 // path (empty when it could not be written).

@@ -841,9 +841,11 @@ void CQTKRibbonBackstageView::OnDestroy()
     ActivateTab(nullptr, FALSE);
     if (CQTKRibbonControlSystemButton* pButton = m_pSystemButton) {
         pButton->SetPopupOpen(FALSE);
+        // A whole redraw, not an invalidation: the ribbon keeps the picture it painted in the
+        // backstage mode, and a bar that keeps the same size would show that picture again.
         if (CQTKCommandBar* pBar = pButton->Parent)
             if (pBar->GetSafeHwnd())
-                pBar->Invalidate(FALSE);
+                pBar->Redraw(nullptr, FALSE);
         if (CQTKCommandBars* pManager = FindCommandBars())
             pManager->RecalcFrameLayout(FALSE);
     }

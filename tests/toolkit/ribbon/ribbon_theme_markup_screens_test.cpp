@@ -2,8 +2,8 @@
 // command-bar look that owns it (id 11), over the fixture archive in which every part paints a
 // colour of its own: the colour found at a place tells which part was drawn there. Active, with a
 // contextual tab, minimised, and with the application button's popup open. Saved under
-// build/artefacts/screens/ribbon/markup/. Not checked here: an inactive frame (its caption still
-// shows the active part after another window took the activation).
+// build/artefacts/screens/ribbon/markup/. The frame losing the activation is checked with the
+// flat looks in ribbon_inactive_frame_screens_test.cpp.
 #include <gtest/gtest.h>
 
 #include <string>

@@ -134,7 +134,9 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
     for (BOOL bActive : {TRUE, FALSE}) {
         ::SendMessageW(host.FrameHwnd(), WM_NCACTIVATE, bActive, 0);
         desktop_input::PumpFor(60);
-        const screen_shots::Shot shot = screen_shots::capture(host.FrameHwnd());
+        // Taken as the frame stands: bringing it to the front would activate it again.
+        const screen_shots::Shot shot = screen_shots::capture(
+            host.FrameHwnd(), 250, bActive ? screen_shots::Activation::bringToFront : screen_shots::Activation::asItStands);
         ASSERT_FALSE(shot.empty());
         screen_shots::save(shot, L"ribbon", folder, bActive ? L"active" : L"inactive");
 
