@@ -226,6 +226,62 @@ TEST_F(ResourceRibbonComposited, TheCaptionIsBlackForTheGlassAndAFlatFramesPictu
     }
 }
 
+// The system draws a composited frame's activation itself, but the ribbon draws the caption's
+// text and the looks read the frame's active state: the state must follow the frame and the
+// ribbon must be painted again, while the message still reaches the frame's own procedure.
+TEST_F(ResourceRibbonComposited, OnGlassTheRibbonFollowsTheFramesActivationAndPaintsAgain)
+{
+    SetComposition(TRUE);
+    CQTKCommandBarsFrameHook* pHook = m_host->m_host.Hook();
+    ASSERT_TRUE(pHook->IsDwmEnabled());
+    const HWND hFrame = m_host->FrameHwnd();
+    const HWND hRibbon = m_pRibbon->GetSafeHwnd();
+    ::UpdateWindow(hRibbon);
+    const CRect rcTabs = m_pRibbon->m_rcTabs;
+    const CPoint probe(m_pRibbon->m_rcCaption.right - 10, rcTabs.top);
+    const COLORREF kMark = RGB(7, 9, 11);
+
+    const struct
+    {
+        const char* what;
+        WPARAM active;
+        BOOL repaint;  // the state changed: the ribbon paints again
+    } rows[] = {
+        {"deactivated", FALSE, TRUE},
+        {"deactivated again", FALSE, FALSE},
+        {"activated", TRUE, TRUE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        // A mark over the ribbon on the screen that only the ribbon's painting removes.
+        HDC hDC = ::GetDC(hRibbon);
+        CRect rcClient;
+        ::GetClientRect(hRibbon, &rcClient);
+        HBRUSH hMark = ::CreateSolidBrush(kMark);
+        ::FillRect(hDC, &rcClient, hMark);
+        ::DeleteObject(hMark);
+        ::GdiFlush();
+        ASSERT_EQ(kMark, ::GetPixel(hDC, probe.x, probe.y));
+        ::ValidateRect(hRibbon, nullptr);
+        const int seen = m_host->m_host.m_frame.Count(WM_NCACTIVATE);
+
+        ::SendMessageW(hFrame, WM_NCACTIVATE, row.active, 0);
+
+        EXPECT_EQ(row.active, (WPARAM)!!pHook->IsActive());
+        EXPECT_EQ(row.active, (WPARAM)!!m_pRibbon->FrameHookActiveFlag());
+        EXPECT_EQ(seen + 1, m_host->m_host.m_frame.Count(WM_NCACTIVATE)) << "the frame's own handling runs";
+        ::GdiFlush();
+        const COLORREF shown = ::GetPixel(hDC, probe.x, probe.y);
+        if (row.repaint)
+            EXPECT_EQ(GlassPictureRow(kBands * kBandRows - rcTabs.Height()), shown) << screen_shots::hex(shown);
+        else
+            EXPECT_EQ(kMark, shown) << "nothing changed, nothing painted";
+        ::ReleaseDC(hRibbon, hDC);
+        ::InvalidateRect(hRibbon, nullptr, FALSE);
+        ::UpdateWindow(hRibbon);
+    }
+}
+
 // ---- The host frame on the screen -----------------------------------------------------------------
 
 // A rectangle of a window's client area in the shot of the frame.
