@@ -350,4 +350,52 @@ TEST_F(ResourceRibbonComposited, TheHostFrameShowsTheRibbonReachingIntoTheCompos
             << "mostly " << screen_shots::hex(screen_shots::dominant(shot, rcGroupsRight));
     }
 }
+// Contextual tabs on glass: their headers' pictures in the caption, their runs' backgrounds over
+// the flat frame's tab-row picture.
+TEST_F(ResourceRibbonComposited, ContextualHeadersAndRunsShowOnTheCompositedCaptionAndTabRow)
+{
+    CQTKRibbonTab* pDesign = ribbon_host::AddTab(m_pRibbon, L"Design");
+    pDesign->ContextColor = 1;
+    pDesign->ContextCaption = L"Table Tools";
+    CQTKRibbonTab* pFormat = ribbon_host::AddTab(m_pRibbon, L"Format");
+    pFormat->ContextColor = 3;
+    pFormat->ContextCaption = L"Chart";
+    SetComposition(TRUE);
+    ASSERT_TRUE(m_pRibbon->IsFrameHookEnabled());
+    CQTKRibbonTabContextHeaders* pHeaders = m_pRibbon->m_pContextHeaders;
+    ASSERT_NE(nullptr, pHeaders);
+    ASSERT_EQ(2, pHeaders->GetSize());
+    const CRect rcBlue = pHeaders->GetAt(0)->m_rcRect, rcGreen = pHeaders->GetAt(1)->m_rcRect;
+    ASSERT_LT(rcBlue.top, m_pRibbon->m_rcTabs.top) << "the headers sit in the caption";
+
+    const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
+    ASSERT_FALSE(shot.empty());
+    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"dwm", L"contextual").empty());
+    const HWND hRibbon = m_pRibbon->GetSafeHwnd();
+    const CRect rcDesign = pDesign->GetRect(), rcFormat = pFormat->GetRect();
+    const struct
+    {
+        const char* what;
+        CRect area;  // in the ribbon's client
+        COLORREF colour;
+    } probes[] = {
+        // The headers' top rows, above their text (a one-tab header is filled by its text).
+        {"blue header", CRect(rcBlue.left + 2, std::max<int>(rcBlue.top, 0) + 1, rcBlue.right - 2,
+                              std::max<int>(rcBlue.top, 0) + 3),
+         Part(L"CONTEXTTABBLUEHEADER", 0)},
+        {"green header", CRect(rcGreen.left + 2, std::max<int>(rcGreen.top, 0) + 1, rcGreen.right - 2,
+                               std::max<int>(rcGreen.top, 0) + 3),
+         Part(L"CONTEXTTABGREENHEADER", 0)},
+        // Unselected contextual tabs show their run's background, not the glass picture.
+        {"blue run", CRect(rcDesign.left + 3, rcDesign.top + 4, rcDesign.left + 7, rcDesign.bottom - 3),
+         Part(L"CONTEXTTABBLUEBACKGROUND", 0)},
+        {"green run", CRect(rcFormat.right - 7, rcFormat.top + 4, rcFormat.right - 3, rcFormat.bottom - 3),
+         Part(L"CONTEXTTABGREENBACKGROUND", 0)},
+    };
+    for (const auto& probe : probes) {
+        const RECT area = InShot(shot, hRibbon, probe.area);
+        EXPECT_GE(screen_shots::share(shot, area, probe.colour, 2), 0.9)
+            << probe.what << ": mostly " << screen_shots::hex(screen_shots::dominant(shot, area));
+    }
+}
 }  // namespace
