@@ -158,17 +158,24 @@ TEST_F(ResourceRibbonComposited, TheCaptionIsBlackForTheGlassAndAFlatFramesPictu
         const char* what;
         BOOL composited;
         BOOL flat;
+        BOOL inactive;  // another window holds the activation
     } rows[] = {
-        {"composited, flat frame", TRUE, TRUE},
-        {"composited, framed", TRUE, FALSE},
-        {"drawn frame, flat", FALSE, TRUE},
-        {"drawn frame, framed", FALSE, FALSE},
-        {"composited again, flat frame", TRUE, TRUE},
+        {"composited, flat frame", TRUE, TRUE, FALSE},
+        {"composited, flat frame, inactive: still the glass picture", TRUE, TRUE, TRUE},
+        {"composited, framed", TRUE, FALSE, FALSE},
+        {"composited, framed, inactive", TRUE, FALSE, TRUE},
+        {"drawn frame, flat", FALSE, TRUE, FALSE},
+        {"drawn frame, flat, inactive", FALSE, TRUE, TRUE},
+        {"drawn frame, framed", FALSE, FALSE, FALSE},
+        {"composited again, flat frame", TRUE, TRUE, FALSE},
     };
+    const COLORREF kInactiveFace = RGB(181, 183, 185);
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         UseStyle(row.flat ? L"RIBBON_STYLE_INI" : L"RIBBON_STYLE3_INI");
         SetComposition(row.composited);
+        ::SendMessageW(m_host->FrameHwnd(), WM_NCACTIVATE, row.inactive ? FALSE : TRUE, 0);
+        ASSERT_EQ(!row.inactive, !!m_pRibbon->FrameHookActiveFlag());
         ASSERT_EQ(row.composited, !!m_host->m_host.Hook()->IsDwmEnabled());
         ASSERT_EQ(row.composited, !!m_pRibbon->IsFrameHookEnabled());
         ASSERT_EQ(row.flat, !!m_pTheme->FlatFrame);
@@ -207,10 +214,12 @@ TEST_F(ResourceRibbonComposited, TheCaptionIsBlackForTheGlassAndAFlatFramesPictu
             EXPECT_EQ(kRibbonFace, canvas->At(x, rcTabs.top));
             EXPECT_EQ(kRibbonFace, canvas->At(x, rcTabs.bottom - 1));
         } else {
-            // The drawn frame's caption strip: its right end, active.
-            EXPECT_EQ(Part(L"FRAMETOPRIGHT", 0), canvas->At(x, rcTabs.top - 1));
-            EXPECT_EQ(kRibbonFace, canvas->At(x, rcTabs.top));
-            EXPECT_EQ(kRibbonFace, canvas->At(x, rcTabs.bottom - 1));
+            // The drawn frame's caption strip: its right end, by activation; a flat frame's tab
+            // row takes the inactive face.
+            const COLORREF tabRow = row.flat && row.inactive ? kInactiveFace : kRibbonFace;
+            EXPECT_EQ(Part(L"FRAMETOPRIGHT", row.inactive ? 1 : 0), canvas->At(x, rcTabs.top - 1));
+            EXPECT_EQ(tabRow, canvas->At(x, rcTabs.top));
+            EXPECT_EQ(tabRow, canvas->At(x, rcTabs.bottom - 1));
         }
         EXPECT_EQ(kRibbonFace, canvas->At(x, rcTabs.bottom)) << "below the tab row";
 
