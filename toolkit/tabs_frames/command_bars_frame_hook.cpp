@@ -757,8 +757,16 @@ int CQTKCommandBarsFrameHook::DispatchHookMessage(HWND hWnd, UINT nMessage, WPAR
         lResult = HitTestCaption(lParam);
         return HookHandled;
     case WM_NCACTIVATE:
-        if (m_bDwmEnabled)
+        if (m_bDwmEnabled) {
+            // The system draws the composited frame's activation; the ribbon's caption text and
+            // the looks' inactive faces still follow the state kept here.
+            const BOOL active = ActivationOf(wParam);
+            if (active != m_bActive) {
+                m_bActive = active;
+                RedrawCaptionBars();
+            }
             break;
+        }
         if (!::IsWindowVisible(hWnd)) {
             m_bActive = wParam ? TRUE : FALSE;
             return HookNotHandled;
@@ -973,13 +981,8 @@ LRESULT CQTKCommandBarsFrameHook::HitTestCaption(LPARAM lParam)
 void CQTKCommandBarsFrameHook::OnNcActivate(WPARAM wParam, LPARAM, LRESULT& lResult)
 {
     const HWND hWnd = m_hwndFrame;
-    BOOL active = wParam ? TRUE : FALSE;
-    CWnd* window = CWnd::FromHandlePermanent(hWnd);
-    if (window && (window->m_nFlags & WF_STAYACTIVE))
-        active = TRUE;
+    const BOOL active = ActivationOf(wParam);
     const BOOL enabled = ::IsWindowEnabled(hWnd);
-    if (!enabled)
-        active = FALSE;
 
     // The default draws the system's caption and, with a sizing border, its frame: without the
     // border it draws less that the theme then paints over.
@@ -996,18 +999,34 @@ void CQTKCommandBarsFrameHook::OnNcActivate(WPARAM wParam, LPARAM, LRESULT& lRes
     if (active != m_bActive) {
         m_bActive = active;
         UpdateCaptionButtons();
-        if (CQTKCommandBar* ribbon = AttachedRibbon()) {
-            ribbon->Redraw(nullptr, FALSE);
-            if (ribbon->GetSafeHwnd())
-                ::UpdateWindow(ribbon->GetSafeHwnd());
-        }
-        if (m_pMenuTitleBar) {
-            m_pMenuTitleBar->Redraw(nullptr, FALSE);
-            if (m_pMenuTitleBar->GetSafeHwnd())
-                ::UpdateWindow(m_pMenuTitleBar->GetSafeHwnd());
-        }
+        RedrawCaptionBars();
     }
     RedrawFrame();
+}
+
+BOOL CQTKCommandBarsFrameHook::ActivationOf(WPARAM wParam) const
+{
+    BOOL active = wParam ? TRUE : FALSE;
+    CWnd* window = CWnd::FromHandlePermanent(m_hwndFrame);
+    if (window && (window->m_nFlags & WF_STAYACTIVE))
+        active = TRUE;
+    if (!::IsWindowEnabled(m_hwndFrame))
+        active = FALSE;
+    return active;
+}
+
+void CQTKCommandBarsFrameHook::RedrawCaptionBars()
+{
+    if (CQTKCommandBar* ribbon = AttachedRibbon()) {
+        ribbon->Redraw(nullptr, FALSE);
+        if (ribbon->GetSafeHwnd())
+            ::UpdateWindow(ribbon->GetSafeHwnd());
+    }
+    if (m_pMenuTitleBar) {
+        m_pMenuTitleBar->Redraw(nullptr, FALSE);
+        if (m_pMenuTitleBar->GetSafeHwnd())
+            ::UpdateWindow(m_pMenuTitleBar->GetSafeHwnd());
+    }
 }
 
 void CQTKCommandBarsFrameHook::TrackCaptionButton(CQTKControl* pButton)

@@ -177,6 +177,10 @@ private:
     BOOL OnNcCalcSize(WPARAM wParam, LPARAM lParam, LRESULT& lResult);
     LRESULT HitTestCaption(LPARAM lParam);
     void OnNcActivate(WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    // The active state WM_NCACTIVATE asks for: kept while the frame stays active, off while disabled.
+    BOOL ActivationOf(WPARAM wParam) const;
+    // The ribbon and the menu-title bar paint the caption: both are painted again at once.
+    void RedrawCaptionBars();
     void TrackCaptionButton(CQTKControl* pButton);
     int DispatchHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
 

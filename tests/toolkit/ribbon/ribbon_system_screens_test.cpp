@@ -102,7 +102,7 @@ TEST_P(RibbonSystemPopupScreens, ThePopupShowsItsColumnsListAndBottomButtons)
             // Left of the list the style's popup picture fills the menu column.
             const RECT leftColumn = {shot.client.left + 8, shot.client.top + 20, pList->GetRect().left - 4,
                                      shot.client.top + 24};
-            EXPECT_GT(screen_shots::share(shot, leftColumn, RGB(190, 130, 30), 2), 0.5);
+            EXPECT_GT(screen_shots::share(shot, leftColumn, ribbon_fixture::Part(L"RIBBONSYSTEMMENU", 0), 2), 0.5);
         }
         {
             // The round button the popup covers stays visible: its picture's popup-open part is
