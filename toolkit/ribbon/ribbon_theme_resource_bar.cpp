@@ -249,7 +249,11 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
                                                                    rc.Width(), rc.Height());
             const CPoint pt((rcCentring.left + rcCentring.right - size.cx) / 2,
                             (rcCentring.top + rcCentring.bottom - size.cy + DpiScaleVertical(1)) / 2 - nShift);
+            // On glass plain GDI leaves the alpha empty: the icon is drawn the composited way for this
+            // one drawing, since the same icon shows elsewhere off glass.
+            pIcon->m_bDrawComposited = IsControlOnGlass(pButton);
             m_pPaintManager->DrawImage(pDC, pt, size, pIcon, nSelected, bPopupOpen, bEnabled, FALSE, bPopupOpen, FALSE);
+            pIcon->m_bDrawComposited = FALSE;
         }
         return;
     }
