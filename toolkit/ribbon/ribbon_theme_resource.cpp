@@ -172,8 +172,9 @@ void CQTKRibbonThemeResource::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupB
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
-            const CRect rcColumn(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom);
-            pDC->FillSolidRect(rcColumn, RibbonColor(L"RecentFileListBackground", COLORREF(-1)));
+            // The column between the popup's borders: the bottom border keeps the menu picture
+            // under the command buttons that stand in it.
+            pDC->FillSolidRect(pControl->RowRect, RibbonColor(L"RecentFileListBackground", COLORREF(-1)));
             break;
         }
     }
