@@ -249,11 +249,12 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
                                                                    rc.Width(), rc.Height());
             const CPoint pt((rcCentring.left + rcCentring.right - size.cx) / 2,
                             (rcCentring.top + rcCentring.bottom - size.cy + DpiScaleVertical(1)) / 2 - nShift);
-            // On glass plain GDI leaves the alpha empty: the icon is drawn the composited way for this
-            // one drawing, since the same icon shows elsewhere off glass.
+            // On glass the image must keep its alpha, or it comes out see-through; the icon is
+            // shared, so the choice holds for this call only.
+            const BOOL bWasComposited = pIcon->m_bDrawComposited;
             pIcon->m_bDrawComposited = IsControlOnGlass(pButton);
             m_pPaintManager->DrawImage(pDC, pt, size, pIcon, nSelected, bPopupOpen, bEnabled, FALSE, bPopupOpen, FALSE);
-            pIcon->m_bDrawComposited = FALSE;
+            pIcon->m_bDrawComposited = bWasComposited;
         }
         return;
     }
