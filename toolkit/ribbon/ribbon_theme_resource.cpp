@@ -182,11 +182,12 @@ void CQTKRibbonThemeResource::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupB
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
         CQTKControl* pControl = pControls->ControlAt(i);
         if (pControl->Wrap) {
-            const CRect rcColumn(pControl->GetRect().left, pControl->GetRect().top, rcClient.right, rcClient.bottom);
-            // Without a colour of its own the column takes the ribbon's face, as in the system
-            // look, rather than the unset colour that paints it black under black text.
+            // The column between the popup's borders: the bottom border keeps the menu picture
+            // under the command buttons that stand in it. Without a colour of its own the column
+            // takes the ribbon's face, as in the system look, rather than the unset colour that
+            // paints it black under black text.
             const COLORREF clrColumn = RibbonColor(L"RecentFileListBackground", COLORREF(-1));
-            pDC->FillSolidRect(rcColumn, clrColumn != COLORREF(-1) ? clrColumn : RibbonFace);
+            pDC->FillSolidRect(pControl->RowRect, clrColumn != COLORREF(-1) ? clrColumn : RibbonFace);
             break;
         }
     }

@@ -1,18 +1,22 @@
-// The round application button of the markup look on a composited caption: its icon is drawn the
-// glass way (opaque alpha written with its colours, which plain GDI leaves empty and a composited
-// frame would show as holes) while the button lies on glass, and the plain way otherwise; the icon
-// is left as it was found.
+// The round application button on a composited caption, under the markup look and the image look:
+// its icon is drawn the glass way (opaque alpha written with its colours, which plain GDI leaves
+// empty and a composited frame would show as holes) while the button lies on glass, and the plain
+// way otherwise; the icon is left as it was found.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
+#include <string>
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 #include "toolkit/ribbon/ribbon_theme_markup.h"
+#include "toolkit/ribbon/ribbon_theme_resource.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -59,14 +63,41 @@ HICON MakeTwoColourIcon()
     ::DeleteObject(hMask);
     return hIcon;
 }
-}  // namespace
 
-TEST(MarkupSystemButtonGlass, TheRoundButtonsIconIsDrawnTheGlassWayExactlyWhileTheButtonIsOnGlass)
+// A ribbon look, with the style its pictures come from (null: it needs none).
+struct Look
+{
+    const char* name;
+    LPCWSTR lpszIni;
+    CQTKRibbonPaintManager* (*make)(CQTKPaintManager* pOwner);
+};
+
+const Look kLooks[] = {
+    {"Markup", nullptr, [](CQTKPaintManager* p) -> CQTKRibbonPaintManager* {
+         return new CQTKRibbonThemeOffice2007System(p);
+     }},
+    {"Image", L"RIBBON_STYLE_INI", [](CQTKPaintManager* p) -> CQTKRibbonPaintManager* {
+         return new CQTKRibbonThemeResource(p);
+     }},
+};
+
+void PrintTo(const Look& look, std::ostream* os)
+{
+    *os << look.name;
+}
+
+class SystemButtonGlass : public ::testing::TestWithParam<Look>
+{
+};
+
+TEST_P(SystemButtonGlass, TheRoundButtonsIconIsDrawnTheGlassWayExactlyWhileTheButtonIsOnGlass)
 {
     EnsureToolkitServices();
+    const Look& look = GetParam();
+    ResourceImagesInstance()->SetIni(look.lpszIni ? look.lpszIni : L"NO_RIBBON_STYLE_INI");
     CQTKPaintManager* pOwner = CQTKPaintManager::CreateTheme(0);
     pOwner->RefreshMetrics();
-    CQTKRibbonThemeOffice2007System* pTheme = new CQTKRibbonThemeOffice2007System(pOwner);
+    CQTKRibbonPaintManager* pTheme = look.make(pOwner);
     pTheme->RefreshMetrics();
 
     GlassTestHook hook;
@@ -125,4 +156,9 @@ TEST(MarkupSystemButtonGlass, TheRoundButtonsIconIsDrawnTheGlassWayExactlyWhileT
     pTheme->InternalRelease();
     pOwner->InternalRelease();
     ::DestroyIcon(hIcon);
+    ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, SystemButtonGlass, ::testing::ValuesIn(kLooks),
+                         [](const ::testing::TestParamInfo<Look>& info) { return std::string(info.param.name); });
+}  // namespace
