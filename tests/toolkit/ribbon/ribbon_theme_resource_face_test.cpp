@@ -184,9 +184,12 @@ TEST_F(RibbonThemeResourceFaceHost, TheApplicationPopupsSecondColumnTakesTheKept
     CQTKRibbonSystemPopupBar* pPopup = new CQTKRibbonSystemPopupBar();
     pPopup->CommandBars = &m_host->Manager();
     pPopup->GetControls()->SetCommandBars(&m_host->Manager());
-    for (const wchar_t* caption : {L"&New", L"&Open", L"Recent"})
+    for (const wchar_t* caption : {L"&New", L"&Open", L"&Save"})
         pPopup->GetControls()->Add(qtkControlButton, 4000 + pPopup->ControlCount())->AssignCaption(caption);
-    CQTKControl* pSecond = pPopup->ControlAt(2);
+    // The list caption starts the second column, where the recent files stand.
+    CQTKControl* pSecond = pPopup->GetControls()->InsertWithId(new CQTKRibbonControlSystemPopupBarListCaption(),
+                                                               4100, L"", -1, FALSE);
+    pSecond->AssignCaption(L"Recent");
     pButton->SetCommandBar(pPopup);
     pPopup->InternalRelease();
     m_host->Relayout();
@@ -195,26 +198,26 @@ TEST_F(RibbonThemeResourceFaceHost, TheApplicationPopupsSecondColumnTakesTheKept
     ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
     desktop_input::PumpFor(100);
     ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
-    // Plain buttons are laid out in one column; the drawing reads the flag that a control starting
-    // a second column (the recent-file list) carries.
-    pSecond->Wrap = TRUE;
+    ASSERT_TRUE(pSecond->Wrap) << "the list caption starts the second column";
+    const CRect rcColumn = pSecond->RowRect;
     const screen_shots::Shot shot = ribbon_host::DrawBarClient(pPopup, kBackground);
-    pSecond->Wrap = FALSE;
     pButton->SetPopupOpen(FALSE);
     desktop_input::PumpFor(20);
     ASSERT_FALSE(shot.empty());
     EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"no_face", L"application_popup").empty());
 
-    // The column runs from its first control to the client's right and bottom: sampled below that
-    // control, clear of its text; left of the column the popup's picture shows.
+    // The column, sampled below its caption and clear of the caption's text; the popup's left border
+    // keeps its picture.
     const CRect rcSecond = pSecond->GetRect();
     ASSERT_GT(rcSecond.left, 2);
-    ASSERT_GT(shot.client.bottom, rcSecond.bottom + 6);
+    ASSERT_GT(rcColumn.bottom, rcSecond.bottom + 6);
     const RECT column = {rcSecond.left + 4, rcSecond.bottom + 1, rcSecond.right - 4, rcSecond.bottom + 5};
     EXPECT_GE(screen_shots::share(shot, column, face, 2), 0.9)
         << "mostly " << screen_shots::hex(screen_shots::dominant(shot, column));
     EXPECT_LT(screen_shots::share(shot, column, kBlack, 8), 0.05);
-    const RECT beside = {0, rcSecond.top + 2, rcSecond.left, rcSecond.bottom - 2};
+    const CRect rcBorders = pPopup->GetBorders();
+    ASSERT_GT(rcBorders.left, 0);
+    const RECT beside = {0, rcSecond.top + 2, rcBorders.left, rcSecond.bottom - 2};
     EXPECT_GE(screen_shots::share(shot, beside, Part(L"RIBBONSYSTEMMENU", 0), 2), 0.9)
         << "mostly " << screen_shots::hex(screen_shots::dominant(shot, beside));
 }

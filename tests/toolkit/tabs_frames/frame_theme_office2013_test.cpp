@@ -13,6 +13,7 @@
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/markup/core/brushes.h"
+#include "toolkit/markup/core/element_layout.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/core/static_extension.h"
 #include "toolkit/tabs_frames/frame_shadow.h"
@@ -378,10 +379,13 @@ TEST_F(Office2013Frame, AnAccentChangeReloadsThePartsAndRefreshesTheOwner)
     ASSERT_TRUE(frame->m_bFramePartsLoaded);
     CQTKMarkupUIElement* before = frame->m_pButtonClose->GetElement();
     ASSERT_NE(nullptr, before);
+    // Held, so that the reloaded part cannot be built in the memory the old one leaves.
+    before->AddRef();
     EXPECT_EQ(RGB(0x10, 0x20, 0x30), frame->GetFrameColor(QTKFrameCaptionActive));
 
     ambient.Set(0, (long)RGB(0x70, 0x60, 0x50));
     EXPECT_NE(before, frame->m_pButtonClose->GetElement()) << "reloaded with force";
+    before->Release();
     EXPECT_EQ(RGB(0x70, 0x60, 0x50), frame->GetFrameColor(QTKFrameCaptionActive)) << "the owner refreshed";
     // Another ambient value does nothing to the parts.
     CQTKMarkupUIElement* after = frame->m_pButtonClose->GetElement();
