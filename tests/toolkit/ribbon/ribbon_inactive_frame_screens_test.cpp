@@ -4,7 +4,8 @@
 // look and in the flat looks. The flat looks' backstage mode in the same frame, set directly and
 // left by closing a real backstage view. Each look reads its fixture archive, where each part
 // paints a colour of its own. The shots are taken as the frame stands: a shot that brought the
-// frame to the front would activate it again.
+// frame to the front would activate it again. The flat looks' text "File" button in the tab row,
+// plain and after a backstage view it opened closed.
 // Screens under build/artefacts/screens/ribbon/inactive/.
 #include <gtest/gtest.h>
 
@@ -359,6 +360,69 @@ TEST_F(InactiveFrameScreens, ClosingTheBackstageViewRepaintsTheRibbonOutOfTheMod
     const COLORREF tabFace = IniColor(L"CommandBars.Ribbon.TabContext", L"ColorNoneBack");
     EXPECT_TRUE(screen_shots::similar(tabFace, shot.at(home.left + 4, home.bottom - 3), 1))
         << screen_shots::hex(shot.at(home.left + 4, home.bottom - 3));
+}
+
+// The flat looks' "File" button is a text button: the system-menu part with the caption, in the
+// tab row at the ribbon's left, in a plain shot and again after a real backstage view it opened
+// closed (the view leaves the button's popup state, the ribbon's mode and its layout behind it
+// when it goes).
+TEST_F(InactiveFrameScreens, TheFlatLooksFileButtonShowsItsCaptionInTheTabRow)
+{
+    const Look look = kLooks[1];
+    ASSERT_TRUE(look.flat);
+    struct Case
+    {
+        const char* name;
+        const wchar_t* page;
+        bool openTheView;
+    };
+    const Case cases[] = {{"plain", L"file_button", false},
+                          {"after the backstage view closed", L"file_button_after_backstage", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LookHost host(look);
+        ASSERT_TRUE(host.Create());
+        CQTKRibbonBar* pRibbon = host.Ribbon();
+        CQTKRibbonControlSystemButton* pButton = new CQTKRibbonControlSystemButton();
+        pButton->Caption = L"File";
+        pButton->Style = qtkButtonCaption;
+        pRibbon->GetControls()->InsertControl(pButton, 0);
+        pRibbon->m_pSystemButton = pButton;
+        CQTKRibbonBackstageView* pView = new CQTKRibbonBackstageView();
+        pView->CommandBars = &host.m_host.Manager();
+        pButton->SetCommandBar(pView);
+        pView->InternalRelease();  // the button keeps it
+        host.m_host.Relayout();
+        host.m_host.m_host.Activate();
+        if (c.openTheView) {
+            ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
+            desktop_input::PumpFor(100);
+            ASSERT_NE(nullptr, pView->GetSafeHwnd());
+            pRibbon->m_nBackstagePaneEdge = DpiScaleHorizontal(160);
+            pRibbon->m_nBackstageTabsHeight = pRibbon->RibbonPaintManager()->TabsHeightBase;
+            pRibbon->m_bBackstageMode = TRUE;
+            host.m_host.Relayout();
+            desktop_input::PumpFor(100);
+            pView->Close();
+            desktop_input::PumpFor(100);
+            ASSERT_EQ(nullptr, pView->GetSafeHwnd());
+            ASSERT_FALSE(pButton->IsPopupOpen());
+        }
+        const screen_shots::Shot shot = host.Shot(c.page);
+        ASSERT_FALSE(shot.empty());
+        const CRect rcButton = pButton->GetRect();
+        const CRect rcHome = host.m_pHome->GetRect();
+        // In the tab row, left of the first tab.
+        EXPECT_GE(rcButton.top, pRibbon->m_rcCaption.bottom);
+        EXPECT_LE(rcButton.right, rcHome.left);
+        const RECT face = host.InShot(shot, rcButton);
+        // The normal system-menu part, which follows the parts of the array in the archive.
+        const COLORREF normal = PartColor(look, qtkRibbonPartArrayCount + 3);
+        const double faceShare = screen_shots::share(shot, face, normal, 1);
+        EXPECT_GT(faceShare, 0.6) << screen_shots::hex(screen_shots::dominant(shot, face));
+        // The caption's text: pixels of the face that are not its colour.
+        EXPECT_LT(faceShare, 0.99) << "no caption on the button";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Looks, InactiveFrameScreens, ::testing::ValuesIn(kLooks),
