@@ -1,6 +1,7 @@
 // The application button's popup menu and the page a command of it opens.
 #include "toolkit/ribbon/ribbon_system_popup.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/window.h"
@@ -67,18 +68,40 @@ CSize CQTKRibbonSystemPopupBar::CalcLayoutSize(int nLength, DWORD dwMode)
     CQTKPaintManager* pPaintManager = ResolvePaintManager();
     CFont* pFont = pPaintManager ? pPaintManager->GetCommandBarFont(this) : nullptr;
     CQTKMeasureDC dc(m_hWnd, pFont ? (HFONT)pFont->m_hObject : nullptr);
-    const CRect rcBorders = PopupBorders;
-    int x = size.cx + DpiScaleHorizontal(1) - rcBorders.right;
-    const int nTop = size.cy - rcBorders.bottom + DpiScaleVertical(4);
-    const int nBottom = size.cy - DpiScaleVertical(3);
-    for (auto it = buttons.rbegin(); it != buttons.rend(); ++it) {
-        CQTKControl* pButton = *it;
+    std::vector<CSize> sizes;
+    int nRow = 0;
+    for (CQTKControl* pButton : buttons) {
         pButton->HideFlags &= ~kHideBottomButton;
-        const CSize szButton = pButton->MeasureSize(dc.get());
-        pButton->SetRect(CRect(x - szButton.cx, nTop, x, nBottom));
-        x -= szButton.cx + DpiScaleHorizontal(6);
+        sizes.push_back(pButton->MeasureSize(dc.get()));
+        nRow = std::max<int>(nRow, sizes.back().cy);
     }
-    return size;
+    // The row stands in the bottom border, 4 pixels below its top edge and 3 above the popup's
+    // bottom. The older looks' border is made for that row; the flat looks' is 2 pixels thin, so
+    // the popup grows by what the row lacks rather than putting the buttons outside its window.
+    const CRect rcBorders = PopupBorders;
+    const int nBand = std::max<int>(rcBorders.bottom, DpiScaleVertical(4) + nRow + DpiScaleVertical(3));
+    const CSize result(size.cx, size.cy + nBand - rcBorders.bottom);
+    int x = result.cx + DpiScaleHorizontal(1) - rcBorders.right;
+    const int nTop = result.cy - nBand + DpiScaleVertical(4);
+    const int nBottom = result.cy - DpiScaleVertical(3);
+    for (size_t i = buttons.size(); i-- > 0;) {
+        buttons[i]->SetRect(CRect(x - sizes[i].cx, nTop, x, nBottom));
+        x -= sizes[i].cx + DpiScaleHorizontal(6);
+    }
+    return result;
+}
+
+int CQTKRibbonSystemPopupBar::GetBottomBand()
+{
+    int nBand = GetBorders().bottom;
+    for (int i = 0; i < ControlCount(); ++i) {
+        CQTKControl* pControl = ControlAt(i);
+        if (DYNAMIC_DOWNCAST(CQTKRibbonControlSystemPopupBarButton, pControl)) {
+            const CRect rc = pControl->GetRect();
+            nBand = std::max<int>(nBand, DpiScaleVertical(4) + rc.Height() + DpiScaleVertical(3));
+        }
+    }
+    return nBand;
 }
 
 CQTKCommandBar* CQTKRibbonSystemPopupBar::Clone(BOOL bRecursive)
@@ -121,8 +144,9 @@ CSize CQTKRibbonSystemPopupBarPage::CalcLayoutSize(int nLength, DWORD dwMode)
     if (pSystemPopup && pSystemPopup->GetSafeHwnd()) {
         CRect rcClient;
         pSystemPopup->GetClientRect(&rcClient);
+        // Down to the row of command buttons, which the page must not cover.
         const CRect rcBorders = pSystemPopup->GetBorders();
-        MaxHeight = rcClient.Height() - rcBorders.top - rcBorders.bottom - DpiScaleVertical(2);
+        MaxHeight = rcClient.Height() - rcBorders.top - pSystemPopup->GetBottomBand() - DpiScaleVertical(2);
     }
     CSize size = CQTKPopupBar::CalcLayoutSize(nLength, dwMode);
     if (pSystemPopup && MaxHeight > 0 && size.cy < MaxHeight)

@@ -46,8 +46,12 @@ public:
     CRect GetBorders() override;
     void DrawBackground(CDC* pDC) override;
     // The ordinary layout without the bottom-border buttons, which are then placed right-aligned
-    // in the bottom border in their collection order.
+    // in the bottom border in their collection order; a border too thin for their row grows the
+    // popup by what the row lacks.
     CSize CalcLayoutSize(int nLength, DWORD dwMode) override;
+    // The height of the popup's bottom strip: the bottom border, or the row of bottom-border
+    // buttons placed by the last layout where that is taller.
+    int GetBottomBand();
     CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;
 
     // The system button that opened this popup, when a system button did.

@@ -342,6 +342,58 @@ TEST_F(RibbonSystemButtonTest, APageFillsTheContentAreaOneBelowTheTopBorder)
     pPopup->ClientToScreen(&rcCommand);
     EXPECT_EQ(rcCommand.right + DpiScaleHorizontal(1), rcPage.left);
 }
+
+TEST_F(RibbonSystemButtonTest, APageStopsAboveTheBottomButtonsUnderWideAndThinBorders)
+{
+    AddSystemButton();
+    CQTKRibbonSystemPopupBar* pPopup = GiveSystemPopup();
+    for (int i = 0; i < 6; ++i)
+        pPopup->GetControls()->Add(qtkControlButton, kPrintId + 20 + i)->AssignCaption(L"Command");
+    CQTKRibbonControlSystemPopupBarButton* pExit = new CQTKRibbonControlSystemPopupBarButton();
+    pPopup->GetControls()->InsertWithId(pExit, kPrintId + 30);
+    pExit->AssignCaption(L"Exit");
+    CQTKRibbonSystemPopupBarPage* pPage = new CQTKRibbonSystemPopupBarPage();
+    pPage->CommandBars = &m_host.Manager();
+    pPage->GetControls()->Add(qtkControlButton, kPrintId + 40)->AssignCaption(L"Page item");
+    CQTKControlPopup* pCommand = new CQTKControlPopup();
+    pPopup->GetControls()->InsertWithId(pCommand, 0, L"", 1);
+    pCommand->Type = qtkControlPopup;
+    pCommand->AssignCaption(L"Save &as");
+    pCommand->SetCommandBar(pPage);
+    pPage->InternalRelease();
+
+    // The look with the 29-pixel bottom border and one with the 2-pixel border.
+    for (int nThemeId : {6, 16}) {
+        SCOPED_TRACE(nThemeId);
+        CQTKPaintManager* pPaintManager = CQTKPaintManager::CreateTheme(nThemeId);
+        pPaintManager->RefreshMetrics();
+        pPopup->SetPaintManager(pPaintManager);
+        pPaintManager->InternalRelease();
+
+        m_pButton->Selected = 1;
+        ASSERT_TRUE(m_pButton->SetPopupOpen(TRUE));
+        desktop_input::PumpFor(50);
+        pCommand->Selected = 1;
+        ASSERT_TRUE(pCommand->SetPopupOpen(TRUE));
+        desktop_input::PumpFor(50);
+        ASSERT_TRUE(pPage->m_hWnd && ::IsWindowVisible(pPage->m_hWnd));
+
+        CRect rcClient;
+        pPopup->GetClientRect(&rcClient);
+        CRect rcExit = pExit->GetRect();
+        EXPECT_TRUE(rcExit.Height() > 0 && rcExit.bottom <= rcClient.bottom) << "the button shows in the popup";
+        pPopup->ClientToScreen(&rcExit);
+        CRect rcPage;
+        ::GetWindowRect(pPage->m_hWnd, &rcPage);
+        EXPECT_LT(rcPage.bottom, rcExit.top) << "the page leaves the button row uncovered";
+        EXPECT_GT(rcPage.Height(), rcClient.Height() / 2) << "the page still fills the content area";
+
+        pCommand->SetPopupOpen(FALSE);
+        m_pButton->SetPopupOpen(FALSE);
+        desktop_input::PumpFor(20);
+    }
+    pPopup->SetPaintManager(nullptr);
+}
 } // namespace
 
 namespace

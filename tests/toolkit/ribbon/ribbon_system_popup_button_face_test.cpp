@@ -1,7 +1,8 @@
 // The bottom-border buttons of the application button's popup wear the image look's own button
 // face, normal or hot; the command-bar look under it adds its caption but none of its standard
-// button or menu-row background over that face, under every command-bar look whose popup has room
-// for them.
+// button or menu-row background over that face, under every command-bar look: the flat looks'
+// thin popup border leaves them no room of their own, so the popup grows to hold their row. A page
+// opened from the popup stops above that row.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,6 +71,20 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
         ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
         ASSERT_TRUE(bottom[0]->IsSystemPopupButton());
 
+        // The row lies inside the popup's window, below the menu column and 3 pixels above the
+        // popup's bottom edge.
+        CRect rcClient;
+        pPopup->GetClientRect(&rcClient);
+        const CRect rcLastCommand = pPopup->ControlAt(2)->GetRect();
+        for (CQTKControl* pBottom : bottom) {
+            const CRect rc = pBottom->GetRect();
+            EXPECT_EQ(DpiScaleVertical(22), rc.Height());
+            EXPECT_EQ(rcClient.bottom - DpiScaleVertical(3), rc.bottom);
+            EXPECT_GE(rc.top, rcLastCommand.bottom);
+            EXPECT_GE(rc.left, rcClient.left);
+            EXPECT_LE(rc.right, rcClient.right);
+        }
+
         struct Row
         {
             const char* name;
@@ -116,7 +131,7 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
     ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
 }
 
-// Command-bar looks whose popup keeps the 29-pixel bottom border: the classic, the flat and the
-// image looks.
-INSTANTIATE_TEST_SUITE_P(Looks, SystemPopupButtonFace, ::testing::Values(0, 1, 6));
+// The classic, the flat and the image looks with the 29-pixel bottom border; two looks whose popup
+// border is 2 pixels.
+INSTANTIATE_TEST_SUITE_P(Looks, SystemPopupButtonFace, ::testing::Values(0, 1, 6, 12, 16));
 } // namespace

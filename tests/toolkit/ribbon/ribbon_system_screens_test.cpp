@@ -124,7 +124,10 @@ TEST_P(RibbonSystemPopupScreens, ThePopupShowsItsColumnsListAndBottomButtons)
         CQTKControl* pExit = pPopup->ControlAt(pPopup->ControlCount() - 1);
         CRect rcClient;
         pPopup->GetClientRect(&rcClient);
-        EXPECT_GT(pExit->GetRect().top, rcClient.bottom - pPopup->GetBorders().bottom);
+        const CRect rcExit = pExit->GetRect();
+        EXPECT_GE(rcExit.top, pThird->GetRect().bottom);
+        EXPECT_EQ(rcClient.bottom - DpiScaleVertical(3), rcExit.bottom);
+        EXPECT_EQ(DpiScaleVertical(22), rcExit.Height());
 
         pButton->SetPopupOpen(FALSE);
         desktop_input::PumpFor(20);
