@@ -135,6 +135,14 @@ QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars* pManager)
     }
     return icons;
 }
+BOOL QTKManagerDpiIconScaling(CQTKCommandBars* pManager, BOOL& scale)
+{
+    CommandBarsOptions* options = OptionsOf(pManager);
+    if (!options)
+        return FALSE;
+    scale = options->DpiIconScaling;
+    return TRUE;
+}
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager)
 {
     if (QTKManagerStandIn* standIn = StandInFor(pManager))

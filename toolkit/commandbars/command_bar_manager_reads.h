@@ -70,6 +70,9 @@ ControlDragTracker* QTKManagerDragTracker(CQTKCommandBars* pManager);
 BOOL QTKManagerIsCustomizeAllowedEverywhere(CQTKCommandBars* pManager);
 BOOL QTKManagerDrawsDwmFrame(CQTKCommandBars* pManager);
 QTKManagerIconOptions QTKManagerIconSizes(CQTKCommandBars* pManager);
+// The manager's icon-scaling option into `scale`; FALSE (scale untouched) without a live manager
+// that has options.
+BOOL QTKManagerDpiIconScaling(CQTKCommandBars* pManager, BOOL& scale);
 QTKManagerToolTipOptions QTKManagerToolTips(CQTKCommandBars* pManager);
 BOOL QTKManagerTextBelowIcons(CQTKCommandBars* pManager);
 BOOL QTKManagerKeyboardCuesVisible(CQTKCommandBars* pManager);

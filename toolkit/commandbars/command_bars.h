@@ -64,6 +64,8 @@ struct CommandBarsOptions
     CSize ToolbarIconSize = CSize(0, 0);
     CSize LargeIconSize = CSize(0, 0);
     CSize PopupIconSize = CSize(0, 0);
+    // Bitmap icons of the manager's bars are scaled for the screen DPI.
+    BOOL DpiIconScaling = TRUE;
     BOOL SaveBitsPopups = TRUE;
     BOOL WrapPopups = FALSE;
     BOOL FloatByDoubleClick = TRUE;

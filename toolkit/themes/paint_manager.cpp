@@ -6,6 +6,7 @@
 
 #include "toolkit/base/application.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/singletons.h"
 #include "toolkit/themes/frame_dwm_permission.h"
@@ -369,16 +370,16 @@ BOOL CQTKPaintManager::IsFlatCommandBar(CQTKCommandBar* pBar)
     return pBar ? IsFlatBarStyle(pBar->Style, pBar->GetType()) : FALSE;
 }
 
-// The command-bars manager carries no icon-scaling option yet: every bar and manager gets the
-// process-wide choice.
 BOOL CQTKPaintManager::UseDpiIconScaling(CQTKCommandBar* pBar)
 {
     return UseDpiIconScalingOfManager(pBar ? pBar->FindCommandBars() : nullptr);
 }
 
-BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars*)
+BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars* pCommandBars)
 {
-    return s_bDefaultDpiIconScaling;
+    BOOL scale = s_bDefaultDpiIconScaling;
+    QTKManagerDpiIconScaling(pCommandBars, scale);
+    return scale;
 }
 
 BOOL CQTKPaintManager::IsAmbientValue2Set()

@@ -9,8 +9,11 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/themes/paint_manager_test_support.h"
+#include "tests/toolkit/themes/themes_test_support.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/office2003_theme.h"
 #include "toolkit/themes/nativexp_theme.h"
@@ -232,13 +235,39 @@ TEST_F(PaintManagerFactory, AmbientValue2IsSetWhenItReadsAsANonZeroNumber)
     ::VariantClear(&saved);
 }
 
-TEST_F(PaintManagerFactory, IconScalingFollowsTheProcessWideChoiceWithoutAManagersOption)
+// A bar's icons follow its manager's option; without a manager, or one without options, the
+// process-wide choice.
+TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWideChoice)
 {
     const BOOL saved = CQTKPaintManager::s_bDefaultDpiIconScaling;
-    for (BOOL choice : {TRUE, FALSE}) {
-        CQTKPaintManager::s_bDefaultDpiIconScaling = choice;
-        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScaling(nullptr));
-        EXPECT_EQ(choice, CQTKPaintManager::UseDpiIconScalingOfManager(nullptr));
+    struct Case
+    {
+        const char* name;
+        bool manager;
+        bool options;
+        BOOL option;
+        BOOL processWide;
+        BOOL expected;
+    } cases[] = {
+        {"no manager, process scales", false, false, FALSE, TRUE, TRUE},
+        {"no manager, process does not scale", false, false, FALSE, FALSE, FALSE},
+        {"manager without options", true, false, FALSE, FALSE, FALSE},
+        {"manager scales, process does not", true, true, TRUE, FALSE, TRUE},
+        {"manager does not scale, process does", true, true, FALSE, TRUE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKPaintManager::s_bDefaultDpiIconScaling = c.processWide;
+        CQTKCommandBars manager;
+        CommandBarsOptions options;
+        options.DpiIconScaling = c.option;
+        manager.Options = c.options ? &options : nullptr;
+        TestBar bar(1, 0, 100, 24);
+        bar.bar->CommandBars = c.manager ? &manager : nullptr;
+        EXPECT_EQ(c.expected, CQTKPaintManager::UseDpiIconScaling(bar.bar));
+        EXPECT_EQ(c.expected, CQTKPaintManager::UseDpiIconScalingOfManager(c.manager ? &manager : nullptr));
+        bar.bar->CommandBars = nullptr;
+        manager.Options = nullptr;
     }
     CQTKPaintManager::s_bDefaultDpiIconScaling = saved;
 }
