@@ -188,6 +188,39 @@ TEST(ResourceTheme, AMissingKeyLeavesNoColourAndTheStatesSkipIt)
     EXPECT_EQ(Hex(FixtureKeyColor(L"Window", L"HighlightPressedBorder")), Hex(pressed.At(2, 14)));
 }
 
+// A popup paints its frame, separators, label rows, icon columns and tear-off strip in every
+// state: where the style names no colour for them they keep the gradient look's derived colour
+// rather than none (which would paint black), while a key the style has still applies.
+TEST(ResourceTheme, MissingPopupKeysKeepTheGradientLooksDerivedColours)
+{
+    UnloadFixtureStyle();
+    ThemeFive derived;
+    FixtureStyle style(L"RESOURCEPOPUPGAP_INI");
+    ThemeFive pm;
+    ASSERT_EQ(Hex(FixtureKeyColor(L"Toolbar", L"ToolbarFace")), Hex(pm->LookupColor(30))) << "the style is loaded";
+    for (int index : {39, 43, 56}) {
+        EXPECT_NE(Hex(kNone), Hex(pm->LookupColor(index))) << "colour " << index;
+        EXPECT_EQ(Hex(derived->LookupColor(index)), Hex(pm->LookupColor(index))) << "colour " << index;
+    }
+    EXPECT_EQ(Hex(derived->m_clrTearOff.GetEffective()), Hex(pm->m_clrTearOff.GetEffective()));
+    struct Column
+    {
+        const char* name;
+        CQTKPaintManagerColorGradient CQTKResourceTheme::*gradient;
+    } columns[] = {
+        {"icon column", &CQTKResourceTheme::m_grcIconColumn},
+        {"expanded icon column", &CQTKResourceTheme::m_grcExpandedIconColumn},
+    };
+    for (const Column& c : columns) {
+        SCOPED_TRACE(c.name);
+        const CQTKPaintManagerColorGradient& kept = pm.get()->*c.gradient;
+        const CQTKPaintManagerColorGradient& before = derived.get()->*c.gradient;
+        EXPECT_NE(Hex(kNone), Hex(kept.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(before.clrLight.GetEffective()), Hex(kept.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(before.clrDark.GetEffective()), Hex(kept.clrDark.GetEffective()));
+    }
+}
+
 TEST(ResourceTheme, SetResourceImagesRefreshesAtOnce)
 {
     UnloadFixtureStyle();

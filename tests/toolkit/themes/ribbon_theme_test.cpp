@@ -714,6 +714,40 @@ TEST(RibbonTheme, MissingPopupKeysKeepTheDerivedColours)
     }
 }
 
+// The field of an edit: disabled takes colour 15 wherever it sits, selected the style's selected
+// face, on a popup colour 41, elsewhere the style's face.
+TEST(RibbonTheme, EditBackColoursFollowStateThenTheBar)
+{
+    FixtureStyle style;
+    ThemeSix pm;
+    struct Case
+    {
+        const char* name;
+        int barType, position;
+        int selected, enabled;
+        COLORREF expected;
+    } cases[] = {
+        {"toolbar, normal", qtkBarTypeNormal, qtkBarTop, 0, 1, FixtureKeyColor(L"Ribbon", L"ControlEditNormal")},
+        {"toolbar, selected", qtkBarTypeNormal, qtkBarTop, 1, 1, FixtureKeyColor(L"Ribbon", L"ControlEditSelected")},
+        {"toolbar, disabled and selected", qtkBarTypeNormal, qtkBarTop, 1, 0, pm->LookupColor(15)},
+        {"popup, normal", qtkBarTypePopup, qtkBarPopup, 0, 1, pm->LookupColor(41)},
+        {"popup, selected", qtkBarTypePopup, qtkBarPopup, 1, 1, FixtureKeyColor(L"Ribbon", L"ControlEditSelected")},
+        {"popup, disabled", qtkBarTypePopup, qtkBarPopup, 0, 0, pm->LookupColor(15)},
+    };
+    // Each source differs from the others, so a swapped branch shows.
+    ASSERT_NE(Hex(cases[0].expected), Hex(cases[1].expected));
+    ASSERT_NE(Hex(cases[2].expected), Hex(cases[3].expected));
+    ASSERT_NE(Hex(cases[0].expected), Hex(cases[3].expected));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(c.barType, c.position, 140, 30);
+        CQTKControl* edit = bar.Control(qtkControlEdit, CRect(4, 4, 120, 26));
+        edit->Selected = c.selected;
+        edit->Enabled = c.enabled;
+        EXPECT_EQ(Hex(c.expected), Hex(pm->GetControlEditBackColor(edit)));
+    }
+}
+
 // The expand button of a bar with hidden controls shows the hidden-controls glyph as the
 // gradient look does, and the look's lengths follow the DPI scaler.
 TEST(RibbonTheme, TheExpandButtonShowsHiddenControlsAndLengthsScale)
