@@ -4,9 +4,13 @@
 //    radio, group box) repainted with RedrawWindow (RDW_UPDATENOW) while its buttons are themed
 //    buttons under the base theme (visual style and classic), Office 2013 and the resource look,
 //    against the same window with the buttons left to the system, in the same run. Milliseconds
-//    per repaint and the ratios; no target.
-// 2. Radio glyph: the per-pixel antialiased circle of a 13 x 13 glyph into a buffer DC, against
-//    Ellipse of the same rectangle on the same DC. Microseconds per glyph and the ratio.
+//    per repaint and the ratios; the target is at most 1.5x the system's buttons.
+// 2. Radio glyph: the antialiased circle of a 13 x 13 glyph into a buffer DC, against Ellipse of
+//    the same rectangle on the same DC. Microseconds per glyph and the ratio; the target is at
+//    most 2x Ellipse.
+// 3. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
+//    their theme) against making them as system buttons. No target; it shows what a dialog's
+//    opening pays per themed button.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,8 +29,17 @@ namespace
 const DWORD kKinds[] = {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTO3STATE, BS_AUTORADIOBUTTON,
                         BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_GROUPBOX};
 
+const double kRepaintTarget = 1.5, kGlyphTarget = 2.0;
+
+const char* Verdict(double ratio, double target)
+{
+    return ratio <= target ? "met" : "MISSED";
+}
+
 struct Sheet
 {
+    double madeMs = 0;
+
     HWND window = nullptr;
     std::vector<HWND> buttons;
     std::vector<std::unique_ptr<CQTKButton>> themed;
@@ -37,6 +50,7 @@ struct Sheet
         window = ::CreateWindowExW(0, L"#32770", L"Buttons", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 560, 420,
                                    nullptr, nullptr, nullptr, nullptr);
         HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        const double start = BenchNowMs();
         for (int i = 0; i < 40; ++i) {
             const DWORD kind = kKinds[i % 8];
             const int x = 8 + (i % 4) * 136, y = 8 + (i / 4) * 38;
@@ -51,6 +65,7 @@ struct Sheet
                 themed.push_back(std::move(button));
             }
         }
+        madeMs = BenchNowMs() - start;
         Repaint(2);
     }
     ~Sheet()
@@ -69,17 +84,22 @@ struct Sheet
 
 void RepaintFigures(int rounds)
 {
-    const double system = Sheet(-1).Repaint(rounds);
-    std::printf("[bench_buttons] dialog of 40 buttons, system buttons: %.2f ms per repaint\n", system);
+    Sheet systemSheet(-1);
+    const double system = systemSheet.Repaint(rounds);
+    std::printf("[bench_buttons] dialog of 40 buttons, system buttons: %.2f ms per repaint, made in %.2f ms\n", system,
+                systemSheet.madeMs);
     struct Row {
         const char* name;
         int id;
     } rows[] = {{"base theme, visual style (id 0)", 0}, {"base theme, classic (id 8)", 8},
                 {"Office 2013 (id 12)", 12}, {"resource look (id 7)", 7}};
     for (const Row& row : rows) {
-        const double themed = Sheet(row.id).Repaint(rounds);
-        std::printf("[bench_buttons] %-34s %.2f ms per repaint, %.2f x the system's\n", row.name, themed,
-                    themed / system);
+        Sheet sheet(row.id);
+        const double themed = sheet.Repaint(rounds);
+        std::printf("[bench_buttons] %-34s %.2f ms per repaint, %.2f x the system's (target <= %.1f x: %s); "
+                    "made in %.2f ms\n",
+                    row.name, themed, themed / system, kRepaintTarget, Verdict(themed / system, kRepaintTarget),
+                    sheet.madeMs);
     }
 }
 
@@ -102,8 +122,9 @@ void CircleFigures(int rounds)
     ::SelectObject(buffer.GetSafeHdc(), oldBrush);
     ::DeleteObject(brush);
     ::ReleaseDC(nullptr, screen);
-    std::printf("[bench_buttons] 13 x 13 radio glyph: DrawCircle %.1f us, Ellipse %.1f us, ratio %.1f\n", circle,
-                ellipse, circle / ellipse);
+    std::printf("[bench_buttons] 13 x 13 radio glyph: DrawCircle %.1f us, Ellipse %.1f us, ratio %.1f "
+                "(target <= %.1f: %s)\n",
+                circle, ellipse, circle / ellipse, kGlyphTarget, Verdict(circle / ellipse, kGlyphTarget));
 }
 }  // namespace
 
