@@ -27,6 +27,10 @@ typedef BOOL (*QTKRibbonBackstageQuery)(CQTKRibbonBar* pRibbonBar, int* pPaneEdg
 void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery);
 BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar, int* pPaneEdge = nullptr);
 
+// The window rectangle and the client rectangle of a frame, both with the window's top-left corner
+// as origin (the coordinates the frame is drawn in).
+void QTKFrameWindowAndClientRects(HWND hWnd, CRect& rcWindow, CRect& rcClient);
+
 // The colours of a frame theme, by index into CQTKFramePaintManager::m_clrFrame.
 enum QTKFrameColorIndex
 {

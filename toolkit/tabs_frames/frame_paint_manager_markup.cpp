@@ -106,11 +106,7 @@ void CQTKRibbonMarkupFrameTheme::DrawFrameBorders(CDC* pDC, CQTKCommandBarsFrame
         active = TRUE;
 
     CRect W, C;
-    ::GetWindowRect(hWnd, &W);
-    ::GetClientRect(hWnd, &C);
-    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&C), 2);
-    C.OffsetRect(-W.left, -W.top);
-    W.OffsetRect(-W.left, -W.top);
+    QTKFrameWindowAndClientRects(hWnd, W, C);
     const int h = ::GetSystemMetrics(SM_CYCAPTION);
 
     struct Band

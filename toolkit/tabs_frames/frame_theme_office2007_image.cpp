@@ -161,10 +161,7 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
         return;
 
     CRect rcWindow, C;
-    ::GetWindowRect(hWnd, &rcWindow);
-    ::GetClientRect(hWnd, &C);
-    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&C), 2);
-    C.OffsetRect(-rcWindow.left, -rcWindow.top);
+    QTKFrameWindowAndClientRects(hWnd, rcWindow, C);
     const int w = rcWindow.Width();
     const int h = rcWindow.Height();
     const int L = C.left;
