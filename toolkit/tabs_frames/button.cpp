@@ -432,6 +432,7 @@ void CQTKButton::NotifyDropDown()
 
 void CQTKButton::DropDown()
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     m_nPushState = 2;
     InvalidateButton();
     try {
@@ -440,6 +441,9 @@ void CQTKButton::DropDown()
         // The parent's handler runs inside our message; nothing it throws may unwind through
         // the window procedure.
     }
+    // The parent may have deleted the button in its handler.
+    if (!self.IsAlive())
+        return;
     m_nPushState = 0;
     InvalidateButton();
 }
@@ -488,13 +492,15 @@ INT_PTR CQTKButton::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
 
 LRESULT CQTKButton::DefaultHidden(UINT message, WPARAM wParam, LPARAM lParam, bool defWindowProc)
 {
-    const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
+    // The window's handle is kept: the default may notify a parent that deletes this object.
+    const HWND hWnd = m_hWnd;
+    const LONG style = ::GetWindowLongW(hWnd, GWL_STYLE);
     const bool visible = (style & WS_VISIBLE) != 0;
     if (visible)
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
+        ::SetWindowLongW(hWnd, GWL_STYLE, style & ~WS_VISIBLE);
     const LRESULT result = defWindowProc ? DefWindowProc(message, wParam, lParam) : Default();
-    if (visible)
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) | WS_VISIBLE);
+    if (visible && ::IsWindow(hWnd))
+        ::SetWindowLongW(hWnd, GWL_STYLE, ::GetWindowLongW(hWnd, GWL_STYLE) | WS_VISIBLE);
     return result;
 }
 
@@ -520,7 +526,10 @@ LRESULT CQTKButton::OnMouseMoveMessage(WPARAM, LPARAM lParam)
 {
     if (GetButtonType() == BS_GROUPBOX)
         return 0;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     HotTrack(PointOf(lParam));
     return result;
 }
@@ -529,14 +538,21 @@ LRESULT CQTKButton::OnMouseLeaveMessage(WPARAM, LPARAM)
 {
     if (GetButtonType() == BS_GROUPBOX)
         return 0;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     HotTrack(CPoint(-1, -1));
     return result;
 }
 
 LRESULT CQTKButton::OnFocusMessage(WPARAM, LPARAM)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    // A notifying button tells its parent of the focus change from here.
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -614,7 +630,10 @@ LRESULT CQTKButton::OnPaintMessage(WPARAM, LPARAM)
 
 LRESULT CQTKButton::OnSetStyle(WPARAM, LPARAM)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -622,7 +641,10 @@ LRESULT CQTKButton::OnSetStyle(WPARAM, LPARAM)
 
 LRESULT CQTKButton::OnSetCheck(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     DefaultHidden(BM_SETCHECK, wParam, lParam);
+    if (!self.IsAlive())
+        return 0;
     m_bChecked = (wParam == BST_CHECKED);
     InvalidateButton();
     return 0;
@@ -630,7 +652,10 @@ LRESULT CQTKButton::OnSetCheck(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKButton::OnCaptureChanged(WPARAM, LPARAM)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -652,8 +677,9 @@ LRESULT CQTKButton::OnUpdateUIState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKButton::OnSetState(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     DefaultHidden(BM_SETSTATE, wParam, lParam);
-    if (m_nPushState == 2)
+    if (!self.IsAlive() || m_nPushState == 2)
         return 0;
     const int before = m_nPushState;
     m_nPushState = wParam != 0 ? 1 : 0;
@@ -666,7 +692,10 @@ LRESULT CQTKButton::OnSetState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKButton::OnSetText(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = DefaultHidden(WM_SETTEXT, wParam, lParam, true);
+    if (!self.IsAlive())
+        return result;
     // WM_SETTEXT reaches us from any process on the desktop; only texts set on our own thread
     // may become markup.
     m_bCaptionFromOtherThread = (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;

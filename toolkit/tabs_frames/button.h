@@ -6,6 +6,9 @@
 //
 // Ownership: the button holds one reference each to its theme, icon, tool-tip context, markup
 // context and markup element, and gives them up when it is destroyed or when they are replaced.
+// Its parent may delete it from inside any notification the button sends (the drop-down, and
+// what the standard control sends from its default handling: focus, clicks, state): the button
+// touches nothing of itself after such a call unless its lifetime token says it is still there.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/cstring.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/tabs_frames/lifetime_token.h"
 
 class CQTKButtonTheme;
 class CQTKImageManagerIcon;
@@ -151,4 +155,6 @@ protected:
 
 private:
     void HotTrack(CPoint point);
+
+    CQTKLifetimeToken m_lifetime;
 };
