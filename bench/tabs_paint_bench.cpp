@@ -4,8 +4,8 @@
 //    the floor of a bare FillRect of the strip plus DrawText of the same 50 captions on the same DC.
 //    Milliseconds per paint and the ratio to the floor; the target is at most 3x the floor.
 // 2. The flat Office look (appearance 14) with 200 and then 2000 tabs squeezed into the strip
-//    (compressed layout, every tab drawn): drawing grows with the count, a paint that looks at
-//    every tab once per drawn tab grows with its square. The target is at most 15x the time for
+//    (compressed layout, every tab drawn, the last one selected): drawing grows with the count, a
+//    paint that looks through the tabs once per drawn tab grows with its square. The target is at most 15x the time for
 //    10x the tabs.
 // 3. Middle ellipsis: 3 tabs of 1200 pixels whose captions (10,000 and then 100,000 characters:
 //    wide letters at both ends around a narrow middle, where the proportional first guess of the
@@ -51,10 +51,10 @@ private:
 
 void Caption(int i, wchar_t* out, size_t size) { _snwprintf(out, size, L"Document %d%s", i, i % 3 ? L"" : L".txt"); }
 
-// Milliseconds per DrawTabControl of a strip of count tabs (captions from Caption, tab 7 selected)
-// drawn by the appearance, with the paint manager's settings changed by tune.
+// Milliseconds per DrawTabControl of a strip of count tabs (captions from Caption; tab 7, or the
+// one given, selected) drawn by the appearance, with the paint manager's settings changed by tune.
 double PaintStrip(CDC* dc, int appearance, int count, int width, const CString* captions,
-                  void (*tune)(CQTKTabPaintManager*) = nullptr)
+                  void (*tune)(CQTKTabPaintManager*) = nullptr, int selected = -1)
 {
     CQTKTabPaintManager* pm = new CQTKTabPaintManager;
     pm->SetAppearance(appearance);
@@ -68,7 +68,7 @@ double PaintStrip(CDC* dc, int appearance, int count, int width, const CString* 
             Caption(i, text, 64);
             strip.InsertItemAt(-1)->m_strCaption = captions ? captions[i] : CString(text);
         }
-        strip.SetSelectedItem(strip.GetItem(count > 7 ? 7 : 0));
+        strip.SetSelectedItem(strip.GetItem(selected >= 0 ? selected : count > 7 ? 7 : 0));
         strip.Reposition();
         pm->DrawTabControl(&strip, dc, CRect(0, 0, width, kHeight));
         const double start = BenchNowMs();
@@ -142,8 +142,9 @@ int main()
     }
 
     // The flat Office look: ten times the tabs in the same strip, all of them drawn.
-    const double fewer = PaintStrip(&dc, 14, 200, kWidth, nullptr, &Compressed);
-    const double more = PaintStrip(&dc, 14, 2000, kWidth, nullptr, &Compressed);
+    // The last tab selected: every other tab lies before it.
+    const double fewer = PaintStrip(&dc, 14, 200, kWidth, nullptr, &Compressed, 199);
+    const double more = PaintStrip(&dc, 14, 2000, kWidth, nullptr, &Compressed, 1999);
     std::printf("[bench] appearance 14, compressed: 200 tabs %.3f ms, 2000 tabs %.3f ms: %.1f x for 10 x the tabs "
                 "(target <= %.0f x: %s)\n",
                 fewer, more, more / fewer, kGrowthTarget, Verdict(more / fewer, kGrowthTarget));
