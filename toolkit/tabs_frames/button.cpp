@@ -11,6 +11,7 @@
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/tabs_frames/button_theme.h"
 #include "toolkit/tabs_frames/button_themes.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
 
 IMPLEMENT_DYNAMIC(CQTKButton, CButton)
 
@@ -104,7 +105,7 @@ int CQTKButton::IsPushed()
 
 BOOL CQTKButton::IsHighlighted()
 {
-    return m_bHot || (m_hWnd && ::GetCapture() == m_hWnd);
+    return m_bHot || (m_hWnd && m_bCaptured);
 }
 
 int CQTKButton::GetChecked()
@@ -188,6 +189,9 @@ COLORREF CQTKButton::GetButtonBackColor()
 
 SIZE CQTKButton::GetCheckBoxSize(BOOL checkBox)
 {
+    const int kept = checkBox ? 1 : 0;
+    if (m_bGlyphSizeKept[kept])
+        return m_szGlyph[kept];
     SIZE size = {DpiScaleHorizontal(13), DpiScaleVertical(13)};
     if (m_bUseVisualStyle && m_pTheme && m_pTheme->GetThemeWrapper()->GetTheme()) {
         SIZE themed = {0, 0};
@@ -198,6 +202,8 @@ SIZE CQTKButton::GetCheckBoxSize(BOOL checkBox)
         if (SUCCEEDED(hr) && themed.cx > 0 && themed.cy > 0)
             size = themed;
     }
+    m_szGlyph[kept] = size;
+    m_bGlyphSizeKept[kept] = TRUE;
     return size;
 }
 
@@ -229,7 +235,13 @@ void CQTKButton::OnDraw(CDC* pDC)
         return;
     }
     const CRect client = GetButtonRect();
-    CQTKBufferDC buffer(pDC->GetSafeHdc(), client);
+    CQTKKeptBufferScope kept(m_buffer, pDC->GetSafeHdc(), client);
+    CDC buffer;
+    buffer.Attach(kept.GetSafeHdc());
+    struct Detacher {
+        CDC& dc;
+        ~Detacher() { dc.Detach(); }
+    } detacher{buffer};
     HWND parent = ::GetParent(m_hWnd);
     HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN,
                                                                     reinterpret_cast<WPARAM>(buffer.GetSafeHdc()),
@@ -273,6 +285,7 @@ void CQTKButton::DrawImage(CDC* pDC, const RECT& rect)
 
 void CQTKButton::RefreshMetrics()
 {
+    ForgetMeasures();
     if (m_pTheme)
         m_pTheme->RefreshMetrics(this);
     InvalidateButton();
@@ -289,6 +302,7 @@ void CQTKButton::SetButtonTheme(CQTKButtonTheme* theme)
         m_pTheme->InternalRelease();
     m_pTheme = theme;
     m_bUseVisualStyle = theme->GetThemeId() == 0;
+    ForgetMeasures();
     m_pTheme->RefreshMetrics(this);
     InvalidateButton();
 }
@@ -302,6 +316,7 @@ BOOL CQTKButton::SetThemeById(int themeId)
     BOOL useVisualStyle = FALSE;
     m_pTheme = QTKCreateButtonTheme(themeId, &useVisualStyle);
     m_bUseVisualStyle = useVisualStyle;
+    ForgetMeasures();
     RefreshMetrics();
     return m_pTheme != nullptr;
 }
@@ -450,11 +465,22 @@ void CQTKButton::DropDown()
 
 // --- message dispatch ---------------------------------------------------------------------------
 
+void CQTKButton::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    // The state the messages will follow from now on.
+    m_bFocused = ::GetFocus() == m_hWnd;
+    m_bCaptured = ::GetCapture() == m_hWnd;
+}
+
 BOOL CQTKButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     try {
-        if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE)
+        if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE || message == WM_THEMECHANGED) {
+            // The process-wide colour table follows the system's colours again.
+            QTKButtonColorsChanged();
             RefreshMetrics();
+        }
         if (m_pMarkupElement) {
             LRESULT result = 0;
             if (RelayMarkupMessage(m_pMarkupElement, message, wParam, lParam, &result)) {
@@ -549,6 +575,8 @@ LRESULT CQTKButton::OnMouseLeaveMessage(WPARAM, LPARAM)
 LRESULT CQTKButton::OnFocusMessage(WPARAM, LPARAM)
 {
     const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    const MSG* current = GetCurrentMessage();
+    m_bFocused = current && current->message == WM_SETFOCUS;
     // A notifying button tells its parent of the focus change from here.
     const LRESULT result = Default();
     if (!self.IsAlive())
@@ -568,7 +596,18 @@ LRESULT CQTKButton::OnLButtonDownMessage(WPARAM, LPARAM lParam)
             return 0;
         }
     }
-    return Default();
+    return DefaultMayCapture();
+}
+
+LRESULT CQTKButton::DefaultMayCapture()
+{
+    // The standard control takes the mouse on a press; the button looks highlighted while it has it.
+    const HWND hWnd = m_hWnd;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    const LRESULT result = Default();
+    if (self.IsAlive())
+        m_bCaptured = ::GetCapture() == hWnd;
+    return result;
 }
 
 LRESULT CQTKButton::OnDefaultMessage(WPARAM, LPARAM)
@@ -603,7 +642,7 @@ LRESULT CQTKButton::OnKeyDownMessage(WPARAM wParam, LPARAM)
         return 0;
     if (wParam == VK_RETURN && (style == 1 || style == 2 || style == 4))
         return 0;
-    return Default();
+    return wParam == VK_SPACE ? DefaultMayCapture() : Default();
 }
 
 LRESULT CQTKButton::OnGetDlgCode(WPARAM, LPARAM lParam)
@@ -650,8 +689,10 @@ LRESULT CQTKButton::OnSetCheck(WPARAM wParam, LPARAM lParam)
     return 0;
 }
 
-LRESULT CQTKButton::OnCaptureChanged(WPARAM, LPARAM)
+LRESULT CQTKButton::OnCaptureChanged(WPARAM, LPARAM lParam)
 {
+    // Sent to the window losing the mouse: the new owner is another window (or none).
+    m_bCaptured = reinterpret_cast<HWND>(lParam) == m_hWnd;
     const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
     if (!self.IsAlive())
