@@ -235,13 +235,7 @@ void CQTKButton::OnDraw(CDC* pDC)
         return;
     }
     const CRect client = GetButtonRect();
-    CQTKKeptBufferScope kept(m_buffer, pDC->GetSafeHdc(), client);
-    CDC buffer;
-    buffer.Attach(kept.GetSafeHdc());
-    struct Detacher {
-        CDC& dc;
-        ~Detacher() { dc.Detach(); }
-    } detacher{buffer};
+    CQTKKeptBufferDC buffer(m_buffer, pDC->GetSafeHdc(), client);
     HWND parent = ::GetParent(m_hWnd);
     HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN,
                                                                     reinterpret_cast<WPARAM>(buffer.GetSafeHdc()),

@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "platform/object.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
 #include "toolkit/themes/paint_manager.h"
 
 class CWnd;
@@ -133,6 +134,10 @@ public:
     CSize m_szCaptionButton;
     CSize m_szChildCaptionButton;
     CQTKPaintManagerColor m_clrFrame[QTKFrameColorCount];
+
+protected:
+    // The buffer the theme composes its caption and border bands in, kept from paint to paint.
+    CQTKKeptBuffer m_frameBuffer;
 };
 
 // The base of the themes that draw the frame borders with markup parts.

@@ -226,7 +226,7 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
     if (pHook->IsCaptionVisible())
     {
         const CRect rcCaption(0, 0, w, K);
-        CQTKBufferDC buffer(pDC->m_hDC, rcCaption);
+        CQTKKeptBufferDC buffer(m_frameBuffer, pDC->m_hDC, rcCaption);
         // A missing picture leaves what was there, not the buffer's blank bitmap.
         ::BitBlt(buffer.m_hDC, 0, 0, w, K, pDC->m_hDC, 0, 0, SRCCOPY);
         const int leftWidth = topLeft ? topLeft->GetWidth() : 0;

@@ -66,3 +66,26 @@ void CQTKKeptBuffer::End()
     QTKSetBufferDestination(m_hDC, nullptr);
     m_hDestination = nullptr;
 }
+
+CQTKKeptBufferDC::CQTKKeptBufferDC(CQTKKeptBuffer& kept, HDC hDestination, const RECT& rect)
+{
+    HDC dc = kept.Begin(hDestination, rect);
+    m_pUsed = &kept;
+    if (!dc) {
+        m_pOwn = std::make_unique<CQTKKeptBuffer>();
+        dc = m_pOwn->Begin(hDestination, rect);
+        m_pUsed = m_pOwn.get();
+    }
+    if (dc)
+        Attach(dc);
+    else
+        m_pUsed = nullptr;
+}
+
+CQTKKeptBufferDC::~CQTKKeptBufferDC()
+{
+    if (m_hDC)
+        Detach();
+    if (m_pUsed)
+        m_pUsed->End();
+}

@@ -10,6 +10,10 @@
 
 #include <windows.h>
 
+#include <memory>
+
+#include "platform/gdi.h"
+
 class CQTKKeptBuffer
 {
 public:
@@ -36,30 +40,18 @@ private:
     int m_nSavedState = 0;
 };
 
-// Paints through a kept buffer for the length of a scope; falls back to the destination itself
-// when the buffer cannot be had.
-class CQTKKeptBufferScope
+// A DC over a kept buffer for the length of a scope: drawing uses the destination's coordinates
+// and is copied to the destination when the scope ends. When the kept buffer is busy (a paint
+// further up the stack uses it), a buffer of the scope's own stands in.
+class CQTKKeptBufferDC : public CDC
 {
 public:
-    CQTKKeptBufferScope(CQTKKeptBuffer& buffer, HDC hDestination, const RECT& rect)
-        : m_buffer(buffer), m_hDC(buffer.Begin(hDestination, rect))
-    {
-        m_bBuffered = m_hDC != nullptr;
-        if (!m_bBuffered)
-            m_hDC = hDestination;
-    }
-    ~CQTKKeptBufferScope()
-    {
-        if (m_bBuffered)
-            m_buffer.End();
-    }
-    CQTKKeptBufferScope(const CQTKKeptBufferScope&) = delete;
-    CQTKKeptBufferScope& operator=(const CQTKKeptBufferScope&) = delete;
-
-    HDC GetSafeHdc() const { return m_hDC; }
+    CQTKKeptBufferDC(CQTKKeptBuffer& kept, HDC hDestination, const RECT& rect);
+    ~CQTKKeptBufferDC() override;
+    CQTKKeptBufferDC(const CQTKKeptBufferDC&) = delete;
+    CQTKKeptBufferDC& operator=(const CQTKKeptBufferDC&) = delete;
 
 private:
-    CQTKKeptBuffer& m_buffer;
-    HDC m_hDC;
-    BOOL m_bBuffered;
+    CQTKKeptBuffer* m_pUsed = nullptr;
+    std::unique_ptr<CQTKKeptBuffer> m_pOwn;
 };
