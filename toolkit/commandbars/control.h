@@ -117,6 +117,8 @@ enum QTKActionProperty
     qtkActionPropertyChecked = 1,
     qtkActionPropertyVisible = 2,
     qtkActionPropertyCaption = 3,
+    // The action took another gallery-item collection, or dropped its own.
+    qtkActionPropertyGalleryItems = 4,
 };
 
 class CQTKControl : public CQTKCmdTarget, public CQTKAccessible
