@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/draw_support.h"
@@ -147,8 +148,10 @@ int CQTKPaintManager::GetPopupBarGripperWidth(CQTKCommandBar* pBar)
 {
     if (!pBar || pBar->GetType() != qtkBarTypePopup)
         return 0;
-    // Popup bars with a double gripper come with the popup-bar class; until then one column.
-    return X(1) + GetPopupIconColumnSize(pBar).cx;
+    // A double-gripper popup shows a check column beside the icon column.
+    const BOOL doubleGripper =
+        pBar->IsKindOf(RUNTIME_CLASS(CQTKPopupBar)) && static_cast<CQTKPopupBar*>(pBar)->DoubleGripper;
+    return X(1) + (doubleGripper ? 2 : 1) * GetPopupIconColumnSize(pBar).cx;
 }
 
 CSize CQTKPaintManager::ControlSizeOverride(CQTKControl* pControl, int cx, int cy, BOOL bVertical)
