@@ -213,6 +213,11 @@ public:
 
     // --- layout ---
     int CaptionHeight();
+    // Whether the ribbon has a caption area: a frame hook's, or its own caption bar.
+    BOOL HasCaption() const { return HasFrameHook() || m_bCaptionBarShown; }
+    // The frame hook's top border while the hook composes the frame (the caption then reaches into
+    // it); 0 otherwise.
+    int FrameBorderTop() const;
     void RepositionControls(int nWidth, int nHeight);
     // The window's caption buttons and the title, carved from the caption text rectangle.
     void LayoutCaptionButtons();

@@ -94,6 +94,12 @@ int QuickAccessLiftOntoClient(const std::vector<QuickAccessPlace>& places)
 
 // --- heights ---------------------------------------------------------------------------------
 
+int CQTKRibbonBar::FrameBorderTop() const
+{
+    CQTKCommandBarsFrameHook* pHook = FrameHook();
+    return pHook && IsFrameHookEnabled() ? pHook->QueryFrameBorders().top : 0;
+}
+
 int CQTKRibbonBar::GetTabsHeight()
 {
     if (!m_bTabsShown)
@@ -134,7 +140,7 @@ int CQTKRibbonBar::CaptionHeight()
 {
     const BOOL bHook = HasFrameHook();
     int nHeight = 0;
-    if (bHook || m_bCaptionBarShown) {
+    if (HasCaption()) {
         CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager();
         nHeight = pRibbonPaintManager ? pRibbonPaintManager->GetRibbonCaptionHeight(this) : 0;
     }
@@ -210,7 +216,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     const int nTabsHeight = GetTabsHeight();
     const int nGroupsHeight = GetGroupsAreaHeight();
     const int nQuickAccessHeight = m_nQuickAccessHeight;
-    const BOOL bCaptionShown = pHook != nullptr || m_bCaptionBarShown;
+    const BOOL bCaptionShown = HasCaption();
     const BOOL bBackstage = ResolvePaintManager() != nullptr && m_bBackstageMode;
     const BOOL bQuickAccessBelow = m_bQuickAccessShown && m_bShowQuickAccessBelow;
     CQTKMeasureDC dc(m_hWnd, BarFontOf(this));
@@ -219,7 +225,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     CRect rcTabRow(H(2), 0, nWidth - H(2), nTabsHeight);
     m_rcGroups.SetRect(0, nTabsHeight, nWidth, nTabsHeight + nGroupsHeight);
     if (bCaptionShown) {
-        const int nTopBorder = bHookComposited ? pHook->QueryFrameBorders().top : 0;
+        const int nTopBorder = FrameBorderTop();
         m_rcCaption.SetRect(-H(4), nTopBorder - V(4), nWidth + H(4), nTopBorder + CaptionHeight());
         rcTabRow.OffsetRect(0, m_rcCaption.bottom);
         m_rcGroups.OffsetRect(0, m_rcCaption.bottom);
@@ -634,7 +640,7 @@ void CQTKRibbonBar::LayoutContextHeaders()
         return;
     m_pContextHeaders->RemoveAll();
     const BOOL bHook = HasFrameHook();
-    if ((!bHook && !m_bCaptionBarShown) || m_pControlTab->GetItemCount() == 0)
+    if (!HasCaption() || m_pControlTab->GetItemCount() == 0)
         return;
     if (!bHook && m_bQuickAccessShown && !m_bShowQuickAccessBelow)
         m_rcCaptionText.left = m_rcQuickAccess.right +
@@ -669,8 +675,6 @@ void CQTKRibbonBar::LayoutContextHeaders()
             rc.left = a - nMinimum;
         a = rc.left;
         if (a < c) {
-            for (int j = 0; j < m_pControlTab->GetItemCount(); ++j)
-                m_pControlTab->ItemAt(j)->m_pContextHeader = nullptr;
             m_pContextHeaders->RemoveAll();
             return;
         }

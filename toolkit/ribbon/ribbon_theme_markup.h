@@ -113,9 +113,6 @@ public:
     virtual void DrawCaptionDecoration(CDC* pDC, CQTKRibbonBar* pRibbonBar);
     // The window title in the caption, in the frame look's caption font.
     void DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar, BOOL bFrameActive);
-    // How far the ribbon's rows start below its client top: the frame's top border while the
-    // frame hook lets the ribbon draw into the frame, else 0.
-    int FrameBorderTop(CQTKRibbonBar* pRibbonBar);
     virtual int GetThemeOption(int nOption);
 
     // Every part from the archive, once: nothing happens while the parts count as loaded. Without

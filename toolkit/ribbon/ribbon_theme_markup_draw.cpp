@@ -144,15 +144,6 @@ CSize CQTKRibbonMarkupTheme::DrawGroupPopupButton(CDC* pDC, CQTKControl* pContro
     return CSize(nWidth, nHeight);
 }
 
-int CQTKRibbonMarkupTheme::FrameBorderTop(CQTKRibbonBar* pRibbonBar)
-{
-    CQTKCommandBarsFrameHook* pHook = pRibbonBar ? pRibbonBar->FrameHook() : nullptr;
-    CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
-    if (!pHook || !pRibbonBar->IsFrameHookEnabled() || !pFrameTheme)
-        return 0;
-    return pFrameTheme->GetFrameBorders(pHook).top;
-}
-
 void CQTKRibbonMarkupTheme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
 {
     if (!pRibbonBar)
@@ -160,7 +151,7 @@ void CQTKRibbonMarkupTheme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
     CRect rc;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rc);
     if (pRibbonBar->FrameHook())
-        rc.top += FrameBorderTop(pRibbonBar) + GetRibbonCaptionHeight(pRibbonBar);
+        rc.top += pRibbonBar->FrameBorderTop() + GetRibbonCaptionHeight(pRibbonBar);
     pDC->FillSolidRect(CRect(rc.left, rc.top, rc.right, rc.top + TabsHeightBase), RibbonFace);
     pDC->FillSolidRect(CRect(rc.left, rc.top + TabsHeightBase, rc.right, rc.bottom), RibbonFace);
 
@@ -391,7 +382,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
     if (!pButton)
         return;
     CQTKRibbonBar* pRibbon = RibbonOf(pButton->GetParent());
-    const BOOL bCaption = pRibbon && (pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown);
+    const BOOL bCaption = pRibbon && pRibbon->HasCaption();
     if (!bCaption || !pRibbon->m_bTabsShown) {
         if (m_pPaintManager)
             m_pPaintManager->DrawControlByType(pDC, pButton, TRUE);

@@ -24,20 +24,13 @@ namespace
 {
 const RECT kCaptionMargins = {0, 5, 0, 3};
 
-// The hook's top frame border while the frame is composited (the caption then reaches into it).
-int FrameBorderTop(CQTKRibbonBar* pRibbonBar)
-{
-    CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
-    return pHook && pRibbonBar->IsFrameHookEnabled() ? pHook->QueryFrameBorders().top : 0;
-}
-
 // The circular system button: a ribbon with a caption and tabs whose system button has no style
 // of its own.
 BOOL IsCircularSystemButton(CQTKControl* pButton)
 {
     CQTKCommandBar* pParent = pButton ? pButton->GetParent() : nullptr;
     CQTKRibbonBar* pRibbonBar = pParent && pParent->IsRibbonBar() ? static_cast<CQTKRibbonBar*>(pParent) : nullptr;
-    return pRibbonBar && (pRibbonBar->HasFrameHook() || pRibbonBar->m_bCaptionBarShown) && pRibbonBar->m_bTabsShown &&
+    return pRibbonBar && pRibbonBar->HasCaption() && pRibbonBar->m_bTabsShown &&
            pButton->ResolveStyle() == 0;
 }
 }  // namespace
@@ -144,7 +137,7 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
         if (hIcon) {
             const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
             const int x = rcCaption.left + pHook->QueryFrameBorders().top + DpiScaleHorizontal(1);
-            const int y = (rcCaption.bottom - cy) / 2 + FrameBorderTop(pRibbonBar) / 2 - DpiScaleVertical(1);
+            const int y = (rcCaption.bottom - cy) / 2 + pRibbonBar->FrameBorderTop() / 2 - DpiScaleVertical(1);
             DrawFrameIcon(pDC, pRibbonBar, x, y, x + cx, y + cy, hIcon);
             CQTKResourceImage* pSeparator = pRibbonBar->m_bQuickAccessShown ? ResourceImage(L"SYSTEMICONSEPARATOR") : nullptr;
             if (pSeparator) {
@@ -170,7 +163,7 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
     CRect rcText = pRibbonBar->m_rcCaptionText;
     rcText.left += std::max<int>(0, (rcText.Width() - pDC->GetTextExtent(strTitle).cx) / 2);
     if (::IsZoomed(pSite->GetSafeHwnd()))
-        rcText.top += FrameBorderTop(pRibbonBar) / 2;
+        rcText.top += pRibbonBar->FrameBorderTop() / 2;
     if (bComposited)
         DrawCaptionTextOnGlass(pDC, rcText, strTitle, pSite, bFrameActive);
     else if (pFrameTheme)
