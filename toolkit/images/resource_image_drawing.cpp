@@ -289,6 +289,26 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
         S.top = 0;
     if (S.bottom > H)
         S.bottom = H;
+    // The slices read the shared cache, which is wider than this picture when a wider one was
+    // drawn before: a part reaching past the picture, or side margins wider than the part, would
+    // show that other picture's columns. The part stays within the picture, and margins wider than
+    // it share its width in their proportion, so the edge columns meet and cover the destination.
+    if (S.left < 0)
+        S.left = 0;
+    if (S.right > W)
+        S.right = W;
+    if (S.right <= S.left)
+        return;
+    if (M.left < 0)
+        M.left = 0;
+    if (M.right < 0)
+        M.right = 0;
+    if (M.left + M.right > Width(S))
+    {
+        const int sum = M.left + M.right;
+        M.left = static_cast<int>(static_cast<long long>(Width(S)) * M.left / sum);
+        M.right = Width(S) - M.left;
+    }
 
     // The slices of the destination and the part of the image each one shows.
     RECT dests[9], sources[9];
