@@ -5,6 +5,7 @@
 // checked with the creation table in ribbon_theme_resource_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/images/markup_theme_part.h"
+#include "toolkit/images/theme_zip.h"
 #include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/markup_object.h"
 #include "toolkit/markup/core/value_objects.h"
@@ -289,6 +292,28 @@ TextBlockValues ReadTextBlock(CQTKMarkupThemePart* pPart, LPCWSTR lpszName)
             pText->GetPropertyValue(CQTKMarkupTextElement::m_pForegroundProperty)))
         values.foreground = p->GetColor() & 0x00FFFFFF;
     return values;
+}
+
+// A part's text is read in the encoding the part itself declares (its byte-order mark, else its
+// declaration, else the markup default UTF-8), never in the thread's code page: letters outside
+// ASCII arrive as written.
+TEST_F(MarkupThemeTest, APartIsDecodedAsItsOwnDeclarationSays)
+{
+    CQTKResource resource;
+    ASSERT_TRUE(resource.Load(::GetModuleHandleW(nullptr), L"QTK_IDR_OFFICE2007SYSTEM_STYLE", L"STYLE"));
+    ZipArchiveHandle* pZip = OpenZipFromMemory(resource.m_pData, resource.m_nSize, nullptr);
+    ASSERT_NE(nullptr, pZip);
+    const std::wstring expected = L"Gr\u00f6\u00dfe \u20ac";
+    for (const wchar_t* entry : {L"TextUtf8Declared.xaml", L"TextUtf8Undeclared.xaml", L"TextUtf8Bom.xaml",
+                                 L"TextWindows1252.xaml", L"TextUtf16Bom.xaml"}) {
+        SCOPED_TRACE(std::string(entry, entry + wcslen(entry)));
+        CQTKMarkupThemePart part;
+        ASSERT_TRUE(part.LoadFromZip(pZip, entry, m_pTheme->m_pMarkupContext));
+        const TextBlockValues values = ReadTextBlock(&part, L"Caption");
+        ASSERT_TRUE(values.found) << "the part did not parse";
+        EXPECT_EQ(expected, values.text);
+    }
+    CloseZipArchive(pZip);
 }
 
 TEST_F(MarkupThemeTest, AGroupPushesItsCaptionIntoItsPartAndACollapsedGroupDrawsNothing)
