@@ -447,12 +447,21 @@ TEST(ResourceImageDrawingTest, TransparentColourPaths)
     uint32_t* px = reinterpret_cast<uint32_t*>(image->m_pBits);
     px[0] = Bgra(255, 0, 255, 0);  // bottom-left pixel magenta
     RECT d = {0, 0, 4, 4}, s = {0, 0, 4, 4}, none = {0, 0, 0, 0};
+    // Drawn again over another background and then with another key: a kept keyed copy must show
+    // each background through the key's pixels, and a copy made for one key never serves another.
     for (DWORD flags : {0u, 1u})
     {
-        DibCanvas canvas(4, 4, RGB(0, 128, 0));
-        image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(255, 0, 255), flags);
-        EXPECT_EQ(RGB(0, 128, 0), canvas.At(0, 3)) << "magenta is transparent, flags " << flags;
-        EXPECT_EQ(RGB(200, 0, 1), canvas.At(1, 0)) << flags;
+        for (COLORREF background : {RGB(0, 128, 0), RGB(0, 0, 160), RGB(0, 128, 0)})
+        {
+            DibCanvas canvas(4, 4, background);
+            image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(255, 0, 255), flags);
+            EXPECT_EQ(background, canvas.At(0, 3)) << "magenta is transparent, flags " << flags;
+            EXPECT_EQ(RGB(200, 0, 1), canvas.At(1, 0)) << flags;
+        }
+        DibCanvas canvas(4, 4, RGB(0, 0, 160));
+        image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(200, 0, 1), flags);
+        EXPECT_EQ(RGB(255, 0, 255), canvas.At(0, 3)) << "another key, flags " << flags;
+        EXPECT_EQ(RGB(0, 0, 160), canvas.At(1, 0)) << flags;
     }
     image->InternalRelease();
 }
