@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/controls.h"
@@ -117,7 +118,7 @@ void CQTKRibbonBackstageView::RecalcLayout()
         m_nContentHeight = nContentHeight;
         m_bScrolling = TRUE;
         if (m_wndScrollBar.GetSafeHwnd()) {
-            const int cx = ::GetSystemMetrics(SM_CXVSCROLL);
+            const int cx = DisplayFactsInstance()->GetMetric(SM_CXVSCROLL);
             ::SetWindowPos(m_wndScrollBar.GetSafeHwnd(), nullptr, nViewWidth - cx, 0, cx, nViewHeight,
                            SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW);
         }
@@ -155,7 +156,7 @@ void CQTKRibbonBackstageView::PlaceActivePage(BOOL bZOrder)
     ::GetClientRect(m_hWnd, &rcClient);
     int nRight = std::max((int)rcClient.right, m_nMenuWidth + pTab->GetMinimumPageWidth());
     if (m_bScrolling)
-        nRight -= ::GetSystemMetrics(SM_CXVSCROLL);
+        nRight -= DisplayFactsInstance()->GetMetric(SM_CXVSCROLL);
     const int nBottom = std::max((int)rcClient.Height(), pTab->GetMinimumPageHeight() + 2);
     const int nTop = DpiScaleVertical(kPageTop) - m_nScrollPos;
     int nHeight = nBottom - 2;

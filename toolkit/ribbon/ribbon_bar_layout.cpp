@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
@@ -206,6 +207,22 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
     return CSize(nLength, nHeight);
 }
 
+BOOL CQTKRibbonBar::RelayoutInPlace()
+{
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !m_bShown)
+        return FALSE;
+    CRect rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (rcClient.IsRectEmpty())
+        return FALSE;
+    const CSize size = CalcDockingLayout(rcClient.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    if (!m_bShown || size.cy != rcClient.Height())
+        return FALSE;
+    // The whole bar is repainted by whoever asked (a tab switch redraws under its redraw lock).
+    UpdateFlags |= qtkUpdateRedraw;
+    return TRUE;
+}
+
 // --- placement -------------------------------------------------------------------------------
 
 void CQTKRibbonBar::RepositionControls(int nWidth, int)
@@ -262,7 +279,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     // 4: the system button's default width; an icon or text button leaves room for the frame icon.
     int nSystemWidth = nQuickAccessHeight + nTabsHeight - H(3);
     if (!m_pSystemButton || m_pSystemButton->ResolveStyle() != 0)
-        nSystemWidth = H(10) + ::GetSystemMetrics(SM_CXSMICON);
+        nSystemWidth = H(10) + DisplayFactsInstance()->GetMetric(SM_CXSMICON);
 
     // 5: the quick-access rectangle.
     if (bQuickAccessBelow) {
@@ -552,7 +569,7 @@ void CQTKRibbonBar::LayoutCaptionButtons()
         ++nHidden;
     if (!bMinimize && bMinimizeBox)
         ++nHidden;
-    m_rcCaptionText.right -= nHidden * ::GetSystemMetrics(SM_CXSIZE);
+    m_rcCaptionText.right -= nHidden * DisplayFactsInstance()->GetMetric(SM_CXSIZE);
     m_rcCaptionText.right -= m_nTitleRightMargin;
 
     // 6: the title.
@@ -712,7 +729,7 @@ int CQTKRibbonBar::HitTestCaption(CPoint point) const
         if (point.y < m_rcCaption.top + DpiScaleVertical(5) && (dwStyle & WS_THICKFRAME) && !(dwStyle & WS_MAXIMIZE))
             return HTTOP;
         if ((dwStyle & WS_SYSMENU) && (!m_pSystemButton || m_pSystemButton->ResolveStyle() != 0) &&
-            point.x < DpiScaleHorizontal(7) + ::GetSystemMetrics(SM_CXSMICON))
+            point.x < DpiScaleHorizontal(7) + DisplayFactsInstance()->GetMetric(SM_CXSMICON))
             return HTSYSMENU;
         return HTCAPTION;
     }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/commandbars/control.h"
@@ -57,7 +58,7 @@ void CQTKRibbonThemeResource::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rcClient);
     CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
     if (pHook)
-        rcClient.top += ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+        rcClient.top += DisplayFactsInstance()->GetMetric(SM_CYCAPTION) + DisplayFactsInstance()->GetMetric(SM_CYFRAME);
 
     const CRect rcTabRow(rcClient.left, pRibbonBar->m_rcTabs.top, rcClient.right, pRibbonBar->m_rcTabs.bottom);
     pDC->FillSolidRect(CRect(rcClient.left, rcTabRow.top, rcClient.right, rcClient.bottom), RibbonFace);
@@ -135,7 +136,7 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
     if ((!pSystemButton || pSystemButton->ResolveStyle() != 0) && pHook) {
         HICON hIcon = pSite ? CQTKFramePaintManager::FrameSmallIcon(pSite->GetSafeHwnd()) : nullptr;
         if (hIcon) {
-            const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+            const int cx = DisplayFactsInstance()->GetMetric(SM_CXSMICON), cy = DisplayFactsInstance()->GetMetric(SM_CYSMICON);
             const int x = rcCaption.left + pHook->QueryFrameBorders().top + DpiScaleHorizontal(1);
             const int y = (rcCaption.bottom - cy) / 2 + pRibbonBar->FrameBorderTop() / 2 - DpiScaleVertical(1);
             DrawFrameIcon(pDC, pRibbonBar, x, y, x + cx, y + cy, hIcon);
@@ -237,7 +238,7 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
             CWnd* pSite = pButton->GetParent()->ResolveSiteWindow();
             HICON hIcon = pSite ? CQTKFramePaintManager::FrameIcon(pSite->GetSafeHwnd()) : nullptr;
             if (hIcon) {
-                const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+                const int cx = DisplayFactsInstance()->GetMetric(SM_CXICON), cy = DisplayFactsInstance()->GetMetric(SM_CYICON);
                 ::DrawIconEx(pDC->GetSafeHdc(), (rcCentring.left + rcCentring.right - cx - 1) / 2,
                              (rcCentring.top + rcCentring.bottom - cy + 1) / 2 - nShift, hIcon, cx, cy, 0, nullptr,
                              DI_NORMAL);
@@ -291,7 +292,7 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
 
 int CQTKRibbonThemeResource::GetRibbonCaptionHeight(CQTKRibbonBar* pRibbonBar)
 {
-    const int h = ::GetSystemMetrics(SM_CYCAPTION);
+    const int h = DisplayFactsInstance()->GetMetric(SM_CYCAPTION);
     CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
     if (OsVersionInstance()->IsWin10OrLater() && pFrameTheme && pFrameTheme->IsFlatFrame() && pRibbonBar &&
         pRibbonBar->IsFrameHookEnabled()) {
