@@ -343,6 +343,45 @@ TEST_F(MarkupThemeTest, AGroupPushesItsCaptionIntoItsPartAndACollapsedGroupDraws
     pGroup->InternalRelease();
 }
 
+// Every group draws through one part: a rendering kept for one caption must never stand in for
+// another, and a kept one must put on the canvas what rendering afresh did.
+TEST_F(MarkupThemeTest, GroupsOfOtherCaptionsNeverShowAKeptRenderingOfAnother)
+{
+    CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+    pGroup->m_rcGroup = CRect(4, 4, 120, 60);
+    auto draw = [&](LPCWSTR lpszCaption, std::vector<uint32_t>* pPixels) {
+        pGroup->Caption = lpszCaption;
+        DibCanvas canvas(128, 64, kBackground);
+        m_pTheme->DrawGroup(CDC::FromHandle(canvas.dc()), pGroup);
+        ::GdiFlush();
+        pPixels->assign(canvas.Bits(), canvas.Bits() + 128 * 64);
+    };
+    CQTKRibbonKeptRenders& kept = m_pTheme->GetKeptRenders();
+    std::vector<uint32_t> first, again, other, back;
+    draw(L"Alpha", &first);
+    draw(L"Alpha", &again);
+    const LONG nRendered = kept.GetRenderCount();
+    draw(L"Alpha", &again);
+    EXPECT_EQ(nRendered, kept.GetRenderCount()) << "the same caption over the same pixels renders again";
+    EXPECT_EQ(first, again);
+
+    draw(L"Wide caption", &other);
+    EXPECT_GT(kept.GetRenderCount(), nRendered) << "another caption was drawn from the kept rendering";
+    EXPECT_EQ(L"Wide caption", ReadTextBlock(m_pTheme->m_pGroupNormal, L"CaptionText").text);
+    EXPECT_NE(first, other) << "the captions draw the same pixels";
+
+    // Back to the first: it shows the first caption, kept or rendered again.
+    draw(L"Alpha", &back);
+    EXPECT_EQ(first, back);
+
+    // Another caption colour is another rendering.
+    const LONG nBefore = kept.GetRenderCount();
+    m_pTheme->m_clrGroupCaptionText = RGB(200, 10, 10);
+    draw(L"Alpha", &back);
+    EXPECT_GT(kept.GetRenderCount(), nBefore);
+    pGroup->InternalRelease();
+}
+
 TEST_F(MarkupThemeTest, CaptionOperationsReachTheirNamedTextBlocksAndSkipPartsWithout)
 {
     CQTKCaptionMarkupThemePart* pMenu = m_pTheme->m_pSystemMenuSelected;
