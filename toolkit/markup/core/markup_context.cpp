@@ -229,6 +229,13 @@ CQTKMarkupObject* CQTKMarkupContext::CreateInstanceOf(CQTKMarkupType* type)
     return object;
 }
 
+CQTKMarkupObject* CreateMarkupInstance(CQTKMarkupContext* context, CQTKMarkupType* type)
+{
+    if (context)
+        return context->CreateInstanceOf(type);
+    return type ? type->CreateObject(nullptr) : nullptr;
+}
+
 void CQTKMarkupContext::OnObjectReleased(CQTKMarkupObject* object)
 {
     if (object) {
