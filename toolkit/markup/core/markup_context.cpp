@@ -14,6 +14,7 @@
 #include "toolkit/markup/core/markup_delegates.h"
 #include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/script_engine.h"
 #include "toolkit/markup/core/static_extension.h"
 
 namespace
@@ -239,6 +240,7 @@ CQTKMarkupObject* CreateMarkupInstance(CQTKMarkupContext* context, CQTKMarkupTyp
 void CQTKMarkupContext::OnObjectReleased(CQTKMarkupObject* object)
 {
     if (object) {
+        CQTKActiveScriptEngine::ForgetElement(object);
         if (object == m_pMouseOver)
             m_pMouseOver = nullptr;
         if (object == m_pActiveRoot)
