@@ -367,6 +367,61 @@ TEST(GdiDeviceContext, TextMeasuredThroughAnotherDCAdvancesPastEveryBreak)
     ::DeleteDC(attribute);
 }
 
+// Measured and drawn with the same metrics: text drawn through an attribute DC of the same font
+// ends where the same text ends drawn on one DC, and inside the extent the attribute DC measured,
+// however long the text and whatever the font.
+TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
+{
+    const LPCWSTR text = L"The quick brown fox jumps over the lazy dog, 0123456789 times; WAVE Tty lllll iiiii";
+    const int length = static_cast<int>(wcslen(text));
+    struct Font
+    {
+        const char* name;
+        int height;
+        int weight;
+        BOOL italic;
+    };
+    const Font fonts[] = {
+        {"Tahoma", -11, FW_NORMAL, FALSE},
+        {"Tahoma", -15, FW_NORMAL, FALSE},
+        {"Tahoma", -17, FW_BOLD, FALSE},
+        {"Tahoma", -13, FW_NORMAL, TRUE},
+    };
+    HDC attribute = ::CreateCompatibleDC(nullptr);
+    ASSERT_NE(attribute, nullptr);
+    for (const Font& f : fonts)
+    {
+        SCOPED_TRACE(testing::Message() << f.name << " " << f.height << " weight " << f.weight << " italic " << f.italic);
+        HFONT font = ::CreateFontW(f.height, 0, 0, 0, f.weight, f.italic, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
+        ASSERT_NE(font, nullptr);
+        int right[2] = {-1, -1};
+        SIZE measured = {};
+        for (int two = 0; two < 2; ++two)
+        {
+            DibCanvas canvas(700, 40, White);
+            CQTKMarkupDeviceContext dc(canvas.dc(), two ? attribute : nullptr);
+            ::SetBkMode(canvas.dc(), TRANSPARENT);
+            dc.SetFont(font);
+            SIZE extent = {};
+            dc.GetTextExtent(&extent, text, length);
+            if (two)
+                measured = extent;
+            dc.DrawString(text, length, RECT{10, 5, 690, 35});
+            dc.SetFont(nullptr);
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < 700; ++x)
+                    if (canvas.At(x, y) != White && x > right[two])
+                        right[two] = x;
+        }
+        ASSERT_GT(right[0], 10);
+        EXPECT_NEAR(right[1], right[0], 1) << "one DC ends at " << right[0] << ", two DCs at " << right[1];
+        EXPECT_LE(right[1], 10 + measured.cx + 1);
+        ::DeleteObject(font);
+    }
+    ::DeleteDC(attribute);
+}
+
 TEST(GdiDeviceContext, DedicatedDCIsTheTargetWithoutOffset)
 {
     DibCanvas canvas(20, 20, White);
