@@ -367,9 +367,9 @@ TEST(GdiDeviceContext, TextMeasuredThroughAnotherDCAdvancesPastEveryBreak)
     ::DeleteDC(attribute);
 }
 
-// Measured and drawn with the same metrics: text drawn through an attribute DC of the same font
-// ends where the same text ends drawn on one DC, and inside the extent the attribute DC measured,
-// however long the text and whatever the font.
+// Measured and drawn with the same metrics: text drawn on one DC and through an attribute DC of
+// the same font ends at the same place, at the end of the extent measured (its last glyph's ink a
+// few pixels short of it at most), however long the text and whatever the font.
 TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
 {
     const LPCWSTR text = L"The quick brown fox jumps over the lazy dog, 0123456789 times; WAVE Tty lllll iiiii";
@@ -416,7 +416,8 @@ TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
         }
         ASSERT_GT(right[0], 10);
         EXPECT_NEAR(right[1], right[0], 1) << "one DC ends at " << right[0] << ", two DCs at " << right[1];
-        EXPECT_LE(right[1], 10 + measured.cx + 1);
+        EXPECT_LE(right[0], 10 + measured.cx + 1);
+        EXPECT_GE(right[0], 10 + measured.cx - 6) << "the text ends short of its measure";
         ::DeleteObject(font);
     }
     ::DeleteDC(attribute);

@@ -455,27 +455,32 @@ void CQTKMarkupDeviceContext::DrawString(LPCWSTR text, int length, const RECT& r
 {
     if (!m_hTarget || !text || length <= 0)
         return;
+    // Every character goes where the attribute DC's extents of the text's beginnings put it: the
+    // measure GetTextExtent gives, so the text ends where its layout measured it to end. Left to
+    // itself, ExtTextOutW may place glyphs by finer advances than the ones it measures with (Wine's
+    // antialiased text fell 20 px and more short of its measure over a long line), and widths of
+    // single characters, rounded one by one, may add up to more than the text's extent.
+    std::vector<int> attrEnds(length), spacing(length, 0);
+    SIZE whole = {};
+    if (!::GetTextExtentExPointW(m_hAttribute, text, length, 0, nullptr, attrEnds.data(), &whole))
+    {
+        ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), nullptr);
+        return;
+    }
     if (m_hTarget == m_hAttribute)
     {
-        ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), nullptr);
+        for (int i = 0; i < length; ++i)
+            spacing[i] = attrEnds[i] - (i > 0 ? attrEnds[i - 1] : 0);
+        ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), spacing.data());
         return;
     }
-    // Character positions follow the attribute DC (a target measured through another device):
-    // each glyph of the target is centred in the cell that the attribute DC gives it. The cells
-    // come from the attribute DC's extents of the text's beginnings, the measure GetTextExtent
-    // gives, so the text ends where it was measured to end; widths of single characters, rounded
-    // one by one, add up to several pixels more over a line.
-    std::vector<int> attrEnds(length), targetEnds(length);
-    SIZE whole = {};
-    if (!::GetTextExtentExPointW(m_hAttribute, text, length, 0, nullptr, attrEnds.data(), &whole) ||
-        !::GetTextExtentExPointW(m_hTarget, text, length, 0, nullptr, targetEnds.data(), &whole))
-    {
-        ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), nullptr);
-        return;
-    }
+    // A target measured through another device: each glyph of the target is centred in the cell
+    // that the attribute DC gives it.
+    std::vector<int> targetEnds(length);
+    if (!::GetTextExtentExPointW(m_hTarget, text, length, 0, nullptr, targetEnds.data(), &whole))
+        targetEnds = attrEnds;
     TEXTMETRICW attr = {};
     ::GetTextMetricsW(m_hAttribute, &attr);
-    std::vector<int> spacing(length, 0);
     std::vector<WCHAR> written(length);
     int count = 0, leading = 0;
     const UINT align = ::GetTextAlign(m_hTarget);
