@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "markup_test_support.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/markup/core/device_context.h"
 
@@ -409,6 +410,8 @@ TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
                 measured = extent;
             dc.DrawString(text, length, RECT{10, 5, 690, 35});
             dc.SetFont(nullptr);
+            if (f.height == -15)
+                SaveMarkupCanvas(canvas, two ? L"gdi_text_attribute_dc.png" : L"gdi_text_one_dc.png");
             for (int y = 0; y < 40; ++y)
                 for (int x = 0; x < 700; ++x)
                     if (canvas.At(x, y) != White && x > right[two])

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "markup_test_support.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/markup/core/drawing_context.h"
@@ -625,12 +626,14 @@ TEST_F(GdiPlusBackEnd, SvgVectorIconsDrawTheirVisiblePartAtAnySize)
         const char* name;
         RECT rect;
         POINT red, blue;   // canvas points inside each half
+        const wchar_t* picture;
     } rows[] = {
-        {"on the canvas", {10, 10, 50, 50}, {20, 30}, {40, 30}},
-        {"4,000 px, its middle on the canvas", {-1970, -1970, 2030, 2030}, {20, 30}, {40, 30}},
-        {"6,000 px from the canvas corner", {10, 10, 6010, 6010}, {30, 30}, {-1, -1}},
-        {"6,000 px ending on the canvas", {-5950, -5950, 50, 50}, {-1, -1}, {30, 30}},
-        {"40,000 px, its middle on the canvas", {-19970, -19970, 20030, 20030}, {20, 30}, {40, 30}},
+        {"on the canvas", {10, 10, 50, 50}, {20, 30}, {40, 30}, L"svg_icon_40px.png"},
+        {"4,000 px, its middle on the canvas", {-1970, -1970, 2030, 2030}, {20, 30}, {40, 30}, L"svg_icon_4000px.png"},
+        {"6,000 px from the canvas corner", {10, 10, 6010, 6010}, {30, 30}, {-1, -1}, L"svg_icon_6000px_corner.png"},
+        {"6,000 px ending on the canvas", {-5950, -5950, 50, 50}, {-1, -1}, {30, 30}, L"svg_icon_6000px_end.png"},
+        {"40,000 px, its middle on the canvas", {-19970, -19970, 20030, 20030}, {20, 30}, {40, 30},
+         L"svg_icon_40000px.png"},
     };
     for (const auto& row : rows)
     {
@@ -641,6 +644,7 @@ TEST_F(GdiPlusBackEnd, SvgVectorIconsDrawTheirVisiblePartAtAnySize)
             ASSERT_NE(Plus(*dc), nullptr);
             dc->GetDeviceContext()->DrawIcon(&icon, row.rect);
         }
+        SaveMarkupCanvas(canvas, row.picture);
         if (row.red.x >= 0)
         {
             EXPECT_EQ(canvas.At(row.red.x, row.red.y), Red);
