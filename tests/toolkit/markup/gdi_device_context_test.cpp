@@ -388,6 +388,8 @@ TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
         {"Tahoma", -17, FW_BOLD, FALSE},
         {"Tahoma", -13, FW_NORMAL, TRUE},
     };
+    // Wide enough for the longest measure of these fonts: text cut at the canvas edge would end short.
+    const int kWidth = 1000;
     HDC attribute = ::CreateCompatibleDC(nullptr);
     ASSERT_NE(attribute, nullptr);
     for (const Font& f : fonts)
@@ -400,7 +402,7 @@ TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
         SIZE measured = {};
         for (int two = 0; two < 2; ++two)
         {
-            DibCanvas canvas(700, 40, White);
+            DibCanvas canvas(kWidth, 40, White);
             CQTKMarkupDeviceContext dc(canvas.dc(), two ? attribute : nullptr);
             ::SetBkMode(canvas.dc(), TRANSPARENT);
             dc.SetFont(font);
@@ -408,12 +410,13 @@ TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
             dc.GetTextExtent(&extent, text, length);
             if (two)
                 measured = extent;
-            dc.DrawString(text, length, RECT{10, 5, 690, 35});
+            ASSERT_LT(10 + extent.cx, kWidth - 10) << "the text does not fit the canvas";
+            dc.DrawString(text, length, RECT{10, 5, kWidth - 10, 35});
             dc.SetFont(nullptr);
             if (f.height == -15)
                 SaveMarkupCanvas(canvas, two ? L"gdi_text_attribute_dc.png" : L"gdi_text_one_dc.png");
             for (int y = 0; y < 40; ++y)
-                for (int x = 0; x < 700; ++x)
+                for (int x = 0; x < kWidth; ++x)
                     if (canvas.At(x, y) != White && x > right[two])
                         right[two] = x;
         }
