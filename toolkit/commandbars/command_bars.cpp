@@ -15,7 +15,7 @@
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/themes/paint_manager.h"
 
-CQTKCommandBars::CQTKCommandBars()
+CQTKCommandBars::CQTKCommandBars() : Actions(new ControlActionList(this))
 {
     TipList = QTKMakeManagerTipList(this);
     QTKManagerAnnounce(this, TRUE);
@@ -39,6 +39,8 @@ CQTKCommandBars::~CQTKCommandBars()
             bar->CommandBars = nullptr;
         bar->InternalRelease();
     }
+    // After the bars: controls they held have unlinked themselves on removal.
+    delete Actions;
     if (OwnFrameHook)
         delete FrameHook;
     FrameHook = nullptr;
@@ -164,12 +166,12 @@ BOOL CQTKCommandBars::IsDwmFrameActive() const
 
 CQTKControlAction* CQTKCommandBars::FindAction(int nId) const
 {
-    return Actions ? Actions->FindAction(nId) : nullptr;
+    return Actions->FindAction(nId);
 }
 
 CQTKControlAction* CQTKCommandBars::EnsureAction(int nId)
 {
-    return Actions ? Actions->EnsureAction(nId) : nullptr;
+    return Actions->EnsureAction(nId);
 }
 
 void CQTKCommandBars::ToggleBarVisible(int nIndex)
@@ -186,6 +188,12 @@ void CQTKCommandBars::MarkCommandUsed(int nId)
         return;
     Options->UsedHiddenCommands.SetAt(nId, TRUE);
     Options->Changed = TRUE;
+}
+
+BOOL CQTKCommandBars::IsRarelyUsedCommand(int nId) const
+{
+    BOOL used = FALSE;
+    return nId != 0 && IsCommandHidden(nId) && !(Options && Options->UsedHiddenCommands.Lookup(nId, used) && used);
 }
 
 void CQTKCommandBars::SetCustomizeMode(BOOL bMode)
