@@ -368,6 +368,8 @@ protected:
     afx_msg LRESULT OnNcMouseMoveMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcLButtonDownMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    // Quick customisation: a press with Alt held drags the control in a customise mode of its own.
+    void AltDragCustomize(CQTKControl* pControl, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);
