@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
 
@@ -1008,6 +1009,14 @@ void CQTKCommandBar::UpdateCommandUI()
                     state.m_bEnableChanged = TRUE;
                 }
                 continue;
+            }
+            // An add-or-remove entry has no command of its own: the owner may answer for the
+            // control it stands for.
+            CControlButtonCustomize* entry = DYNAMIC_DOWNCAST(CControlButtonCustomize, control);
+            if (entry && entry->Id == 0 && entry->LinkedControl) {
+                QTK_CUSTOMIZE_ENTRY_UPDATE update = {&state, entry, entry->LinkedControl};
+                if (target->OnCmdMsg((UINT)entry->LinkedControl->Id, QTK_CN_UPDATE_CUSTOMIZE_ENTRY, &update, nullptr))
+                    continue;
             }
             state.DoUpdate(target, disableIfNoHandler);
         }
