@@ -840,6 +840,16 @@ int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 
 void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // A menu with a nested popup opened over it (a recursive context menu) stays as it is.
+    if (TrackingLockCount > 0)
+        return;
+    // The pointer inside this popup rests on the item that opened it: the parent bar selects that
+    // item again, so that an item the pointer crossed on its way here cannot close this popup
+    // when its hover time runs out.
+    CRect client;
+    GetClientRect(&client);
+    if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point))
+        parent->SetSelected(ParentControl->GetIndex(), 0);
     if (Scrolling && TrackScrollParts(point))
         SetSelected(-1, 0);
     TrackTearOffGripper(point);

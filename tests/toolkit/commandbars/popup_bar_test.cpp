@@ -318,6 +318,44 @@ TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnot
     }
 }
 
+// Hovering an item opens its submenu; on its way into the submenu the pointer crosses the item
+// below. Resting in the submenu, the menu selects the item that opened it again, so that the
+// crossed item's hover time cannot close the submenu under the pointer. Real pointer moves.
+TEST_F(PopupBarTest, ThePointerCrossingAnotherItemOnItsWayIntoASubmenuKeepsItOpen)
+{
+    CQTKPopupBar* sub = Menu({L"Red", L"Green", L"Blue", L"Yellow"});
+    CQTKPopupBar* menu = Menu({});
+    CQTKControlPopup* colours = PopupControl(menu, qtkControlPopup, L"Colours", sub);
+    menu->GetControls()->Add(qtkControlButton, 260)->Caption = L"Sizes";
+    menu->GetControls()->Add(qtkControlButton, 261)->Caption = L"Fonts";
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    CQTKControl* crossed = menu->ControlAt(1);
+
+    SendMouseMove(ScreenCenterOf(colours));
+    ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
+    SendMouseMove(ScreenCenterOf(crossed));
+    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    CRect subRect;
+    sub->GetWindowRect(&subRect);
+    const POINT inside = {subRect.left + 10, ScreenCenterOf(crossed).y};
+    ASSERT_TRUE(subRect.PtInRect(inside));
+    SendMouseMove(inside);
+    PumpFor(4 * QTK_BAR_HOVER_DELAY);
+    EXPECT_TRUE(colours->IsPopupOpen());
+    EXPECT_NE(0, sub->GetTrackingMode());
+    EXPECT_EQ(colours->GetIndex(), menu->SelectedIndex);
+    EXPECT_EQ(colours->GetIndex(), menu->PopupIndex);
+
+    // A submenu under a nested popup of its own (its lock count raised) leaves its menu alone.
+    SendMouseMove(ScreenCenterOf(crossed));
+    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    sub->TrackingLockCount = 1;
+    SendMouseMove(inside);
+    PumpFor(100);
+    EXPECT_EQ(crossed->GetIndex(), menu->SelectedIndex);
+    sub->TrackingLockCount = 0;
+}
+
 TEST_F(PopupBarTest, ASubmenuClosedByEscapeLeavesItsMenuBarItemClosedAndReadyToReopen)
 {
     HostBar* bar = Toolbar(qtkBarTypeMenuBar);
