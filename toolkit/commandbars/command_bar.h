@@ -347,6 +347,8 @@ public:
 protected:
     // The command-UI walk of the idle update.
     void UpdateCommandUI();
+    // The command-UI update of the control in the state, asked of the owner.
+    void UpdateControlFromOwner(CCommandBarCmdUI& state, CWnd* pTarget, BOOL bDisableIfNoHandler);
     // Hide flag 0x40 from the manager's active document template.
     void UpdateDocTemplateVisibility();
 

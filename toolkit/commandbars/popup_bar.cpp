@@ -848,8 +848,16 @@ void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
     // when its hover time runs out.
     CRect client;
     GetClientRect(&client);
-    if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point))
+    if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point)) {
+        // The selection is announced to the site, whose handler may close this popup or let the
+        // object go: it lives to the end of this message, and a closed popup tracks nothing more.
+        InternalAddRef();
         parent->SetSelected(ParentControl->GetIndex(), 0);
+        const bool gone = GetRefCount() <= 1 || !m_hWnd || !::IsWindow(m_hWnd);
+        InternalRelease();
+        if (gone)
+            return;
+    }
     if (Scrolling && TrackScrollParts(point))
         SetSelected(-1, 0);
     TrackTearOffGripper(point);

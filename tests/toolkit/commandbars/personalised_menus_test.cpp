@@ -17,13 +17,6 @@ using namespace bar_host;
 
 namespace
 {
-POINT ScreenCentreOf(CQTKControl* control)
-{
-    CRect rc = control->GetRect();
-    control->GetParent()->ClientToScreen(&rc);
-    return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
-}
-
 class PersonalisedMenusTest : public ::testing::Test
 {
 protected:

@@ -11,6 +11,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -466,6 +467,40 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntriesAskTheOwnerAboutTheControlsTheyStan
     EXPECT_EQ(4, linkedEntries);
     EXPECT_EQ(4u, asked.size());
     owner.route = nullptr;
+    chevron->SetPopupOpen(FALSE);
+}
+
+// An owner that closes the add-or-remove popup and lets it go while answering for its first entry:
+// the pass ends without touching the popup or its entries again. Run under WINEDEBUG=warn+heap.
+TEST_F(ManagedToolBarTest, AnOwnerMayLetTheEntriesGoWhileAnsweringForOne)
+{
+    ::SetForegroundWindow(owner.m_hWnd);
+    manager.CustomizeAllowed = TRUE;
+    bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
+    CQTKCommandBar* popup = chevron->GetCommandBar();
+    CQTKControl* addOrRemove = popup->GetControls()->FindById(9122);
+    ASSERT_NE(nullptr, addOrRemove);
+    ASSERT_TRUE(popup->SetPopupIndex(addOrRemove->GetIndex(), FALSE));
+    CQTKCommandBar* entries = addOrRemove->GetCommandBar();
+    ASSERT_TRUE(entries && entries->m_hWnd);
+    int answers = 0;
+    owner.route = [&](UINT, int nCode, void*, void* pHandlerInfo) {
+        if (nCode != QTK_CN_UPDATE_CUSTOMIZE_ENTRY || pHandlerInfo)
+            return false;
+        if (++answers == 1) {
+            popup->SetPopupIndex(-1, FALSE);
+            // The last reference on the entries' popup.
+            DYNAMIC_DOWNCAST(CQTKControlPopup, addOrRemove)->SetCommandBar(nullptr);
+        }
+        return true;
+    };
+    entries->OnIdleUpdateCmdUI(FALSE);
+    owner.route = nullptr;
+    EXPECT_EQ(1, answers) << "nothing more asked of a popup that went";
+    EXPECT_EQ(nullptr, addOrRemove->GetCommandBar());
     chevron->SetPopupOpen(FALSE);
 }
 
