@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
 
@@ -1012,11 +1013,30 @@ void CQTKCommandBar::UpdateCommandUI()
                 }
                 continue;
             }
-            state.DoUpdate(target, disableIfNoHandler);
+            // The owner's handlers may take the control out of the bar, or close the bar: the
+            // control lives until its update is done, and a closed bar updates nothing more.
+            control->InternalAddRef();
+            UpdateControlFromOwner(state, target, disableIfNoHandler);
+            control->InternalRelease();
+            if (!m_hWnd || !::IsWindow(m_hWnd))
+                return;
         }
     }
     if (target)
         UpdateDialogControls(target, disableIfNoHandler);
+}
+
+void CQTKCommandBar::UpdateControlFromOwner(CCommandBarCmdUI& state, CWnd* pTarget, BOOL bDisableIfNoHandler)
+{
+    // An add-or-remove entry has no command of its own: the owner may answer for the control it
+    // stands for.
+    CControlButtonCustomize* entry = DYNAMIC_DOWNCAST(CControlButtonCustomize, state.m_pControl);
+    if (entry && entry->Id == 0 && entry->LinkedControl) {
+        QTK_CUSTOMIZE_ENTRY_UPDATE update = {&state, entry, entry->LinkedControl};
+        if (pTarget->OnCmdMsg((UINT)entry->LinkedControl->Id, QTK_CN_UPDATE_CUSTOMIZE_ENTRY, &update, nullptr))
+            return;
+    }
+    state.DoUpdate(pTarget, bDisableIfNoHandler);
 }
 
 // --- idle update (visibility) ----------------------------------------------------------------------------
@@ -1058,12 +1078,18 @@ void CQTKCommandBar::OnIdleUpdateCmdUI(BOOL)
 {
     if (!m_hWnd || !::IsWindow(m_hWnd) || !IsVisible())
         return;
+    // The owner's update handlers may close this bar or let it go: it lives to the end of the
+    // pass, and a bar closed meanwhile is neither redrawn nor laid out.
+    InternalAddRef();
     UpdateDocTemplateVisibility();
     UpdateCommandUI();
-    if (UpdateFlags & qtkUpdateRedraw)
-        Redraw(nullptr, TRUE);
-    if (UpdateFlags & qtkUpdateRecalcLayout) {
-        OnRecalcLayout();
-        UpdateFlags &= ~qtkUpdateRecalcLayout;
+    if (m_hWnd && ::IsWindow(m_hWnd)) {
+        if (UpdateFlags & qtkUpdateRedraw)
+            Redraw(nullptr, TRUE);
+        if (UpdateFlags & qtkUpdateRecalcLayout) {
+            OnRecalcLayout();
+            UpdateFlags &= ~qtkUpdateRecalcLayout;
+        }
     }
+    InternalRelease();
 }

@@ -347,6 +347,8 @@ public:
 protected:
     // The command-UI walk of the idle update.
     void UpdateCommandUI();
+    // The command-UI update of the control in the state, asked of the owner.
+    void UpdateControlFromOwner(CCommandBarCmdUI& state, CWnd* pTarget, BOOL bDisableIfNoHandler);
     // Hide flag 0x40 from the manager's active document template.
     void UpdateDocTemplateVisibility();
 
@@ -368,6 +370,8 @@ protected:
     afx_msg LRESULT OnNcMouseMoveMessage(WPARAM wParam, LPARAM lParam);
     afx_msg LRESULT OnNcLButtonDownMessage(WPARAM wParam, LPARAM lParam);
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
+    // Quick customisation: a press with Alt held drags the control in a customise mode of its own.
+    void AltDragCustomize(CQTKControl* pControl, CPoint point);
     afx_msg void OnLButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnLButtonDblClk(UINT nFlags, CPoint point);
     afx_msg void OnRButtonDown(UINT nFlags, CPoint point);

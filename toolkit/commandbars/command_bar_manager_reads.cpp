@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
@@ -227,6 +228,17 @@ const QTKManagerPopupOptions* g_pPopupOptions = nullptr;
 
 void QTKSetManagerPopupOptions(const QTKManagerPopupOptions* pOptions) { g_pPopupOptions = pOptions; }
 
+namespace
+{
+// A live manager's usage statistics, asked through the control's own manager: a command the
+// options hide stays rarely used until the user runs it.
+BOOL ManagerRarelyUsed(CQTKControl* pControl)
+{
+    CQTKCommandBars* manager = pControl ? Live(pControl->GetCommandBars()) : nullptr;
+    return manager && manager->IsRarelyUsedCommand(pControl->GetID());
+}
+} // namespace
+
 BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions& options)
 {
     options = QTKManagerPopupOptions();
@@ -241,6 +253,7 @@ BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions&
         options.wrapPopups = own.WrapPopups;
         options.rightToLeftLayout = manager->IsLayoutRTL();
         options.upperCaseMenuCaptions = own.UpperCaseMenuCaptions;
+        options.pfnIsRarelyUsed = &ManagerRarelyUsed;
         return TRUE;
     }
     if (!pManager || !g_pPopupOptions)
@@ -253,6 +266,66 @@ BOOL QTKManagerIsRarelyUsed(CQTKCommandBars* pManager, CQTKControl* pControl)
 {
     QTKManagerPopupOptions options;
     return QTKManagerPopupOptionsOf(pManager, options) && options.pfnIsRarelyUsed && options.pfnIsRarelyUsed(pControl);
+}
+
+void QTKManagerMarkCommandUsed(CQTKCommandBars* pManager, int nId)
+{
+    if (CQTKCommandBars* manager = Live(pManager))
+        manager->MarkCommandUsed(nId);
+}
+
+CQTKControlAction* QTKManagerFindAction(CQTKCommandBars* pManager, int nId)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->FindAction(nId) : nullptr;
+}
+
+BOOL QTKManagerActionsEnabled(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->ActionsEnabled;
+}
+
+CQTKControlAction* QTKManagerEnsureAction(CQTKCommandBars* pManager, int nId)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager ? manager->EnsureAction(nId) : nullptr;
+}
+
+BOOL QTKManagerActivateBar(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nDirection)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->ActivateBar(pBar, nDirection);
+}
+
+BOOL QTKManagerProcessMnemonic(CQTKCommandBars* pManager, UINT nKey)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->ProcessMnemonic(nKey);
+}
+
+void QTKManagerShowKeyboardCues(CQTKCommandBars* pManager, BOOL bShow)
+{
+    if (CQTKCommandBars* manager = Live(pManager))
+        manager->ShowKeyboardCues(bShow);
+}
+
+BOOL QTKManagerAllowsAltDrag(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->CustomizeAllowed && manager->Options && manager->Options->AltDragCustomization;
+}
+
+void QTKManagerSetCustomizeMode(CQTKCommandBars* pManager, BOOL bMode)
+{
+    if (CQTKCommandBars* manager = Live(pManager))
+        manager->SetCustomizeMode(bMode);
+}
+
+void QTKManagerRecalcFrameLayout(CQTKCommandBars* pManager)
+{
+    if (CQTKCommandBars* manager = Live(pManager))
+        manager->RecalcFrameLayout(FALSE);
 }
 
 BOOL QTKManagerExpandsOnDelay(CQTKCommandBars* pManager)

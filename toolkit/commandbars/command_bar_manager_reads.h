@@ -112,9 +112,29 @@ struct QTKManagerPopupOptions
 // The options of a manager; FALSE (and the defaults) when there is none.
 BOOL QTKManagerPopupOptionsOf(CQTKCommandBars* pManager, QTKManagerPopupOptions& options);
 BOOL QTKManagerIsRarelyUsed(CQTKCommandBars* pManager, CQTKControl* pControl);
+// Records that the user ran a command (the manager keeps the hidden ones it was asked for).
+void QTKManagerMarkCommandUsed(CQTKCommandBars* pManager, int nId);
 // Until the manager exists, a program (or a test) may give every manager these options; null
 // gives them back to "none".
 void QTKSetManagerPopupOptions(const QTKManagerPopupOptions* pOptions);
+// The manager's actions: the one of the id, or null; whether new controls get one; the one of the
+// id, made when missing (null without a live manager).
+class CQTKControlAction;
+CQTKControlAction* QTKManagerFindAction(CQTKCommandBars* pManager, int nId);
+BOOL QTKManagerActionsEnabled(CQTKCommandBars* pManager);
+CQTKControlAction* QTKManagerEnsureAction(CQTKCommandBars* pManager, int nId);
+// Keyboard access through the manager: the next (+1) or previous (-1) visible bar takes the
+// keyboard; a key typed while a bar tracks is tried as a mnemonic of the manager's bars. FALSE
+// without a live manager.
+BOOL QTKManagerActivateBar(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nDirection);
+BOOL QTKManagerProcessMnemonic(CQTKCommandBars* pManager, UINT nKey);
+// Keyboard cues (underlined mnemonics) on or off for every bar of the manager.
+void QTKManagerShowKeyboardCues(CQTKCommandBars* pManager, BOOL bShow);
+// Quick customisation with Alt held: whether the manager allows it, and switching customise mode
+// around the drag, then laying the frame out again.
+BOOL QTKManagerAllowsAltDrag(CQTKCommandBars* pManager);
+void QTKManagerSetCustomizeMode(CQTKCommandBars* pManager, BOOL bMode);
+void QTKManagerRecalcFrameLayout(CQTKCommandBars* pManager);
 // Tells the manager a bar's new tracking mode.
 void QTKManagerTrackingModeChanged(CQTKCommandBars* pManager, CQTKCommandBar* pBar, int nMode);
 

@@ -8,8 +8,10 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/tool_bar.h"
 
 namespace
 {
@@ -292,10 +294,16 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     if (!m_hWnd || !::IsWindow(m_hWnd))
         return 1;
 
+    if (nChar == VK_SPACE && NavigateControls(navWindowMenu))
+        return 1;
     switch (nChar) {
     case VK_TAB:
         if (selected && selected->GetType() == qtkControlCustom && FocusInChildOf(m_hWnd))
             return 2;
+        // Ctrl+Tab moves the keyboard on to the next (Shift: previous) toolbar of the manager.
+        if (IsKeyDown(VK_CONTROL) && DYNAMIC_DOWNCAST(CQTKToolBar, TopLevelBar()) &&
+            QTKManagerActivateBar(FindCommandBars(), TopLevelBar(), IsKeyDown(VK_SHIFT) ? -1 : 1))
+            return 1;
         NavigateControls(IsKeyDown(VK_SHIFT) ? navPrevious : navNext);
         if (CQTKControl* now = ControlAt(SelectedIndex))
             if (now->IsFocusable())
@@ -307,10 +315,6 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     case VK_ESCAPE:
         NavigateControls(navEscape);
         return 1;
-    case VK_SPACE:
-        if (NavigateControls(navWindowMenu))
-            return 1;
-        break;
     default:
         if (FocusInChildOf(m_hWnd))
             return 2;
@@ -342,6 +346,9 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
         OnKeyboardTipKey(nChar);
         return 1;
     }
+    // On a toolbar the letter may belong to another bar of the manager (the menu bar's items).
+    if (DYNAMIC_DOWNCAST(CQTKToolBar, this) && QTKManagerProcessMnemonic(FindCommandBars(), nChar))
+        return 1;
     if (!IsKeyDown(VK_CONTROL)) {
         BOOL ambiguous = FALSE;
         const int index = FindMnemonic(nChar, ambiguous);
@@ -604,7 +611,30 @@ void CQTKCommandBar::OnLButtonDown(UINT, CPoint point)
         Default();
         return;
     }
+    if (!IsCustomizeMode() && IsKeyDown(VK_MENU) && DYNAMIC_DOWNCAST(CQTKToolBar, this) &&
+        under->IsCustomizeMovable() && QTKManagerAllowsAltDrag(FindCommandBars())) {
+        AltDragCustomize(under, point);
+        return;
+    }
     under->OnLButtonDown(point);
+}
+
+void CQTKCommandBar::AltDragCustomize(CQTKControl* pControl, CPoint point)
+{
+    // The drag may take the control out of this bar and run any code: both stay alive until the
+    // customise mode it opened has been closed again.
+    CQTKCommandBars* manager = FindCommandBars();
+    InternalAddRef();
+    pControl->InternalAddRef();
+    QTKManagerSetCustomizeMode(manager, TRUE);
+    SetPopupIndex(-1, FALSE);
+    SetSelected(-1, 0);
+    pControl->CustomizeStartDrag(point);
+    QTKManagerSetCustomizeMode(manager, FALSE);
+    QTKManagerRecalcFrameLayout(manager);
+    QTKMouseManagerCloseTrackedPopups();
+    pControl->InternalRelease();
+    InternalRelease();
 }
 
 void CQTKCommandBar::OnLButtonUp(UINT, CPoint point)
@@ -627,10 +657,23 @@ void CQTKCommandBar::OnLButtonDblClk(UINT, CPoint point)
 
 void CQTKCommandBar::OnRButtonDown(UINT, CPoint point)
 {
-    if (Controls)
-        if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y))
-            if (under->OnRButtonDown(point))
-                return;
+    CQTKControl* under = Controls ? Controls->ControlFromPoint(point.x, point.y) : nullptr;
+    if (under && under->OnRButtonDown(point))
+        return;
+    if (under && IsCustomizeMode() && IsCustomizable() && under->IsVisible() && under->IsCustomizeMovable()) {
+        // The context menu of the customise dialog acts on the control right-clicked.
+        CQTKCommandBars* manager = FindCommandBars();
+        SetPopupIndex(-1, FALSE);
+        SetSelected(-1, 0);
+        QTKManagerSetCustomizeSelection(manager, under);
+        ControlDragTracker* tracker = QTKManagerDragTracker(manager);
+        if (tracker && tracker->GetCustomizeDialog()) {
+            CPoint screen = point;
+            ClientToScreen(&screen);
+            tracker->ShowContextMenu(screen);
+        }
+        return;
+    }
     Default();
 }
 

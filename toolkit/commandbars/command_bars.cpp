@@ -15,7 +15,7 @@
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/themes/paint_manager.h"
 
-CQTKCommandBars::CQTKCommandBars()
+CQTKCommandBars::CQTKCommandBars() : Actions(new ControlActionList(this))
 {
     TipList = QTKMakeManagerTipList(this);
     QTKManagerAnnounce(this, TRUE);
@@ -39,6 +39,8 @@ CQTKCommandBars::~CQTKCommandBars()
             bar->CommandBars = nullptr;
         bar->InternalRelease();
     }
+    // After the bars: controls they held have unlinked themselves on removal.
+    delete Actions;
     // The hook may be running one of its own messages (the manager goes away from inside it).
     if (OwnFrameHook)
         CQTKCommandBarsFrameHook::Delete(FrameHook);
@@ -165,12 +167,12 @@ BOOL CQTKCommandBars::IsDwmFrameActive() const
 
 CQTKControlAction* CQTKCommandBars::FindAction(int nId) const
 {
-    return Actions ? Actions->FindAction(nId) : nullptr;
+    return Actions->FindAction(nId);
 }
 
 CQTKControlAction* CQTKCommandBars::EnsureAction(int nId)
 {
-    return Actions ? Actions->EnsureAction(nId) : nullptr;
+    return Actions->EnsureAction(nId);
 }
 
 void CQTKCommandBars::ToggleBarVisible(int nIndex)
@@ -187,6 +189,12 @@ void CQTKCommandBars::MarkCommandUsed(int nId)
         return;
     Options->UsedHiddenCommands.SetAt(nId, TRUE);
     Options->Changed = TRUE;
+}
+
+BOOL CQTKCommandBars::IsRarelyUsedCommand(int nId) const
+{
+    BOOL used = FALSE;
+    return nId != 0 && IsCommandHidden(nId) && !(Options && Options->UsedHiddenCommands.Lookup(nId, used) && used);
 }
 
 void CQTKCommandBars::SetCustomizeMode(BOOL bMode)

@@ -3,11 +3,12 @@
 // Ownership: the manager holds one reference on each bar of `Bars` and on `CustomizeSelection`
 // (a control, or an object of a bar that customises more than controls, such as a ribbon's tab or
 // group);
-// it owns the tip windows of `KeyboardTips`, `Options` when `OwnOptions` is set, and `FrameHook`
-// when `OwnFrameHook` is set. Everything else it points at (dock bars, site, paint and image
-// managers, tool-tip context, shortcut table, actions, drag tracker) belongs to whoever set the
-// manager up, which also tears it down after the manager is gone. The manager makes nothing of
-// its own: its creator fills the fields.
+// it owns the tip windows of `KeyboardTips`, its action list `Actions` (made with the manager and
+// deleted with it, after its bars have let go of their controls; controls still linked then, in
+// bars that outlive the manager, are unlinked first), `Options` when `OwnOptions` is set, and
+// `FrameHook` when `OwnFrameHook` is set. Everything else it points at (dock bars, site, paint and
+// image managers, tool-tip context, shortcut table, drag tracker) belongs to whoever set the
+// manager up, which also tears it down after the manager is gone.
 #pragma once
 
 #include <windows.h>
@@ -188,6 +189,9 @@ public:
     BOOL EnableFrameTheme(BOOL bEnable);
     void RedrawAllBars();
     void MarkCommandUsed(int nId);
+    // The usage statistics of personalised menus: a command the options hide is rarely used until
+    // the user has run it.
+    BOOL IsRarelyUsedCommand(int nId) const;
 
     // --- customisation ---
     void SetCustomizeMode(BOOL bMode);
@@ -232,7 +236,7 @@ public:
     CQTKKeyboardManager* CachedKeyboardManager = nullptr;
     BOOL KeyboardCuesShown = TRUE;
     CQTKShortcutTable* ShortcutTable = nullptr;
-    ControlActionList* Actions = nullptr;
+    ControlActionList* const Actions;   // owned
     BOOL ActionsEnabled = FALSE;
     CQTKCommandBarsFrameHook* FrameHook = nullptr;
     BOOL OwnFrameHook = FALSE;

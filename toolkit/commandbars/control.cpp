@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/control_notify_send.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
@@ -510,6 +511,16 @@ void CQTKControl::Execute()
         return;
     MenuSoundPlayerInstance()->Play(MenuSoundPlayer::SoundMenuCommand);
     Pressed = Parent->Position == qtkBarPopup ? 0 : 2;
+
+    // A rarely used command the user runs, and the submenu it was found in, show from now on.
+    if (CQTKCommandBars* manager = Parent->FindCommandBars()) {
+        if (Id != 0)
+            QTKManagerMarkCommandUsed(manager, Id);
+        CQTKPopupBar* popup = DYNAMIC_DOWNCAST(CQTKPopupBar, Parent);
+        CQTKControl* opener = popup ? popup->GetParentControl() : nullptr;
+        if (opener && opener->Id >= 0)
+            QTKManagerMarkCommandUsed(manager, opener->Id);
+    }
 
     CQTKCommandBar* top = Parent;
     while (top->GetParentCommandBar())

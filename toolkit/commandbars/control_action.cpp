@@ -177,8 +177,15 @@ ControlActionList::~ControlActionList()
 
 void ControlActionList::RemoveAll()
 {
-    for (INT_PTR i = 0; i < m_arrActions.GetSize(); ++i)
-        m_arrActions[i]->InternalRelease();
+    // Controls of bars that outlive the list (held by their creator after the manager went) must
+    // not keep pointing at its actions.
+    for (INT_PTR i = 0; i < m_arrActions.GetSize(); ++i) {
+        CQTKControlAction* action = m_arrActions[i];
+        while (action->GetCount() > 0)
+            action->GetAt(action->GetCount() - 1)->SetAction(nullptr);
+        action->m_pOwner = nullptr;
+        action->InternalRelease();
+    }
     m_arrActions.RemoveAll();
 }
 

@@ -2,9 +2,10 @@
 // its texts and its enabled and checked values from it, so that changing the action once changes
 // every button, menu item and gallery that shows the command.
 //
-// Ownership: the manager's `ControlActionList` holds one reference per action. An action keeps a
-// plain (unreferenced) list of the controls linked to it; a control unlinks itself before it is
-// removed or destroyed, so the list never holds a dead control.
+// Ownership: the manager owns its `ControlActionList`, which holds one reference per action. An
+// action keeps a plain (unreferenced) list of the controls linked to it; a control unlinks itself
+// before it is removed or destroyed, so the list never holds a dead control, and the list unlinks
+// every control still linked when it empties, so no control keeps a dead action.
 #pragma once
 
 #include <windows.h>

@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/customize_dialog.h"
 
 ControlDragTracker::ControlDragTracker(CQTKCommandBars* pCommandBars, HCURSOR hNoDropCursor, HCURSOR hMoveCursor,
                                        HCURSOR hCopyCursor)
@@ -55,6 +56,12 @@ DWORD ControlDragTracker::DoDragDrop(CQTKControl* pControl, BOOL bShowCopyCursor
     m_pControl = nullptr;
     m_hwndCapture = nullptr;
     return result;
+}
+
+void ControlDragTracker::ShowContextMenu(CPoint ptScreen)
+{
+    if (CQTKCustomizeDialog* dialog = DYNAMIC_DOWNCAST(CQTKCustomizeDialog, m_pDialog))
+        dialog->ShowCustomizeContextPopup(ptScreen.x, ptScreen.y);
 }
 
 DWORD ControlDragTracker::RunDragLoop()

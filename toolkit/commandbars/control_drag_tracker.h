@@ -39,6 +39,10 @@ public:
     // site window.
     DWORD DoDragDrop(CQTKControl* pControl, BOOL bShowCopyCursor);
 
+    // The customise dialog's context popup at the screen point, when the dialog is one that has
+    // such a popup (a bar asks after a right click on a control it made the customise selection).
+    void ShowContextMenu(CPoint ptScreen);
+
     void AddDropTarget(CQTKCommandBar* pBar);
     void RemoveDropTarget(CQTKCommandBar* pBar);
     int DropTargetCount() const { return static_cast<int>(m_targets.size()); }

@@ -1204,6 +1204,9 @@ BOOL CQTKControlGallery::OnHookKeyDown(UINT nChar, LPARAM lParam)
     default:
         return FALSE;
     }
+    // With no item to go to (an empty gallery) the key moves on in the bar.
+    if (next == -1)
+        return FALSE;
     SetHotItem(next);
     return TRUE;
 }

@@ -156,8 +156,14 @@ void CQTKControlPopup::OnClick(BOOL bKeyboard, CPoint pt)
     if (!ResolveEnabled())
         return;
     const BOOL customize = IsCustomizeMode();
-    if (customize && !Parent)
-        return;
+    if (customize) {
+        // The press picks the control before anything else: a popup that then fails to open, or a
+        // press that goes on as a resize, still has it selected.
+        CQTKCommandBars* manager = Parent ? Parent->FindCommandBars() : nullptr;
+        if (!manager)
+            return;
+        QTKManagerSetCustomizeSelection(manager, this);
+    }
     if (PopupOpen && Parent && Parent->GetPosition() != qtkBarPopup) {
         Parent->SetTrackingMode(0, FALSE, FALSE);
     } else {

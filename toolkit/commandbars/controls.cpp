@@ -32,6 +32,14 @@ const int kMenuTextLimit = 1024;
 // Id of the add-or-remove entry of a chevron popup: its bars align rows to 3-px margins.
 const int kIdAddOrRemove = 9122;
 
+// Ids that share an action of the manager when it makes them: commands, not the bars' own parts
+// (9100..9299) nor the placeholder lists (35000..35003), whose texts come from the resources.
+bool IsActionBoundId(int nId)
+{
+    return nId >= QTK_ACTION_MIN_ID && nId <= QTK_ACTION_MAX_ID && !(nId >= 9100 && nId <= 9299) &&
+           !(nId >= 35000 && nId <= 35003);
+}
+
 // The list control a type-1 control of the id stands for; null for a plain button. A temporary
 // control of the recent-file id is a plain button.
 CQTKControl* CreateListControl(int nId, BOOL bTemporary)
@@ -297,8 +305,13 @@ CQTKControl* CQTKControls::InsertWithId(CQTKControl* pControl, int nId, LPCWSTR 
     pControl->Parameter = lpszParameter ? lpszParameter : L"";
     pControl->Temporary = bTemporary;
     if (!pControl->GetAction()) {
-        // Without a manager no control gets an action: the texts come from the string resources.
-        pControl->AssignCommandId(nId);
+        CQTKCommandBars* manager = GetCommandBars();
+        if (CQTKControlAction* shared = QTKManagerFindAction(manager, nId))
+            pControl->SetAction(shared);
+        else if (QTKManagerActionsEnabled(manager) && IsActionBoundId(nId))
+            pControl->SetAction(QTKManagerEnsureAction(manager, nId));
+        else
+            pControl->AssignCommandId(nId);
     }
     InsertControl(pControl, nBefore);
     return pControl;
@@ -695,8 +708,23 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
         if (::GetMenuItemInfoW(menu, nPosition, TRUE, &data))
             control->Tag = (INT_PTR)data.dwItemData;
         if (!control->GetAction()) {
-            control->AssignCommandId((int)id);
-            control->AssignCaption(text);
+            CQTKCommandBars* manager = GetCommandBars();
+            CQTKControlAction* shared = QTKManagerFindAction(manager, (int)id);
+            if (!shared && QTKManagerActionsEnabled(manager) && (int)id >= QTK_ACTION_MIN_ID &&
+                (int)id <= QTK_ACTION_MAX_ID)
+                shared = QTKManagerEnsureAction(manager, (int)id);
+            if (shared) {
+                if (shared->GetCaption().IsEmpty())
+                    shared->AssignCaption(text);
+                control->SetAction(shared);
+                // The action keeps the caption without its shortcut; the item still shows it.
+                const int tab = text.Find(L'\t');
+                if (tab >= 0)
+                    control->ShortcutTextAuto = text.Mid(tab + 1);
+            } else {
+                control->AssignCommandId((int)id);
+                control->AssignCaption(text);
+            }
         }
         if (IsPopupType(record.nType))
             FillMenuPopup(this, control, (UINT)id, text, subMenu);

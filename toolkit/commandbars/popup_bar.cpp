@@ -840,6 +840,24 @@ int CQTKPopupBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
 
 void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
 {
+    // A menu with a nested popup opened over it (a recursive context menu) stays as it is.
+    if (TrackingLockCount > 0)
+        return;
+    // The pointer inside this popup rests on the item that opened it: the parent bar selects that
+    // item again, so that an item the pointer crossed on its way here cannot close this popup
+    // when its hover time runs out.
+    CRect client;
+    GetClientRect(&client);
+    if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point)) {
+        // The selection is announced to the site, whose handler may close this popup or let the
+        // object go: it lives to the end of this message, and a closed popup tracks nothing more.
+        InternalAddRef();
+        parent->SetSelected(ParentControl->GetIndex(), 0);
+        const bool gone = GetRefCount() <= 1 || !m_hWnd || !::IsWindow(m_hWnd);
+        InternalRelease();
+        if (gone)
+            return;
+    }
     if (Scrolling && TrackScrollParts(point))
         SetSelected(-1, 0);
     TrackTearOffGripper(point);

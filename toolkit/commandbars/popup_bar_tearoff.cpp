@@ -26,7 +26,7 @@ void AfterGripperLoop()
 
 void CQTKPopupBar::TrackTearOffGripper(CPoint point)
 {
-    if (TrackingLockCount > 0 || !TearOffPopup || IsCustomizeMode() || TearOffHot)
+    if (!TearOffPopup || IsCustomizeMode() || TearOffHot)
         return;
     if (!TearOffGripperRect.PtInRect(point))
         return;

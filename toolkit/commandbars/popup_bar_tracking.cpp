@@ -1,6 +1,7 @@
 // Opening a popup bar at a point and tracking it until it closes, the way a program opens a
 // context menu.
 #include "platform/winapp.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/popup_placement.h"
@@ -10,8 +11,10 @@ int TrackPopupBar(CQTKPopupBar* pPopup, UINT nFlags, int x, int y, CWnd* pOwner,
 {
     if (!pPopup)
         return 0;
-    // The keyboard cues of a menu opened by the menu key belong to the manager, which shows them
-    // itself once it exists.
+    // A menu opened by the menu key or Shift+F10 is used with the keyboard: show its mnemonics.
+    const MSG* current = CWnd::GetCurrentMessage();
+    if (current && current->message == WM_CONTEXTMENU && current->lParam == -1)
+        QTKManagerShowKeyboardCues(pPopup->FindCommandBars(), TRUE);
     if (!pOwner)
         pOwner = pPopup->ResolveSiteWindow();
     pPopup->OwnerWindow = pOwner;

@@ -170,6 +170,18 @@ protected:
     DECLARE_MESSAGE_MAP()
 };
 
+// The command-UI pass of a bar asks the owner window about a customise entry's linked control
+// through its command routing: the id is the linked control's, the code this one, and the extra
+// argument this record. A handler that answers TRUE has set the entry's state through the
+// command UI (which acts on the entry); otherwise the entry is updated as any control.
+const int QTK_CN_UPDATE_CUSTOMIZE_ENTRY = (int)0x80000001;
+struct QTK_CUSTOMIZE_ENTRY_UPDATE
+{
+    CCmdUI* pCmdUI;
+    CQTKControl* pEntry;
+    CQTKControl* pLinkedControl;
+};
+
 // Entry of the chevron popup's add-or-remove list: shows or hides one control of a toolbar, or
 // resets a toolbar. Neither link is referenced; both live as long as the chevron popup is open.
 class CControlButtonCustomize : public CQTKControlButton

@@ -17,8 +17,11 @@ void AddControlsThatDidNotFit(CQTKCommandBar* pBar, CQTKCommandBar* pPopup)
         if (control->GetHideFlags() != qtkHideWrap)
             continue;
         CQTKControl* copy = pPopup->GetControls()->InsertCopy(control, -1, FALSE);
-        if (copy)
+        if (copy) {
+            // The popup lists what did not fit as one run: the bar's separators mean nothing there.
             copy->SetHideFlags(qtkHideNone);
+            copy->SetBeginGroup(FALSE);
+        }
     }
 }
 

@@ -1,9 +1,11 @@
 // The host's whole scene under every theme id: a menu bar whose File menu is open (a hot item and
-// a checked one), a toolbar with a hot, a checked and a pressed button, and a bar with an edit
-// and a combo box. The screen of the owner, with the open menu printed over it where it lies, is
-// saved as build/artefacts/screens/commandbars/theme-<id>/host-scene.png. Pixel checks at the
-// same points in every look: the states differ from the idle button and the hot menu row from a
-// plain one; the flat looks and the development-environment tables show their fixed colours.
+// a checked one), a toolbar with a hot, a checked and a pressed button, and a bar with an edit, a
+// spin field and a combo box, both right of where the menu drops. The screen of the owner, with the
+// open menu printed over it where it lies, is saved as
+// build/artefacts/screens/commandbars/theme-<id>/host-scene.png. Pixel checks at the same points in
+// every look: the states differ from the idle button, the screen shows them as printed, the spin
+// field shows its number, and the hot menu row differs from a plain one; the flat looks and the
+// development-environment tables show their fixed colours.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -30,6 +32,10 @@ std::string Hex(COLORREF colour)
     return screen_shots::hex(colour);
 }
 
+// Left edge of the toolbar and the fields: the open File menu stays left of it.
+const int kBarsLeft = 170;
+const int kBarsRight = 560;
+
 // Every id the factory knows (10 is not one: it gives theme 0).
 const int kThemeIds[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21};
 
@@ -50,7 +56,7 @@ protected:
             pm->m_nSystemTheme = 1;
             pm->RefreshMetrics();
         }
-        ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 260));
+        ASSERT_TRUE(owner.CreateOwner(40, 40, 580, 260));
         ::SetForegroundWindow(owner.m_hWnd);
 
         menu = CQTKPopupBar::CreatePopupBar(nullptr);
@@ -66,17 +72,19 @@ protected:
         file->Caption = L"&File";
         file->SetCommandBar(menu);
         menuBar->Type = qtkBarTypeMenuBar;
-        ASSERT_TRUE(menuBar->CreateChild(&owner, CRect(0, 0, 460, 26)));
+        ASSERT_TRUE(menuBar->CreateChild(&owner, CRect(0, 0, kBarsRight, 26)));
         menuBar->Position = qtkBarTop;
-        const int menuHeight = menuBar->LayOutAsToolbar(460).cy;
+        const int menuHeight = menuBar->LayOutAsToolbar(kBarsRight).cy;
 
-        ASSERT_TRUE(toolbar->CreateChild(&owner, CRect(0, menuHeight + 2, 460, menuHeight + 42)));
+        // The toolbar and the fields lie right of the place the File menu drops into, so that the
+        // open menu covers none of the states the scene shows.
+        ASSERT_TRUE(toolbar->CreateChild(&owner, CRect(kBarsLeft, menuHeight + 2, kBarsRight, menuHeight + 42)));
         toolbar->Position = qtkBarTop;
         ASSERT_TRUE(toolbar->LoadToolBar(IDR_HOST_STANDARD));
-        const int toolbarHeight = toolbar->LayOutAsToolbar(460).cy;
+        const int toolbarHeight = toolbar->LayOutAsToolbar(kBarsRight - kBarsLeft).cy;
 
         const int fieldsTop = menuHeight + 2 + toolbarHeight + 4;
-        ASSERT_TRUE(fields->CreateChild(&owner, CRect(0, fieldsTop, 460, fieldsTop + 40)));
+        ASSERT_TRUE(fields->CreateChild(&owner, CRect(kBarsLeft, fieldsTop, kBarsRight, fieldsTop + 40)));
         fields->Position = qtkBarTop;
         auto* edit = DYNAMIC_DOWNCAST(CQTKControlEdit, fields->GetControls()->Add(qtkControlEdit, 400));
         ASSERT_NE(nullptr, edit);
@@ -87,13 +95,14 @@ protected:
         spin->SetShowSpinButtons(TRUE);
         spin->SetEditText(CString(L"12"));
         spin->Width = 70;
+        this->spin = spin;
         combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, fields->GetControls()->Add(qtkControlComboBox, 402));
         ASSERT_NE(nullptr, combo);
         if (auto* list = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, combo->GetCommandBar())) {
             list->AddString(L"Entrance");
             list->AddString(L"Parking");
         }
-        fields->LayOutAsToolbar(460);
+        fields->LayOutAsToolbar(kBarsRight - kBarsLeft);
         PumpMessages();
     }
 
@@ -120,6 +129,7 @@ protected:
     CQTKPopupBar* menu = nullptr;
     CQTKControlPopup* file = nullptr;
     CQTKControlComboBox* combo = nullptr;
+    CQTKControlEdit* spin = nullptr;
 };
 }  // namespace
 
@@ -177,9 +187,28 @@ TEST_P(HostSceneTest, TheWholeSceneShowsEveryState)
         EXPECT_EQ(Hex(pm->LookupColor(31)), Hex(hotInside));
     }
 
-    // The owner with its bars and fields as the screen shows it, before the menu opens over it.
+    // The owner with its bars and fields as the screen shows it, before the menu opens over it:
+    // the buttons in their states as printed above, and the spin field's number.
+    ::RedrawWindow(owner.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
+    PumpMessages();
     screen_shots::Shot shot = screen_shots::capture(owner.m_hWnd);
     ASSERT_FALSE(shot.empty());
+    CRect toolbarPlace;
+    toolbar->GetWindowRect(&toolbarPlace);
+    toolbarPlace.OffsetRect(-shot.window.left, -shot.window.top);
+    for (CQTKControl* control : {hot, checked, pressed}) {
+        const CRect rc = control->GetRect();
+        const int y = rc.CenterPoint().y;
+        for (int x : {rc.left, rc.left + 2})
+            EXPECT_EQ(Hex(states.At(x, y)), Hex(shot.at(toolbarPlace.left + x, toolbarPlace.top + y)))
+                << "control " << control->GetID() << " at " << x << " on the screen";
+    }
+    RECT number = screen_shots::controlRect(shot, spin->GetEditHwnd());
+    ASSERT_FALSE(::IsRectEmpty(&number));
+    COLORREF text = CQTKPaintManager::GlobalInstance()->m_clrEditTextColor.GetEffective();
+    if (text == COLORREF(-1))
+        text = ::GetSysColor(COLOR_WINDOWTEXT);
+    EXPECT_GT(screen_shots::share(shot, number, text, 40), 0.0) << "the spin field's text in " << Hex(text);
 
     file->Selected = 1;
     ASSERT_TRUE(file->SetPopupOpen(TRUE));
@@ -197,6 +226,11 @@ TEST_P(HostSceneTest, TheWholeSceneShowsEveryState)
     EXPECT_NE(Hex(popup.At(x, plainRow.CenterPoint().y)), Hex(popup.At(x, hotRow.CenterPoint().y)));
     EXPECT_NE(Hex(RGB(255, 0, 255)), Hex(popup.At(x, plainRow.CenterPoint().y))) << "the menu paints its face";
 
+    // The menu drops left of the toolbar and the fields.
+    CRect fieldsPlace;
+    fields->GetWindowRect(&fieldsPlace);
+    EXPECT_LE(window.right, fieldsPlace.left);
+    EXPECT_LE(window.right, toolbarPlace.left + shot.window.left);
     for (int y = 0; y < window.Height(); ++y) {
         for (int px = 0; px < window.Width(); ++px) {
             const int sx = window.left + px - shot.window.left, sy = window.top + y - shot.window.top;

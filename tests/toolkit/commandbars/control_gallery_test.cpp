@@ -203,6 +203,21 @@ TEST_F(GalleryTest, ArrowKeysWrapInsideTheRowAndDownOnTheLastRowWrapsToTheTop)
     }
 }
 
+// A gallery without items has nowhere to go: the paging keys move on in the bar and tell the
+// owner of no hot item.
+TEST_F(GalleryTest, AnEmptyGalleryLetsThePagingKeysMoveOnInTheBar)
+{
+    gallery->SetRect(CRect(0, 0, 125, 120));
+    bar->SetSelected(gallery->GetIndex(), 2);
+    ASSERT_TRUE(gallery->IsFocused());
+    codes.clear();
+    for (UINT key : {VK_HOME, VK_END, VK_LEFT, VK_RIGHT, VK_PRIOR, VK_NEXT}) {
+        EXPECT_FALSE(gallery->OnHookKeyDown(key, 0)) << "key " << key;
+        EXPECT_EQ(-1, gallery->GetHotItem());
+    }
+    EXPECT_EQ(0, CountOf(0x1015)) << "no hot item changed";
+}
+
 TEST_F(GalleryTest, DownOnTheLastRowGoesToAControlBelowInsteadOfWrapping)
 {
     AddItems(6);

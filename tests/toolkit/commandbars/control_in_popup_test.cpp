@@ -59,13 +59,6 @@ void CALLBACK SafetyRelease(HWND, UINT, UINT_PTR id, DWORD)
     ::ReleaseCapture();
 }
 
-POINT ScreenCentreOf(CQTKControl* control)
-{
-    CRect rc = control->GetRect();
-    control->GetParent()->ClientToScreen(&rc);
-    return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
-}
-
 class ControlInPopup : public ::testing::Test
 {
 protected:

@@ -7,7 +7,9 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_check_box.h"
 #include "toolkit/commandbars/control_combo_box.h"
@@ -18,6 +20,8 @@
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/themes/office2000_theme.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -280,4 +284,143 @@ TEST_F(ControlsTest, SavedCopyTellsWhetherTheControlsWereCustomized)
     EXPECT_NE(controls->GetOriginalControls(), copy->GetOriginalControls());
     EXPECT_TRUE(copy->IsEqual(controls));
     copy->InternalRelease();
+}
+
+namespace
+{
+// A bar of a real manager, which owns the actions its controls share.
+class ManagerActionsTest : public ::testing::Test
+{
+protected:
+    ManagerActionsTest()
+    {
+        EnsureToolkitServices();
+        manager = new CQTKCommandBars();
+        manager->ActionsEnabled = TRUE;
+        bar = CQTKPopupBar::CreatePopupBar(manager);
+    }
+    ~ManagerActionsTest() override
+    {
+        if (bar)
+            bar->InternalRelease();
+        delete manager;
+    }
+
+    CQTKCommandBars* manager = nullptr;
+    CQTKPopupBar* bar = nullptr;
+};
+} // namespace
+
+TEST_F(ManagerActionsTest, InsertedControlsShareTheActionOfTheirCommand)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL actionsEnabled;
+        int id;
+        bool actionMadeBefore;
+        bool bound;
+    } cases[] = {
+        {"command", TRUE, ID_HOST_OPEN, false, true},
+        {"bar part", TRUE, 9150, false, false},
+        {"placeholder list", TRUE, 35001, false, false},
+        {"no command", TRUE, 0, false, false},
+        {"actions off", FALSE, ID_HOST_CUT, false, false},
+        {"actions off, the command has one", FALSE, ID_HOST_PASTE, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager->ActionsEnabled = c.actionsEnabled;
+        CQTKControlAction* before = c.actionMadeBefore ? manager->EnsureAction(c.id) : nullptr;
+        CQTKControl* first = bar->GetControls()->Add(qtkControlButton, c.id);
+        CQTKControl* second = bar->GetControls()->Add(qtkControlButton, c.id);
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(c.id, first->GetID());
+        if (!c.bound) {
+            EXPECT_EQ(nullptr, first->GetAction());
+            EXPECT_EQ(nullptr, manager->FindAction(c.id));
+            continue;
+        }
+        CQTKControlAction* action = first->GetAction();
+        ASSERT_NE(nullptr, action);
+        EXPECT_EQ(manager->FindAction(c.id), action);
+        if (before)
+            EXPECT_EQ(before, action);
+        EXPECT_EQ(action, second->GetAction()) << "one action per command";
+        EXPECT_EQ(2, action->GetCount());
+        // The texts are the action's, filled from the command's prompt string.
+        EXPECT_TRUE(first->Caption.IsEmpty());
+        EXPECT_EQ(action->GetCaption(), first->GetCaption());
+        EXPECT_FALSE(first->GetCaption().IsEmpty());
+        // Disabling the command disables every control that shows it.
+        action->SetEnabled(FALSE);
+        EXPECT_FALSE(first->ResolveEnabled());
+        EXPECT_FALSE(second->ResolveEnabled());
+        action->SetEnabled(TRUE);
+    }
+    EXPECT_EQ(CString(L"&Open"), manager->FindAction(ID_HOST_OPEN)->GetCaption());
+}
+
+TEST_F(ManagerActionsTest, AMenuLoadedIntoABarBindsItsCommandsAndGivesEmptyActionsTheMenuText)
+{
+    HMENU resource = ::LoadMenuW(::GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_HOST_MENU));
+    ASSERT_NE(nullptr, resource);
+    CMenu file;
+    file.Attach(::GetSubMenu(resource, 0));
+    ASSERT_TRUE(bar->LoadMenu(&file));
+    file.Detach();
+    ::DestroyMenu(resource);
+
+    struct Case
+    {
+        int id;
+        const wchar_t* caption;
+    } cases[] = {
+        // The prompt strings give no caption for these: the menu's text is taken, without the
+        // shortcut after the tab.
+        {ID_HOST_NEW, L"&New"},
+        {ID_HOST_OPEN_MENU, L"&Open"},
+        {ID_HOST_CLOSE, L"&Close"},
+        {ID_HOST_EXIT, L"E&xit"},
+        {ID_HOST_PRINT, L"&Print"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        CQTKControl* control = bar->GetControls()->FindById(c.id);
+        ASSERT_NE(nullptr, control);
+        ASSERT_NE(nullptr, control->GetAction());
+        EXPECT_EQ(manager->FindAction(c.id), control->GetAction());
+        EXPECT_EQ(CString(c.caption), control->GetAction()->GetCaption());
+        EXPECT_EQ(CString(c.caption), control->GetCaption());
+    }
+    EXPECT_EQ(CString(L"Ctrl+O"), bar->GetControls()->FindById(ID_HOST_OPEN_MENU)->ShortcutTextAuto);
+}
+
+// Bars may outlive their manager in their creator's hands: their controls are let go by the
+// manager's actions, and what the manager held goes first. Run under WINEDEBUG=warn+heap.
+TEST_F(ManagerActionsTest, ControlsOfBarsThatOutliveTheManagerAreUnlinkedFromItsActions)
+{
+    CQTKControl* kept = bar->GetControls()->Add(qtkControlButton, ID_HOST_OPEN);
+    CQTKToolBar* held = static_cast<CQTKToolBar*>(RUNTIME_CLASS(CQTKToolBar)->CreateObject());
+    held->CommandBars = manager;
+    manager->Bars.Add(held);   // the manager's reference
+    held->InternalAddRef();    // the creator's
+    CQTKControl* shared = held->GetControls()->Add(qtkControlButton, ID_HOST_OPEN);
+    CQTKToolBar* owned = static_cast<CQTKToolBar*>(RUNTIME_CLASS(CQTKToolBar)->CreateObject());
+    owned->CommandBars = manager;
+    manager->Bars.Add(owned);
+    owned->GetControls()->Add(qtkControlButton, ID_HOST_OPEN);
+    CQTKControlAction* action = manager->FindAction(ID_HOST_OPEN);
+    ASSERT_NE(nullptr, action);
+    ASSERT_EQ(3, action->GetCount());
+    action->SetEnabled(FALSE);
+
+    delete manager;
+    manager = nullptr;
+    for (CQTKControl* control : {kept, shared}) {
+        EXPECT_EQ(nullptr, control->GetAction());
+        EXPECT_EQ(1, control->ResolveEnabled()) << "back to its own enabled value";
+    }
+    EXPECT_EQ(nullptr, held->CommandBars);
+    held->InternalRelease();
 }

@@ -12,6 +12,7 @@
 #include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "tests/toolkit/commandbars/host/frame_scene.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
@@ -271,6 +272,84 @@ TEST_F(FrameSceneTest, AltAndALetterOpenThatMenu)
     }
 }
 
+// Ctrl+Tab while a toolbar has the keyboard hands the keyboard to the next shown bar of the manager,
+// Ctrl+Shift+Tab back to the one before; a plain Tab walks the toolbar's own buttons.
+TEST_F(FrameSceneTest, CtrlTabMovesTheKeyboardFromToolbarToToolbar)
+{
+    ::SetForegroundWindow(host.m_frame.m_hWnd);
+    ::SetFocus(host.Pane().m_hWnd);
+    PumpMessages();
+    ASSERT_TRUE(host.m_manager.ActivateBar(scene.standard, 0));
+    ASSERT_EQ(1, scene.standard->GetTrackingMode());
+    auto press = [](std::initializer_list<WORD> held, WORD key) {
+        for (WORD vk : held)
+            SendKey(vk, FALSE);
+        SendKey(key, FALSE);
+        SendKey(key, TRUE);
+        for (WORD vk : held)
+            SendKey(vk, TRUE);
+        PumpFor(250);
+    };
+
+    press({VK_CONTROL}, VK_TAB);
+    EXPECT_EQ(0, scene.standard->GetTrackingMode());
+    EXPECT_EQ(1, scene.side->GetTrackingMode()) << "the bar after it in the manager's order";
+    EXPECT_NE(-1, scene.side->SelectedIndex);
+
+    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
+    EXPECT_EQ(0, scene.side->GetTrackingMode());
+    ASSERT_EQ(1, scene.standard->GetTrackingMode());
+
+    const int before = scene.standard->SelectedIndex;
+    press({}, VK_TAB);
+    EXPECT_EQ(1, scene.standard->GetTrackingMode());
+    EXPECT_NE(before, scene.standard->SelectedIndex) << "Tab alone stays in the bar";
+    scene.standard->SetTrackingMode(0, TRUE, FALSE);
+}
+
+// With mnemonics searched across the bars, a letter typed while a toolbar has the keyboard reaches
+// the manager: the menu bar's item of that letter opens.
+TEST_F(FrameSceneTest, ALetterTypedOnAToolbarOpensTheMenuOfThatLetter)
+{
+    host.m_options.KeyboardMode = 0x1;
+    ::SetForegroundWindow(host.m_frame.m_hWnd);
+    ::SetFocus(host.Pane().m_hWnd);
+    PumpMessages();
+    ASSERT_TRUE(host.m_manager.ActivateBar(scene.standard, 0));
+    SendKey('F', FALSE);
+    SendKey('F', TRUE);
+    PumpFor(300);
+    CQTKControl* file = scene.menuBar->GetControls()->ControlAt(0);
+    EXPECT_TRUE(file->IsPopupOpen());
+    EXPECT_EQ(0, scene.standard->GetTrackingMode());
+    EXPECT_NE(0, scene.menuBar->GetTrackingMode());
+    QTKThreadMouseManager()->CloseTrackedPopups();
+    scene.menuBar->SetTrackingMode(0, TRUE, FALSE);
+    host.m_options.KeyboardMode = 0;
+}
+
+// The dialog bar keeps the keyboard for its own controls: while it tracks, keys typed with the
+// focus in its dialog's field reach the field, the space bar too.
+TEST_F(FrameSceneTest, KeysTypedIntoTheDialogBarsFieldWhileTheBarTracksReachTheField)
+{
+    ::SetForegroundWindow(host.m_frame.m_hWnd);
+    ::SetWindowTextW(scene.dialogEdit, L"");
+    ::SetFocus(scene.dialogEdit);
+    PumpMessages();
+    ASSERT_EQ(scene.dialogEdit, ::GetFocus());
+    scene.dialogBar->SetTrackingMode(1, FALSE, TRUE);
+    ASSERT_EQ(1, scene.dialogBar->GetTrackingMode());
+    for (WORD vk : {(WORD)'A', (WORD)VK_SPACE, (WORD)'B'}) {
+        SendKey(vk, FALSE);
+        SendKey(vk, TRUE);
+    }
+    PumpFor(300);
+    wchar_t text[32] = {};
+    ::GetWindowTextW(scene.dialogEdit, text, 32);
+    EXPECT_STREQ(L"a b", text);
+    scene.dialogBar->SetTrackingMode(0, TRUE, FALSE);
+}
+
 // The scene under the first three looks. The dock bars' free parts show what the look fills a dock
 // bar with, and the floating toolbar's caption strip the look's caption colour.
 class FrameSceneScreensTest : public ::testing::TestWithParam<int>
@@ -299,7 +378,8 @@ TEST_P(FrameSceneScreensTest, WholeFrameWithMenuBarToolbarsAndDialogBar)
     ::RedrawWindow(host.m_frame.m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
     ::RedrawWindow(scene.floating->m_hWnd, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
-    PumpMessages();
+    // The bars finish the redraws they animate before the picture.
+    PumpFor(300);
     // The floating toolbar lies over the frame: the shot of the frame's window rectangle holds it.
     const screen_shots::Shot shot = screen_shots::capture(host.m_frame.m_hWnd);
     ASSERT_FALSE(shot.empty());
@@ -352,10 +432,90 @@ TEST_P(FrameSceneScreensTest, WholeFrameWithMenuBarToolbarsAndDialogBar)
         << "floating caption " << screen_shots::hex(screen_shots::dominant(shot, caption)) << " instead of "
         << screen_shots::hex(back);
 
+    // The floating toolbar's close button shows a whole cross: glyph pixels at the end of each of
+    // its four arms, in the glyph's square centred in the button.
+    ASSERT_NE(nullptr, scene.floating->FindHideButton());
+    CRect glyph = CQTKPaintManager::CenteredSymbolBox(scene.floating->FindHideButton()->GetRect(),
+                                                      DpiScaleHorizontal(12), DpiScaleVertical(12));
+    ::MapWindowPoints(scene.floating->m_hWnd, HWND_DESKTOP, reinterpret_cast<POINT*>(&glyph), 2);
+    glyph.OffsetRect(-shot.window.left, -shot.window.top);
+    const COLORREF closeFace = screen_shots::dominant(shot, glyph);
+    // The glyph's own colour: its pixel farthest from the button's face.
+    COLORREF ink = closeFace;
+    int inkDistance = 0;
+    for (int y = glyph.top; y < glyph.bottom; ++y)
+        for (int x = glyph.left; x < glyph.right; ++x) {
+            const COLORREF c = shot.at(x, y);
+            const int d = abs(GetRValue(c) - GetRValue(closeFace)) + abs(GetGValue(c) - GetGValue(closeFace)) +
+                          abs(GetBValue(c) - GetBValue(closeFace));
+            if (d > inkDistance) {
+                inkDistance = d;
+                ink = c;
+            }
+        }
+    ASSERT_GT(inkDistance, 90) << "no close glyph at all";
+    const int nearX = glyph.left + glyph.Width() * 9 / 32, farX = glyph.left + glyph.Width() * 23 / 32;
+    const int nearY = glyph.top + glyph.Height() * 9 / 32, farY = glyph.top + glyph.Height() * 23 / 32;
+    for (const CPoint arm : {CPoint(nearX, nearY), CPoint(farX, nearY), CPoint(nearX, farY), CPoint(farX, farY)}) {
+        const CRect patch(arm.x - 1, arm.y - 1, arm.x + 2, arm.y + 2);
+        EXPECT_GT(screen_shots::share(shot, patch, ink, 40), 0.0)
+            << "no arm of the close cross at " << Text(patch) << " in " << Text(glyph) << " in "
+            << screen_shots::hex(ink);
+    }
+
     // The dialog bar's hosted dialog is painted on top of the bar: its label area shows the dialog
     // face, not the dock bar or the view.
     const CRect dialog = screen_shots::controlRect(shot, scene.dialog);
     ASSERT_FALSE(CRect(dialog).IsRectEmpty());
     const CRect below(dialog.left + 4, dialog.bottom - 10, dialog.right - 4, dialog.bottom - 4);
     EXPECT_GT(screen_shots::share(shot, below, ::GetSysColor(COLOR_BTNFACE), 8), 0.9) << "the hosted dialog";
+}
+
+// The keyboard tips of the menu bar over the whole scene: one tip under each menu item and one at
+// each other shown bar's corner, saved as frame-keyboard-tips. Each tip shows on the screen where
+// the manager put it, in the tips' face, over the frame.
+TEST_P(FrameSceneScreensTest, KeyboardTipsOverTheWholeFrame)
+{
+    DockFrameHost host;
+    CQTKPaintManager::SetTheme(GetParam());
+    ASSERT_TRUE(host.Create(CRect(30, 30, 670, 470)));
+    FrameScene scene;
+    ASSERT_TRUE(BuildFrameScene(host, scene));
+    ::SetCursorPos(5, 5);
+    ::SetForegroundWindow(host.m_frame.m_hWnd);
+    ::SetActiveWindow(host.m_frame.m_hWnd);
+    host.m_frame.SendMessage(WM_NCACTIVATE, TRUE, 0);
+    PumpMessages();
+    host.m_options.KeyboardTips = TRUE;
+    host.m_manager.ShowKeyboardTips(scene.menuBar, 1);
+    const int count = (int)host.m_manager.KeyboardTips.GetSize();
+    // The menu bar's items, and the four other bars.
+    int items = 0;
+    for (int i = 0; i < scene.menuBar->ControlCount(); ++i)
+        items += scene.menuBar->ControlAt(i)->IsVisible() && !scene.menuBar->ControlAt(i)->GetCaption().IsEmpty();
+    ASSERT_GT(items, 0);
+    ASSERT_EQ(items + 4, count);
+    PumpMessages();
+    const screen_shots::Shot shot = screen_shots::capture(host.m_frame.m_hWnd, 250, screen_shots::Activation::asItStands);
+    ASSERT_FALSE(shot.empty());
+    const std::wstring theme = L"theme-" + std::to_wstring(GetParam());
+    EXPECT_FALSE(screen_shots::save(shot, L"commandbars", theme.c_str(), L"frame-keyboard-tips").empty());
+
+    const COLORREF face = ::GetSysColor(COLOR_INFOBK);
+    std::vector<std::wstring> texts;
+    for (int i = 0; i < count; ++i) {
+        CQTKKeyboardTip* tip = host.m_manager.KeyboardTips[i];
+        SCOPED_TRACE(testing::Message() << "tip " << CStringA(tip->TipText).GetString());
+        ASSERT_TRUE(tip->m_hWnd && ::IsWindowVisible(tip->m_hWnd));
+        texts.push_back((LPCWSTR)tip->TipText);
+        CRect rc = ScreenRectOf(tip->m_hWnd);
+        rc.OffsetRect(-shot.window.left, -shot.window.top);
+        ASSERT_TRUE(CRect(0, 0, shot.width, shot.height).PtInRect(rc.CenterPoint())) << "over the frame";
+        rc.DeflateRect(1, 1);
+        EXPECT_EQ(face, screen_shots::dominant(shot, rc)) << screen_shots::hex(screen_shots::dominant(shot, rc));
+    }
+    for (size_t i = 0; i < texts.size(); ++i)
+        for (size_t j = i + 1; j < texts.size(); ++j)
+            EXPECT_NE(texts[i], texts[j]) << "every tip can be typed";
+    host.m_manager.DestroyKeyboardTips();
 }

@@ -403,8 +403,6 @@ TEST_F(PersistenceTest, KeyedStoreOmitsEmptyTemplateMapsAndTemporaryControls)
 
 TEST_F(PersistenceTest, LoadedControlsBindTheManagersActions)
 {
-    ControlActionList actions;
-    manager.Actions = &actions;
     CQTKControlAction* action = manager.EnsureAction(700);
     ASSERT_NE(nullptr, action);
     auto values = std::make_shared<Values>();
@@ -426,7 +424,6 @@ TEST_F(PersistenceTest, LoadedControlsBindTheManagersActions)
     EXPECT_EQ(1, bar->ControlAt(1)->GetIndex());
     EXPECT_EQ(bar, bar->ControlAt(1)->GetParent());
     bar->InternalRelease();
-    manager.Actions = nullptr;
 }
 
 // --- collecting popup bars and finding them again -----------------------------------------------

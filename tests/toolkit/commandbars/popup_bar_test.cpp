@@ -27,15 +27,6 @@ BOOL RarelyUsedByCaption(CQTKControl* pControl)
     return pControl->Caption.Left(1) == L"~";
 }
 
-
-// The screen centre of a control of an open bar.
-POINT ScreenCenterOf(CQTKControl* control)
-{
-    CRect rc = control->GetRect();
-    control->GetParent()->ClientToScreen(&rc);
-    return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
-}
-
 // The accessibility events seen by an out-of-context hook of this process.
 struct SeenEvent
 {
@@ -318,6 +309,84 @@ TEST_F(PopupBarTest, TheExpandButtonHeldByTheMouseExpandsAfterTheDelayUnlessAnot
     }
 }
 
+// Hovering an item opens its submenu; on its way into the submenu the pointer crosses the item
+// below. Resting in the submenu, the menu selects the item that opened it again, so that the
+// crossed item's hover time cannot close the submenu under the pointer. Real pointer moves.
+TEST_F(PopupBarTest, ThePointerCrossingAnotherItemOnItsWayIntoASubmenuKeepsItOpen)
+{
+    CQTKPopupBar* sub = Menu({L"Red", L"Green", L"Blue", L"Yellow"});
+    CQTKPopupBar* menu = Menu({});
+    CQTKControlPopup* colours = PopupControl(menu, qtkControlPopup, L"Colours", sub);
+    menu->GetControls()->Add(qtkControlButton, 260)->Caption = L"Sizes";
+    menu->GetControls()->Add(qtkControlButton, 261)->Caption = L"Fonts";
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    CQTKControl* crossed = menu->ControlAt(1);
+
+    SendMouseMove(ScreenCentreOf(colours));
+    ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
+    SendMouseMove(ScreenCentreOf(crossed));
+    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    CRect subRect;
+    sub->GetWindowRect(&subRect);
+    const POINT inside = {subRect.left + 10, ScreenCentreOf(crossed).y};
+    ASSERT_TRUE(subRect.PtInRect(inside));
+    SendMouseMove(inside);
+    PumpFor(4 * QTK_BAR_HOVER_DELAY);
+    EXPECT_TRUE(colours->IsPopupOpen());
+    EXPECT_NE(0, sub->GetTrackingMode());
+    EXPECT_EQ(colours->GetIndex(), menu->SelectedIndex);
+    EXPECT_EQ(colours->GetIndex(), menu->PopupIndex);
+
+    // A submenu under a nested popup of its own (its lock count raised) leaves its menu alone.
+    SendMouseMove(ScreenCentreOf(crossed));
+    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    sub->TrackingLockCount = 1;
+    SendMouseMove(inside);
+    PumpFor(100);
+    EXPECT_EQ(crossed->GetIndex(), menu->SelectedIndex);
+    sub->TrackingLockCount = 0;
+}
+
+// The menu announces the item it selects again to the site; a site that lets the submenu go then
+// (the item gives its popup bar away, the last reference) must find nothing of it used afterwards.
+// Run under WINEDEBUG=warn+heap.
+TEST_F(PopupBarTest, ASubmenuLetGoWhileThePointerEntersItIsNotTouchedAgain)
+{
+    CQTKPopupBar* sub = CQTKPopupBar::CreatePopupBar(FakeManager());
+    sub->OwnerWindow = &owner;
+    sub->SiteWindow = &owner;
+    sub->SetPaintManager(theme);
+    for (const wchar_t* caption : {L"Red", L"Green", L"Blue"})
+        sub->GetControls()->Add(qtkControlButton, 270)->Caption = caption;
+    CQTKPopupBar* menu = Menu({});
+    CQTKControlPopup* colours = PopupControl(menu, qtkControlPopup, L"Colours", sub);
+    sub->InternalRelease();   // the item holds the only reference
+    menu->GetControls()->Add(qtkControlButton, 260)->Caption = L"Sizes";
+    ASSERT_TRUE(menu->PopupAt(300, 100));
+    CQTKControl* crossed = menu->ControlAt(1);
+
+    SendMouseMove(ScreenCentreOf(colours));
+    ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
+    SendMouseMove(ScreenCentreOf(crossed));
+    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    CRect subRect;
+    sub->GetWindowRect(&subRect);
+    bool letGo = false;
+    owner.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == 0x2856 && wParam == (WPARAM)colours && colours->GetCommandBar()) {
+            colours->SetCommandBar(nullptr);
+            letGo = true;
+        }
+        return false;
+    };
+    SendMouseMove({subRect.left + 10, subRect.top + 10});
+    EXPECT_TRUE(PumpUntil([&] { return letGo; }, 2000));
+    PumpFor(100);
+    owner.answer = nullptr;
+    EXPECT_EQ(nullptr, colours->GetCommandBar());
+    EXPECT_TRUE(menu->m_hWnd && ::IsWindow(menu->m_hWnd)) << "the menu itself stays open";
+}
+
 TEST_F(PopupBarTest, ASubmenuClosedByEscapeLeavesItsMenuBarItemClosedAndReadyToReopen)
 {
     HostBar* bar = Toolbar(qtkBarTypeMenuBar);
@@ -494,7 +563,7 @@ TEST_F(PopupBarTest, ADoubleClickOnASubmenuItemRunsTheSubmenusDefaultItem)
     EXPECT_EQ(701, sub->GetDefaultItem(FALSE));
     owner.Forget();
 
-    ClickAt(ScreenCenterOf(item), true);
+    ClickAt(ScreenCentreOf(item), true);
     EXPECT_EQ(1, CommandsOf(owner, 701));
     EXPECT_EQ(0, CommandsOf(owner, 700));
     EXPECT_EQ(0, menu->GetTrackingMode()) << "an executed item closes the menus";

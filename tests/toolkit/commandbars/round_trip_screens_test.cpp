@@ -221,7 +221,19 @@ std::string FirstDifference(CQTKControls* a, CQTKControls* b)
 
 screen_shots::Shot Photograph(DockFrameHost& host)
 {
+    // A bar the pointer rested on shows a hot control until its leave polling (a 50 ms timer)
+    // sees the pointer gone: the picture waits for that, however slow the machine is.
     ::SetCursorPos(5, 5);
+    const std::vector<CQTKCommandBar*> bars = TopBars(host.m_manager);
+    EXPECT_TRUE(PumpUntil(
+        [&] {
+            for (CQTKCommandBar* bar : bars)
+                if (bar->SelectedIndex != -1)
+                    return false;
+            return true;
+        },
+        3000))
+        << "a bar kept its hot control";
     ::SetForegroundWindow(host.m_frame.m_hWnd);
     host.m_frame.RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     for (CQTKCommandBar* bar : TopBars(host.m_manager))
@@ -238,6 +250,9 @@ protected:
     {
         EnsureToolkitServices();
         CQTKPaintManager::SetTheme(0);
+        // The pointer rests where the frame's first toolbar is going to be, as an earlier test may
+        // leave it: the photographs must not depend on it.
+        ::SetCursorPos(kFrame.left + 40, kFrame.top + 60);
     }
     void TearDown() override
     {

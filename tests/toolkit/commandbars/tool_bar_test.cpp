@@ -11,6 +11,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -406,6 +407,103 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntryTogglesItsControl)
     popup->InternalRelease();
 }
 
+// The chevron's add-or-remove entries have no command of their own: the command-UI pass asks the
+// owner about the control each one stands for, and an answer sets the entry's state.
+TEST_F(ManagedToolBarTest, AddOrRemoveEntriesAskTheOwnerAboutTheControlsTheyStandFor)
+{
+    ::SetForegroundWindow(owner.m_hWnd);
+    manager.CustomizeAllowed = TRUE;
+    struct Asked
+    {
+        UINT id;
+        CQTKControl* entry;
+        CQTKControl* linked;
+    };
+    std::vector<Asked> asked;
+    owner.route = [&](UINT nID, int nCode, void* pExtra, void* pHandlerInfo) {
+        if (nCode != QTK_CN_UPDATE_CUSTOMIZE_ENTRY || !pExtra || pHandlerInfo)
+            return false;
+        auto* update = static_cast<QTK_CUSTOMIZE_ENTRY_UPDATE*>(pExtra);
+        asked.push_back({nID, update->pEntry, update->pLinkedControl});
+        if (nID != ID_HOST_SAVE)
+            return false;
+        update->pCmdUI->SetCheck(0);
+        update->pCmdUI->Enable(FALSE);
+        return true;
+    };
+    bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
+    CQTKCommandBar* popup = chevron->GetCommandBar();
+    CQTKControl* addOrRemove = popup->GetControls()->FindById(9122);
+    ASSERT_NE(nullptr, addOrRemove);
+    ASSERT_TRUE(popup->SetPopupIndex(addOrRemove->GetIndex(), FALSE));
+    CQTKCommandBar* entries = addOrRemove->GetCommandBar();
+    ASSERT_TRUE(entries && entries->m_hWnd);
+    asked.clear();
+    entries->OnIdleUpdateCmdUI(FALSE);
+
+    int linkedEntries = 0;
+    for (int i = 0; i < entries->ControlCount(); ++i) {
+        auto* entry = DYNAMIC_DOWNCAST(CControlButtonCustomize, entries->ControlAt(i));
+        if (!entry || !entry->LinkedControl)
+            continue;
+        ++linkedEntries;
+        const int id = entry->LinkedControl->GetID();
+        SCOPED_TRACE(id);
+        size_t times = 0;
+        for (const Asked& a : asked)
+            if (a.entry == entry) {
+                ++times;
+                EXPECT_EQ((UINT)id, a.id);
+                EXPECT_EQ(entry->LinkedControl, a.linked);
+            }
+        EXPECT_EQ(1u, times);
+        // Every button is shown: only the owner's answer takes a check mark away.
+        EXPECT_EQ(id == ID_HOST_SAVE ? 0 : 1, entry->GetChecked());
+        EXPECT_EQ(id == ID_HOST_SAVE ? 0 : 1, entry->ResolveEnabled());
+    }
+    EXPECT_EQ(4, linkedEntries);
+    EXPECT_EQ(4u, asked.size());
+    owner.route = nullptr;
+    chevron->SetPopupOpen(FALSE);
+}
+
+// An owner that closes the add-or-remove popup and lets it go while answering for its first entry:
+// the pass ends without touching the popup or its entries again. Run under WINEDEBUG=warn+heap.
+TEST_F(ManagedToolBarTest, AnOwnerMayLetTheEntriesGoWhileAnsweringForOne)
+{
+    ::SetForegroundWindow(owner.m_hWnd);
+    manager.CustomizeAllowed = TRUE;
+    bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
+    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
+    ASSERT_NE(nullptr, chevron);
+    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
+    CQTKCommandBar* popup = chevron->GetCommandBar();
+    CQTKControl* addOrRemove = popup->GetControls()->FindById(9122);
+    ASSERT_NE(nullptr, addOrRemove);
+    ASSERT_TRUE(popup->SetPopupIndex(addOrRemove->GetIndex(), FALSE));
+    CQTKCommandBar* entries = addOrRemove->GetCommandBar();
+    ASSERT_TRUE(entries && entries->m_hWnd);
+    int answers = 0;
+    owner.route = [&](UINT, int nCode, void*, void* pHandlerInfo) {
+        if (nCode != QTK_CN_UPDATE_CUSTOMIZE_ENTRY || pHandlerInfo)
+            return false;
+        if (++answers == 1) {
+            popup->SetPopupIndex(-1, FALSE);
+            // The last reference on the entries' popup.
+            DYNAMIC_DOWNCAST(CQTKControlPopup, addOrRemove)->SetCommandBar(nullptr);
+        }
+        return true;
+    };
+    entries->OnIdleUpdateCmdUI(FALSE);
+    owner.route = nullptr;
+    EXPECT_EQ(1, answers) << "nothing more asked of a popup that went";
+    EXPECT_EQ(nullptr, addOrRemove->GetCommandBar());
+    chevron->SetPopupOpen(FALSE);
+}
+
 TEST_F(ToolBarTest, FloatingBarAnswersSizingEdgesWithinThreePixels)
 {
     bar->Position = qtkBarFloating;
@@ -504,6 +602,8 @@ TEST_F(ManagedToolBarTest, DockedBarDoesNotActivateInCustomizeMode)
 TEST_F(ToolBarTest, ChevronPopupListsTheControlsThatDidNotFit)
 {
     ::SetForegroundWindow(owner.m_hWnd);
+    // The last button starts a group on the bar; in the popup its copy starts none.
+    bar->ControlAt(bar->ControlCount() - 1)->SetBeginGroup(TRUE);
     const int full = FullWidth();
     bar->CalcDockingLayout(full - 30, kDockedCommit);
     bar->SetWindowPos(nullptr, 0, 0, full - 30, 30, SWP_NOZORDER | SWP_NOACTIVATE);
@@ -524,8 +624,11 @@ TEST_F(ToolBarTest, ChevronPopupListsTheControlsThatDidNotFit)
     for (int i = 0; i < popup->ControlCount(); ++i)
         listed.push_back(popup->ControlAt(i)->GetID());
     EXPECT_EQ(pushedOut, listed) << "without a dock context there is no add-or-remove entry";
-    for (int i = 0; i < popup->ControlCount(); ++i)
+    ASSERT_TRUE(bar->GetControls()->FindById(listed.back())->GetBeginGroup());
+    for (int i = 0; i < popup->ControlCount(); ++i) {
         EXPECT_TRUE(popup->ControlAt(i)->IsVisible());
+        EXPECT_FALSE(popup->ControlAt(i)->GetBeginGroup()) << "no separators in the list";
+    }
     ASSERT_TRUE(chevron->SetPopupOpen(FALSE));
     EXPECT_FALSE(chevron->IsPopupOpen());
 }

@@ -9,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -198,4 +199,56 @@ TEST_F(TrackPopupBarTest, AQuitRequestTakenWhileTrackingIsPostedAgainAndClosesTh
     MSG msg = {};
     ASSERT_TRUE(::PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
     EXPECT_EQ(7u, msg.wParam);
+}
+
+// A context menu opened from the keyboard (the menu key, or Shift+F10: WM_CONTEXTMENU at -1) turns
+// the manager's keyboard cues on; one opened by a right click leaves them as they were.
+TEST_F(TrackPopupBarTest, AContextMenuOpenedFromTheKeyboardShowsTheKeyboardCues)
+{
+    CQTKCommandBars manager;
+    CQTKPopupBar* menu = Menu(CQTKPopupBar::CreatePopupBar(&manager));
+    int opened = 0;
+    owner.answer = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message != WM_CONTEXTMENU)
+            return false;
+        ++opened;
+        RunSteps({[] { Key(VK_ESCAPE); }}, 150);
+        TrackPopupBar(menu, 0, 200, 150);
+        return true;
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<WORD, BOOL>> keys;   // else a right click on the owner
+        BOOL cues;
+    } cases[] = {
+        {"menu key", {{VK_APPS, FALSE}, {VK_APPS, TRUE}}, TRUE},
+        {"Shift+F10", {{VK_SHIFT, FALSE}, {VK_F10, FALSE}, {VK_F10, TRUE}, {VK_SHIFT, TRUE}}, TRUE},
+        {"right click", {}, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        manager.KeyboardCuesShown = FALSE;
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetFocus(owner.m_hWnd);
+        PumpMessages();
+        const int before = opened;
+        if (c.keys.empty()) {
+            CRect client;
+            owner.GetClientRect(&client);
+            CPoint at = client.CenterPoint();
+            owner.ClientToScreen(&at);
+            SendMouseMove(at);
+            PumpFor(80);
+            SendMouseButton(MOUSEEVENTF_RIGHTDOWN);
+            SendMouseButton(MOUSEEVENTF_RIGHTUP);
+        } else {
+            for (const auto& key : c.keys)
+                SendKey(key.first, key.second);
+        }
+        ASSERT_TRUE(PumpUntil([&] { return opened > before && menu->GetTrackingMode() == 0; }, 4000));
+        EXPECT_EQ(c.cues, manager.KeyboardCuesShown);
+    }
+    owner.answer = nullptr;
+    menu->CommandBars = nullptr;
 }

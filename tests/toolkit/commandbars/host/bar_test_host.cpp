@@ -77,6 +77,13 @@ std::vector<Received> HostOwner::Of(UINT message) const
     return found;
 }
 
+BOOL HostOwner::OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)
+{
+    if (route && route(nID, nCode, pExtra, pHandlerInfo))
+        return TRUE;
+    return CWnd::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
+}
+
 void HostOwner::OnUpdateOpen(CCmdUI* pCmdUI)
 {
     ++m_nOpenUpdates;
@@ -95,7 +102,9 @@ BOOL HostBar::IsVisible() const
 
 BOOL HostBar::CreateChild(CWnd* pOwner, const RECT& rc)
 {
-    return CreateEx(0, BarClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, rc, pOwner, 0);
+    // As the product's bars are made: their paint leaves the windows they host (edit fields)
+    // alone, whatever order the windows are repainted in.
+    return CreateEx(0, BarClass(), L"", WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_CLIPCHILDREN, rc, pOwner, 0);
 }
 
 CSize HostBar::LayOutAsToolbar(int width)

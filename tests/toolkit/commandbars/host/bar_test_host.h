@@ -43,6 +43,9 @@ public:
 
     // Answers a message instead of the default handling when it returns true.
     std::function<bool(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result)> answer;
+    // Asked first by the command routing; it handles the command when it returns true.
+    std::function<bool(UINT nID, int nCode, void* pExtra, void* pHandlerInfo)> route;
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     // While set, the update handler of ID_HOST_OPEN disables it.
     BOOL m_bDisableOpen = FALSE;
     int m_nOpenUpdates = 0;

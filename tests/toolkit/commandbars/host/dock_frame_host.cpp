@@ -2,6 +2,7 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/host_resource_ids.h"
+#include "toolkit/images/svg_image.h"
 
 namespace bar_host
 {
@@ -26,6 +27,10 @@ DockFrameHost::DockFrameHost()
 {
     // Bars made next to the frame need the toolkit's services from their constructor on.
     EnsureToolkitServices();
+    // The themes' glyphs are vector pictures, drawn as the programs draw them, whatever test ran
+    // before.
+    static const bool symbols = (QTKUseSvgSymbolImages(), true);
+    (void)symbols;
     // Every option this host sets: the defaults, except that nothing may pop up on its own.
     m_options.ToolTips = FALSE;
     m_options.FloatByDoubleClick = TRUE;

@@ -2,6 +2,8 @@
 
 #include "tests/common/desktop_input.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/control.h"
 
 namespace bar_host
 {
@@ -87,6 +89,13 @@ void Key(WORD vk)
     input[0].ki.wVk = input[1].ki.wVk = vk;
     input[1].ki.dwFlags = KEYEVENTF_KEYUP;
     ::SendInput(2, input, sizeof(INPUT));
+}
+
+POINT ScreenCentreOf(CQTKControl* control)
+{
+    CRect rc = control->GetRect();
+    control->GetParent()->ClientToScreen(&rc);
+    return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
 }
 
 void PumpFor(DWORD milliseconds)

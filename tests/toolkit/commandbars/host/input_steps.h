@@ -10,6 +10,7 @@
 #include <vector>
 
 class CQTKCommandBars;
+class CQTKControl;
 
 namespace bar_host
 {
@@ -29,6 +30,9 @@ void SendMouseButton(DWORD flags);
 // One key event; Key presses and releases.
 void SendKey(WORD vk, BOOL bUp);
 void Key(WORD vk);
+
+// The screen point at the centre of a control of a bar with a window.
+POINT ScreenCentreOf(CQTKControl* control);
 
 // Pumps this thread's messages for at least the given time.
 void PumpFor(DWORD milliseconds);
