@@ -5,9 +5,40 @@
 #include <ctime>
 #include <malloc.h>
 
+#include "platform/system_library.h"
+
 namespace Quelt {
 
 namespace {
+
+// The native file calls the road needs, found in the system's ntdll at run time: an import of
+// ntdll would be one more DLL name the loader resolves before any of our code runs.
+struct native_calls {
+    using query_fn = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    using create_fn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
+                                       ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
+    using status_fn = ULONG(NTAPI*)(NTSTATUS);
+    query_fn query_information = nullptr;
+    create_fn create_file = nullptr;
+    status_fn status_to_error = nullptr;
+    bool present() const { return query_information && create_file && status_to_error; }
+};
+
+const native_calls& native()
+{
+    static const native_calls calls = [] {
+        native_calls found;
+        if (HMODULE ntdll = LoadSystemLibrary(L"ntdll.dll")) {
+            found.query_information =
+                reinterpret_cast<native_calls::query_fn>(GetProcAddress(ntdll, "NtQueryInformationFile"));
+            found.create_file = reinterpret_cast<native_calls::create_fn>(GetProcAddress(ntdll, "NtCreateFile"));
+            found.status_to_error =
+                reinterpret_cast<native_calls::status_fn>(GetProcAddress(ntdll, "RtlNtStatusToDosError"));
+        }
+        return found;
+    }();
+    return calls;
+}
 
 bool stat_path(const std::wstring& path, struct _stat64& st)
 {
@@ -288,11 +319,17 @@ bool read_file_facts(HANDLE handle, file_facts& facts)
         return false;
     // The number the file is known by on its volume; GetFileInformationByHandle would add the
     // volume's serial number, the costly part.
+    const native_calls& calls = native();
+    if (!calls.present()) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return false;
+    }
     IO_STATUS_BLOCK io;
     FILE_INTERNAL_INFORMATION internal;
-    const NTSTATUS status = NtQueryInformationFile(handle, &io, &internal, sizeof(internal), FileInternalInformation);
+    const NTSTATUS status =
+        calls.query_information(handle, &io, &internal, sizeof(internal), FileInternalInformation);
     if (!NT_SUCCESS(status)) {
-        SetLastError(RtlNtStatusToDosError(status));
+        SetLastError(calls.status_to_error(status));
         return false;
     }
     facts.attributes = basic.FileAttributes;
@@ -346,13 +383,18 @@ HANDLE open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK acces
     text.MaximumLength = text.Length;
     OBJECT_ATTRIBUTES attributes;
     InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    const native_calls& calls = native();
+    if (!calls.present()) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
     IO_STATUS_BLOCK io;
     HANDLE handle = nullptr;
     const NTSTATUS status =
-        NtCreateFile(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
-                     options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+        calls.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+                          options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
     if (!NT_SUCCESS(status)) {
-        SetLastError(RtlNtStatusToDosError(status));
+        SetLastError(calls.status_to_error(status));
         return INVALID_HANDLE_VALUE;
     }
     return handle;
