@@ -3,10 +3,16 @@
 // 1. Dialog repaint: a window with 40 buttons of mixed kinds (push, default, check, 3-state,
 //    radio, group box) repainted with RedrawWindow (RDW_UPDATENOW) while its buttons are themed
 //    buttons under the base theme (visual style and classic), Office 2013 and the resource look,
-//    against the same window with the buttons left to the system, in the same run. Milliseconds
-//    per repaint and the ratios; no target.
-// 2. Radio glyph: the per-pixel antialiased circle of a 13 x 13 glyph into a buffer DC, against
-//    Ellipse of the same rectangle on the same DC. Microseconds per glyph and the ratio.
+//    against the same window with the buttons left to the system, in the same run: the windows
+//    take turns, one repaint each per round, and the medians are compared (the machine's load
+//    changes from one second to the next). Milliseconds per repaint and the ratios; the target is
+//    at most 1.5x the system's buttons.
+// 2. Radio glyph: the antialiased circle of a 13 x 13 glyph into a buffer DC, against Ellipse of
+//    the same rectangle on the same DC, taking turns in rounds. Microseconds per glyph (medians)
+//    and the ratio; the target is at most 2x Ellipse.
+// 3. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
+//    their theme) against making them as system buttons. No target; it shows what a dialog's
+//    opening pays per themed button.
 #include <windows.h>
 
 #include <cstdio>
@@ -25,8 +31,17 @@ namespace
 const DWORD kKinds[] = {BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_AUTO3STATE, BS_AUTORADIOBUTTON,
                         BS_PUSHBUTTON, BS_AUTOCHECKBOX, BS_GROUPBOX};
 
+const double kRepaintTarget = 1.5, kGlyphTarget = 2.0;
+
+const char* Verdict(double ratio, double target)
+{
+    return ratio <= target ? "met" : "MISSED";
+}
+
 struct Sheet
 {
+    double madeMs = 0;
+
     HWND window = nullptr;
     std::vector<HWND> buttons;
     std::vector<std::unique_ptr<CQTKButton>> themed;
@@ -37,6 +52,7 @@ struct Sheet
         window = ::CreateWindowExW(0, L"#32770", L"Buttons", WS_POPUP | WS_VISIBLE | WS_CAPTION, 0, 0, 560, 420,
                                    nullptr, nullptr, nullptr, nullptr);
         HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+        const double start = BenchNowMs();
         for (int i = 0; i < 40; ++i) {
             const DWORD kind = kKinds[i % 8];
             const int x = 8 + (i % 4) * 136, y = 8 + (i / 4) * 38;
@@ -51,6 +67,7 @@ struct Sheet
                 themed.push_back(std::move(button));
             }
         }
+        madeMs = BenchNowMs() - start;
         Repaint(2);
     }
     ~Sheet()
@@ -58,28 +75,49 @@ struct Sheet
         ::DestroyWindow(window);
         themed.clear();
     }
+    // One repaint of the window brought to the front, in milliseconds.
+    double RepaintOnce()
+    {
+        ::SetWindowPos(window, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        ::UpdateWindow(window);
+        const double start = BenchNowMs();
+        ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        return BenchNowMs() - start;
+    }
     double Repaint(int rounds)
     {
-        const double start = BenchNowMs();
+        double total = 0;
         for (int i = 0; i < rounds; ++i)
-            ::RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-        return (BenchNowMs() - start) / rounds;
+            total += RepaintOnce();
+        return total / rounds;
     }
 };
 
 void RepaintFigures(int rounds)
 {
-    const double system = Sheet(-1).Repaint(rounds);
-    std::printf("[bench_buttons] dialog of 40 buttons, system buttons: %.2f ms per repaint\n", system);
     struct Row {
         const char* name;
         int id;
-    } rows[] = {{"base theme, visual style (id 0)", 0}, {"base theme, classic (id 8)", 8},
+    } rows[] = {{"system buttons", -1}, {"base theme, visual style (id 0)", 0}, {"base theme, classic (id 8)", 8},
                 {"Office 2013 (id 12)", 12}, {"resource look (id 7)", 7}};
-    for (const Row& row : rows) {
-        const double themed = Sheet(row.id).Repaint(rounds);
-        std::printf("[bench_buttons] %-34s %.2f ms per repaint, %.2f x the system's\n", row.name, themed,
-                    themed / system);
+    const int count = sizeof(rows) / sizeof(rows[0]);
+    std::vector<std::unique_ptr<Sheet>> sheets;
+    for (const Row& row : rows)
+        sheets.push_back(std::make_unique<Sheet>(row.id));
+    std::vector<std::vector<double>> times(count);
+    for (int r = 0; r < rounds; ++r)
+        for (int i = 0; i < count; ++i)
+            times[i].push_back(sheets[i]->RepaintOnce());
+    const double system = BenchMedian(times[0]);
+    std::printf("[bench_buttons] dialog of 40 buttons, system buttons: %.2f ms per repaint (median of %d), made in "
+                "%.2f ms\n",
+                system, rounds, sheets[0]->madeMs);
+    for (int i = 1; i < count; ++i) {
+        const double themed = BenchMedian(times[i]);
+        std::printf("[bench_buttons] %-34s %.2f ms per repaint, %.2f x the system's (target <= %.1f x: %s); "
+                    "made in %.2f ms\n",
+                    rows[i].name, themed, themed / system, kRepaintTarget, Verdict(themed / system, kRepaintTarget),
+                    sheets[i]->madeMs);
     }
 }
 
@@ -89,21 +127,28 @@ void CircleFigures(int rounds)
     const RECT area = {0, 0, 13, 13};
     CQTKBufferDC buffer(screen, area);
     buffer.DropDestination();
-    double start = BenchNowMs();
-    for (int i = 0; i < rounds; ++i)
-        CQTKButtonThemeUltraFlat::DrawCircle(&buffer, area, RGB(0, 0, 0), RGB(255, 255, 255));
-    const double circle = (BenchNowMs() - start) * 1000.0 / rounds;
     HBRUSH brush = ::CreateSolidBrush(RGB(255, 255, 255));
-    HGDIOBJ oldBrush = ::SelectObject(buffer.GetSafeHdc(), brush);
-    start = BenchNowMs();
-    for (int i = 0; i < rounds; ++i)
-        ::Ellipse(buffer.GetSafeHdc(), area.left, area.top, area.right, area.bottom);
-    const double ellipse = (BenchNowMs() - start) * 1000.0 / rounds;
-    ::SelectObject(buffer.GetSafeHdc(), oldBrush);
+    // Turns of 50 glyphs each way; a single glyph is too short for the clock.
+    const int batch = 50;
+    std::vector<double> circles, ellipses;
+    for (int r = 0; r < rounds; ++r) {
+        double start = BenchNowMs();
+        for (int i = 0; i < batch; ++i)
+            CQTKButtonThemeUltraFlat::DrawCircle(&buffer, area, RGB(0, 0, 0), RGB(255, 255, 255));
+        circles.push_back((BenchNowMs() - start) * 1000.0 / batch);
+        HGDIOBJ oldBrush = ::SelectObject(buffer.GetSafeHdc(), brush);
+        start = BenchNowMs();
+        for (int i = 0; i < batch; ++i)
+            ::Ellipse(buffer.GetSafeHdc(), area.left, area.top, area.right, area.bottom);
+        ellipses.push_back((BenchNowMs() - start) * 1000.0 / batch);
+        ::SelectObject(buffer.GetSafeHdc(), oldBrush);
+    }
     ::DeleteObject(brush);
     ::ReleaseDC(nullptr, screen);
-    std::printf("[bench_buttons] 13 x 13 radio glyph: DrawCircle %.1f us, Ellipse %.1f us, ratio %.1f\n", circle,
-                ellipse, circle / ellipse);
+    const double circle = BenchMedian(circles), ellipse = BenchMedian(ellipses);
+    std::printf("[bench_buttons] 13 x 13 radio glyph: DrawCircle %.1f us, Ellipse %.1f us, ratio %.1f "
+                "(target <= %.1f: %s)\n",
+                circle, ellipse, circle / ellipse, kGlyphTarget, Verdict(circle / ellipse, kGlyphTarget));
 }
 }  // namespace
 
@@ -116,6 +161,6 @@ int main(int argc, char** argv)
     if (!style)
         std::printf("[bench_buttons] no style ini: the resource look falls back to the classic face\n");
     RepaintFigures(rounds);
-    CircleFigures(rounds * 50);
+    CircleFigures(rounds);
     return 0;
 }

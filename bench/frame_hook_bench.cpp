@@ -1,47 +1,109 @@
 // The frame hook's cost. Not a test: run by hand under Wine (tools/bench.sh).
 //
-// A hooked WM_NCPAINT of a 1280 x 800 frame against the system's own WM_NCPAINT of the same frame
-// unhooked, and a live resize of 50 size steps (the region update and a full frame repaint per
-// step) hooked against unhooked, in the same run. The frame is drawn by the image look over the
-// frame-theme tests' fixture style when the tests are built, else by the frame host's solid theme
-// (the line says which). Milliseconds and the ratio; there is no target.
+// A hooked WM_NCPAINT of a 1280 x 800 frame against the system's own WM_NCPAINT of a frame of the
+// same size unhooked (the floor), and a live-resize step (the region update and a full frame
+// repaint) hooked against unhooked, in the same run: the frames take turns, 50 rounds, and the
+// medians are compared. Two looks draw the hooked frame:
+// the image look over the frame-theme tests' fixture style (the frame host's solid theme when the
+// style is missing; the line says which), and the markup-drawn Office 2007 system look over the
+// fixture archive whose border parts are markup. Targets: a hooked non-client paint at most 3x the
+// unhooked one, a live-resize step at most 2x.
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
+#include <vector>
 
 #include "tests/common/frame_host.h"
 #include "tests/common/solid_frame_theme.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
+#include "toolkit/tabs_frames/frame_theme_office2007_system.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "bench/bench_clock.h"
 
 namespace
 {
-const int kWidth = 1280, kHeight = 800, kPaints = 50, kSteps = 50;
+const int kWidth = 1280, kHeight = 800, kRounds = 50;
+const double kPaintTarget = 3.0, kResizeTarget = 2.0;
 
-double NcPaints(HWND frame)
+bool g_imageStyle = false;
+
+CQTKFramePaintManager* MakeImageLook(CQTKPaintManager* owner)
 {
-    const double start = BenchNowMs();
-    for (int i = 0; i < kPaints; ++i)
-        ::SendMessageW(frame, WM_NCPAINT, 1, 0);
-    ::GdiFlush();
-    return (BenchNowMs() - start) / kPaints;
+    if (g_imageStyle)
+        return new CQTKRibbonOffice2007FrameTheme(owner);
+    return new frame_host::SolidFrameTheme(owner);
 }
 
-double LiveResize(HWND frame)
+CQTKFramePaintManager* MakeMarkupLook(CQTKPaintManager* owner)
 {
-    const double start = BenchNowMs();
-    for (int i = 0; i < kSteps; ++i) {
-        const int cx = kWidth - 4 * (i + 1), cy = kHeight - 3 * (i + 1);
+    return new CQTKFrameThemeOffice2007System(owner);
+}
+
+// One frame, unhooked (make null) or hooked with the look make builds, and its timings.
+struct Subject
+{
+    const char* name;
+    CQTKFramePaintManager* (*make)(CQTKPaintManager*);
+    std::unique_ptr<frame_host::HostFrame> host;
+    std::vector<double> paints, resizes;
+    bool open = false;
+
+    bool Open()
+    {
+        host = std::make_unique<frame_host::HostFrame>(0);
+        if (make) {
+            CQTKFramePaintManager* theme = make(host->m_pPaintManager);
+            host->UseFrameTheme(theme);
+            theme->RefreshMetrics();
+        }
+        if (!host->Create(CRect(0, 0, kWidth, kHeight)))
+            return false;
+        if (make && (!host->EnableFrameTheme(TRUE) || !host->Hook()))
+            return false;
+        host->Activate();
+        PumpMessages();
+        ::SendMessageW(host->Hwnd(), WM_NCPAINT, 1, 0);
+        return true;
+    }
+
+    // One non-client paint and one live-resize step (the region update and a full repaint), the
+    // frame brought to the front first.
+    void Round(int step)
+    {
+        const HWND frame = host->Hwnd();
+        ::SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PumpMessages();
+        double start = BenchNowMs();
+        ::SendMessageW(frame, WM_NCPAINT, 1, 0);
+        ::GdiFlush();
+        paints.push_back(BenchNowMs() - start);
+        const int cx = kWidth - 4 * (step % 50 + 1), cy = kHeight - 3 * (step % 50 + 1);
+        start = BenchNowMs();
         ::SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        ::GdiFlush();
+        resizes.push_back(BenchNowMs() - start);
     }
-    ::GdiFlush();
-    const double elapsed = (BenchNowMs() - start) / kSteps;
-    ::SetWindowPos(frame, nullptr, 0, 0, kWidth, kHeight, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-    return elapsed;
+};
+
+void Report(const Subject& floor, const Subject& hooked)
+{
+    if (hooked.paints.empty()) {
+        std::printf("frame hook: %s: frame theming could not be enabled\n", hooked.name);
+        return;
+    }
+    const double floorPaint = BenchMedian(floor.paints), floorResize = BenchMedian(floor.resizes);
+    const double paint = BenchMedian(hooked.paints), resize = BenchMedian(hooked.resizes);
+    const double paintRatio = paint / floorPaint, resizeRatio = resize / floorResize;
+    std::printf("frame hook: %s: WM_NCPAINT %dx%d  unhooked %.3f ms  hooked %.3f ms  ratio %.2fx  (target <= %.1fx: %s)\n",
+                hooked.name, kWidth, kHeight, floorPaint, paint, paintRatio, kPaintTarget,
+                paintRatio <= kPaintTarget ? "met" : "MISSED");
+    std::printf("frame hook: %s: live resize step  unhooked %.3f ms  hooked %.3f ms  ratio %.2fx  (target <= %.1fx: %s)\n",
+                hooked.name, floorResize, resize, resizeRatio, kResizeTarget,
+                resizeRatio <= kResizeTarget ? "met" : "MISSED");
 }
 } // namespace
 
@@ -49,35 +111,28 @@ int main()
 {
     // The test bed's system reports composition that nothing composites: measure the drawn frame.
     QTKSetCompositionOverride(0);
-    frame_host::HostFrame host(0);
-    const bool image = ResourceImagesInstance()->SetIni(L"FRAME_STYLE_INI") && IsStyleIniLoaded();
-    CQTKFramePaintManager* theme = image ? static_cast<CQTKFramePaintManager*>(
-                                               new CQTKRibbonOffice2007FrameTheme(host.m_pPaintManager))
-                                         : new frame_host::SolidFrameTheme(host.m_pPaintManager);
-    host.UseFrameTheme(theme);
-    theme->RefreshMetrics();
-    if (!host.Create(CRect(0, 0, kWidth, kHeight))) {
+    EnsureToolkitServices();
+    g_imageStyle = ResourceImagesInstance()->SetIni(L"FRAME_STYLE_INI") && IsStyleIniLoaded();
+
+    Subject subjects[] = {
+        {"unhooked", nullptr, nullptr, {}, {}, false},
+        {g_imageStyle ? "image look over the fixture style" : "solid test theme", &MakeImageLook, nullptr, {}, {},
+         false},
+        {"markup look (Office 2007 system parts)", &MakeMarkupLook, nullptr, {}, {}, false},
+    };
+    for (Subject& subject : subjects)
+        subject.open = subject.Open();
+    if (!subjects[0].open) {
         std::printf("frame hook: no frame window\n");
         return 1;
     }
-    PumpMessages();
-    NcPaints(host.Hwnd());
-    const double systemPaint = NcPaints(host.Hwnd());
-    const double systemResize = LiveResize(host.Hwnd());
-
-    if (!host.EnableFrameTheme(TRUE) || !host.Hook()) {
-        std::printf("frame hook: frame theming could not be enabled\n");
-        return 1;
-    }
-    PumpMessages();
-    NcPaints(host.Hwnd());
-    const double hookedPaint = NcPaints(host.Hwnd());
-    const double hookedResize = LiveResize(host.Hwnd());
-
-    std::printf("frame hook: theme %s\n", image ? "image look over the fixture style" : "solid test theme");
-    std::printf("frame hook: WM_NCPAINT %dx%d  system %.3f ms  hooked %.3f ms  ratio %.2fx\n", kWidth, kHeight,
-                systemPaint, hookedPaint, hookedPaint / systemPaint);
-    std::printf("frame hook: live resize step (%d steps)  system %.3f ms  hooked %.3f ms  ratio %.2fx\n", kSteps,
-                systemResize, hookedResize, hookedResize / systemResize);
+    // The frames take turns, one paint and one resize step each per round, and the medians are
+    // compared: the machine's load changes from one second to the next.
+    for (int r = 0; r < kRounds; ++r)
+        for (Subject& subject : subjects)
+            if (subject.open)
+                subject.Round(r);
+    Report(subjects[0], subjects[1]);
+    Report(subjects[0], subjects[2]);
     return 0;
 }

@@ -8,6 +8,10 @@
 // painted at the same size. Both run alternately in the same process; the figures are the medians
 // of the rounds. Target ratio (gallery / list view) <= 2.0: galleries repaint on every hover and
 // scroll step.
+//
+// Then filling: 8,000 items added one by one to a collection that a visible gallery shows,
+// against the same items added to a collection no gallery shows yet (the floor), each followed by
+// the paint that shows the result. Target ratio (shown / floor) <= 2.0.
 #include <windows.h>
 #include <commctrl.h>
 
@@ -117,6 +121,45 @@ double RunGallery(HWND owner, CQTKImageManager* images)
     return elapsed;
 }
 
+const int kFillItems = 8000;
+
+// Adds the items one by one to a collection and paints the bar; with bLinkFirst the collection is
+// shown by the visible gallery while it fills, otherwise it is linked once it is full.
+double RunFill(HWND owner, bool bLinkFirst)
+{
+    CWnd* ownerWnd = CWnd::FromHandle(owner);
+    BenchBar* bar = new BenchBar;
+    bar->CreateEx(0, AfxRegisterWndClass(0, ::LoadCursorW(nullptr, IDC_ARROW)), L"",
+                  WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS, CRect(0, 0, kWidth, kHeight), ownerWnd, 0);
+    CQTKControlGalleryItems* items = new CQTKControlGalleryItems;
+    items->ItemSize = CSize(40, 40);
+    CQTKControlAction* action = new CQTKControlAction();
+    action->SetGalleryItems(items);
+    items->InternalRelease();
+    CQTKControlGallery* gallery = new CQTKControlGallery;
+    bar->GetControls()->InsertWithId(gallery, 900);
+    gallery->SetRect(CRect(0, 0, kWidth, kHeight));
+    if (bLinkFirst)
+        gallery->SetAction(action);
+    ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    Pump();
+    const double start = BenchNowMs();
+    for (int i = 0; i < kFillItems; ++i)
+        items->AddItem(i + 1, L"");
+    if (!bLinkFirst)
+        gallery->SetAction(action);
+    ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const double elapsed = BenchNowMs() - start;
+    if (gallery->GetPositionCount() != kFillItems)
+        std::printf("[gallery] fill: the gallery shows %d items, not %d\n", gallery->GetPositionCount(), kFillItems);
+    bar->GetControls()->Remove(gallery);
+    action->InternalRelease();
+    bar->DestroyWindow();
+    bar->InternalRelease();
+    Pump();
+    return elapsed;
+}
+
 // The same work for a list view: fill, paint, and one row scrolled (its own scroll repaints).
 double RunListView(HWND owner, CImageList* icons)
 {
@@ -188,6 +231,13 @@ int wmain(int argc, wchar_t** argv)
     std::printf("[gallery] %d items of 40 x 40 in %d x %d: layout, full paint and one animated row %.1f ms; "
                 "list view (LVS_ICON) fill, paint and one row %.1f ms; ratio %.2f (target <= 2.0)\n",
                 kItems, kWidth, kHeight, g, l, l > 0 ? g / l : 0.0);
+
+    // One round each: the shown fill is the slow one this measures.
+    const double floor = RunFill(owner, false);
+    const double shown = RunFill(owner, true);
+    std::printf("[gallery] fill of %d items one by one: shown by a visible gallery %.1f ms; floor, linked when full "
+                "%.1f ms; ratio %.2f (target <= 2.0)\n",
+                kFillItems, shown, floor, floor > 0 ? shown / floor : 0.0);
     ::DestroyWindow(owner);
     return 0;
 }

@@ -12,13 +12,15 @@
 //    QTKImagesParallelFor belongs.
 // 3. Hand-off: a loop of empty chunks forced through the worker pool against the same loop on the
 //    calling thread, back to back and after the workers went to sleep: what handing a loop to the
-//    pool costs its caller.
+//    pool costs its caller; beside it what waking one sleeping thread costs (the floor of any
+//    hand-off that wakes a worker), and a longer loop after a pause, which must still be shared.
 #include <windows.h>
 
 #include <png.h>
 
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/memfile.h"
@@ -205,6 +207,41 @@ int wmain(int argc, wchar_t** argv)
     }
     printf("\nloops below %lld pixels of work run on the calling thread\n", QTK_IMAGES_PARALLEL_THRESHOLD);
 
+    // What waking a sleeping thread costs the thread that wakes it, on this machine: the floor of
+    // any hand-off that has to wake a worker.
+    {
+        SRWLOCK lock = SRWLOCK_INIT;
+        CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
+        int asked = 0;
+        bool sleeping = false;
+        std::thread sleeper([&] {
+            ::AcquireSRWLockExclusive(&lock);
+            for (int seen = 0; seen >= 0; seen = asked)
+                while (asked == seen)
+                {
+                    sleeping = true;
+                    ::SleepConditionVariableSRW(&wake, &lock, INFINITE, 0);
+                    sleeping = false;
+                }
+            ::ReleaseSRWLockExclusive(&lock);
+        });
+        std::vector<double> t;
+        for (int i = 1; i <= 101; ++i)
+        {
+            ::Sleep(5);
+            ::AcquireSRWLockExclusive(&lock);
+            const bool asleep = sleeping;
+            asked = i < 101 ? i : -1;
+            ::ReleaseSRWLockExclusive(&lock);
+            const double start = BenchNowMs();
+            ::WakeConditionVariable(&wake);
+            if (asleep)
+                t.push_back(BenchNowMs() - start);
+        }
+        sleeper.join();
+        printf("\nwaking a sleeping thread costs its waker (median) %.1f us\n", BenchMedian(t) * 1000);
+    }
+
     printf("\nHand-off cost (median, microseconds per loop of empty chunks, pool minus calling thread)\n");
     printf("%-12s %14s %14s\n", "threads", "back to back", "after a pause");
     for (int threads : {0, 2})
@@ -217,7 +254,7 @@ int wmain(int argc, wchar_t** argv)
         // Each loop after 5 ms without work, when the workers have gone to sleep.
         auto paused = [&] {
             std::vector<double> t;
-            for (int i = 0; i < 41; ++i)
+            for (int i = 0; i < 101; ++i)
             {
                 ::Sleep(5);
                 const double start = BenchNowMs();
@@ -236,6 +273,37 @@ int wmain(int argc, wchar_t** argv)
         QTKSetParallelThreadLimit(0);
         printf("%-12s %14.1f %14.1f\n", threads ? "2" : "all", (poolBatch - inlineBatch) * 1000,
                (poolPaused - inlinePaused) * 1000);
+    }
+
+    // A loop that is worth sharing, after a pause: a few milliseconds of work in 64 indexes. The
+    // pool must still share it (time on all threads against the calling thread alone).
+    {
+        volatile unsigned sink = 0;
+        auto work = [&](int first, int last) {
+            unsigned x = sink;
+            for (int i = first; i < last; ++i)
+                for (int k = 0; k < 40000; ++k)
+                    x = x * 1664525u + 1013904223u;
+            sink = x;
+        };
+        auto paused = [&] {
+            std::vector<double> t;
+            for (int i = 0; i < 21; ++i)
+            {
+                ::Sleep(5);
+                const double start = BenchNowMs();
+                QTKParallelFor(64, work);
+                t.push_back(BenchNowMs() - start);
+            }
+            return BenchMedian(t);
+        };
+        QTKSetParallelMode(QTKParallelInline);
+        const double alone = paused();
+        QTKSetParallelMode(QTKParallelAlways);
+        const double shared = paused();
+        QTKSetParallelMode(QTKParallelAutomatic);
+        printf("a longer loop after a pause (ms): calling thread %.3f, pool %.3f, ratio %.2f\n", alone, shared,
+               shared / alone);
     }
     printf("pool threads started: %d\n", QTKWorkerPoolThreadCount());
     return 0;

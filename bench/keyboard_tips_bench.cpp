@@ -4,10 +4,14 @@
 //
 // ShowKeyboardTips for a menu bar of 12 items while 12 toolbars are shown (24 tips: one per menu
 // item, one per toolbar), then DestroyKeyboardTips: milliseconds per show-and-destroy cycle, and
-// the share of the show. No target.
+// the share of the show. The floor, measured in the same run: the same number of plain owned
+// popup windows of the tips' sizes and places and of the same class style, each created, shown
+// and destroyed. Target ratio (tips / plain popups) <= 1.0: labelling and placing the tips costs
+// little next to their windows, so the tips must not spend more on each window than a plain popup.
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "toolkit/base/application.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -24,6 +28,24 @@ class BenchBar : public CQTKCommandBar
 public:
     BOOL IsVisible() const override { return m_hWnd && ::IsWindowVisible(m_hWnd); }
 };
+
+// The plain popups the tips are measured against: created at the tips' rectangles, owned by the
+// same bar, shown without activation, destroyed.
+double RunPlainPopups(HWND owner, const std::vector<CRect>& rects)
+{
+    static LPCWSTR s_class = AfxRegisterWndClass(CS_SAVEBITS);
+    const double start = BenchNowMs();
+    std::vector<HWND> windows;
+    for (const CRect& rc : rects)
+        windows.push_back(::CreateWindowExW(WS_EX_TOOLWINDOW, s_class, L"T", WS_POPUP, rc.left, rc.top, rc.Width(),
+                                            rc.Height(), owner, nullptr, ::GetModuleHandleW(nullptr), nullptr));
+    for (HWND window : windows)
+        ::SetWindowPos(window, nullptr, 0, 0, 0, 0,
+                       SWP_NOSIZE | SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_SHOWWINDOW | SWP_NOOWNERZORDER);
+    for (HWND window : windows)
+        ::DestroyWindow(window);
+    return BenchNowMs() - start;
+}
 
 const wchar_t* const kMenus[12] = {L"&File", L"&Edit", L"&View", L"&Insert", L"F&ormat", L"&Tools",
                                    L"T&able", L"&Window", L"&Help", L"&Data", L"&Go", L"&Send"};
@@ -66,20 +88,30 @@ int wmain()
             MakeBar(hostWnd, &manager, qtkBarTypeNormal, 1 + i, title);
         }
         const int rounds = 50;
-        double show = 0, total = 0;
+        std::vector<double> cycles, shows, plain;
         INT_PTR tips = 0;
         for (int r = 0; r < rounds; ++r) {
             const double start = BenchNowMs();
             manager.ShowKeyboardTips(menuBar, 1);
             const double shown = BenchNowMs();
             tips = manager.KeyboardTips.GetSize();
+            std::vector<CRect> rects;
+            for (INT_PTR i = 0; i < tips; ++i) {
+                CRect rc;
+                ::GetWindowRect(manager.KeyboardTips[i]->m_hWnd, &rc);
+                rects.push_back(rc);
+            }
+            const double listed = BenchNowMs();
             manager.DestroyKeyboardTips();
             const double end = BenchNowMs();
-            show += shown - start;
-            total += end - start;
+            shows.push_back(shown - start);
+            cycles.push_back(end - start - (listed - shown));
+            plain.push_back(RunPlainPopups(menuBar->m_hWnd, rects));
         }
-        std::printf("keyboard tips: %d tips, show and destroy %.3f ms per cycle (show %.3f ms)\n",
-                    (int)tips, total / rounds, show / rounds);
+        const double cycle = BenchMedian(cycles), floor = BenchMedian(plain);
+        std::printf("[keyboard tips] %d tips: show and destroy %.3f ms per cycle (show %.3f ms); %d plain owned popups "
+                    "of the same sizes created, shown and destroyed %.3f ms; ratio %.2f (target <= 1.0)\n",
+                    (int)tips, cycle, BenchMedian(shows), (int)tips, floor, floor > 0 ? cycle / floor : 0.0);
     }
     ::DestroyWindow(host);
     return 0;

@@ -3,29 +3,25 @@
 // 1. The committed docking layout of a generated ribbon (a selected tab of 12 groups of 10
 //    controls of mixed styles) at every width from 2000 down to 250 in steps of 10, against one
 //    measuring pass over the same controls (MeasureSize of each, on the same kind of DC) in the
-//    same run. The layout may cost at most 5 times the pass at every width (four reduction levels
-//    and the placing pass); the worst width is reported. The groups keep the sizes they measured
-//    from one layout to the next, so a repeated layout measures only what changed; the same
-//    layout right after every caption changed (everything measured again) is reported beside it,
-//    without a target.
-// 2. A tab switch by a click on a tab, until the repaint is done, against a RedrawWindow of the
-//    ribbon without a switch; the ratio.
+//    same run. Three figures per width, each as a ratio to the pass, the worst width reported:
+//    the first layout at the width (coming from the width before), the layout repeated at the
+//    same width, and the layout right after every caption changed (everything measured again).
+//    Targets: at most 5 times the pass for the repeated layout and for the layout after every
+//    caption changed; the first layouts are reported beside them.
+// 2. A tab switch by a click on a tab, until the repaint is done, against a full paint of the
+//    ribbon (a RedrawWindow without a switch); target at most 1.5 times.
 // 3. A full paint of the ribbon in the image theme (the ribbon tests' fixture style) against the
-//    same ribbon painted by a look that only fills each slot's rectangle; the ratio, no target.
+//    same ribbon painted by a look that only fills each slot's rectangle; target at most 8 times.
+//    The first paint after a layout is reported beside the repeated one.
 #include <windows.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "bench/bench_clock.h"
-#include "tests/common/blank_ribbon_paint_manager.h"
-#include "tests/common/desktop_input.h"
-#include "tests/common/solid_frame_theme.h"
+#include "bench/ribbon_bench_content.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
-#include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/base/buffer_dc.h"
-#include "toolkit/commandbars/control_button.h"
-#include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -35,92 +31,8 @@
 #include "toolkit/ribbon/ribbon_theme_resource.h"
 #include "toolkit/themes/paint_manager.h"
 
-// A button that has a large icon when its tag says so, so that groups make it large and the
-// reduction has large buttons to turn medium.
-class CBenchRibbonButton : public CQTKControlButton
-{
-    DECLARE_DYNCREATE(CBenchRibbonButton)
-public:
-    CQTKImageManagerIcon* GetImage(int) override
-    {
-        static CQTKImageManagerIcon* s_pIcon = new CQTKImageManagerIcon(1, 32, 32, nullptr);
-        return Tag == 1 ? s_pIcon : nullptr;
-    }
-};
-IMPLEMENT_DYNCREATE(CBenchRibbonButton, CQTKControlButton)
-
 namespace
 {
-const int kGroups = 12, kControls = 10;
-
-// Fills the rectangle each slot is given, and nothing else: the floor of a ribbon paint.
-class FillingLook : public CQTKBlankRibbonPaintManager
-{
-public:
-    using CQTKBlankRibbonPaintManager::CQTKBlankRibbonPaintManager;
-    void DrawGroup(CDC* pDC, CQTKRibbonGroup* pGroup) override { Fill(pDC, pGroup->GetRect(), RGB(220, 230, 240)); }
-    void FillGroupsArea(CDC* pDC, CQTKRibbonTab*, CRect rc) override { Fill(pDC, rc, RGB(200, 210, 230)); }
-    CSize DrawGroupPopupButton(CDC* pDC, CQTKControl* pControl, BOOL bDraw) override
-    {
-        if (bDraw)
-            Fill(pDC, pControl->GetRect(), RGB(180, 190, 210));
-        return CSize(50, 66);
-    }
-    void FillRibbonBar(CDC* pDC, CQTKRibbonBar* pBar) override
-    {
-        CRect rc;
-        pBar->GetClientRect(&rc);
-        Fill(pDC, rc, RGB(190, 200, 220));
-    }
-    void DrawRibbonTab(CDC* pDC, CQTKRibbonTab* pTab) override { Fill(pDC, pTab->GetRect(), RGB(240, 240, 250)); }
-    void FillTabRow(CDC* pDC, CQTKRibbonBar*, CRect rc) override { Fill(pDC, rc, RGB(210, 220, 235)); }
-    int GetRibbonCaptionHeight(CQTKRibbonBar*) override { return 24; }
-    CSize GetGroupOptionButtonSize() override { return CSize(15, 14); }
-
-private:
-    static void Fill(CDC* pDC, const CRect& rc, COLORREF colour)
-    {
-        ::SetBkColor(pDC->GetSafeHdc(), colour);
-        ::ExtTextOutW(pDC->GetSafeHdc(), 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
-    }
-};
-
-// Two tabs: the first with the 12 x 10 groups, the second with two small groups.
-void BuildRibbon(CQTKRibbonBar* pRibbon)
-{
-    CQTKRibbonControlTab* pStrip = pRibbon->GetControlTab();
-    for (const wchar_t* caption : {L"Home", L"Insert"}) {
-        CQTKRibbonTab* pTab = new CQTKRibbonTab();
-        pTab->m_strCaption = caption;
-        pTab->m_pRibbonBar = pRibbon;
-        pTab->m_pParent = pRibbon;
-        pStrip->InsertItemAt(pStrip->GetItemCount(), pTab);
-    }
-    for (int t = 0; t < 2; ++t) {
-        CQTKRibbonGroups* pGroups = pStrip->ItemAt(t)->GetGroups();
-        const int nGroups = t == 0 ? kGroups : 2;
-        for (int g = 0; g < nGroups; ++g) {
-            CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
-            pGroup->Caption.Format(L"Group %d", g + 1);
-            pGroup->ShowOptionButton = g % 3 == 0;
-            pGroups->InsertAt(pGroups->GetCount(), pGroup);
-            for (int c = 0; c < kControls; ++c) {
-                CBenchRibbonButton source;
-                source.Caption.Format(L"Command %d", c + 1);
-                source.Id = 1000 + 100 * g + c;
-                // Mixed: a few large ones at the start, small icon-only ones in every third
-                // group, medium ones otherwise; a segment break now and then.
-                source.Tag = c < 3 ? 1 : 0;
-                source.Style = (g % 3 == 2 && c >= 3) ? qtkButtonIcon : 0;
-                source.BeginGroup = c == 6;
-                pGroup->InsertCopyAt(&source, -1);
-            }
-        }
-    }
-    pStrip->CQTKTabManager::SetSelectedItem(pStrip->ItemAt(0));
-    pRibbon->ShowTabGroups(pStrip->ItemAt(0));
-}
-
 // The median over the rounds of one measuring pass of the selected tab's controls.
 double MeasuringPass(CQTKRibbonBar* pRibbon, int nRounds)
 {
@@ -142,15 +54,11 @@ double MeasuringPass(CQTKRibbonBar* pRibbon, int nRounds)
     return nSink == 0 ? 0.0 : BenchMedian(times);
 }
 
-double DockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
+double TimedLayout(CQTKRibbonBar* pRibbon, int nWidth)
 {
-    std::vector<double> times;
-    for (int r = 0; r < nRounds; ++r) {
-        const double start = BenchNowMs();
-        pRibbon->CalcDockingLayout(nWidth, LM_COMMIT);
-        times.push_back(BenchNowMs() - start);
-    }
-    return BenchMedian(times);
+    const double start = BenchNowMs();
+    pRibbon->CalcDockingLayout(nWidth, LM_COMMIT);
+    return BenchNowMs() - start;
 }
 
 // The layout right after every control of the selected tab got another caption, so that nothing
@@ -166,9 +74,7 @@ double ColdDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
             for (int c = 0; c < pGroup->GetCount(); ++c)
                 pGroup->GetAt(c)->Caption.Format(r % 2 ? L"Command %d" : L"Command %d.", c + 1);
         }
-        const double start = BenchNowMs();
-        pRibbon->CalcDockingLayout(nWidth, LM_COMMIT);
-        times.push_back(BenchNowMs() - start);
+        times.push_back(TimedLayout(pRibbon, nWidth));
     }
     return BenchMedian(times);
 }
@@ -203,49 +109,31 @@ double Redraws(CQTKRibbonBar* pRibbon, int nRounds)
     return BenchMedian(times);
 }
 
-// A paint of the whole ribbon into a memory bitmap of its size.
-double Paints(CQTKRibbonBar* pRibbon, int nRounds)
+struct Worst
 {
-    CRect rc;
-    pRibbon->GetClientRect(&rc);
-    HDC hScreen = ::GetDC(nullptr);
-    HDC hMemory = ::CreateCompatibleDC(hScreen);
-    HBITMAP hBitmap = ::CreateCompatibleBitmap(hScreen, rc.Width(), rc.Height());
-    HGDIOBJ hOld = ::SelectObject(hMemory, hBitmap);
-    std::vector<double> times;
+    double ratio = 0.0, ms = 0.0, pass = 0.0;
+    int width = 0;
+    void Take(double value, double passMs, int nWidth)
     {
-        CDC dc;
-        dc.Attach(hMemory);
-        for (int r = 0; r < nRounds; ++r) {
-            const double start = BenchNowMs();
-            pRibbon->DrawCommandBar(&dc, rc);
-            ::GdiFlush();
-            times.push_back(BenchNowMs() - start);
+        const double r = passMs > 0.0 ? value / passMs : 0.0;
+        if (r > ratio) {
+            ratio = r;
+            ms = value;
+            pass = passMs;
+            width = nWidth;
         }
-        dc.Detach();
     }
-    ::SelectObject(hMemory, hOld);
-    ::DeleteObject(hBitmap);
-    ::DeleteDC(hMemory);
-    ::ReleaseDC(nullptr, hScreen);
-    return BenchMedian(times);
+};
+
+const char* Verdict(double ratio, double target)
+{
+    return ratio <= target ? "met" : "MISSED";
 }
 
-struct Host
+CQTKRibbonPaintManager* MakeImageLook(CQTKPaintManager* pOwner)
 {
-    explicit Host(CQTKRibbonPaintManager* (*makeLook)(CQTKPaintManager*))
-    {
-        host.UseRibbonPaintManager(makeLook(host.m_host.m_pPaintManager));
-        host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
-        ok = host.Create(CRect(0, 0, 1200, 700)) != FALSE;
-        if (ok) {
-            BuildRibbon(host.Ribbon());
-            host.Relayout();
-        }
-    }
-    ribbon_host::RibbonHost host{6};
-    bool ok = false;
-};
+    return new CQTKRibbonThemeResource(pOwner);
+}
 } // namespace
 
 int main()
@@ -255,72 +143,72 @@ int main()
     std::printf("ribbon: image theme %s\n", bImage ? "with the fixture style" : "without a style (draws nothing)");
 
     {
-        Host image([](CQTKPaintManager* p) -> CQTKRibbonPaintManager* { return new CQTKRibbonThemeResource(p); });
+        ribbon_bench::Host image(6, &MakeImageLook);
         if (!image.ok) {
             std::printf("ribbon: no host window\n");
             return 1;
         }
         CQTKRibbonBar* pRibbon = image.host.Ribbon();
 
-        // 1. Layout against one measuring pass, width by width.
+        // 1. Layouts against one measuring pass, width by width.
         const int kRounds = 5;
-        double worstRatio = 0.0, worstLayout = 0.0, worstPass = 0.0;
-        int worstWidth = 0;
-        double worstColdRatio = 0.0, worstCold = 0.0, worstColdPass = 0.0;
-        int worstColdWidth = 0;
-        double sumLayout = 0.0;
+        Worst first, repeated, cold;
+        double sumFirst = 0.0, sumRepeated = 0.0;
         int nWidths = 0;
         for (int w = 2000; w >= 250; w -= 10) {
-            const double layout = DockingLayout(pRibbon, w, kRounds);
+            const double firstMs = TimedLayout(pRibbon, w);
+            std::vector<double> again;
+            for (int r = 0; r < kRounds; ++r)
+                again.push_back(TimedLayout(pRibbon, w));
+            const double repeatedMs = BenchMedian(again);
             const double pass = MeasuringPass(pRibbon, kRounds);
-            const double ratio = pass > 0.0 ? layout / pass : 0.0;
-            sumLayout += layout;
+            const double coldMs = ColdDockingLayout(pRibbon, w, kRounds);
+            sumFirst += firstMs;
+            sumRepeated += repeatedMs;
             ++nWidths;
-            if (ratio > worstRatio) {
-                worstRatio = ratio;
-                worstWidth = w;
-                worstLayout = layout;
-                worstPass = pass;
-            }
-            const double cold = ColdDockingLayout(pRibbon, w, kRounds);
-            const double coldRatio = pass > 0.0 ? cold / pass : 0.0;
-            if (coldRatio > worstColdRatio) {
-                worstColdRatio = coldRatio;
-                worstColdWidth = w;
-                worstCold = cold;
-                worstColdPass = pass;
-            }
+            first.Take(firstMs, pass, w);
+            repeated.Take(repeatedMs, pass, w);
+            cold.Take(coldMs, pass, w);
         }
-        std::printf("ribbon layout: %d widths 2000..250, mean %.3f ms; worst at %d: %.3f ms against a measuring "
-                    "pass of %.3f ms = %.2fx (target 5x): %s\n",
-                    nWidths, sumLayout / nWidths, worstWidth, worstLayout, worstPass, worstRatio,
-                    worstRatio <= 5.0 ? "met" : "MISSED");
+        std::printf("ribbon layout, first at each width: %d widths 2000..250, mean %.3f ms; worst at %d: %.3f ms "
+                    "against a measuring pass of %.3f ms = %.2fx (reported)\n",
+                    nWidths, sumFirst / nWidths, first.width, first.ms, first.pass, first.ratio);
+        std::printf("ribbon layout, repeated at the same width: mean %.3f ms; worst at %d: %.3f ms against a "
+                    "measuring pass of %.3f ms = %.2fx (target 5x): %s\n",
+                    sumRepeated / nWidths, repeated.width, repeated.ms, repeated.pass, repeated.ratio,
+                    Verdict(repeated.ratio, 5.0));
         std::printf("ribbon layout after every caption changed: worst at %d: %.3f ms against a measuring pass of "
-                    "%.3f ms = %.2fx (no target)\n",
-                    worstColdWidth, worstCold, worstColdPass, worstColdRatio);
+                    "%.3f ms = %.2fx (target 5x): %s\n",
+                    cold.width, cold.ms, cold.pass, cold.ratio, Verdict(cold.ratio, 5.0));
 
-        // 2. Tab switch against a plain redraw, at a width where everything fits.
+        // 2. Tab switch against a full paint, at a width where everything fits.
         ::SetWindowPos(image.host.FrameHwnd(), nullptr, 0, 0, 1200, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         image.host.Relayout();
         const double switchMs = TabSwitches(pRibbon, 20);
         const double redrawMs = Redraws(pRibbon, 20);
-        std::printf("ribbon tab switch: %.3f ms against a RedrawWindow of %.3f ms = %.2fx\n", switchMs, redrawMs,
-                    redrawMs > 0.0 ? switchMs / redrawMs : 0.0);
+        const double switchRatio = redrawMs > 0.0 ? switchMs / redrawMs : 0.0;
+        std::printf("ribbon tab switch: %.3f ms against a full paint (RedrawWindow) of %.3f ms = %.2fx (target "
+                    "1.5x): %s\n",
+                    switchMs, redrawMs, switchRatio, Verdict(switchRatio, 1.5));
 
-        // 3. The image theme's paint.
+        // 3. The image theme's paint against slot fills.
         pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pRibbon->GetControlTab()->ItemAt(0));
         pRibbon->ShowTabGroups(pRibbon->GetControlTab()->ItemAt(0));
         image.host.Relayout();
-        const double imagePaint = Paints(pRibbon, 20);
+        const double imagePaint = ribbon_bench::Paints(pRibbon, 20);
+        const double imageAfterLayout = ribbon_bench::PaintsAfterLayout(pRibbon, 10);
 
-        Host filling([](CQTKPaintManager* p) -> CQTKRibbonPaintManager* { return new FillingLook(p); });
+        ribbon_bench::Host filling(6, &ribbon_bench::MakeFillingLook);
         if (!filling.ok) {
             std::printf("ribbon: no host window\n");
             return 1;
         }
-        const double fillPaint = Paints(filling.host.Ribbon(), 20);
-        std::printf("ribbon paint: image theme %.3f ms against slot fills %.3f ms = %.2fx (no target)\n", imagePaint,
-                    fillPaint, fillPaint > 0.0 ? imagePaint / fillPaint : 0.0);
+        const double fillPaint = ribbon_bench::Paints(filling.host.Ribbon(), 20);
+        const double paintRatio = fillPaint > 0.0 ? imagePaint / fillPaint : 0.0;
+        std::printf("ribbon paint: image theme %.3f ms against slot fills %.3f ms = %.2fx (target 8x): %s\n",
+                    imagePaint, fillPaint, paintRatio, Verdict(paintRatio, 8.0));
+        std::printf("ribbon paint, first after a layout: image theme %.3f ms = %.2fx the slot fills (reported)\n",
+                    imageAfterLayout, fillPaint > 0.0 ? imageAfterLayout / fillPaint : 0.0);
     }
     ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
     return 0;

@@ -8,10 +8,14 @@
 //   - parsing a gradient of 10,000 to 350,000 stops;
 //   - drawing again at an unchanged size (CQTKSvgImage::Draw) against AlphaBlend of an identical
 //     32-bit DIB through a freshly created memory DC: the cache makes that the whole work, so the
-//     ratio must be at most 1.2.
+//     ratio must be at most 1.2;
+//   - a 60 x 60 window of icons drawn at 4,000 and 6,000 px (CQTKSvgImage::RenderPart, what a
+//     huge icon on screen costs) against the same icons whole at 60 px (the floor): time per icon
+//     and the growth of the process's peak memory.
 //
 //   wine build/bench/bench_svg.exe [corpus list] [rounds]
 #include <windows.h>
+#include <psapi.h>
 
 #include <chrono>
 #include <cstdio>
@@ -258,6 +262,67 @@ void GradientStopParsing()
 }
 } // namespace
 
+size_t PeakMemory()
+{
+    PROCESS_MEMORY_COUNTERS counters = {sizeof(counters)};
+    ::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof(counters));
+    return counters.PeakPagefileUsage;
+}
+
+// The middle 60 x 60 of each icon fitted to size, against the whole icon at 60 px: a huge icon
+// must cost what its window costs, not its whole picture.
+void PartOfAHugeIcon(const std::vector<std::string>& texts)
+{
+    const size_t count = std::min<size_t>(texts.size(), 40);
+    std::vector<CQTKSvgImage*> images;
+    for (size_t i = 0; i < count; ++i)
+    {
+        CQTKSvgImage* image = new CQTKSvgImage;
+        if (image->LoadFromText(texts[i].data(), static_cast<int>(texts[i].size()), 0))
+            images.push_back(image);
+        else
+            delete image;
+    }
+    if (images.empty())
+        return;
+    std::vector<unsigned char> window(60 * 60 * 4);
+    printf("a 60 x 60 window of %zu icons (ms per icon, peak memory growth in KiB):\n", images.size());
+    double floor = 0;
+    for (int size : {60, 4000, 6000})
+    {
+        const size_t peakBefore = PeakMemory();
+        const RECT part = {size / 2 - 30, size / 2 - 30, size / 2 + 30, size / 2 + 30};
+        int drawn = 0;
+        const auto t0 = Clock::now();
+        for (CQTKSvgImage* image : images)
+            drawn += image->RenderPart(window.data(), 60 * 4, size, size, part) ? 1 : 0;
+        const double ms = Seconds(t0, Clock::now()) * 1e3 / images.size();
+        const size_t peakAfter = PeakMemory();
+        if (size == 60)
+            floor = ms;
+        printf("  at %5d px  %8.3f ms  x%.2f of the 60 px floor  %6zu KiB  (%d drawn)\n", size, ms,
+               floor > 0 ? ms / floor : 0.0, (peakAfter - peakBefore) / 1024, drawn);
+    }
+    // The whole picture at 4,000 px, of which the window is then taken: what a huge icon cost
+    // before only its window was drawn. A few icons: each is 64 MB of pixels.
+    {
+        const size_t few = std::min<size_t>(images.size(), 3);
+        const size_t peakBefore = PeakMemory();
+        const auto t0 = Clock::now();
+        for (size_t i = 0; i < few; ++i)
+        {
+            std::vector<unsigned char> whole(static_cast<size_t>(4000) * 4000 * 4);
+            images[i]->CopyPixels(whole.data(), static_cast<UINT>(whole.size()), 0, 0, 4000, 4000);
+            images[i]->SetSize(60, 60);   // drop the cached picture
+        }
+        const double ms = Seconds(t0, Clock::now()) * 1e3 / few;
+        printf("  whole at 4000 px, as before  %8.3f ms  x%.2f of the floor  %6zu KiB  (%zu icons)\n", ms,
+               floor > 0 ? ms / floor : 0.0, (PeakMemory() - peakBefore) / 1024, few);
+    }
+    for (CQTKSvgImage* image : images)
+        delete image;
+}
+
 int main(int argc, char** argv)
 {
     StartApplicationServices(0);
@@ -336,6 +401,7 @@ int main(int argc, char** argv)
     printf("  default: %s\n", saved == 0 ? "serial" : "QTKParallelFor");
 
     RedrawTarget(texts[texts.size() / 2]);
+    PartOfAHugeIcon(texts);
     for (SvgDocument* doc : docs)
         SvgDeleteDocument(doc);
     return 0;

@@ -36,6 +36,14 @@ void UnregisterBuffer(HDC buffer)
 }
 } // namespace
 
+void QTKSetBufferDestination(HDC buffer, HDC destination)
+{
+    if (destination)
+        RegisterBuffer(buffer, destination);
+    else
+        UnregisterBuffer(buffer);
+}
+
 HWND QTKWindowOfBufferDC(HDC dc)
 {
     for (int depth = 0; dc && depth < 8; ++depth)

@@ -166,6 +166,9 @@ protected:
 // The window behind a buffer DC (through the DC it paints onto), or null when the DC is no
 // buffer of ours or paints onto no window.
 HWND QTKWindowOfBufferDC(HDC dc);
+// For a buffer its owner keeps from paint to paint: the DC it paints onto now (null: none any
+// more), so that QTKWindowOfBufferDC finds the window behind it as for the buffers above.
+void QTKSetBufferDestination(HDC buffer, HDC destination);
 
 // The window's client rectangle, or an empty one when the handle is not a live window.
 RECT ClientAreaRect(HWND hWnd);

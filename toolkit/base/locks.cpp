@@ -82,20 +82,27 @@ void AddReadCount(const CQTKRWCriticalSection* lock, LONG delta)
 
 void RecursiveSpinLock::Lock()
 {
-    DWORD self = ::GetCurrentThreadId();
+    DWORD delay = 0;
+    while (!TryLock())
+        QTKLocks::BackOffWait([this] { return m_taken != 0; }, delay);
+}
+
+BOOL RecursiveSpinLock::TryLock()
+{
+    const DWORD self = ::GetCurrentThreadId();
     if (m_owner == self) {
         ::InterlockedIncrement(&m_depth);
-        return;
+        return TRUE;
     }
-    DWORD delay = 0;
-    for (;;) {
-        QTKLocks::BackOffWait([this] { return m_taken != 0; }, delay);
-        if (::InterlockedIncrement(&m_taken) == 1)
-            break;
+    if (m_taken != 0)
+        return FALSE;
+    if (::InterlockedIncrement(&m_taken) != 1) {
         ::InterlockedDecrement(&m_taken);
+        return FALSE;
     }
     ::InterlockedIncrement(&m_depth);
     m_owner = self;
+    return TRUE;
 }
 
 LONG RecursiveSpinLock::Unlock()
@@ -116,6 +123,7 @@ void CQTKRWCriticalSection::Reset()
     m_writeDepth = 0;
     m_writer = 0;
     m_noReaders = 1;
+    m_doorWaiters = 0;
 }
 
 LONG CQTKRWCriticalSection::GetThreadReadCount() const
@@ -146,12 +154,16 @@ void CQTKRWCriticalSection::LockExclusive()
 // would keep the no-readers flag down for ever, so a writer that has waited a while shuts the door:
 // it takes the inner lock, which new readers need, and lets the readers inside leave. Threads that
 // already read may still read again (LockShared lets them by), so none of them waits for the door.
-// The door stays shut only for a while: a reader inside may itself be waiting for a thread that is
-// held at the door, and that wait must end.
+// A reader inside may itself be waiting for a thread held at the door, so the door stays shut only
+// for a while; when the writer opens it again it lets in every reader waiting there before it shuts
+// it once more (they count themselves at the door, and they look at it every few milliseconds).
+// Each shut lasts twice as long as the one before: readers that hand the lock on to each other,
+// each waiting a while for the other, tire before the writer does.
 void CQTKRWCriticalSection::WaitOutReaders()
 {
     const DWORD kPatienceMs = 16;
-    const DWORD kDoorShutMs = 250;
+    const DWORD kLongestShutMs = 4096;
+    DWORD shutMs = 250;
     const DWORD since = ::GetTickCount();
     DWORD delay = 1;
     for (;;) {
@@ -164,12 +176,18 @@ void CQTKRWCriticalSection::WaitOutReaders()
             }
             m_inner.Lock();
             const DWORD shut = ::GetTickCount();
-            while (m_readers > 0 && ::GetTickCount() - shut < kDoorShutMs)
+            while (m_readers > 0 && ::GetTickCount() - shut < shutMs)
                 ::Sleep(1);
             if (m_readers <= 0)
                 return;
             m_inner.Unlock();
-            ::Sleep(1);   // let the readers held at the door in before shutting it again
+            // Another writer may take the door meanwhile and hold the waiters: this one waits no
+            // longer than it kept the door shut.
+            const DWORD open = ::GetTickCount();
+            while (m_doorWaiters > 0 && ::GetTickCount() - open < shutMs)
+                ::Sleep(1);
+            if (shutMs < kLongestShutMs)
+                shutMs *= 2;
             continue;
         }
         m_inner.Lock();
@@ -212,11 +230,32 @@ void CQTKRWCriticalSection::LockShared()
         ::InterlockedIncrement(&m_readers);
         return;
     }
-    m_inner.Lock();
+    if (m_inner.TryLock()) {
+        CountIn();
+        m_inner.Unlock();
+        return;
+    }
+    // Held at the door by a writer (or for a moment by a reader counting in). Counted at the door,
+    // a writer that opens it waits until this thread is in; short naps keep that wait short.
+    const DWORD kLongestNapMs = 4;
+    ::InterlockedIncrement(&m_doorWaiters);
+    DWORD nap = 1;
+    while (!m_inner.TryLock()) {
+        ::Sleep(nap);
+        if (nap < kLongestNapMs)
+            nap *= 2;
+    }
+    CountIn();
+    ::InterlockedDecrement(&m_doorWaiters);
+    m_inner.Unlock();
+}
+
+// Under the inner lock.
+void CQTKRWCriticalSection::CountIn()
+{
     AddReadCount(this, 1);
     if (::InterlockedIncrement(&m_readers) == 1)
         ::InterlockedExchange(&m_noReaders, 0);
-    m_inner.Unlock();
 }
 
 void CQTKRWCriticalSection::UnlockShared()

@@ -15,6 +15,8 @@ public:
     RecursiveSpinLock& operator=(const RecursiveSpinLock&) = delete;
 
     void Lock();
+    // Takes the lock when it is free or already the caller's; never waits.
+    BOOL TryLock();
     // Returns the depth before the release.
     LONG Unlock();
 
@@ -28,8 +30,8 @@ private:
 };
 
 // Reader/writer lock that a thread may take again while it holds it, also exclusively while it
-// holds it shared. Seven 32-bit words; zero-filled storage plus a no-readers flag of 1 is a valid
-// free lock.
+// holds it shared. Seven 32-bit words, then the count of first-time readers held at a writer's
+// shut door; zero-filled storage plus a no-readers flag of 1 is a valid free lock.
 class CQTKRWCriticalSection
 {
 public:
@@ -52,17 +54,20 @@ public:
     DWORD GetWriter() const { return m_writer; }
     LONG GetNoReadersFlag() const { return m_noReaders; }
     LONG GetInnerDepth() const { return m_inner.GetDepth(); }
+    LONG GetDoorWaiters() const { return m_doorWaiters; }
     // The calling thread's counted shared holds on this lock.
     LONG GetThreadReadCount() const;
 
 private:
     void WaitOutReaders();
+    void CountIn();
 
     volatile LONG m_readers = 0;
     volatile LONG m_writeDepth = 0;
     volatile DWORD m_writer = 0;
     RecursiveSpinLock m_inner;
     volatile LONG m_noReaders = 1;
+    volatile LONG m_doorWaiters = 0;
 };
 
 // Base of every toolkit object guarded by its own reader/writer lock.

@@ -39,6 +39,8 @@ double NowMicroseconds()
 template <typename Done>
 bool SpinFor(double microseconds, Done done)
 {
+    if (done())
+        return true;   // without reading the clock, which costs about a microsecond under emulation
     const double end = NowMicroseconds() + microseconds;
     for (;;)
     {
@@ -55,6 +57,12 @@ bool SpinFor(double microseconds, Done done)
 
 const double kWorkerSpinMicroseconds = 50.0;
 const double kCallerSpinMicroseconds = 200.0;
+// A sleeping worker is woken only once the calling thread has spent this long on a loop with
+// chunks left. Waking one costs its caller a system call of tens of microseconds under Wine (more
+// than twice that under emulation, bench_images measures it), more than a short loop takes
+// whole: such a loop ends on the calling thread before a woken worker could have joined, and
+// paid the wake for nothing. A longer loop pays it once it has shown that it is long.
+const double kLateWakeMicroseconds = 50.0;
 
 // One loop handed to the pool. It lives on the stack of the thread that runs the loop. Workers
 // reach it only through the pool's current-loop pointer, count themselves in before they take a
@@ -95,53 +103,70 @@ public:
         LoopRecord loop;
         loop.body = &body;
         loop.n = n;
-        ::AcquireSRWLockExclusive(&m_lock);
-        if (m_current)
+        if (m_workers.load() < threads - 1)
         {
+            ::AcquireSRWLockExclusive(&m_lock);
+            StartWorkers(threads - 1);
             ::ReleaseSRWLockExclusive(&m_lock);
-            return false;
         }
-        StartWorkers(threads - 1);
-        loop.helpers = std::min(std::min(threads - 1, m_workers), n - 1);
+        loop.helpers = std::min(std::min(threads - 1, m_workers.load()), n - 1);
         if (loop.helpers <= 0)
-        {
-            ::ReleaseSRWLockExclusive(&m_lock);
             return false;
-        }
         // A few chunks per thread, claimed one at a time, even out threads that start late.
         loop.chunks = std::min(n, (loop.helpers + 1) * 4);
-        m_current = &loop;
-        m_generation.store(m_generation.load() + 1);
-        // Only the first worker is woken here; each worker that joins wakes the next one. A
-        // wake-up is a system call that costs tens of microseconds under Wine, and the caller
-        // would otherwise pay one per worker before it starts on its own chunks.
-        const bool wake = m_slots[0].sleeping;
-        ::ReleaseSRWLockExclusive(&m_lock);
-        if (wake)
-            ::WakeConditionVariable(&m_slots[0].wake);
+        // Workers still looking for a loop (back to back) see it at once. Sleeping ones would need
+        // a wake, which costs more than a short loop takes whole (see kLateWakeMicroseconds): the
+        // loop then starts on the calling thread alone, unseen by the pool, and is handed to it,
+        // with a wake for the first worker, only once it has run for a while. Each worker that
+        // joins wakes the next one.
+        bool alone = m_slots[0].sleeping.load();
+        bool shared = false;
+        if (!alone)
+        {
+            if (!Share(loop))
+                return false;
+            shared = true;
+            // Read after the loop was shared: a worker that had not gone to sleep by then sees it.
+            alone = m_slots[0].sleeping.load();
+        }
 
         t_insideLoop = true;
-        RunChunks(loop);
+        // While alone, the calling thread takes 1, 1, 2, 4 ... chunks at a time, one call of the
+        // body each, and reads the clock only between them (under emulation a call through the
+        // loop's function or a reading of the clock costs about a microsecond, as much as a short
+        // chunk).
+        const double start = alone ? NowMicroseconds() : 0.0;
+        int done = 0;
+        RunChunks(loop, [&](int claimed) {
+            done += claimed;
+            if (!alone)
+                return 1;
+            if (NowMicroseconds() - start < kLateWakeMicroseconds)
+                return done;
+            alone = false;
+            if (!shared)
+                shared = Share(loop);   // another thread's loop holds the pool: this one stays here
+            if (shared)
+                WakeFirstWorker();
+            return 1;
+        });
         t_insideLoop = false;
 
-        SpinFor(kCallerSpinMicroseconds, [&] { return loop.attached.load() == 0; });
-        ::AcquireSRWLockExclusive(&m_lock);
-        m_current = nullptr;
-        while (loop.attached.load() > 0)
-            ::SleepConditionVariableSRW(&m_left, &m_lock, INFINITE, 0);
-        ::ReleaseSRWLockExclusive(&m_lock);
+        if (shared)
+        {
+            SpinFor(kCallerSpinMicroseconds, [&] { return loop.attached.load() == 0; });
+            ::AcquireSRWLockExclusive(&m_lock);
+            m_current = nullptr;
+            while (loop.attached.load() > 0)
+                ::SleepConditionVariableSRW(&m_left, &m_lock, INFINITE, 0);
+            ::ReleaseSRWLockExclusive(&m_lock);
+        }
         if (loop.error)
             std::rethrow_exception(loop.error);
         return true;
     }
 
-    int WorkerCount()
-    {
-        ::AcquireSRWLockShared(&m_lock);
-        const int workers = m_workers;
-        ::ReleaseSRWLockShared(&m_lock);
-        return workers;
-    }
+    int WorkerCount() { return m_workers.load(); }
 
 private:
     WorkerPool() = default;
@@ -153,26 +178,54 @@ private:
         {
             try
             {
-                std::thread(&WorkerPool::WorkerMain, this, m_workers).detach();
+                std::thread(&WorkerPool::WorkerMain, this, m_workers.load()).detach();
             }
             catch (...)
             {
                 // No more threads to be had: the loop shares out among those there are.
                 break;
             }
-            ++m_workers;
+            m_workers.fetch_add(1);
         }
     }
 
-    void RunChunks(LoopRecord& loop)
+    // Makes loop the pool's current one; false when another thread's loop is running.
+    bool Share(LoopRecord& loop)
     {
+        ::AcquireSRWLockExclusive(&m_lock);
+        const bool free = m_current == nullptr;
+        if (free)
+        {
+            m_current = &loop;
+            m_generation.store(m_generation.load() + 1);
+        }
+        ::ReleaseSRWLockExclusive(&m_lock);
+        return free;
+    }
+
+    void WakeFirstWorker()
+    {
+        ::AcquireSRWLockExclusive(&m_lock);
+        const bool wake = m_slots[0].sleeping;
+        ::ReleaseSRWLockExclusive(&m_lock);
+        if (wake)
+            ::WakeConditionVariable(&m_slots[0].wake);
+    }
+
+    // Claims chunks and runs them; after each claim with chunks left, nextClaim(chunks claimed)
+    // says how many the next claim takes (one call of the body for all of them).
+    template <typename NextClaim>
+    void RunChunks(LoopRecord& loop, NextClaim nextClaim)
+    {
+        int take = 1;
         while (!loop.failed.load())
         {
-            const int chunk = loop.next.fetch_add(1);
+            const int chunk = loop.next.fetch_add(take);
             if (chunk >= loop.chunks)
                 break;
+            const int end = std::min(chunk + take, loop.chunks);
             const int first = static_cast<int>(static_cast<long long>(loop.n) * chunk / loop.chunks);
-            const int last = static_cast<int>(static_cast<long long>(loop.n) * (chunk + 1) / loop.chunks);
+            const int last = static_cast<int>(static_cast<long long>(loop.n) * end / loop.chunks);
             try
             {
                 (*loop.body)(first, last);
@@ -185,6 +238,8 @@ private:
                 ::ReleaseSRWLockExclusive(&m_lock);
                 loop.failed.store(true);
             }
+            if (loop.next.load() < loop.chunks)
+                take = std::max(1, nextClaim(end - chunk));
         }
     }
 
@@ -236,16 +291,17 @@ private:
         for (;;)
         {
             LoopRecord* loop = Attach(index, seen);
-            RunChunks(*loop);
+            RunChunks(*loop, [](int) { return 1; });
             Detach(loop);
         }
     }
 
-    // Where a worker sleeps between loops; changed under the lock.
+    // Where a worker sleeps between loops; changed under the lock, read without it by a calling
+    // thread that decides whether to start alone.
     struct WorkerSlot
     {
         CONDITION_VARIABLE wake = CONDITION_VARIABLE_INIT;
-        bool sleeping = false;
+        std::atomic<bool> sleeping{false};
     };
 
     SRWLOCK m_lock = SRWLOCK_INIT;
@@ -254,7 +310,7 @@ private:
     LoopRecord* m_current = nullptr;
     // Changed only under the lock; read without it by spinning threads.
     std::atomic<unsigned> m_generation{0};
-    int m_workers = 0;
+    std::atomic<int> m_workers{0};   // changed under the lock
 };
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_walk.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
 
@@ -705,6 +706,8 @@ void CQTKCommandBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     ButtonSize = pSource->ButtonSize;
     CommandBars = pSource->CommandBars;
     DefaultButtonStyle = pSource->DefaultButtonStyle;
+    // While this copy runs, popups that lead back into the source share it (see the popup's copy).
+    QTKPopupWalkStep step(qtkWalkCopy, bRecursive ? pSource : nullptr);
     Controls->Copy(pSource->Controls, bRecursive);
 }
 

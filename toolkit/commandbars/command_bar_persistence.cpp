@@ -1,6 +1,9 @@
 // The persisted form of bars, the collection of the bars to save and the reconnection of popup
 // bars after loading. In the archive store values follow one another without keys, so every
 // conditional exchange below is decided the same way when reading and when writing.
+#include <algorithm>
+#include <vector>
+
 #include "platform/archive.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/resource_manager.h"
@@ -82,12 +85,18 @@ void CQTKCommandBar::DoPropExchange(CQTKPropExchange* pPX)
     ExchangeDpiIntProperty(pPX, L"MRUWidth", &MRUWidth, 0);
     if (schema > 2)
         ExchangeSizeProperty(pPX, L"IconSize", &IconSize, 0, 0);
+    if (loading) {
+        MRUWidth = ClampLoadedExtent(MRUWidth);
+        ClampLoadedSize(IconSize);
+    }
     if (loading && param && param->CommandBars) {
         CommandBars = param->CommandBars;
         Controls->SetCommandBars(param->CommandBars);
     }
     if (schema > 17) {
         ExchangeDpiSizeProperty(pPX, L"ButtonSize", &ButtonSize, 0, 0);
+        if (loading)
+            ClampLoadedSize(ButtonSize);
         ExchangeBoolProperty(pPX, L"ShowTextBelowIcons", &ShowTextBelowIcons, 2);
         BOOL animation = IsAnimationEnabled();
         ExchangeBoolProperty(pPX, L"EnableAnimation", &animation, FALSE);
@@ -117,6 +126,10 @@ void CQTKPopupBar::DoPropExchange(CQTKPropExchange* pPX)
     if (schema > 3) {
         ExchangeDpiRectProperty(pPX, L"Borders", &PopupBorders, 2, 4, 2, 4);
         ExchangeBoolProperty(pPX, L"ShowShadow", &ShowShadow, TRUE);
+    }
+    if (pPX->IsLoading()) {
+        TearOffWidth = ClampLoadedExtent(TearOffWidth);
+        ClampLoadedRect(PopupBorders);
     }
     if (schema > 8)
         ExchangeBoolProperty(pPX, L"DoubleGripper", &DoubleGripper, FALSE);
@@ -203,6 +216,47 @@ void CQTKMenuBar::DoPropExchange(CQTKPropExchange* pPX)
 }
 
 // --- collecting and restoring --------------------------------------------------------------------
+
+BOOL QTKBarLeadsToControl(CQTKCommandBar* pBar, const CQTKControl* pControl)
+{
+    std::vector<CQTKCommandBar*> seen;
+    std::vector<CQTKCommandBar*> pending;
+    if (pBar)
+        pending.push_back(pBar);
+    BOOL found = FALSE;
+    auto walk = [&](CQTKControls* pControls) {
+        // Original controls keep originals of their own; a chain longer than loading allows ends.
+        int depth = 0;
+        for (CQTKControls* controls = pControls; controls && !found && depth <= QTK_PERSIST_MAX_NESTING;
+             controls = controls->GetOriginalControls(), ++depth)
+            for (int i = 0; i < controls->GetCount() && !found; ++i) {
+                CQTKControl* control = controls->ControlAt(i);
+                if (control == pControl)
+                    found = TRUE;
+                else if (CQTKCommandBar* popup = control->GetCommandBar())
+                    pending.push_back(popup);
+            }
+    };
+    while (!pending.empty() && !found) {
+        CQTKCommandBar* bar = pending.back();
+        pending.pop_back();
+        if (std::find(seen.begin(), seen.end(), bar) != seen.end())
+            continue;
+        seen.push_back(bar);
+        walk(bar->GetControls());
+        CQTKMenuBar* menuBar = DYNAMIC_DOWNCAST(CQTKMenuBar, bar);
+        if (!menuBar || !menuBar->GetMDIMenus())
+            continue;
+        POSITION pos = menuBar->GetMDIMenus()->GetStartPosition();
+        while (pos && !found) {
+            CQTKMenuBarMDIMenuInfo* info = nullptr;
+            menuBar->GetMDIMenus()->GetNextMenu(pos, info);
+            if (info)
+                walk(info->Controls);
+        }
+    }
+    return found;
+}
 
 void CQTKCommandBar::GenerateSaveList(DWORD& nID, CQTKCommandBarList* pList, CommandBarsExchangeParam* pParam)
 {

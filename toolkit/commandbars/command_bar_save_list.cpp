@@ -20,6 +20,28 @@ void CheckStoredCount(CQTKPropExchange* pPX, LONGLONG nCount, DWORD nMaximum)
     }
 }
 
+int ClampLoadedExtent(int nValue)
+{
+    return nValue < 0 ? 0 : (nValue > QTK_PERSIST_MAX_EXTENT ? QTK_PERSIST_MAX_EXTENT : nValue);
+}
+
+void ClampLoadedSize(SIZE& size)
+{
+    size.cx = ClampLoadedExtent(size.cx);
+    size.cy = ClampLoadedExtent(size.cy);
+}
+
+void ClampLoadedRect(RECT& rc)
+{
+    const LONG unset = static_cast<LONG>(0x80000000);
+    if (rc.left == unset && rc.top == unset && rc.right == unset && rc.bottom == unset)
+        return;
+    rc.left = ClampLoadedExtent(rc.left);
+    rc.top = ClampLoadedExtent(rc.top);
+    rc.right = ClampLoadedExtent(rc.right);
+    rc.bottom = ClampLoadedExtent(rc.bottom);
+}
+
 CQTKCommandBarList::~CQTKCommandBarList()
 {
     for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)

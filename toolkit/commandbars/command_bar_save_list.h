@@ -12,6 +12,7 @@
 
 class CQTKCommandBar;
 class CQTKCommandBars;
+class CQTKControl;
 class CQTKPropExchange;
 
 struct CommandBarsExchangeParam
@@ -31,6 +32,24 @@ const DWORD QTK_PERSIST_MAX_CONTROLS = 10000;
 const DWORD QTK_PERSIST_MAX_MDI_MENUS = 1000;
 const DWORD QTK_PERSIST_MAX_LIST_ITEMS = 100000;
 const DWORD QTK_PERSIST_MAX_MAP_ENTRIES = 100000;
+
+// Stored sizes (widths, heights, icon and button sizes, margins) are clamped to 0..this on load:
+// no screen shows more, and even the sum of the most controls a collection loads stays inside an
+// int, so a tampered size cannot overflow a layout.
+const int QTK_PERSIST_MAX_EXTENT = 32767;
+// Collections nest (original controls keep their own originals, and so on); real layouts go two or
+// three levels deep. Deeper data is refused before the recursion can exhaust the stack.
+const int QTK_PERSIST_MAX_NESTING = 16;
+
+int ClampLoadedExtent(int nValue);
+void ClampLoadedSize(SIZE& size);
+// Each side alone; the all-0x80000000 marker of "no value" stays as it is.
+void ClampLoadedRect(RECT& rc);
+
+// TRUE when the control can be reached from the bar through the popup bars of its controls
+// (original controls and per-document menus included): a popup of that control opening the bar
+// would close a loop. Each bar is visited once, so loops already there end the walk too.
+BOOL QTKBarLeadsToControl(CQTKCommandBar* pBar, const CQTKControl* pControl);
 
 // Checks a stored count against its bound and, in the archive store, against the bytes that are
 // left (each item takes at least one byte). A count beyond either ends the load with the archive

@@ -177,16 +177,17 @@ BOOL CQTKCommandBar::SetPopupIndex(int nIndex, BOOL bKeyboard)
         PopupIndex = -1;
         return FALSE;
     }
-    // Opening may run code that releases the bar; it stays alive until the open has finished.
+    // Opening may run code that releases the bar; it stays alive until the open has finished,
+    // and what the rest needs is read before the hold goes, which may be the bar's last reference.
     InternalAddRef();
     const BOOL opened = control->SetPopupOpen(TRUE);
     if (!opened)
         PopupIndex = -1;
-    const bool windowExists = m_hWnd && ::IsWindow(m_hWnd);
-    InternalRelease();
-    if (!opened)
-        return FALSE;
-    if (windowExists && QTKManagerExpandsOnDelay(FindCommandBars()))
+    const bool expandLater =
+        opened && m_hWnd && ::IsWindow(m_hWnd) && QTKManagerExpandsOnDelay(FindCommandBars());
+    if (InternalRelease() == 0 || !opened)
+        return opened;
+    if (expandLater)
         SetTimer(QTK_TIMER_BAR_EXPAND, QTK_BAR_EXPAND_DELAY, nullptr);
     return TRUE;
 }

@@ -39,8 +39,9 @@ CQTKCommandBars::~CQTKCommandBars()
             bar->CommandBars = nullptr;
         bar->InternalRelease();
     }
+    // The hook may be running one of its own messages (the manager goes away from inside it).
     if (OwnFrameHook)
-        delete FrameHook;
+        CQTKCommandBarsFrameHook::Delete(FrameHook);
     FrameHook = nullptr;
     if (OwnOptions)
         delete Options;

@@ -134,8 +134,9 @@ BOOL CQTKCommandBars::EnableFrameTheme(BOOL bEnable)
         return FALSE;
     if (!KeepFrameHookAttached)
         FrameHook->Detach();
+    // Frame theming may be switched off from inside one of the hook's own messages.
     if (OwnFrameHook)
-        delete FrameHook;
+        CQTKCommandBarsFrameHook::Delete(FrameHook);
     OwnFrameHook = FALSE;
     FrameHook = nullptr;
     return RecalcFrameLayout(FALSE);

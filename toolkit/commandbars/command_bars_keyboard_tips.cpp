@@ -148,11 +148,12 @@ void CQTKCommandBars::ShowKeyboardTips(CQTKCommandBar* pBar, int nLevel)
             pBar->ClientToScreen(&anchor);
         const CRect rc = PlaceTip(tip, size, anchor, rightToLeft);
         const BOOL layered = !tip->Enabled && paintManager->m_pfnSetLayeredWindowAttributes != nullptr;
+        // Created at its rectangle, a new pop-up already stands at the top of the z-order, above
+        // its owner and the tips made before it: moving it there again would only cost a second
+        // round trip per tip.
         if (!tip->CreateEx(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), KeyboardTipClass(), tip->TipText,
                            WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(), pBar->m_hWnd, nullptr))
             continue;
-        ::SetWindowPos(tip->m_hWnd, HWND_TOP, rc.left, rc.top, rc.Width(), rc.Height(),
-                       SWP_NOACTIVATE | SWP_NOOWNERZORDER);
         paintManager->DrawKeyboardTip(nullptr, tip, TRUE);
         if (layered)
             paintManager->m_pfnSetLayeredWindowAttributes(tip->m_hWnd, 0, 150, LWA_ALPHA);

@@ -2,6 +2,9 @@
 // keyboard into a bar.
 #include "toolkit/commandbars/command_bars.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
@@ -77,7 +80,20 @@ CQTKControl* CQTKCommandBars::FindMnemonicControl(CQTKCommandBar* pBar, UINT nKe
         first = controls->ControlAt(pBar->SelectedIndex);
     CQTKControl* mnemonicMatch = nullptr;
     CQTKControl* letterMatch = nullptr;
+    // With every bar searched, the walk goes on from bar to bar over the visible ones; it need not
+    // come back to a start bar that is hidden or not one of the manager's. Each collection is
+    // entered once, the start one twice (its controls before the first come last): the walk ends
+    // when it would enter one again.
+    std::vector<CQTKControls*> entered;
+    CQTKControls* current = nullptr;
     for (CQTKControl* control = first; control;) {
+        if (controls != current) {
+            const bool start = !entered.empty() && controls == entered.front();
+            if (std::count(entered.begin(), entered.end(), controls) > (start ? 1 : 0))
+                break;
+            entered.push_back(controls);
+            current = controls;
+        }
         const CString caption = control->IsCaptionVisible() ? control->GetCaption() : CString();
         if (control->ResolveEnabled() && !caption.IsEmpty()) {
             const int mnemonic = QTKMnemonicIndex(caption);

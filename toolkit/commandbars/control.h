@@ -117,6 +117,8 @@ enum QTKActionProperty
     qtkActionPropertyChecked = 1,
     qtkActionPropertyVisible = 2,
     qtkActionPropertyCaption = 3,
+    // The action took another gallery-item collection, or dropped its own.
+    qtkActionPropertyGalleryItems = 4,
 };
 
 class CQTKControl : public CQTKCmdTarget, public CQTKAccessible
@@ -296,6 +298,9 @@ public:
     int Selected = 0;
     int Pressed = 0;
     BOOL Temporary = FALSE;
+    // The list placeholder that generated this temporary entry: compared, never read through
+    // (the entry may outlive it).
+    const CQTKControl* EntryOf = nullptr;
     // The control also stands on a ribbon's quick-access toolbar (which holds a reference).
     BOOL QuickAccess = FALSE;
     CRect RowRect = CRect(0, 0, 0, 0);

@@ -31,16 +31,24 @@ CQTKControlAction::CQTKControlAction(ControlActionList* pOwner) : m_pOwner(pOwne
 
 CQTKControlAction::~CQTKControlAction()
 {
+    // Controls still linked would read the texts and items of a freed action: unlink them first.
+    while (GetCount() > 0)
+        GetAt(GetCount() - 1)->SetAction(nullptr);
     SetGalleryItems(nullptr);
 }
 
 void CQTKControlAction::SetGalleryItems(CCmdTarget* pItems)
 {
+    if (pItems == m_pGalleryItems)
+        return;
     if (pItems)
         pItems->InternalAddRef();
-    if (m_pGalleryItems)
-        m_pGalleryItems->InternalRelease();
+    CCmdTarget* old = m_pGalleryItems;
     m_pGalleryItems = pItems;
+    // The linked galleries move to the new items while the old ones are still there to let go of.
+    NotifyChanged(qtkActionPropertyGalleryItems);
+    if (old)
+        old->InternalRelease();
 }
 
 int CQTKControlAction::AddControl(CQTKControl* pControl)

@@ -27,6 +27,8 @@ void CQTKControlComboBox::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeBoolProperty(pPX, L"AutoComplete", &AutoComplete, FALSE);
         ExchangeIntProperty(pPX, L"EditIconId", &EditIconId, 0);
         ExchangeIntProperty(pPX, L"DropDownItemCount", &DropDownItemCount, 12);
+        if (loading)
+            DropDownItemCount = ClampLoadedExtent(DropDownItemCount);
     }
     if (schema > 16) {
         int style = static_cast<int>(EditStyle);
@@ -107,7 +109,7 @@ void CQTKControlEdit::DoPropExchange(CQTKPropExchange* pPX)
         int width = Width;
         ExchangeDpiIntProperty(pPX, L"Width", &width, 0);
         if (loading)
-            SetWidth(width);
+            SetWidth(ClampLoadedExtent(width));
     }
     if (schema > 7)
         ExchangeBoolProperty(pPX, L"ReadOnly", &ReadOnly, FALSE);

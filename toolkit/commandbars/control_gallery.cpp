@@ -85,11 +85,54 @@ void CQTKControlGallery::AttachItems(CQTKControlGalleryItems* pItems)
 {
     if (pItems == m_pAttachedItems)
         return;
+    // The positions point into the collection being left.
+    DropPositions();
     if (m_pAttachedItems)
         m_pAttachedItems->UnregisterGallery(this);
     m_pAttachedItems = pItems;
     if (m_pAttachedItems)
         m_pAttachedItems->RegisterGallery(this);
+}
+
+void CQTKControlGallery::OnItemsGone()
+{
+    m_pAttachedItems = nullptr;
+    DropPositions();
+}
+
+void CQTKControlGallery::DropPositions()
+{
+    m_arrPositions.clear();
+    m_nContentHeight = 0;
+    m_nHotItem = -1;
+    m_bPressedItem = FALSE;
+    m_bHasPressPoint = FALSE;
+    m_bLayoutPending = TRUE;
+}
+
+void CQTKControlGallery::EnsureLayout() const
+{
+    // A cache refill: the gallery is never a const object, only read through const operations.
+    if (m_bLayoutPending)
+        const_cast<CQTKControlGallery*>(this)->Reposition();
+}
+
+int CQTKControlGallery::GetContentHeight() const
+{
+    EnsureLayout();
+    return m_nContentHeight;
+}
+
+int CQTKControlGallery::GetPositionCount() const
+{
+    EnsureLayout();
+    return (int)m_arrPositions.size();
+}
+
+const CQTKControlGallery::GALLERYITEM_POSITION& CQTKControlGallery::GetPosition(int nIndex) const
+{
+    EnsureLayout();
+    return m_arrPositions[nIndex];
 }
 
 int CQTKControlGallery::GetItemCount() const
@@ -136,15 +179,27 @@ void CQTKControlGallery::SetAction(CQTKControlAction* pAction)
         Reposition();
 }
 
+void CQTKControlGallery::OnActionChanged(int nProperty)
+{
+    CQTKControlPopup::OnActionChanged(nProperty);
+    if (nProperty != qtkActionPropertyGalleryItems)
+        return;
+    AttachItems(GetItems());
+    OnItemsChanged();
+}
+
 void CQTKControlGallery::OnItemsChanged()
 {
-    m_nHotItem = -1;
+    // The positions go before any item can; the layout waits for its next reader, and one
+    // invalidation covers every change until then.
+    const BOOL pending = m_bLayoutPending && m_arrPositions.empty();
+    DropPositions();
     m_nScrollPos = 0;
     m_nScrollTarget = 0;
     StopAnimation();
-    Reposition();
     CancelPreview();
-    RedrawScrollBar();
+    if (!pending)
+        RedrawScrollBar();
 }
 
 // --- margins and layout ----------------------------------------------------------------------
@@ -185,6 +240,8 @@ CRect CQTKControlGallery::GetItemsMargins() const
 
 CRect CQTKControlGallery::GetItemsRect() const
 {
+    // The automatic scroll bar's strip is decided by the layout.
+    EnsureLayout();
     const CRect margins = GetItemsMargins();
     CRect area = Rect;
     area.left += margins.left;
@@ -247,6 +304,7 @@ void CQTKControlGallery::Reposition()
     if (!Parent || IsShownAsButton())
         return;
     AttachItems(GetItems());
+    m_bLayoutPending = FALSE;
     if (AutomaticScrollBar) {
         ShowScrollBar = FALSE;
         LayoutItems();
@@ -305,6 +363,7 @@ int CQTKControlGallery::HitTestItem(CPoint point, CRect* prcItem) const
 {
     if (!ResolveEnabled() || IsShownAsButton())
         return -1;
+    EnsureLayout();
     const CRect area = GetItemsRect();
     if (!area.PtInRect(point))
         return -1;
@@ -404,6 +463,7 @@ void CQTKControlGallery::Draw(CDC* pDC)
         CQTKControlPopup::Draw(pDC);
         return;
     }
+    EnsureLayout();
     DrawBackground(pDC, Rect);
     CQTKControlGalleryItems* items = GetItems();
     const CRect area = GetItemsRect();
@@ -497,7 +557,7 @@ BOOL CQTKControlGallery::IsScrollPartEnabled(int nCode) const
     if (nCode == QTK_HTSCROLLUP)
         return m_nScrollPos > 0;
     if (nCode == QTK_HTSCROLLDOWN)
-        return m_nScrollPos < m_nContentHeight - GetItemsRect().Height();
+        return m_nScrollPos < GetContentHeight() - GetItemsRect().Height();
     return TRUE;
 }
 
@@ -534,6 +594,7 @@ QTKScrollMetrics CQTKControlGallery::GetScrollMetrics() const
 
 void CQTKControlGallery::GetScrollBarRect(RECT* rect)
 {
+    EnsureLayout();
     ::SetRectEmpty(rect);
     if (!ShowScrollBar)
         return;
@@ -555,6 +616,7 @@ void CQTKControlGallery::GetScrollBarRect(RECT* rect)
 
 void CQTKControlGallery::GetScrollInfo(SCROLLINFO* si)
 {
+    EnsureLayout();
     const int areaHeight = std::max(0, (int)GetItemsRect().Height());
     si->cbSize = sizeof(SCROLLINFO);
     si->fMask = SIF_ALL;
@@ -613,6 +675,7 @@ void CQTKControlGallery::StopAnimation()
 
 void CQTKControlGallery::SetScrollPos(int nPos)
 {
+    EnsureLayout();
     const int maxPos = std::max(0, m_nContentHeight - GetItemsRect().Height());
     nPos = std::max(0, std::min(nPos, maxPos));
     // A running animation is stopped, and the position counts as changed so the stop shows.
@@ -671,6 +734,7 @@ int CQTKControlGallery::ScrollToItem(int nIndex)
 
 void CQTKControlGallery::DoScroll(int code, int pos)
 {
+    EnsureLayout();
     CQTKControlGalleryItems* items = GetItems();
     const int itemHeight = items ? items->ItemSize.cy : 0;
     const int areaHeight = GetItemsRect().Height();

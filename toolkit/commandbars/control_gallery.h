@@ -6,7 +6,10 @@
 //
 // Ownership: the items belong to the collection of the linked action; the gallery registers
 // with that collection while linked and keeps one position record per item (plain pointers,
-// rebuilt by every Reposition). Timers run on the parent bar's window.
+// rebuilt by every Reposition). The collection tells the gallery before any item goes, and the
+// action tells it when it takes another collection: the positions are dropped at once and laid out
+// again when next needed (a paint, a hit test, a key), so filling a shown collection item by item
+// costs one layout, not one per item. Timers run on the parent bar's window.
 #pragma once
 
 #include <windows.h>
@@ -62,6 +65,7 @@ public:
     void OnCalcDynamicSize(DWORD dwMode) override;
     void DoPropExchange(CQTKPropExchange* pPX) override;
     void SetAction(CQTKControlAction* pAction) override;
+    void OnActionChanged(int nProperty) override;
     void Copy(CQTKControl* pSource, BOOL bRecursive = FALSE) override;
     void OnClick(BOOL bKeyboard = FALSE, CPoint pt = CPoint(0, 0)) override;
     BOOL OnHookKeyDown(UINT nChar, LPARAM lParam) override;
@@ -131,9 +135,10 @@ public:
     void Reposition();
     // The rectangle inside the control's margins where the items go.
     CRect GetItemsRect() const;
-    int GetContentHeight() const { return m_nContentHeight; }
-    int GetPositionCount() const { return (int)m_arrPositions.size(); }
-    const GALLERYITEM_POSITION& GetPosition(int nIndex) const { return m_arrPositions[nIndex]; }
+    // These lay the items out first when a change left the positions to be rebuilt.
+    int GetContentHeight() const;
+    int GetPositionCount() const;
+    const GALLERYITEM_POSITION& GetPosition(int nIndex) const;
     CQTKControlGalleryItem* GetItem(int nIndex) const;
     int GetItemCount() const;
     BOOL HasDropDown() const;
@@ -182,6 +187,11 @@ protected:
     void StopAnimation();
     BOOL IsHotItemValid() const;
     void AttachItems(CQTKControlGalleryItems* pItems);
+    // Lays the items out when a change asked for it: positions are a cache of the collection's
+    // layout, rebuilt by whichever reader comes first.
+    void EnsureLayout() const;
+    // Forgets the positions (and the hot and pressed item they index) and asks for a new layout.
+    void DropPositions();
     CQTKControlGalleryPaintManager* GalleryPaintManager() const;
 
     int m_nCheckedId = -1;
@@ -202,6 +212,9 @@ private:
     // The collection clears the registration when it goes first.
     friend class CQTKControlGalleryItems;
     CQTKControlGalleryItems* m_pAttachedItems = nullptr;   // registered with, not referenced
+    BOOL m_bLayoutPending = FALSE;
+    // The collection is going: its items are about to be freed.
+    void OnItemsGone();
     CQTKControlGalleryItems* ResolveItems() const;
     void NotifyPreview(UINT nCode);
 };

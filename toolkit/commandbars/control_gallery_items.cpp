@@ -61,9 +61,12 @@ CQTKControlGalleryItems::CQTKControlGalleryItems() {}
 
 CQTKControlGalleryItems::~CQTKControlGalleryItems()
 {
-    for (INT_PTR i = 0; i < m_arrGalleries.GetSize(); ++i)
-        m_arrGalleries[i]->m_pAttachedItems = nullptr;
+    // The galleries let go of their positions into the items before the items go.
+    CArray<CQTKControlGallery*, CQTKControlGallery*> galleries;
+    galleries.Copy(m_arrGalleries);
     m_arrGalleries.RemoveAll();
+    for (INT_PTR i = 0; i < galleries.GetSize(); ++i)
+        galleries[i]->OnItemsGone();
     RemoveAll();
 }
 

@@ -1,5 +1,6 @@
 // The persisted form of the gallery and the progress control.
 #include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/command_bar_save_list.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_progress.h"
 
@@ -10,6 +11,8 @@ void CQTKControlGallery::DoPropExchange(CQTKPropExchange* pPX)
     ExchangeBoolProperty(pPX, L"ShowBorders", &ShowBorders, TRUE);
     ExchangeBoolProperty(pPX, L"ShowScrollBar", &ShowScrollBar, TRUE);
     ExchangeDpiRectProperty(pPX, L"GalleryMargin", &GalleryMargin, 0, 0, 0, 0);
+    if (pPX->IsLoading())
+        ClampLoadedRect(GalleryMargin);
     if (pPX->GetSchema() > 23)
         ExchangeIntProperty(pPX, L"Resizable", &Resizable, 0);
 }

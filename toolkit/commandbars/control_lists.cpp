@@ -23,6 +23,11 @@ CRuntimeClass* CQTKControlToolbars::CQTKControlToolbar::GetRuntimeClass() const
 namespace
 {
 const wchar_t kToolbarEntryParameter[] = L"CQTKControlToolbar";
+
+BOOL IsToolbarEntry(const CQTKControl* pControl, const CQTKControl*)
+{
+    return pControl->Parameter.CompareNoCase(kToolbarEntryParameter) == 0;
+}
 }  // namespace
 
 CString FormatMenuItemText(const CString& strText, int nNumber)
@@ -69,11 +74,7 @@ void CQTKControlToolbars::OnCalcDynamicSize(DWORD)
     if (!controls)
         return;
     // Take away what the previous layout generated right after this placeholder.
-    while (CQTKControl* next = controls->ControlAt(Index + 1)) {
-        if (next->Parameter.CompareNoCase(kToolbarEntryParameter) != 0)
-            break;
-        controls->Remove(next);
-    }
+    QTKRemoveEntriesAfter(this, &IsToolbarEntry);
     if (IsCustomizeMode()) {
         SetHideFlags(0);
         return;

@@ -12,6 +12,29 @@ class CQTKControls;
 class CRecentFileList;
 class CWnd;
 
+// --- entries generated after a placeholder ---------------------------------------------------
+
+// Takes away the controls right after the placeholder for which the test holds, as a placeholder
+// does with what its previous layout generated. The collection may refuse a removal: the walk then
+// stops instead of asking for the same control for ever.
+void QTKRemoveEntriesAfter(CQTKControl* pPlaceholder, BOOL (*pfnIsEntry)(const CQTKControl* pControl,
+                                                                         const CQTKControl* pPlaceholder));
+
+// The recent-file entries of a menu's list and of the ribbon's list follow one rule. Entry n runs
+// the recent-file command first id + n; only sixteen such commands exist (the ids after them are
+// the edit commands), so no list makes more entries than that, however long the application's
+// list. Each entry is marked as its placeholder's, and a rebuild takes away exactly the marked
+// ones: an application's own command placed after the list stays whatever its id, and a shorter
+// list leaves nothing of a longer one behind.
+const int QTK_RECENT_FILE_MAX_ENTRIES = 16;
+int QTKRecentFileEntryCount(int nListSize);
+void QTKMarkRecentFileEntry(CQTKControl* pEntry, const CQTKControl* pPlaceholder);
+BOOL QTKIsRecentFileEntryOf(const CQTKControl* pControl, const CQTKControl* pPlaceholder);
+void QTKRemoveRecentFileEntries(CQTKControl* pPlaceholder);
+// What an entry shows of a path: its file title, or the whole path when it has none (a folder
+// or a bare drive would otherwise show as its number alone).
+CString QTKRecentFileTitle(const CString& strPath);
+
 // A menu item's text: ampersands doubled, and for 1 to 9 the number as mnemonic ("&3 text"), 10
 // as "1&0 text", larger numbers without mnemonic; 0 leaves the text alone.
 CString FormatMenuItemText(const CString& strText, int nNumber);

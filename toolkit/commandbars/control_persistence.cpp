@@ -10,7 +10,10 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_custom.h"
+#include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
@@ -38,6 +41,46 @@ void ExchangeUint(CQTKPropExchange* pPX, LPCWSTR name, UINT& value, int defaultV
     ExchangeIntProperty(pPX, name, &stored, defaultValue);
     value = static_cast<UINT>(stored);
 }
+
+// The class makes the control what it is; the stored "Type" only chooses among the kinds the
+// class can be. The kinds whose classes carry fields of their own fit only their class (and the
+// class only its kind), and the popup kinds need a class that holds a popup bar.
+BOOL StoredTypeFitsClass(const CQTKControl* pControl, int nType)
+{
+    const struct
+    {
+        int type;
+        CRuntimeClass* cls;
+    } kinds[] = {{qtkControlComboBox, RUNTIME_CLASS(CQTKControlComboBox)},
+                 {qtkControlEdit, RUNTIME_CLASS(CQTKControlEdit)},
+                 {qtkControlCustom, RUNTIME_CLASS(CQTKControlCustom)},
+                 {qtkControlGallery, RUNTIME_CLASS(CQTKControlGallery)}};
+    for (const auto& kind : kinds)
+        if ((nType == kind.type) != (pControl->IsKindOf(kind.cls) != FALSE))
+            return FALSE;
+    if (nType >= qtkControlPopup && nType <= qtkControlSplitButtonPopup)
+        return pControl->IsKindOf(RUNTIME_CLASS(CQTKControlPopup));
+    return TRUE;
+}
+
+// How many collections being read on this thread enclose the one being read now.
+thread_local int t_nLoadNesting = 0;
+
+// Counts one level of collections for the time a collection is read; deeper data than a layout
+// ever holds ends the load before it can exhaust the stack.
+class LoadNestingScope
+{
+public:
+    LoadNestingScope()
+    {
+        if (t_nLoadNesting >= QTK_PERSIST_MAX_NESTING)
+            AfxThrowArchiveException(CArchiveException::badIndex);
+        ++t_nLoadNesting;
+    }
+    ~LoadNestingScope() { --t_nLoadNesting; }
+    LoadNestingScope(const LoadNestingScope&) = delete;
+    LoadNestingScope& operator=(const LoadNestingScope&) = delete;
+};
 }  // namespace
 
 void CQTKControl::CDocTemplateMap::Serialize(CArchive& ar)
@@ -78,6 +121,9 @@ void CQTKControl::DoPropExchange(CQTKPropExchange* pPX)
     const int schema = pPX->GetSchema();
 
     ExchangeIntProperty(pPX, L"Type", &Type, qtkControlButton);
+    // A stored type never makes the control be treated as a class it is not.
+    if (loading && !StoredTypeFitsClass(this, Type))
+        AfxThrowArchiveException(CArchiveException::badClass);
     ExchangeIntProperty(pPX, L"Id", &Id, -1);
     if (loading && param && param->CommandBars)
         if (CQTKControlAction* action = param->CommandBars->FindAction(Id))
@@ -125,13 +171,20 @@ void CQTKControl::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeDpiIntProperty(pPX, L"Width", &Width, 0);
         ExchangeDpiIntPropertyVertical(pPX, L"Height", &Height, 0);
         ExchangeIntProperty(pPX, L"ExecuteOnPressInterval", &ExecuteOnPressInterval, 0);
+        if (loading) {
+            Width = ClampLoadedExtent(Width);
+            Height = ClampLoadedExtent(Height);
+        }
     }
     if (schema > 22)
         ExchangeStringProperty(pPX, L"ShortcutTextAuto", &ShortcutTextAuto, L"");
     if (schema > 23)
         ExchangeStringProperty(pPX, L"KeyboardTip", &KeyboardTip, L"");
-    if (schema > 25)
+    if (schema > 25) {
         ExchangeSizeProperty(pPX, L"IconSize", &IconSize, 0, 0);
+        if (loading)
+            ClampLoadedSize(IconSize);
+    }
     if (schema > 40)
         ExchangeStringProperty(pPX, L"CustomShortcutText", &CustomShortcutText, L"");
     else if (loading)
@@ -171,6 +224,10 @@ void CQTKControlCustom::DoPropExchange(CQTKPropExchange* pPX)
     CQTKControlButton::DoPropExchange(pPX);
     ExchangeDpiRectProperty(pPX, L"Borders", &Borders, 0, 0, 0, 0);
     ExchangeDpiSizeProperty(pPX, L"ControlSize", &ControlSize, 0, 0);
+    if (pPX->IsLoading()) {
+        ClampLoadedRect(Borders);
+        ClampLoadedSize(ControlSize);
+    }
     ExchangeIntProperty(pPX, L"VerticalOptions", &VerticalOptions, 0);
     if (pPX->GetSchema() > 5)
         ExchangeIntProperty(pPX, L"ControlId", &ControlId, 0);
@@ -197,7 +254,9 @@ void CQTKControlPopup::RestoreCommandBar(CQTKCommandBarList* pCommandBarList)
     if (CommandBarId == 0 || !pCommandBarList)
         return;
     CQTKCommandBar* bar = pCommandBarList->FindBarById(static_cast<UINT>(CommandBarId));
-    if (!bar)
+    // A stored id may name the bar holding this control or one that leads back to it: such a
+    // popup would open into itself, and the loop of references would keep its bars alive for ever.
+    if (!bar || QTKBarLeadsToControl(bar, this))
         return;
     SetCommandBar(bar);
     CommandBarId = 0;
@@ -240,6 +299,7 @@ void CQTKControls::DoPropExchange(CQTKPropExchange* pPX)
         return;
     }
 
+    LoadNestingScope nesting;
     // The count is read as the enumerator stores it, but checked here: the enumerator quietly
     // treats an impossible count as none, and damaged data must end the load instead.
     int count = 0;

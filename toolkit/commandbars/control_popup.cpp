@@ -6,6 +6,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/popup_walk.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlPopup, CQTKControlButton, QTK_SERIAL_SCHEMA)
@@ -81,9 +82,13 @@ BOOL CQTKControlPopup::IsEqual(CQTKControl* pOther) const
     CQTKControlPopup* other = DYNAMIC_DOWNCAST(CQTKControlPopup, pOther);
     if (!other)
         return FALSE;
-    if (CommandBar && other->CommandBar)
-        return CommandBar->GetControls()->IsEqual(other->CommandBar->GetControls());
-    return TRUE;
+    if (!CommandBar || !other->CommandBar)
+        return TRUE;
+    // Bars that reach each other: a pair already being compared further up counts as equal here.
+    if (QTKPopupWalkStep::Blocked(qtkWalkCompare, CommandBar, other->CommandBar))
+        return TRUE;
+    QTKPopupWalkStep step(qtkWalkCompare, CommandBar, other->CommandBar);
+    return CommandBar->GetControls()->IsEqual(other->CommandBar->GetControls());
 }
 
 void CQTKControlPopup::OnUnderlineActivate()
@@ -102,7 +107,9 @@ void CQTKControlPopup::Copy(CQTKControl* pSource, BOOL bRecursive)
     CQTKControlPopup* source = DYNAMIC_DOWNCAST(CQTKControlPopup, pSource);
     if (!source)
         return;
-    if (bRecursive && source->CommandBar) {
+    // A popup leading back into a bar that is being copied further up shares that bar instead of
+    // copying it once more (and again, without end).
+    if (bRecursive && source->CommandBar && !QTKPopupWalkStep::Blocked(qtkWalkCopy, source->CommandBar)) {
         CQTKCommandBar* clone = source->CommandBar->Clone(TRUE);
         SetCommandBar(clone);
         if (clone)
@@ -300,6 +307,9 @@ BOOL CQTKControlPopup::ContainsPopup(CQTKControlPopup* pOther) const
         return FALSE;
     if (CommandBar == pOther->CommandBar)
         return TRUE;
+    if (QTKPopupWalkStep::Blocked(qtkWalkContains, CommandBar))
+        return FALSE;
+    QTKPopupWalkStep step(qtkWalkContains, CommandBar);
     for (int i = 0; i < CommandBar->ControlCount(); ++i) {
         CQTKControlPopup* child = DYNAMIC_DOWNCAST(CQTKControlPopup, CommandBar->ControlAt(i));
         if (child && child != this && child->ContainsPopup(pOther))

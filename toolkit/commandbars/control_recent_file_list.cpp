@@ -48,16 +48,15 @@ int CQTKControlRecentFileList::GetFirstMruId()
 
 void CQTKControlRecentFileList::OnCalcDynamicSize(DWORD)
 {
-    CRecentFileList* list = GetRecentFileList();
     CQTKControls* controls = GetControls();
-    if (!list || !controls)
+    if (!controls)
+        return;
+    // The entries of the previous layout go even when the list went: they name its files.
+    QTKRemoveRecentFileEntries(this);
+    CRecentFileList* list = GetRecentFileList();
+    if (!list)
         return;
     const int firstId = GetFirstMruId();
-    while (CQTKControl* next = controls->ControlAt(Index + 1)) {
-        if (next->GetID() < firstId || next->GetID() > firstId + list->GetSize())
-            break;
-        controls->Remove(next);
-    }
     const CString* first = RecentFileListItemAt(list, 0);
     if (IsCustomizeMode() || !first || first->IsEmpty()) {
         // An empty list shows as the placeholder's own entry, greyed; in customise mode it is
@@ -70,12 +69,12 @@ void CQTKControlRecentFileList::OnCalcDynamicSize(DWORD)
     const CString directory = CurrentDirectoryWithSlash();
 
     CString name;
-    for (int i = 0; i < list->GetSize() &&
-                    list->GetDisplayName(name, i, directory, directory.GetLength(), TRUE);
-         ++i) {
+    const int entries = QTKRecentFileEntryCount(list->GetSize());
+    for (int i = 0; i < entries && list->GetDisplayName(name, i, directory, directory.GetLength(), TRUE); ++i) {
         CQTKControl* entry = controls->Add(qtkControlButton, firstId + i, L"", Index + 1 + i, TRUE);
         if (!entry)
             break;
+        QTKMarkRecentFileEntry(entry, this);
         entry->AssignCaption(FormatMenuItemText(name, i + 1));
         entry->Flags |= qtkFlagManualUpdate;
         entry->Parameter = *RecentFileListItemAt(list, i);

@@ -8,6 +8,7 @@
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bar_save_list.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlSelector, CQTKControl, QTK_SERIAL_SCHEMA)
@@ -18,19 +19,58 @@ CQTKControlSelector::CQTKControlSelector()
     Type = 0;
 }
 
+namespace
+{
+// Cells times cell size in 64 bits, held to what a screen can show.
+int GridExtent(LONG cells, LONG size)
+{
+    const long long extent = static_cast<long long>(std::max<LONG>(cells, 0)) * std::max<LONG>(size, 0);
+    return static_cast<int>(std::min<long long>(extent, QTK_PERSIST_MAX_EXTENT));
+}
+
+// The count of cells of the size, from origin on, whose leading edge lies before limit.
+int CellsBefore(LONG origin, LONG size, LONG cells, LONG limit)
+{
+    if (cells <= 0 || limit <= origin)
+        return 0;
+    if (size <= 0)
+        return cells;
+    const long long count = (static_cast<long long>(limit) - origin + size - 1) / size;
+    return static_cast<int>(std::min<long long>(count, cells));
+}
+} // namespace
+
 CSize CQTKControlSelector::MeasureSize(CDC*)
 {
-    return CSize(Grid.cx * ItemSize.cx, Grid.cy * ItemSize.cy);
+    return CSize(GridExtent(Grid.cx, ItemSize.cx), GridExtent(Grid.cy, ItemSize.cy));
+}
+
+void CQTKControlSelector::CellRange(const CRect& rc, int& firstColumn, int& endColumn, int& firstRow,
+                                    int& endRow) const
+{
+    // A cell starting before the rectangle's left edge may still reach into it: step back one.
+    firstColumn = std::max(0, CellsBefore(Rect.left, ItemSize.cx, Grid.cx, rc.left) - 1);
+    endColumn = CellsBefore(Rect.left, ItemSize.cx, Grid.cx, rc.right);
+    firstRow = std::max(0, CellsBefore(Rect.top, ItemSize.cy, Grid.cy, rc.top) - 1);
+    endRow = CellsBefore(Rect.top, ItemSize.cy, Grid.cy, rc.bottom);
 }
 
 void CQTKControlSelector::Draw(CDC* pDC)
 {
-    if (!pDC)
+    // Cells without a size show nothing, however many there are.
+    if (!pDC || ItemSize.cx <= 0 || ItemSize.cy <= 0)
         return;
     CQTKPaintManager* paintManager = ResolvePaintManager();
     const int inset = DpiScaleHorizontal(1);
-    for (int i = 0; i < Grid.cx; ++i) {
-        for (int j = 0; j < Grid.cy; ++j) {
+    // Only the cells the paint can show: a grid may hold far more than its bar's window.
+    CRect clip;
+    if (pDC->GetClipBox(&clip) == ERROR || clip.IsRectEmpty())
+        clip = Rect;
+    clip.IntersectRect(&clip, &Rect);
+    int firstColumn, endColumn, firstRow, endRow;
+    CellRange(clip, firstColumn, endColumn, firstRow, endRow);
+    for (int i = firstColumn; i < endColumn; ++i) {
+        for (int j = firstRow; j < endRow; ++j) {
             CRect cell(Rect.left + i * ItemSize.cx, Rect.top + j * ItemSize.cy, Rect.left + (i + 1) * ItemSize.cx,
                        Rect.top + (j + 1) * ItemSize.cy);
             cell.DeflateRect(inset, inset);
@@ -69,14 +109,7 @@ void CQTKControlSelector::OnCalcDynamicSize(DWORD)
 
 CSize CQTKControlSelector::HighlightAt(CPoint point) const
 {
-    CSize highlight(0, 0);
-    for (int i = 0; i < Grid.cx; ++i)
-        if (Rect.left + i * ItemSize.cx < point.x)
-            highlight.cx = i + 1;
-    for (int j = 0; j < Grid.cy; ++j)
-        if (Rect.top + j * ItemSize.cy < point.y)
-            highlight.cy = j + 1;
-    return highlight;
+    return CSize(CellsBefore(Rect.left, ItemSize.cx, Grid.cx, point.x), CellsBefore(Rect.top, ItemSize.cy, Grid.cy, point.y));
 }
 
 void CQTKControlSelector::OnMouseMove(CPoint point)
@@ -137,6 +170,13 @@ void CQTKControlSelector::DoPropExchange(CQTKPropExchange* pPX)
     ExchangeSizeProperty(pPX, L"ItemsCount", &ItemsCount, 0, 0);
     ExchangeSizeProperty(pPX, L"ItemsMax", &ItemsMax, 0, 0);
     ExchangeDpiSizeProperty(pPX, L"ItemSize", &ItemSize, 0, 0);
+    if (pPX->IsLoading()) {
+        for (CSize* cells : {&ItemsCount, &ItemsMax}) {
+            cells->cx = std::max<LONG>(0, std::min<LONG>(cells->cx, QTK_SELECTOR_MAX_CELLS));
+            cells->cy = std::max<LONG>(0, std::min<LONG>(cells->cy, QTK_SELECTOR_MAX_CELLS));
+        }
+        ClampLoadedSize(ItemSize);
+    }
 }
 
 void CQTKControlSelector::Copy(CQTKControl* pSource, BOOL bRecursive)

@@ -6,6 +6,8 @@
 #include "toolkit/commandbars/control.h"
 
 const UINT QTK_CN_SELECTOR_CHANGED = 4102;
+// The most columns (and rows) a loaded selector keeps: far more than a screen shows cells for.
+const int QTK_SELECTOR_MAX_CELLS = 256;
 
 class CQTKControlSelector : public CQTKControl
 {
@@ -44,4 +46,6 @@ public:
 
 private:
     void SetHighlight(CSize highlight);
+    // The first and the one-past-last column and row whose cells meet the rectangle.
+    void CellRange(const CRect& rc, int& firstColumn, int& endColumn, int& firstRow, int& endRow) const;
 };

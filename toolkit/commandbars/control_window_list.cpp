@@ -36,6 +36,16 @@ bool IsWorkspaceCommandId(int nId)
     return (nId >= 9155 && nId <= 9158) || (nId >= 9248 && nId <= 9251);
 }
 
+BOOL IsWorkspaceEntry(const CQTKControl* pControl, const CQTKControl*)
+{
+    return IsWorkspaceCommandId(pControl->GetID());
+}
+
+BOOL IsWindowEntry(const CQTKControl* pControl, const CQTKControl*)
+{
+    return pControl->Temporary && pControl->GetID() >= CQTKControlWindowList::FirstMdiChildId;
+}
+
 // The site window of a placeholder: its bar's, else its manager's.
 CWnd* PlaceholderSite(const CQTKControl* pControl)
 {
@@ -95,11 +105,7 @@ void CQTKControlWindowList::OnCalcDynamicSize(DWORD)
         return;
     // Only entries this list made go: once the first child id has moved down to 1, an id test
     // alone would also take the menu's own commands that follow the list.
-    while (CQTKControl* next = controls->ControlAt(Index + 1)) {
-        if (!next->Temporary || next->GetID() < FirstMdiChildId)
-            break;
-        controls->Remove(next);
-    }
+    QTKRemoveEntriesAfter(this, &IsWindowEntry);
     HWND client = MdiClientOf(this);
     if (IsCustomizeMode() || !client) {
         SetHideFlags(0);
@@ -177,11 +183,7 @@ void CQTKControlWorkspaceActions::OnCalcDynamicSize(DWORD)
     CQTKControls* controls = GetControls();
     if (!GetParent() || !controls)
         return;
-    while (CQTKControl* next = controls->ControlAt(Index + 1)) {
-        if (!IsWorkspaceCommandId(next->GetID()))
-            break;
-        controls->Remove(next);
-    }
+    QTKRemoveEntriesAfter(this, &IsWorkspaceEntry);
     if (IsCustomizeMode()) {
         SetHideFlags(0);
         return;

@@ -20,6 +20,7 @@
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/commandbars/popup_walk.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -470,6 +471,11 @@ CQTKControl* CQTKControls::FindById(int nId) const
 
 CQTKControl* CQTKControls::FindControl(int nType, int nId, BOOL bVisibleOnly, BOOL bRecursive) const
 {
+    // Popup bars that reach each other: a collection already being searched further up is not
+    // searched again.
+    if (bRecursive && QTKPopupWalkStep::Blocked(qtkWalkSearch, this))
+        return nullptr;
+    QTKPopupWalkStep step(qtkWalkSearch, bRecursive ? this : nullptr);
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* control = m_arrControls[i];
         if ((nType == 0 || control->Type == nType) && (nId == -1 || control->Id == nId) &&

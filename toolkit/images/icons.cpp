@@ -475,6 +475,13 @@ UINT CQTKImageManagerIcon::RenderVectorToBuffer(void* buffer, UINT size, int x, 
     return QTKCopySvgPixels(m_vectorImages[VectorNormal].m_pData->m_pSvg, buffer, size, rc);
 }
 
+BOOL CQTKImageManagerIcon::RenderVectorPart(void* buffer, int stride, int cx, int cy, const RECT& window)
+{
+    if (m_nKind != KindVector || !m_vectorImages[VectorNormal].IsSvg())
+        return FALSE;
+    return QTKRenderSvgPart(m_vectorImages[VectorNormal].m_pData->m_pSvg, buffer, stride, cx, cy, window);
+}
+
 // ---------------------------------------------------------------------------------------------
 // Image handle
 

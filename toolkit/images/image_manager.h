@@ -257,6 +257,10 @@ public:
     BOOL SetPressedVectorImage(const CQTKImageManagerVectorImageHandle& i) { return SetVectorImage(i, 4); }
     void Clear(BOOL includingNormal);
     UINT RenderVectorToBuffer(void* buffer, UINT size, int x, int y, int cx, int cy);
+    // For a vector icon whose normal image is SVG: only the window (in the picture's pixels) of
+    // the picture fitted to cx x cy, into buffer (premultiplied BGRA, top row first, stride bytes a
+    // row). FALSE for any other icon or a window the picture cannot give.
+    BOOL RenderVectorPart(void* buffer, int stride, int cx, int cy, const RECT& window);
 
     // Generated images.
     void CreateDisabledIcon(COLORREF light = COLORREF(-1), COLORREF dark = COLORREF(-1));

@@ -3,7 +3,9 @@
 // CQTKResource, opens it with OpenZipFromMemory and loads each of its parts from an item.
 #include <windows.h>
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/gdi.h"
 
@@ -25,6 +27,11 @@ public:
     const void* m_pData;
     uint32_t m_nSize;
 };
+
+// The text of a part's bytes, decoded as the part itself says: a byte-order mark (UTF-8, UTF-16
+// either way round), else the encoding of its XML declaration, else UTF-8, the markup default.
+// A declared encoding this reader does not know is read as UTF-8 as well.
+std::wstring QTKDecodeMarkupPartText(const char* bytes, size_t size);
 
 class CQTKMarkupThemePart
 {

@@ -41,7 +41,12 @@ struct CompositeKey
     LONG stamp;
     RECT source, margins;
     int width, height;
+    // The transparent colour of a keyed copy (its pixels of that colour made fully transparent);
+    // kOpaqueCopy for a plain one.
+    COLORREF colour;
 };
+
+const COLORREF kOpaqueCopy = COLORREF(-2);
 
 bool SameRect(const RECT& a, const RECT& b)
 {
@@ -51,7 +56,7 @@ bool SameRect(const RECT& a, const RECT& b)
 bool SameKey(const CompositeKey& a, const CompositeKey& b)
 {
     return a.image == b.image && a.stamp == b.stamp && a.width == b.width && a.height == b.height &&
-           SameRect(a.source, b.source) && SameRect(a.margins, b.margins);
+           a.colour == b.colour && SameRect(a.source, b.source) && SameRect(a.margins, b.margins);
 }
 
 struct Composite
@@ -60,6 +65,7 @@ struct Composite
     HDC dc;
     HBITMAP bitmap;
     HGDIOBJ old;
+    BYTE* bits;
     unsigned lastUse;
 };
 
@@ -84,8 +90,9 @@ const Composite* FindComposite(const CompositeKey& key)
 }
 
 // Under g_compositeLock: the least recently used entry, emptied and made ready for a copy of
-// the key's size; null when no bitmap could be made.
-Composite* MakeComposite(const CompositeKey& key)
+// the key's size (the given bitmap when there is one, which the entry then owns); null when no
+// bitmap could be made.
+Composite* MakeComposite(const CompositeKey& key, HBITMAP ready = nullptr, BYTE* readyBits = nullptr)
 {
     Composite* slot = &g_composites[0];
     for (Composite& c : g_composites)
@@ -105,8 +112,8 @@ Composite* MakeComposite(const CompositeKey& key)
         ::DeleteDC(slot->dc);
         slot->dc = nullptr;
     }
-    BYTE* bits = nullptr;
-    HBITMAP bitmap = CQTKImageManager::Create32BitDIBSection(nullptr, key.width, key.height, &bits);
+    BYTE* bits = readyBits;
+    HBITMAP bitmap = ready ? ready : CQTKImageManager::Create32BitDIBSection(nullptr, key.width, key.height, &bits);
     HDC dc = bitmap ? ::CreateCompatibleDC(nullptr) : nullptr;
     if (!dc)
     {
@@ -118,9 +125,19 @@ Composite* MakeComposite(const CompositeKey& key)
     ::SetStretchBltMode(dc, COLORONCOLOR);
     slot->dc = dc;
     slot->bitmap = bitmap;
+    slot->bits = bits;
     slot->key = key;
     slot->lastUse = ++g_compositeClock;
     return slot;
+}
+
+// Whether a drawing into the DC may go through a put-together copy: a plain left-to-right DC in
+// pixel units, and a destination small enough to keep.
+bool CopyFits(HDC target, const RECT& D)
+{
+    return target && !(::GetLayout(target) & LAYOUT_RTL) && ::GetMapMode(target) == MM_TEXT &&
+           ::GetGraphicsMode(target) == GM_COMPATIBLE && Width(D) > 0 && Height(D) > 0 &&
+           static_cast<long long>(Width(D)) * Height(D) <= kCompositeMaxPixels;
 }
 
 LONG g_nImageStamps = 0;
@@ -289,6 +306,26 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
         S.top = 0;
     if (S.bottom > H)
         S.bottom = H;
+    // The slices read the shared cache, which is wider than this picture when a wider one was
+    // drawn before: a part reaching past the picture, or side margins wider than the part, would
+    // show that other picture's columns. The part stays within the picture, and margins wider than
+    // it share its width in their proportion, so the edge columns meet and cover the destination.
+    if (S.left < 0)
+        S.left = 0;
+    if (S.right > W)
+        S.right = W;
+    if (S.right <= S.left)
+        return;
+    if (M.left < 0)
+        M.left = 0;
+    if (M.right < 0)
+        M.right = 0;
+    if (M.left + M.right > Width(S))
+    {
+        const int sum = M.left + M.right;
+        M.left = static_cast<int>(static_cast<long long>(Width(S)) * M.left / sum);
+        M.right = Width(S) - M.left;
+    }
 
     // The slices of the destination and the part of the image each one shows.
     RECT dests[9], sources[9];
@@ -340,7 +377,7 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
         if (Width(dests[i]) > 0 && Height(dests[i]) > 0 && (Width(sources[i]) <= 0 || Height(sources[i]) <= 0))
             composable = false;
     }
-    const CompositeKey key = {this, m_nStamp, S, M, Width(D), Height(D)};
+    const CompositeKey key = {this, m_nStamp, S, M, Width(D), Height(D), kOpaqueCopy};
     std::unique_lock<std::mutex> compositeLock(g_compositeLock, std::defer_lock);
     if (composable)
     {
@@ -414,6 +451,61 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, RECT S, RECT M)
     ::BitBlt(target, D.left, D.top, Width(D), Height(D), made->dc, 0, 0, SRCCOPY);
 }
 
+// A keyed drawing (a picture whose pixels of one colour show what is under them) kept as a copy
+// with those pixels made fully transparent and the rest opaque: drawing the same part at the same
+// size again is one blend instead of a new bitmap, a fill, the slices and a transparent copy on
+// every paint. The copy shows exactly what the transparent copy of the slices would. FALSE when
+// the drawing does not go through a copy (the caller draws it as before).
+BOOL CQTKResourceImage::DrawKeyedCopy(CDC* pDC, const RECT& D, const RECT& S, const RECT& M, COLORREF colour)
+{
+    HDC target = SafeHdc(pDC);
+    if (m_bAlpha || colour == COLORREF(-1) || !CopyFits(target, D))
+        return FALSE;
+    const CompositeKey key = {this, m_nStamp, S, M, Width(D), Height(D), colour & 0x00FFFFFF};
+    const RECT rc = {0, 0, Width(D), Height(D)};
+    {
+        std::lock_guard<std::mutex> hold(g_compositeLock);
+        if (const Composite* hit = FindComposite(key))
+            return CQTKImageManager::AlphaBlend(target, D, hit->dc, rc);
+    }
+    // Made outside the lock: drawing the slices goes through the plain copies, under it.
+    BYTE* bits = nullptr;
+    HBITMAP dib = CQTKImageManager::Create32BitDIBSection(nullptr, Width(D), Height(D), &bits);
+    if (!dib || !bits)
+    {
+        if (dib)
+            ::DeleteObject(dib);
+        return FALSE;
+    }
+    {
+        HDC dc = ::CreateCompatibleDC(nullptr);
+        if (!dc)
+        {
+            ::DeleteObject(dib);
+            return FALSE;
+        }
+        HGDIOBJ old = ::SelectObject(dc, dib);
+        HBRUSH brush = ::CreateSolidBrush(colour);
+        ::FillRect(dc, &rc, brush);
+        ::DeleteObject(brush);
+        DrawImage(CDC::FromHandle(dc), rc, S, M);
+        ::GdiFlush();
+        ::SelectObject(dc, old);
+        ::DeleteDC(dc);
+    }
+    const DWORD keyPixel = (static_cast<DWORD>(GetRValue(colour)) << 16) | (static_cast<DWORD>(GetGValue(colour)) << 8) |
+                           GetBValue(colour);
+    DWORD* px = reinterpret_cast<DWORD*>(bits);
+    for (int i = 0; i < Width(D) * Height(D); ++i)
+        px[i] = (px[i] & 0x00FFFFFF) == keyPixel ? 0 : (px[i] | 0xFF000000u);
+
+    std::lock_guard<std::mutex> hold(g_compositeLock);
+    Composite* made = MakeComposite(key, dib, bits);
+    if (!made)
+        return FALSE;
+    return CQTKImageManager::AlphaBlend(target, D, made->dc, rc);
+}
+
 void CQTKResourceImage::DrawImageTransparent(CDC* pDC, const RECT& D, const RECT& S, const RECT& M, COLORREF colour)
 {
     if (!m_pBits || !pDC || M.top + M.bottom > Height(S))
@@ -423,6 +515,8 @@ void CQTKResourceImage::DrawImageTransparent(CDC* pDC, const RECT& D, const RECT
         DrawImage(pDC, D, S, M);
         return;
     }
+    if (DrawKeyedCopy(pDC, D, S, M, colour))
+        return;
     CBitmap bitmap;
     if (!bitmap.CreateCompatibleBitmap(pDC, Width(D), Height(D)))
         return;
@@ -450,6 +544,8 @@ void CQTKResourceImage::DrawImage(CDC* pDC, const RECT& D, const RECT& S, const 
         DrawImage(pDC, D, S, M);
         return;
     }
+    if (DrawKeyedCopy(pDC, D, S, M, colour))
+        return;
     BYTE* bits = nullptr;
     HBITMAP dib = CQTKImageManager::Create32BitDIBSection(pDC->GetSafeHdc(), Width(D), Height(D), &bits);
     if (!dib || !bits)

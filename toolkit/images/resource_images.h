@@ -33,6 +33,9 @@ public:
     void DrawImageTransparent(CDC* pDC, const RECT& dest, const RECT& source, const RECT& margins, COLORREF colour);
     void DrawImage(CDC* pDC, const RECT& dest, const RECT& source, const RECT& margins, COLORREF colour, DWORD flags);
     BOOL DrawImagePart(CDC* pDC, const RECT& dest, CDC* pSourceDC, const RECT& source);
+    // The keyed drawing through a kept copy with the key's pixels made transparent; FALSE when
+    // this drawing cannot go through one.
+    BOOL DrawKeyedCopy(CDC* pDC, const RECT& dest, const RECT& source, const RECT& margins, COLORREF colour);
     BOOL InvertBitmap();
     RECT GetPartRect(int index, int count) const;
     SIZE GetExtent() const

@@ -26,6 +26,11 @@ UINT QTKCopySvgPixels(CQTKSvgImage* image, void* buffer, UINT size, const RECT& 
     return image ? image->CopyPixels(buffer, size, rect.left, rect.top, rect.right, rect.bottom) : 0;
 }
 
+BOOL QTKRenderSvgPart(CQTKSvgImage* image, void* buffer, int stride, int width, int height, const RECT& window)
+{
+    return image ? image->RenderPart(buffer, stride, width, height, window) : FALSE;
+}
+
 void QTKDestroySvgImage(CQTKSvgImage* image)
 {
     delete image;

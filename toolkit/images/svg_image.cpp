@@ -5,6 +5,7 @@
 #include "toolkit/images/svg_document.h"
 #include "toolkit/images/svg_rasterizer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -123,6 +124,17 @@ BOOL CQTKSvgImage::Parse(char* text, int units)
     return TRUE;
 }
 
+namespace
+{
+// The scale that fits a document into width x height; 0 for a document without extent.
+double FitScale(const SvgDocument* document, int width, int height)
+{
+    const double scale = std::min(static_cast<double>(height) / document->height,
+                                  static_cast<double>(width) / document->width);
+    return std::isfinite(scale) && scale > 0.0 ? scale : 0.0;
+}
+} // namespace
+
 BOOL CQTKSvgImage::Rasterize()
 {
     if (!m_pDocument)
@@ -140,10 +152,7 @@ BOOL CQTKSvgImage::Rasterize()
     m_pPixels = static_cast<BYTE*>(calloc(bytes, 1));
     if (!m_pPixels)
         return FALSE;
-    double scale = std::min(static_cast<double>(m_nHeight) / m_pDocument->height,
-                            static_cast<double>(m_nWidth) / m_pDocument->width);
-    if (!std::isfinite(scale) || scale <= 0.0)
-        scale = 0.0;  // a document without extent draws nothing
+    const double scale = FitScale(m_pDocument, m_nWidth, m_nHeight);  // 0: a document without extent draws nothing
     m_bAlpha = TRUE;
     if (!SvgRasterize(m_pRasterizer, m_pDocument, 0.0f, 0.0f, static_cast<float>(scale), m_pPixels, m_nWidth,
                       m_nHeight, m_nWidth * 4))
@@ -247,6 +256,34 @@ UINT CQTKSvgImage::CopyPixels(void* buffer, UINT bufferSize, int left, int top, 
         return 0;
     memcpy(buffer, m_pPixels, n);
     return static_cast<UINT>(n);
+}
+
+BOOL CQTKSvgImage::RenderPart(void* buffer, int stride, int width, int height, const RECT& window)
+{
+    if (!buffer || !m_pDocument || width <= 0 || height <= 0 || width > QTK_SVG_MAX_PART_SIDE ||
+        height > QTK_SVG_MAX_PART_SIDE)
+        return FALSE;
+    if (window.left < 0 || window.top < 0 || window.right > width || window.bottom > height ||
+        window.left >= window.right || window.top >= window.bottom)
+        return FALSE;
+    const int partWidth = window.right - window.left, partHeight = window.bottom - window.top;
+    if (PixelBytes(partWidth, partHeight) == 0 || stride < partWidth * 4)
+        return FALSE;
+    if (!m_pRasterizer)
+    {
+        m_pRasterizer = SvgCreateRasterizer();
+        if (!m_pRasterizer)
+            return FALSE;
+    }
+    BYTE* rows = static_cast<BYTE*>(buffer);
+    for (int y = 0; y < partHeight; ++y)
+        memset(rows + static_cast<size_t>(y) * static_cast<size_t>(stride), 0, static_cast<size_t>(partWidth) * 4);
+    // The whole picture's coordinates moved so that the window's corner is the buffer's origin.
+    const double scale = FitScale(m_pDocument, width, height);
+    return SvgRasterize(m_pRasterizer, m_pDocument, static_cast<float>(-window.left), static_cast<float>(-window.top),
+                        static_cast<float>(scale), rows, partWidth, partHeight, stride)
+               ? TRUE
+               : FALSE;
 }
 
 void CQTKSvgImage::Clear()

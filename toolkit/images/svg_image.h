@@ -11,6 +11,9 @@ struct SvgRasterizer;
 const size_t QTK_SVG_MAX_TEXT_BYTES = 16u * 1024u * 1024u;
 const int QTK_SVG_MAX_SIDE = 16384;
 const long long QTK_SVG_MAX_PIXELS = 16LL * 1024 * 1024;
+// Largest side of the whole picture whose part RenderPart draws: edge positions stay well inside
+// the rasteriser's fixed-point range.
+const int QTK_SVG_MAX_PART_SIDE = 1 << 18;
 
 // One SVG document read from text, rendered on request at one size at a time; the pixels
 // (premultiplied BGRA, top row first) and a 32-bit DIB section made from them are cached until
@@ -28,6 +31,13 @@ public:
     BOOL Parse(char* text, int units);
     void Draw(HDC hdc, int left, int top, int right, int bottom, BOOL alpha);
     UINT CopyPixels(void* buffer, UINT bufferSize, int left, int top, int right, int bottom);
+    // Draws only the part inside window of the picture fitted to width x height pixels (window in
+    // those pixels) into buffer: premultiplied BGRA, top row first, stride bytes a row, cleared
+    // first. A picture far larger than what shows costs what the window costs. Nothing is cached
+    // and the size of the cached pixels stays. FALSE, with nothing drawn, without a document, for
+    // a window outside the picture or above QTK_SVG_MAX_PIXELS, a side above
+    // QTK_SVG_MAX_PART_SIDE, or when the rasteriser cannot be had.
+    BOOL RenderPart(void* buffer, int stride, int width, int height, const RECT& window);
     BOOL Rasterize();
     CBitmap* GetBitmap();
     void SetSize(int cx, int cy);

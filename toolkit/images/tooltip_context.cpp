@@ -163,7 +163,9 @@ INT_PTR CQTKToolTipContext::ToolHitTest(CWnd* wnd, CPoint point, TOOLINFOW* ti)
 
 void CQTKToolTipContext::RelayToolTipMessage(CWnd* wnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (!wnd)
+    // Windows relay every message they get, paints included; the filter acts only on the mouse
+    // and on what hides a tip, so nothing else is worth even building a message for.
+    if (!wnd || (!IsMouseMoveClass(message) && !HidesTip(message)))
         return;
     MSG msg = {};
     msg.hwnd = wnd->GetSafeHwnd();
@@ -171,7 +173,20 @@ void CQTKToolTipContext::RelayToolTipMessage(CWnd* wnd, UINT message, WPARAM wPa
     msg.wParam = wParam;
     msg.lParam = lParam;
     msg.time = ::GetMessageTime();
-    ::GetCursorPos(&msg.pt);
+    // The point the message itself carries: asking the system for the cursor costs more than the
+    // rest of the relay, and the message's point is the one its hit test is about.
+    if (message == WM_MOUSEMOVE || message == WM_LBUTTONUP || message == WM_RBUTTONUP || message == WM_MBUTTONUP) {
+        msg.pt.x = static_cast<short>(LOWORD(lParam));
+        msg.pt.y = static_cast<short>(HIWORD(lParam));
+        ::ClientToScreen(msg.hwnd, &msg.pt);
+    } else if (message == WM_NCMOUSEMOVE) {
+        msg.pt.x = static_cast<short>(LOWORD(lParam));
+        msg.pt.y = static_cast<short>(HIWORD(lParam));
+    } else {
+        const DWORD pos = ::GetMessagePos();
+        msg.pt.x = static_cast<short>(LOWORD(pos));
+        msg.pt.y = static_cast<short>(HIWORD(pos));
+    }
     FilterToolTipMessage(wnd, &msg, TRUE);
 }
 

@@ -5,10 +5,24 @@
 // stays), takes the keyboard through the hook manager and the keyboard manager, offers keyboard
 // tips, and scrolls vertically when the menu does not fit.
 //
-// Ownership: the view owns its paint manager and its embedded scroll bar. The system button that
-// opened it, the active, hot and focused controls are not referenced (they are controls of the
-// view's own collection, or the button that keeps the view as its popup). The hidden windows and
-// the page windows belong to the application; the view only hides, shows and re-parents them.
+// Ownership and lifetimes, one rule per piece (each piece lives in a file of its own):
+// - The view owns its paint manager and its embedded scroll bar.
+// - Opening and closing (ribbon_backstage_view.cpp): the system button keeps the view as its
+//   popup; while the view is open it holds one reference on that button, given back only once the
+//   window is gone (PostNcDestroy), so the button it tells about the close is alive. Every road
+//   out (Close, the frame's close, the frame's destruction, the button letting go of the view with
+//   its last reference) runs OnDestroy, which gives back all the view took: the hidden windows, the
+//   page, the hooks, the ribbon's mode and the button's open state.
+// - Pages (ribbon_backstage_view_pages.cpp): the active, hot and focused controls are raw pointers
+//   into the view's own collection; the collection tells the view whenever a control leaves it
+//   (OnControlsChanged), and the view forgets it then, handing the page of an active tab back to the
+//   frame. A page goes back to the frame whenever its tab stops being the active one.
+// - Input (ribbon_backstage_view_input.cpp): a command executes after the view closed, holding its
+//   own reference; nothing of the view is touched after it ran, since it may release the view.
+// - Layout, scrolling and painting (ribbon_backstage_view_layout.cpp) and the keyboard tips
+//   (ribbon_backstage_view_keytips.cpp) only read the view's own controls.
+// The hidden windows and the page windows belong to the application; the view only hides, shows
+// and re-parents them.
 #pragma once
 
 #include <windows.h>
@@ -58,6 +72,8 @@ public:
     // Opens the view for a system button; any other control answers FALSE.
     BOOL Popup(CQTKControl* pControl, BOOL bSelectFirst) override;
     CQTKCommandBar* Clone(BOOL bRecursive = FALSE) override;
+    // A control joined or left the view's collection: one that left is forgotten.
+    void OnControlsChanged() override;
 
     // --- the view's own virtual operations ---
     virtual void Close();
@@ -128,6 +144,15 @@ public:
     wchar_t m_chTypedTip;
 
 protected:
+    // The system button's reference, held from the opening until the window is gone.
+    CQTKRibbonControlSystemButton* m_pButtonReference;
+
+    void PostNcDestroy() override;
+    // Every ribbon control shows again whether it is enabled (the ribbon disables its controls
+    // while the backstage is open).
+    void RefreshRibbonControls();
+    // Forgets the active, hot and focused controls that are no longer in the collection.
+    void ForgetControlsThatLeft();
     // Dialog-style keyboard translation (tab stops, default buttons, mnemonics) of a keyboard or
     // mouse message for the view or its pages.
     BOOL PreTranslateInput(MSG* pMsg);

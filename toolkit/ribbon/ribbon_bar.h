@@ -212,7 +212,16 @@ public:
     BOOL CustomizeSelectionRect(CQTKCmdTarget* pSelection, CRect& rc) const;
 
     // --- layout ---
+    // Lays the ribbon out at its window's width, where it stands, when that keeps its height, and
+    // asks for the whole bar to be repainted. FALSE (the frame's layout is needed) when the ribbon
+    // has no window shown or its height would change.
+    BOOL RelayoutInPlace();
     int CaptionHeight();
+    // Whether the ribbon has a caption area: a frame hook's, or its own caption bar.
+    BOOL HasCaption() const { return HasFrameHook() || m_bCaptionBarShown; }
+    // The frame hook's top border while the hook composes the frame (the caption then reaches into
+    // it); 0 otherwise.
+    int FrameBorderTop() const;
     void RepositionControls(int nWidth, int nHeight);
     // The window's caption buttons and the title, carved from the caption text rectangle.
     void LayoutCaptionButtons();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/frame_wnd.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/buffer_dc.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
@@ -94,6 +95,12 @@ int QuickAccessLiftOntoClient(const std::vector<QuickAccessPlace>& places)
 
 // --- heights ---------------------------------------------------------------------------------
 
+int CQTKRibbonBar::FrameBorderTop() const
+{
+    CQTKCommandBarsFrameHook* pHook = FrameHook();
+    return pHook && IsFrameHookEnabled() ? pHook->QueryFrameBorders().top : 0;
+}
+
 int CQTKRibbonBar::GetTabsHeight()
 {
     if (!m_bTabsShown)
@@ -134,7 +141,7 @@ int CQTKRibbonBar::CaptionHeight()
 {
     const BOOL bHook = HasFrameHook();
     int nHeight = 0;
-    if (bHook || m_bCaptionBarShown) {
+    if (HasCaption()) {
         CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager();
         nHeight = pRibbonPaintManager ? pRibbonPaintManager->GetRibbonCaptionHeight(this) : 0;
     }
@@ -200,6 +207,22 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
     return CSize(nLength, nHeight);
 }
 
+BOOL CQTKRibbonBar::RelayoutInPlace()
+{
+    if (!m_hWnd || !::IsWindowVisible(m_hWnd) || !m_bShown)
+        return FALSE;
+    CRect rcClient;
+    ::GetClientRect(m_hWnd, &rcClient);
+    if (rcClient.IsRectEmpty())
+        return FALSE;
+    const CSize size = CalcDockingLayout(rcClient.Width(), LM_HORZ | LM_HORZDOCK | LM_COMMIT);
+    if (!m_bShown || size.cy != rcClient.Height())
+        return FALSE;
+    // The whole bar is repainted by whoever asked (a tab switch redraws under its redraw lock).
+    UpdateFlags |= qtkUpdateRedraw;
+    return TRUE;
+}
+
 // --- placement -------------------------------------------------------------------------------
 
 void CQTKRibbonBar::RepositionControls(int nWidth, int)
@@ -210,7 +233,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     const int nTabsHeight = GetTabsHeight();
     const int nGroupsHeight = GetGroupsAreaHeight();
     const int nQuickAccessHeight = m_nQuickAccessHeight;
-    const BOOL bCaptionShown = pHook != nullptr || m_bCaptionBarShown;
+    const BOOL bCaptionShown = HasCaption();
     const BOOL bBackstage = ResolvePaintManager() != nullptr && m_bBackstageMode;
     const BOOL bQuickAccessBelow = m_bQuickAccessShown && m_bShowQuickAccessBelow;
     CQTKMeasureDC dc(m_hWnd, BarFontOf(this));
@@ -219,7 +242,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     CRect rcTabRow(H(2), 0, nWidth - H(2), nTabsHeight);
     m_rcGroups.SetRect(0, nTabsHeight, nWidth, nTabsHeight + nGroupsHeight);
     if (bCaptionShown) {
-        const int nTopBorder = bHookComposited ? pHook->QueryFrameBorders().top : 0;
+        const int nTopBorder = FrameBorderTop();
         m_rcCaption.SetRect(-H(4), nTopBorder - V(4), nWidth + H(4), nTopBorder + CaptionHeight());
         rcTabRow.OffsetRect(0, m_rcCaption.bottom);
         m_rcGroups.OffsetRect(0, m_rcCaption.bottom);
@@ -256,7 +279,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     // 4: the system button's default width; an icon or text button leaves room for the frame icon.
     int nSystemWidth = nQuickAccessHeight + nTabsHeight - H(3);
     if (!m_pSystemButton || m_pSystemButton->ResolveStyle() != 0)
-        nSystemWidth = H(10) + ::GetSystemMetrics(SM_CXSMICON);
+        nSystemWidth = H(10) + DisplayFactsInstance()->GetMetric(SM_CXSMICON);
 
     // 5: the quick-access rectangle.
     if (bQuickAccessBelow) {
@@ -546,7 +569,7 @@ void CQTKRibbonBar::LayoutCaptionButtons()
         ++nHidden;
     if (!bMinimize && bMinimizeBox)
         ++nHidden;
-    m_rcCaptionText.right -= nHidden * ::GetSystemMetrics(SM_CXSIZE);
+    m_rcCaptionText.right -= nHidden * DisplayFactsInstance()->GetMetric(SM_CXSIZE);
     m_rcCaptionText.right -= m_nTitleRightMargin;
 
     // 6: the title.
@@ -634,7 +657,7 @@ void CQTKRibbonBar::LayoutContextHeaders()
         return;
     m_pContextHeaders->RemoveAll();
     const BOOL bHook = HasFrameHook();
-    if ((!bHook && !m_bCaptionBarShown) || m_pControlTab->GetItemCount() == 0)
+    if (!HasCaption() || m_pControlTab->GetItemCount() == 0)
         return;
     if (!bHook && m_bQuickAccessShown && !m_bShowQuickAccessBelow)
         m_rcCaptionText.left = m_rcQuickAccess.right +
@@ -669,8 +692,6 @@ void CQTKRibbonBar::LayoutContextHeaders()
             rc.left = a - nMinimum;
         a = rc.left;
         if (a < c) {
-            for (int j = 0; j < m_pControlTab->GetItemCount(); ++j)
-                m_pControlTab->ItemAt(j)->m_pContextHeader = nullptr;
             m_pContextHeaders->RemoveAll();
             return;
         }
@@ -708,7 +729,7 @@ int CQTKRibbonBar::HitTestCaption(CPoint point) const
         if (point.y < m_rcCaption.top + DpiScaleVertical(5) && (dwStyle & WS_THICKFRAME) && !(dwStyle & WS_MAXIMIZE))
             return HTTOP;
         if ((dwStyle & WS_SYSMENU) && (!m_pSystemButton || m_pSystemButton->ResolveStyle() != 0) &&
-            point.x < DpiScaleHorizontal(7) + ::GetSystemMetrics(SM_CXSMICON))
+            point.x < DpiScaleHorizontal(7) + DisplayFactsInstance()->GetMetric(SM_CXSMICON))
             return HTSYSMENU;
         return HTCAPTION;
     }

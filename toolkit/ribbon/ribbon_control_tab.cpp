@@ -32,7 +32,7 @@ bool IsKeyboardState(int nSelected)
 const int kMaxStoredTabs = 4096;
 } // namespace
 
-CQTKRibbonControlTab::CQTKRibbonControlTab() : m_bFocused(FALSE)
+CQTKRibbonControlTab::CQTKRibbonControlTab() : m_bFocused(FALSE), m_bSwitching(FALSE)
 {
     Temporary = TRUE;
     Flags = qtkFlagNoMovable;
@@ -303,7 +303,7 @@ void CQTKRibbonControlTab::DoPropExchange(CQTKPropExchange* pPX)
 
 void CQTKRibbonControlTab::Reposition()
 {
-    if (Parent && Parent->GetSafeHwnd())
+    if (Parent && Parent->GetSafeHwnd() && !m_bSwitching)
         Parent->OnRecalcLayout();
 }
 
@@ -388,11 +388,15 @@ void CQTKRibbonControlTab::SetSelectedItem(CQTKTabManagerItem* pItem)
     ++pBar->RedrawLock;
     if (pRibbon)
         pRibbon->ShowTabGroups(pTab);
+    m_bSwitching = TRUE;
     CQTKTabManager::SetSelectedItem(pItem);
-    pBar->OnRecalcLayout();
+    m_bSwitching = FALSE;
+    // Another tab leaves the ribbon as high as it was: the ribbon lays itself out where it stands
+    // and the frame keeps its layout. Only a ribbon whose height changed needs the frame laid out.
+    if (!pRibbon || !pRibbon->RelayoutInPlace())
+        pBar->OnRecalcLayout();
     if (--pBar->RedrawLock == 0 && (pBar->UpdateFlags & qtkUpdateRedraw))
         pBar->Redraw(nullptr, TRUE);
-
     if (pRibbon)
         pRibbon->OnTabChanged(pTab);
     NotifyOwner(QTK_RIBBON_TAB_CN_SELCHANGE);

@@ -92,6 +92,9 @@ public:
     BOOL m_bFocused;
 
 private:
+    // Set while a tab switch runs: the selection's own re-layout request is left to the switch,
+    // which lays the bar out once it has shown the new tab's groups.
+    BOOL m_bSwitching;
     // The popup of the selected tab: the bar forgets an open popup of this control, then tracks
     // and opens it again as keyboard-opened when asked.
     void ReopenTabPopup(BOOL bKeyboard);

@@ -517,13 +517,18 @@ int CQTKRibbonGroup::CalcGroupedWidth(CDC* pDC)
 
     pLayout->nContentWidth = ArrangeRows();
     // Spread the rows over the height: the step grows at each row so that the space left is
-    // shared between the remaining gaps.
-    int nStep = (nHeight + V(1) - d * nRows) / (nRows + 1);
+    // shared between the remaining gaps. The space left is what the rows as arranged leave (the
+    // controls may be taller than the ribbon's row height, and stacked rows that were spread by the
+    // row height would run into the caption); none left keeps them at the top.
+    int nArranged = 0;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        nArranged = std::max(nArranged, (int)entries[i].rcControl.bottom);
+    int nStep = std::max(0, (nHeight + V(1) - nArranged) / (nRows + 1));
     int nRow = 0;
     for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         if (i > 0 && entries[i].bRowStart) {
             ++nRow;
-            nStep += (nHeight - d * nRows - nStep) / (nRows - nRow + 1);
+            nStep += std::max(0, (nHeight - nArranged - nStep) / (nRows - nRow + 1));
         }
         entries[i].rcControl.OffsetRect(0, nStep);
     }

@@ -2,6 +2,7 @@
 #include "toolkit/ribbon/ribbon_groups.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/archive.h"
 #include "platform/exceptions.h"
@@ -198,14 +199,23 @@ void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, i
     // over to another group would undo part of the reduction on the next pass.
     const BOOL bSpareAtStart = nNeed < nAvailable;
     // Every success is one-way (a group's ReduceSize answers TRUE only when it really gave
-    // something up), so restarting at level 0 after each one still ends.
+    // something up), so restarting at level 0 after each one still ends. Whether a group can
+    // reduce at a level depends on that group alone (the excess only bounds how much a caption
+    // gives up), so a level a group refused stays refused until the group itself changes: it is
+    // not asked again, and the search over the levels does not grow with every success.
+    std::vector<unsigned> refused(static_cast<size_t>(nCount), 0u);
     while (nNeed > nAvailable) {
         BOOL bReduced = FALSE;
         for (int nLevel = 0; nLevel < 4 && !bReduced; ++nLevel) {
             for (int i = nCount - 1; i >= 0 && !bReduced; --i) {
                 CQTKRibbonGroup* pGroup = m_arrGroups[i];
-                if (!pGroup->IsVisible() || !pGroup->ReduceSize(nLevel, nNeed - nAvailable))
+                if (refused[i] & (1u << nLevel))
                     continue;
+                if (!pGroup->IsVisible() || !pGroup->ReduceSize(nLevel, nNeed - nAvailable)) {
+                    refused[i] |= 1u << nLevel;
+                    continue;
+                }
+                refused[i] = 0;
                 const int nWidth = pGroup->CalcWidth(pDC);
                 nNeed += nWidth - arrWidths[i];
                 arrWidths[i] = nWidth;

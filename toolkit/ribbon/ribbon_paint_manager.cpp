@@ -262,7 +262,7 @@ void CQTKRibbonPaintManager::DrawSystemButtonOverPopup(CDC* pDC, CQTKPopupBar* p
     CQTKRibbonSystemPopupBar* pSystemPopup = DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, pPopupBar);
     CQTKRibbonControlSystemButton* pButton = pSystemPopup ? pSystemPopup->GetSystemButton() : nullptr;
     CQTKRibbonBar* pRibbon = pButton ? DYNAMIC_DOWNCAST(CQTKRibbonBar, pButton->GetParent()) : nullptr;
-    if (!pRibbon || !(pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown))
+    if (!pRibbon || !pRibbon->HasCaption())
         return;
     if (!pRibbon->GetSafeHwnd() || !pPopupBar->GetSafeHwnd())
         return;

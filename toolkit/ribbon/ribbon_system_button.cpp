@@ -74,8 +74,7 @@ void CQTKRibbonControlSystemButton::AdjustExcludeRect(CRect& rc, BOOL bVertical)
     if (pRibbon) {
         if (ResolveStyle() != 0)
             return;
-        const BOOL bHasCaption = pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown;
-        if (bHasCaption && pRibbon->m_bTabsShown && DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, CommandBar)) {
+        if (pRibbon->HasCaption() && pRibbon->m_bTabsShown && DYNAMIC_DOWNCAST(CQTKRibbonSystemPopupBar, CommandBar)) {
             rc.bottom -= DpiScaleVertical(18);
             return;
         }

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/base/resource_manager.h"
@@ -245,7 +246,7 @@ void CQTKRibbonControlSystemPopupBarPinableListItem::Draw(CDC* pDC)
     const int y = rcPin.CenterPoint().y - DpiScaleVertical(8);
     // A vector picture has no size of its own: it is drawn at the small-icon size.
     if (pPin->IsVector())
-        pPin->Draw(pDC, x, y, 0, ::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+        pPin->Draw(pDC, x, y, 0, DisplayFactsInstance()->GetMetric(SM_CXSMICON), DisplayFactsInstance()->GetMetric(SM_CYSMICON));
     else
         pPin->DrawNormal(pDC, x, y);
 }

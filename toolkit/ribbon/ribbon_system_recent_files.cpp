@@ -2,7 +2,6 @@
 // application's recent-file list.
 #include <algorithm>
 
-#include "platform/file_title.h"
 #include "platform/winapp.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -128,17 +127,17 @@ QTKRecentFileListEntry* CQTKRibbonControlSystemRecentFileList::RecentFileListIte
 
 void CQTKRibbonControlSystemRecentFileList::OnCalcDynamicSize(DWORD)
 {
-    CRecentFileList* pList = GetRecentFileList();
     CQTKControls* pControls = GetControls();
-    if (!pList || !pControls || pList->m_arrNames.GetSize() == 0)
+    if (!pControls)
+        return;
+    // The entries of the previous build go first, marked as this list's: an application's own
+    // command placed after the list stays whatever its id, and a list that shrank or went leaves
+    // none of its old entries.
+    QTKRemoveRecentFileEntries(this);
+    CRecentFileList* pList = GetRecentFileList();
+    if (!pList || pList->m_arrNames.GetSize() == 0)
         return;
     const int nFirstId = GetFirstCommandId();
-    const int nSize = pList->GetSize();
-    while (CQTKControl* pNext = pControls->ControlAt(Index + 1)) {
-        if (pNext->GetID() < nFirstId || pNext->GetID() > nFirstId + nSize)
-            break;
-        pControls->Remove(pNext);
-    }
     if (IsCustomizeMode()) {
         SetHideFlags(0);
         SetEnabled(TRUE);
@@ -148,12 +147,12 @@ void CQTKRibbonControlSystemRecentFileList::OnCalcDynamicSize(DWORD)
     const BOOL bMarker = pList->m_strSectionName == QTK_PINABLE_RECENT_FILE_LIST;
     CQTKPinableRecentFileList* pPinable = dynamic_cast<CQTKPinableRecentFileList*>(pList);
     const BOOL bPinable = bMarker && pPinable && pPinable->m_bPinningEnabled;
-    const int nNames = std::min(nSize, (int)pList->m_arrNames.GetSize());
+    const int nNames = QTKRecentFileEntryCount(std::min(pList->GetSize(), (int)pList->m_arrNames.GetSize()));
     for (int n = 0; n < nNames; ++n) {
         const CString strPath = (*pList)[n];
         if (strPath.IsEmpty())
             break;
-        CString strTitle = AfxGetFileTitle(strPath);
+        CString strTitle = QTKRecentFileTitle(strPath);
         QTKRecentFileListEntry* pEntry = bMarker ? RecentFileListItemAt(pList, n) : nullptr;
         if (pEntry && !pEntry->strCaption.IsEmpty())
             strTitle = pEntry->strCaption;
@@ -161,6 +160,7 @@ void CQTKRibbonControlSystemRecentFileList::OnCalcDynamicSize(DWORD)
         CQTKControl* pItem = bPinable ? static_cast<CQTKControl*>(new CControlPinableFileItem(pList, n))
                                       : static_cast<CQTKControl*>(new CControlFileItem());
         pControls->InsertWithId(pItem, nFirstId + n, L"", Index + n + 1, TRUE);
+        QTKMarkRecentFileEntry(pItem, this);
         if (pEntry) {
             if (bPinable)
                 pItem->SetChecked(pEntry->bPinned ? 1 : 0);

@@ -22,6 +22,8 @@ CQTKRibbonTab::CQTKRibbonTab()
 
 CQTKRibbonTab::~CQTKRibbonTab()
 {
+    if (m_pContextHeader)
+        m_pContextHeader->Remove(this);
     m_pGroups->InternalRelease();
     m_pGroups = nullptr;
 }
@@ -60,6 +62,9 @@ void CQTKRibbonTab::SetVisible(BOOL bVisible)
 
 void CQTKRibbonTab::OnRemoved()
 {
+    // The header stays with the ribbon until its next caption layout; it must not keep the tab.
+    if (m_pContextHeader)
+        m_pContextHeader->Remove(this);
     m_pGroups->RemoveAll();
 }
 
@@ -114,7 +119,34 @@ CQTKRibbonTabContextHeader::CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab)
     : m_pFirstTab(pTab), m_pLastTab(pTab), m_strCaption(pTab->ContextCaption), m_nColor(pTab->ContextColor),
       m_rcRect(0, 0, 0, 0)
 {
+    m_arrTabs.Add(pTab);
     pTab->m_pContextHeader = this;
+}
+
+CQTKRibbonTabContextHeader::~CQTKRibbonTabContextHeader()
+{
+    for (INT_PTR i = 0; i < m_arrTabs.GetSize(); ++i)
+        if (m_arrTabs[i]->m_pContextHeader == this)
+            m_arrTabs[i]->m_pContextHeader = nullptr;
+}
+
+void CQTKRibbonTabContextHeader::Append(CQTKRibbonTab* pTab)
+{
+    m_arrTabs.Add(pTab);
+    m_pLastTab = pTab;
+    pTab->m_pContextHeader = this;
+}
+
+void CQTKRibbonTabContextHeader::Remove(CQTKRibbonTab* pTab)
+{
+    for (INT_PTR i = m_arrTabs.GetSize() - 1; i >= 0; --i)
+        if (m_arrTabs[i] == pTab)
+            m_arrTabs.RemoveAt(i);
+    if (pTab->m_pContextHeader == this)
+        pTab->m_pContextHeader = nullptr;
+    const INT_PTR nCount = m_arrTabs.GetSize();
+    m_pFirstTab = nCount > 0 ? m_arrTabs[0] : nullptr;
+    m_pLastTab = nCount > 0 ? m_arrTabs[nCount - 1] : nullptr;
 }
 
 CQTKRibbonTabContextHeader* CQTKRibbonTabContextHeaders::HitTest(POINT pt) const
@@ -149,9 +181,8 @@ void CQTKRibbonTabContextHeaders::BuildFromTabs(CQTKTabManager* pTabManager, con
         }
         const CRect rcTab = pTab->GetRect();
         if (pCurrent && pCurrent->m_nColor == pTab->ContextColor && pCurrent->m_strCaption == pTab->ContextCaption) {
-            pCurrent->m_pLastTab = pTab;
+            pCurrent->Append(pTab);
             pCurrent->m_rcRect.right = rcTab.right;
-            pTab->m_pContextHeader = pCurrent;
             continue;
         }
         pCurrent = new CQTKRibbonTabContextHeader(pTab);

@@ -2,8 +2,10 @@
 // while it is selected; and the headers the ribbon draws above runs of contextual tabs.
 //
 // Ownership: a tab holds one reference on its groups collection. Its ribbon bar, parent bar and
-// context header are not owned; the header link is valid until the ribbon's next caption layout.
-// The header array owns its headers: emptying or destroying it deletes them.
+// context header are not owned. The header array owns its headers: emptying or destroying it
+// deletes them, and a header going away clears the link of every tab it covered; a tab leaving its
+// strip takes itself off its header. So a tab's header link and a header's first and last tab are
+// either null or alive.
 #pragma once
 
 #include <windows.h>
@@ -68,6 +70,15 @@ class CQTKRibbonTabContextHeader
 public:
     // A header covering just the tab; the tab's header link is set to it.
     explicit CQTKRibbonTabContextHeader(CQTKRibbonTab* pTab);
+    // Clears the header link of every tab it still covers.
+    ~CQTKRibbonTabContextHeader();
+    CQTKRibbonTabContextHeader(const CQTKRibbonTabContextHeader&) = delete;
+    CQTKRibbonTabContextHeader& operator=(const CQTKRibbonTabContextHeader&) = delete;
+
+    // The run grows by the tab at its end; the tab's header link is set to it.
+    void Append(CQTKRibbonTab* pTab);
+    // The tab leaves the run (it is leaving its strip); first and last follow what remains.
+    void Remove(CQTKRibbonTab* pTab);
 
     CQTKRibbonTab* m_pFirstTab;
     CQTKRibbonTab* m_pLastTab;
@@ -75,6 +86,10 @@ public:
     int m_nColor;
     // In ribbon client coordinates.
     CRect m_rcRect;
+
+private:
+    // The tabs whose link points here, in strip order.
+    CArray<CQTKRibbonTab*, CQTKRibbonTab*> m_arrTabs;
 };
 
 class CQTKRibbonTabContextHeaders

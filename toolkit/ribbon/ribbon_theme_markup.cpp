@@ -15,76 +15,14 @@ IMPLEMENT_DYNAMIC(CQTKRibbonMarkupTheme, CQTKRibbonPaintManager)
 
 namespace
 {
+// The entries as archive names: "RibbonGroupRect" is the entry "RibbonGroupRect.xaml".
+#define QTK_RIBBON_ARRAY_PART(name) L"" #name L".xaml",
+#define QTK_RIBBON_NAMED_PART(name) L"" #name L".xaml",
 const wchar_t* const kEntries[kRibbonMarkupEntryCount] = {
-    L"RibbonFrameCaptionActive.xaml",
-    L"RibbonFrameCaptionInactive.xaml",
-    L"RibbonFrameSystemButtonNormal.xaml",
-    L"RibbonFrameSystemButtonPopuped.xaml",
-    L"RibbonFrameSystemButtonSelected.xaml",
-    L"RibbonGroupControlEntry.xaml",
-    L"RibbonGroupControlEntryLeft.xaml",
-    L"RibbonGroupControlEntryLeftRight.xaml",
-    L"RibbonGroupControlEntryRight.xaml",
-    L"RibbonGroupRect.xaml",
-    L"RibbonGroupRectBlue.xaml",
-    L"RibbonGroupRectCyan.xaml",
-    L"RibbonGroupRectGreen.xaml",
-    L"RibbonGroupRectOrange.xaml",
-    L"RibbonGroupRectPurple.xaml",
-    L"RibbonGroupRectRed.xaml",
-    L"RibbonGroupRectYellow.xaml",
-    L"RibbonScrollButtonLeft.xaml",
-    L"RibbonScrollButtonRight.xaml",
-    L"RibbonTabHighlighted.xaml",
-    L"RibbonTabSelected.xaml",
-    L"RibbonTabSelectedFocused.xaml",
-    L"RibbonTabSelectedHighlighted.xaml",
-    L"RibbonContextTabBlue.xaml",
-    L"RibbonContextTabCyan.xaml",
-    L"RibbonContextTabGreen.xaml",
-    L"RibbonContextTabOrange.xaml",
-    L"RibbonContextTabPurple.xaml",
-    L"RibbonContextTabRed.xaml",
-    L"RibbonContextTabYellow.xaml",
-    L"RibbonTabSelectedBlue.xaml",
-    L"RibbonTabSelectedFocusedBlue.xaml",
-    L"RibbonTabSelectedHighlightedBlue.xaml",
-    L"RibbonTabSelectedCyan.xaml",
-    L"RibbonTabSelectedFocusedCyan.xaml",
-    L"RibbonTabSelectedHighlightedCyan.xaml",
-    L"RibbonTabSelectedGreen.xaml",
-    L"RibbonTabSelectedFocusedGreen.xaml",
-    L"RibbonTabSelectedHighlightedGreen.xaml",
-    L"RibbonTabSelectedOrange.xaml",
-    L"RibbonTabSelectedFocusedOrange.xaml",
-    L"RibbonTabSelectedHighlightedOrange.xaml",
-    L"RibbonTabSelectedPurple.xaml",
-    L"RibbonTabSelectedFocusedPurple.xaml",
-    L"RibbonTabSelectedHighlightedPurple.xaml",
-    L"RibbonTabSelectedRed.xaml",
-    L"RibbonTabSelectedFocusedRed.xaml",
-    L"RibbonTabSelectedHighlightedRed.xaml",
-    L"RibbonTabSelectedYellow.xaml",
-    L"RibbonTabSelectedFocusedYellow.xaml",
-    L"RibbonTabSelectedHighlightedYellow.xaml",
-    L"RibbonFrameCaptionBackstageLeft.xaml",
-    L"RibbonFrameCaptionBackstageRight.xaml",
-    // The named parts, in load order.
-    L"SystemPopupBarEntry.xaml",
-    L"SystemPopupBarButtonNormal.xaml",
-    L"SystemPopupBarButtonSelected.xaml",
-    L"RibbonFrameSystemMenuNormal.xaml",
-    L"RibbonFrameSystemMenuSelected.xaml",
-    L"RibbonFrameSystemMenuPopuped.xaml",
-    L"RibbonGroupNormal.xaml",
-    L"RibbonGroupHighlighted.xaml",
-    L"RibbonGroupPopupNormal.xaml",
-    L"RibbonGroupPopupPopuped.xaml",
-    L"RibbonGroupPopupSelected.xaml",
-    L"RibbonGroupPopupToolBar.xaml",
-    L"RibbonBackstageBackButtonLeft.xaml",
-    L"RibbonBackstageBackButtonRight.xaml",
+#include "toolkit/ribbon/ribbon_theme_markup_parts.inc"
 };
+#undef QTK_RIBBON_ARRAY_PART
+#undef QTK_RIBBON_NAMED_PART
 
 CQTKMarkupTextBlock* NamedTextBlock(CQTKMarkupThemePart* pPart, LPCWSTR lpszName)
 {
@@ -126,38 +64,86 @@ int QTKRibbonMarkupColorSlot(int nContextColor)
 
 // ---- Caption elements ------------------------------------------------------------------------
 
+bool CQTKCaptionMarkupThemePart::TakeValue(int nSlot, const std::wstring& strValue)
+{
+    if (m_pValuesElement != GetElement())
+        ForgetValues();
+    // A value once pushed is marked by a leading character, so that an empty text pushed differs
+    // from nothing pushed.
+    const std::wstring strTaken = L"=" + strValue;
+    if (m_values[nSlot] == strTaken)
+        return false;
+    m_values[nSlot] = strTaken;
+    return true;
+}
+
+void CQTKCaptionMarkupThemePart::ForgetValues()
+{
+    m_pValuesElement = GetElement();
+    for (std::wstring& value : m_values)
+        value.clear();
+}
+
+std::wstring CQTKCaptionMarkupThemePart::ValuesKey()
+{
+    return ValuesKeyWithCaptionTextText(nullptr);
+}
+
+std::wstring CQTKCaptionMarkupThemePart::ValuesKeyWithCaptionTextText(LPCWSTR lpszText)
+{
+    if (m_pValuesElement != GetElement())
+        ForgetValues();
+    std::wstring key;
+    for (int i = 0; i < kValueSlots; ++i) {
+        if (i == 0 && lpszText)
+            key += std::wstring(L"=") + lpszText;
+        else
+            key += m_values[i];
+        key += L'\x1F';
+    }
+    return key;
+}
+
 void CQTKCaptionMarkupThemePart::SetCaptionTextText(LPCWSTR lpszText)
 {
-    SetText(this, L"CaptionText", lpszText);
+    if (TakeValue(0, lpszText ? lpszText : L""))
+        SetText(this, L"CaptionText", lpszText);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionText(LPCWSTR lpszText)
 {
-    SetText(this, L"Caption", lpszText);
+    if (TakeValue(1, lpszText ? lpszText : L""))
+        SetText(this, L"Caption", lpszText);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionTextFont(LPCWSTR lpszFace)
 {
-    SetFamily(this, L"CaptionText", lpszFace);
+    if (TakeValue(2, lpszFace ? lpszFace : L""))
+        SetFamily(this, L"CaptionText", lpszFace);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionFont(LPCWSTR lpszFace)
 {
-    SetFamily(this, L"Caption", lpszFace);
+    if (TakeValue(3, lpszFace ? lpszFace : L""))
+        SetFamily(this, L"Caption", lpszFace);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionTextInt(int nSize)
 {
-    SetSize(this, L"CaptionText", nSize);
+    if (TakeValue(4, std::to_wstring(nSize)))
+        SetSize(this, L"CaptionText", nSize);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionInt(int nSize)
 {
-    SetSize(this, L"Caption", nSize);
+    if (TakeValue(5, std::to_wstring(nSize)))
+        SetSize(this, L"Caption", nSize);
 }
 
 void CQTKCaptionMarkupThemePart::SetCaptionTextColor(COLORREF clr)
 {
+    if (!TakeValue(6, std::to_wstring(clr & 0x00FFFFFF)))
+        return;
     if (CQTKMarkupTextBlock* pText = NamedTextBlock(this, L"CaptionText"))
         pText->SetPropertyValue(CQTKMarkupTextElement::m_pForegroundProperty,
                                 new CQTKMarkupSolidColorBrush((BYTE)0xFF, clr & 0x00FFFFFF));
@@ -188,12 +174,18 @@ CQTKRibbonMarkupTheme::CQTKRibbonMarkupTheme(CQTKPaintManager* pPaintManager)
       m_pGroupPopupSelected(nullptr),
       m_pGroupPopupToolBar(nullptr),
       m_pBackstageBackLeft(nullptr),
-      m_pBackstageBackRight(nullptr)
+      m_pBackstageBackRight(nullptr),
+      m_ambientWatch(&m_keptRenders)
 {
+    CQTKApplication* pApp = ApplicationInstanceUnchecked();
+    if (pApp && !pApp->IsShutDown())
+        pApp->AddObserver(&m_ambientWatch);
 }
 
 CQTKRibbonMarkupTheme::~CQTKRibbonMarkupTheme()
 {
+    if (CQTKApplication* pApp = ApplicationInstanceUnchecked())
+        pApp->RemoveObserver(&m_ambientWatch);
     delete m_pSystemMenuNormal;
     delete m_pSystemMenuSelected;
     delete m_pSystemMenuPopuped;
@@ -237,7 +229,7 @@ void CQTKRibbonMarkupTheme::LoadThemeParts(ZipArchiveHandle* pZip, CQTKMarkupCon
         m_pBackstageBackLeft = new CQTKCaptionMarkupThemePart();
         m_pBackstageBackRight = new CQTKCaptionMarkupThemePart();
     }
-    CQTKMarkupThemePart* const named[] = {
+    CQTKCaptionMarkupThemePart* const named[] = {
         &m_partSystemPopupEntry, &m_partSystemPopupButton, &m_partSystemPopupButtonSelected, m_pSystemMenuNormal,
         m_pSystemMenuSelected,   m_pSystemMenuPopuped,     m_pGroupNormal,                   m_pGroupHighlighted,
         m_pGroupPopupNormal,     m_pGroupPopupPopuped,     m_pGroupPopupSelected,            m_pGroupPopupToolBar,
@@ -245,22 +237,52 @@ void CQTKRibbonMarkupTheme::LoadThemeParts(ZipArchiveHandle* pZip, CQTKMarkupCon
     };
     for (int i = 0; i < kRibbonMarkupEntryCount - qtkRibbonPartArrayCount; ++i)
         named[i]->LoadFromZip(pZip, kEntries[qtkRibbonPartArrayCount + i], pContext);
+    // New elements: nothing pushed into them yet, nothing rendered of them kept.
+    for (CQTKCaptionMarkupThemePart& part : m_parts)
+        part.ForgetValues();
+    for (CQTKCaptionMarkupThemePart* pPart : named)
+        pPart->ForgetValues();
+    m_keptRenders.Clear();
     m_bPartsLoaded = TRUE;
+}
+
+void CQTKRibbonMarkupTheme::DrawPart(CDC* pDC, const RECT& rc, CQTKCaptionMarkupThemePart* pPart)
+{
+    if (pPart)
+        DrawPart(pDC, rc, pPart, pPart->ValuesKey(), nullptr);
+}
+
+void CQTKRibbonMarkupTheme::DrawPart(CDC* pDC, const RECT& rc, CQTKCaptionMarkupThemePart* pPart,
+                                     const std::wstring& strValues, const std::function<void()>& push)
+{
+    if (!pDC || !pPart || !pPart->GetElement())
+        return;
+    m_keptRenders.Draw(pDC, rc, pPart, pPart->GetElement(), strValues,
+                       [pPart, &push](CDC* pTarget, const RECT& rcTarget) {
+                           if (push)
+                               push();
+                           pPart->RenderPart(pTarget, rcTarget);
+                       });
 }
 
 void CQTKRibbonMarkupTheme::RenderThemePart(CDC* pDC, const CRect& rc, int nIndex)
 {
     if (pDC && nIndex >= 0 && nIndex < qtkRibbonPartArrayCount)
-        m_parts[nIndex].RenderPart(pDC, rc);
+        DrawPart(pDC, rc, &m_parts[nIndex]);
 }
 
 void CQTKRibbonMarkupTheme::RenderMarkupText(CDC* pDC, const CRect& rc, LPCWSTR lpszMarkup)
 {
-    CQTKMarkupUIElement* pElement = ParseMarkupText(m_pMarkupContext, lpszMarkup);
-    if (!pElement)
+    if (!pDC || !lpszMarkup)
         return;
-    RenderMarkupElement(pElement, pDC ? pDC->GetSafeHdc() : nullptr, &rc);
-    ReleaseMarkupElement(pElement);
+    // Kept by its text: parsing it is most of its cost.
+    m_keptRenders.Draw(pDC, rc, this, nullptr, lpszMarkup, [this, lpszMarkup](CDC* pTarget, const RECT& rcTarget) {
+        CQTKMarkupUIElement* pElement = ParseMarkupText(m_pMarkupContext, lpszMarkup);
+        if (!pElement)
+            return;
+        RenderMarkupElement(pElement, pTarget->GetSafeHdc(), &rcTarget);
+        ReleaseMarkupElement(pElement);
+    });
 }
 
 void CQTKRibbonMarkupTheme::DrawCaptionDecoration(CDC*, CQTKRibbonBar*)
@@ -275,6 +297,8 @@ int CQTKRibbonMarkupTheme::GetThemeOption(int)
 void CQTKRibbonMarkupTheme::RefreshMetrics()
 {
     CQTKRibbonPaintManager::RefreshMetrics();
+    // Colours, fonts and the parts' brushes may all be new.
+    m_keptRenders.Clear();
     RibbonFace = ::GetSysColor(COLOR_BTNFACE);
     MinimizedFrameEdgeShadow = ::GetSysColor(COLOR_BTNSHADOW);
     MinimizedFrameEdgeHighLight = ::GetSysColor(COLOR_BTNHIGHLIGHT);

@@ -11,8 +11,13 @@
 
 #include <windows.h>
 
+#include <functional>
+#include <string>
+
 #include "platform/cstring.h"
+#include "toolkit/base/application.h"
 #include "toolkit/images/markup_theme_part.h"
+#include "toolkit/ribbon/ribbon_kept_renders.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 
 struct ZipArchiveHandle;
@@ -20,6 +25,8 @@ class CQTKMarkupContext;
 
 // A markup part whose TextBlocks "Caption" and "CaptionText" take texts, fonts and colours before
 // it is drawn. A part without such an element, or with an element of another kind, is left alone.
+// The part remembers the values pushed into its current element: pushing the same value again
+// changes nothing in the element, and the values tell one kept rendering of the part from another.
 class CQTKCaptionMarkupThemePart : public CQTKMarkupThemePart
 {
 public:
@@ -31,6 +38,21 @@ public:
     void SetCaptionTextInt(int nSize);
     void SetCaptionInt(int nSize);
     void SetCaptionTextColor(COLORREF clr);
+
+    // The values pushed into the current element, as one text; empty when none were.
+    std::wstring ValuesKey();
+    // The same once the text of "CaptionText" were pushed as well.
+    std::wstring ValuesKeyWithCaptionTextText(LPCWSTR lpszText);
+    // Forgets the values pushed (the element was replaced).
+    void ForgetValues();
+
+private:
+    enum { kValueSlots = 7 };
+    // Whether the value differs from the one pushed into the slot; records it when it does.
+    bool TakeValue(int nSlot, const std::wstring& strValue);
+
+    const void* m_pValuesElement = nullptr;
+    std::wstring m_values[kValueSlots];
 };
 
 class CQTKRibbonMarkupThemePartSystemMenu : public CQTKCaptionMarkupThemePart
@@ -113,15 +135,21 @@ public:
     virtual void DrawCaptionDecoration(CDC* pDC, CQTKRibbonBar* pRibbonBar);
     // The window title in the caption, in the frame look's caption font.
     void DrawCaptionTitle(CDC* pDC, CQTKRibbonBar* pRibbonBar, BOOL bFrameActive);
-    // How far the ribbon's rows start below its client top: the frame's top border while the
-    // frame hook lets the ribbon draw into the frame, else 0.
-    int FrameBorderTop(CQTKRibbonBar* pRibbonBar);
     virtual int GetThemeOption(int nOption);
 
     // Every part from the archive, once: nothing happens while the parts count as loaded. Without
     // a context the theme's own one parses them.
     void LoadThemeParts(ZipArchiveHandle* pZip, CQTKMarkupContext* pContext);
     void RenderThemePart(CDC* pDC, const CRect& rc, int nIndex);
+    // Draws the part into the rectangle, from a kept rendering while its size, its values and the
+    // pixels under it stay the same.
+    void DrawPart(CDC* pDC, const RECT& rc, CQTKCaptionMarkupThemePart* pPart);
+    // The same for a part about to take values: strValues is the part's values key once they are
+    // pushed, and push pushes them; it runs only when the part is rendered, since pushing a text
+    // into a part costs as much as rendering it.
+    void DrawPart(CDC* pDC, const RECT& rc, CQTKCaptionMarkupThemePart* pPart, const std::wstring& strValues,
+                  const std::function<void()>& push);
+    CQTKRibbonKeptRenders& GetKeptRenders() { return m_keptRenders; }
     // Parses the markup text in the theme's context and draws it into the rectangle; a text that
     // does not parse draws nothing.
     void RenderMarkupText(CDC* pDC, const CRect& rc, LPCWSTR lpszMarkup);
@@ -158,6 +186,22 @@ public:
     CQTKRibbonMarkupThemePartGroup* m_pGroupPopupToolBar;
     CQTKCaptionMarkupThemePart* m_pBackstageBackLeft;
     CQTKCaptionMarkupThemePart* m_pBackstageBackRight;
+
+private:
+    // Drops the kept renderings when the application's ambient values change: the accent brushes
+    // of the parts follow them.
+    class CAmbientWatch : public IQTKApplicationEvents
+    {
+    public:
+        explicit CAmbientWatch(CQTKRibbonKeptRenders* pKept) : m_pKept(pKept) {}
+        void OnAmbientValueChanged(CQTKApplication*, int) override { m_pKept->Clear(); }
+
+    private:
+        CQTKRibbonKeptRenders* m_pKept;
+    };
+
+    CQTKRibbonKeptRenders m_keptRenders;
+    CAmbientWatch m_ambientWatch;
 };
 
 // The ribbon in system colours with the parts of "QTK_IDR_OFFICE2007SYSTEM_STYLE", taken from the

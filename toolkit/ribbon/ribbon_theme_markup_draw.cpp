@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -81,11 +82,14 @@ void CQTKRibbonMarkupTheme::DrawGroup(CDC* pDC, CQTKRibbonGroup* pGroup)
     LOGFONTW lf = {};
     if (RibbonFont.m_hObject)
         ::GetObjectW(RibbonFont.m_hObject, sizeof(lf), &lf);
+    // One part serves every group: the font and colour stay the same from group to group, the
+    // caption changes with each, and is pushed only when the part is rendered.
     pPart->SetCaptionTextFont(lf.lfFaceName);
     pPart->SetCaptionTextInt(-lf.lfHeight);
-    pPart->SetCaptionTextText(CQTKPaintManager::RemoveAmpersands(pGroup->Caption));
     pPart->SetCaptionTextColor(m_clrGroupCaptionText);
-    pPart->RenderPart(pDC, pGroup->GetRect());
+    const CString strCaption = CQTKPaintManager::RemoveAmpersands(pGroup->Caption);
+    DrawPart(pDC, pGroup->GetRect(), pPart, pPart->ValuesKeyWithCaptionTextText(strCaption),
+             [pPart, &strCaption] { pPart->SetCaptionTextText(strCaption); });
 }
 
 void CQTKRibbonMarkupTheme::FillGroupsArea(CDC* pDC, CQTKRibbonTab*, CRect rcGroups)
@@ -108,7 +112,7 @@ CSize CQTKRibbonMarkupTheme::DrawGroupPopupButton(CDC* pDC, CQTKControl* pContro
                                                 : pControl->GetSelected() ? m_pGroupPopupSelected
                                                                           : m_pGroupPopupNormal;
         if (pPart)
-            pPart->RenderPart(pDC, rc);
+            DrawPart(pDC, rc, pPart);
     }
 
     CFont* pFont = m_pPaintManager->GetControlFont(pControl);
@@ -144,15 +148,6 @@ CSize CQTKRibbonMarkupTheme::DrawGroupPopupButton(CDC* pDC, CQTKControl* pContro
     return CSize(nWidth, nHeight);
 }
 
-int CQTKRibbonMarkupTheme::FrameBorderTop(CQTKRibbonBar* pRibbonBar)
-{
-    CQTKCommandBarsFrameHook* pHook = pRibbonBar ? pRibbonBar->FrameHook() : nullptr;
-    CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
-    if (!pHook || !pRibbonBar->IsFrameHookEnabled() || !pFrameTheme)
-        return 0;
-    return pFrameTheme->GetFrameBorders(pHook).top;
-}
-
 void CQTKRibbonMarkupTheme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
 {
     if (!pRibbonBar)
@@ -160,7 +155,7 @@ void CQTKRibbonMarkupTheme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
     CRect rc;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rc);
     if (pRibbonBar->FrameHook())
-        rc.top += FrameBorderTop(pRibbonBar) + GetRibbonCaptionHeight(pRibbonBar);
+        rc.top += pRibbonBar->FrameBorderTop() + GetRibbonCaptionHeight(pRibbonBar);
     pDC->FillSolidRect(CRect(rc.left, rc.top, rc.right, rc.top + TabsHeightBase), RibbonFace);
     pDC->FillSolidRect(CRect(rc.left, rc.top + TabsHeightBase, rc.right, rc.bottom), RibbonFace);
 
@@ -391,7 +386,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
     if (!pButton)
         return;
     CQTKRibbonBar* pRibbon = RibbonOf(pButton->GetParent());
-    const BOOL bCaption = pRibbon && (pRibbon->HasFrameHook() || pRibbon->m_bCaptionBarShown);
+    const BOOL bCaption = pRibbon && pRibbon->HasCaption();
     if (!bCaption || !pRibbon->m_bTabsShown) {
         if (m_pPaintManager)
             m_pPaintManager->DrawControlByType(pDC, pButton, TRUE);
@@ -423,7 +418,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
                 pPart = m_pBackstageBackRight;
             }
             if (pPart)
-                pPart->RenderPart(pDC, rcBack);
+                DrawPart(pDC, rcBack, pPart);
             if (dwLayout & LAYOUT_RTL)
                 ::SetLayout(pDC->GetSafeHdc(), dwLayout);
             return;
@@ -433,7 +428,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
                                                                  : m_pSystemMenuNormal;
         if (pPart) {
             pPart->SetCaptionText(CQTKPaintManager::RemoveAmpersands(pButton->GetCaption()));
-            pPart->RenderPart(pDC, rc);
+            DrawPart(pDC, rc, pPart);
         }
         return;
     }
@@ -447,7 +442,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
                         bPopuped    ? qtkRibbonPartSystemButtonPopuped
                         : nSelected ? qtkRibbonPartSystemButtonSelected
                                     : qtkRibbonPartSystemButtonNormal);
-        CSize size = pIcon->IsVector() ? CSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON))
+        CSize size = pIcon->IsVector() ? CSize(DisplayFactsInstance()->GetMetric(SM_CXICON), DisplayFactsInstance()->GetMetric(SM_CYICON))
                                        : CSize(pIcon->GetWidth(), pIcon->GetHeight());
         if (!pIcon->IsVector() && CQTKPaintManager::UseDpiIconScaling(pRibbon))
             size = CSize(DpiScaleHorizontal(size.cx), DpiScaleVertical(size.cy));
@@ -464,7 +459,7 @@ void CQTKRibbonMarkupTheme::DrawSystemButton(CDC* pDC, CQTKControl* pButton, CRe
     CWnd* pSite = pRibbon->ResolveSiteWindow();
     HICON hIcon = pSite ? CQTKFramePaintManager::FrameIcon(pSite->GetSafeHwnd()) : nullptr;
     if (hIcon) {
-        const int cxIcon = ::GetSystemMetrics(SM_CXICON), cyIcon = ::GetSystemMetrics(SM_CYICON);
+        const int cxIcon = DisplayFactsInstance()->GetMetric(SM_CXICON), cyIcon = DisplayFactsInstance()->GetMetric(SM_CYICON);
         ::DrawIconEx(pDC->GetSafeHdc(), (rc.left + rc.right - cxIcon - 1) / 2, (rc.top + rc.bottom - cyIcon + 1) / 2 + d,
                      hIcon, cxIcon, cyIcon, 0, nullptr, DI_NORMAL);
     }
@@ -499,7 +494,7 @@ void CQTKRibbonMarkupTheme::FillSystemPopupBar(CDC* pDC, CQTKPopupBar* pPopupBar
         return;
     CRect rcClient;
     ::GetClientRect(pPopupBar->GetSafeHwnd(), &rcClient);
-    m_partSystemPopupEntry.RenderPart(pDC, rcClient);
+    DrawPart(pDC, rcClient, &m_partSystemPopupEntry);
     DrawSystemButtonOverPopup(pDC, pPopupBar, rcClient);
     CQTKControls* pControls = pPopupBar->GetControls();
     for (int i = 0; pControls && i < pControls->GetCount(); ++i) {
@@ -517,8 +512,8 @@ CSize CQTKRibbonMarkupTheme::DrawSystemPopupBarButton(CDC* pDC, CQTKControl* pCo
 {
     if (!pControl)
         return CSize(0, 0);
-    (pControl->GetSelected() ? m_partSystemPopupButtonSelected : m_partSystemPopupButton)
-        .RenderPart(pDC, pControl->GetRect());
+    DrawPart(pDC, pControl->GetRect(),
+             pControl->GetSelected() ? &m_partSystemPopupButtonSelected : &m_partSystemPopupButton);
     return m_pPaintManager ? m_pPaintManager->DrawControlByType(pDC, pControl, TRUE) : CSize(0, 0);
 }
 
@@ -550,7 +545,7 @@ void CQTKRibbonMarkupTheme::DrawGroupPopupToolBar(CDC* pDC, CQTKRibbonGroup* pGr
         return;
     FillGroupPopupToolBar(pDC, pGroup, nullptr);
     if (m_pGroupPopupToolBar)
-        m_pGroupPopupToolBar->RenderPart(pDC, pGroup->GetRect());
+        DrawPart(pDC, pGroup->GetRect(), m_pGroupPopupToolBar);
     pGroup->Draw(pDC, pGroup->GetRect());
 }
 

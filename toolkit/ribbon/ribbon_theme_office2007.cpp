@@ -5,6 +5,7 @@
 #include "toolkit/ribbon/ribbon_theme_office2013.h"
 
 #include "platform/winapp.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/commandbars/control.h"
@@ -72,7 +73,7 @@ void CQTKRibbonThemeOffice2007System::RefreshMetrics()
 
 int CQTKRibbonThemeOffice2007System::GetRibbonCaptionHeight(CQTKRibbonBar* pRibbonBar)
 {
-    const int h = ::GetSystemMetrics(SM_CYCAPTION);
+    const int h = DisplayFactsInstance()->GetMetric(SM_CYCAPTION);
     return IsQuickAccessInCaption(pRibbonBar) ? h : h - DpiScaleVertical(4);
 }
 
@@ -111,7 +112,7 @@ CRect CQTKRibbonThemeOffice2007System::CaptionDecorationRect(CQTKRibbonBar* pRib
     if (!pQuickAccess || pQuickAccess->CountVisible() <= 0)
         return CRect(0, 0, 0, 0);
     const CRect rcQuickAccess = pRibbonBar->m_rcQuickAccess;
-    int d = -::GetSystemMetrics(SM_CYBORDER);
+    int d = -DisplayFactsInstance()->GetMetric(SM_CYBORDER);
     CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
     if (pHook && pRibbonBar->IsFrameHookEnabled())
         d += pHook->QueryFrameBorders().top;

@@ -94,11 +94,6 @@ COLORREF Color(LPCWSTR lpszSection, LPCWSTR lpszKey, COLORREF clrDefault)
 {
     return GetResourceImagesColor(lpszSection, lpszKey, clrDefault);
 }
-
-void SetCell(CQTKPaintManagerColor& cell, LPCWSTR lpszKey, COLORREF clrDefault)
-{
-    cell.SetStandardValue(Color(kRibbon, lpszKey, clrDefault));
-}
 }  // namespace
 
 int QTKRibbonColorLightness(COLORREF clr)
@@ -218,11 +213,11 @@ void CQTKRibbonOffice2013Theme::RefreshMetrics()
 
     CQTKTabPaintManagerColorSet* pColorSet = m_pTabPaintManager ? m_pTabPaintManager->GetColorSet() : nullptr;
     if (pColorSet) {
-        SetCell(pColorSet->ButtonNormal, L"TabBackInactive", RGB(255, 255, 255));
-        SetCell(pColorSet->ButtonHighlighted, L"TabBackHighlighted", RGB(255, 255, 255));
-        SetCell(pColorSet->Text, L"TabTextInactive", RGB(38, 38, 38));
-        SetCell(pColorSet->TextHighlighted, L"TabTextHighlighted", RGB(0, 114, 198));
-        SetCell(pColorSet->TextSelected, L"TabTextSelected", RGB(0, 114, 198));
+        OverrideTabColor(pColorSet->ButtonNormal, L"TabBackInactive", RGB(255, 255, 255));
+        OverrideTabColor(pColorSet->ButtonHighlighted, L"TabBackHighlighted", RGB(255, 255, 255));
+        OverrideTabColor(pColorSet->Text, L"TabTextInactive", RGB(38, 38, 38));
+        OverrideTabColor(pColorSet->TextHighlighted, L"TabTextHighlighted", RGB(0, 114, 198));
+        OverrideTabColor(pColorSet->TextSelected, L"TabTextSelected", RGB(0, 114, 198));
     }
 
     for (int i = 0; i < static_cast<int>(sizeof(kContextRows) / sizeof(kContextRows[0])); ++i) {
@@ -243,6 +238,13 @@ void CQTKRibbonOffice2013Theme::RefreshMetrics()
     }
 
     ReloadThemeParts(FALSE);
+}
+
+void CQTKRibbonOffice2013Theme::OverrideTabColor(CQTKPaintManagerColor& cell, LPCWSTR lpszKey, COLORREF clrDefault)
+{
+    // An override, not the base value: the tab strip refreshes its colour set on its own (its
+    // metrics, a colour-set change), and that refresh rewrites the base values.
+    cell.SetCustomValue(Color(kRibbon, lpszKey, clrDefault));
 }
 
 int CQTKRibbonOffice2013Theme::GetRibbonCaptionHeight(CQTKRibbonBar* pRibbonBar)
@@ -294,7 +296,7 @@ void CQTKRibbonOffice2013Theme::DrawBackgroundImage(CDC* pDC, CQTKRibbonBar* pRi
     CRect rc;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rc);
     if (pRibbonBar->FrameHook()) {
-        rc.top += FrameBorderTop(pRibbonBar);
+        rc.top += pRibbonBar->FrameBorderTop();
         rc.bottom = rc.top + GetRibbonCaptionHeight(pRibbonBar);
     }
     if (pRibbonBar->m_bTabsShown)

@@ -15,6 +15,7 @@
 #include "toolkit/markup/core/static_extension.h"
 #include "toolkit/ribbon/ribbon_theme_markup.h"
 
+class CQTKPaintManagerColor;
 class CQTKRibbonTab;
 class CQTKRibbonTabContextHeader;
 
@@ -88,6 +89,9 @@ public:
     COLORREF RibbonTabDelimeter;
 
 protected:
+    // Puts the ini's colour for the key ("CommandBars.Ribbon") into the cell of the ribbon's tab
+    // colour set, as an override.
+    static void OverrideTabColor(CQTKPaintManagerColor& cell, LPCWSTR lpszKey, COLORREF clrDefault);
     // The tab rectangle the flat looks draw into, and whether the tab shows as selected: on a
     // minimised ribbon only while its tab popup is open.
     CRect FlatTabRect(CQTKRibbonTab* pTab) const;

@@ -77,12 +77,14 @@ void CQTKRibbonOffice2013Theme::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBa
         return;
     CRect rcClient;
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rcClient);
-    const int top = rcClient.top + FrameBorderTop(pRibbonBar) + pRibbonBar->CaptionHeight();
+    const int top = rcClient.top + pRibbonBar->FrameBorderTop() + pRibbonBar->CaptionHeight();
     // TabsHeightBase is measured from the scaled font: it is in device pixels already.
     CRect rcBand(rcClient.left, top, rcClient.right, top + DpiScaleVertical(1) + TabsHeightBase);
 
     if (IsBackstage(pRibbonBar)) {
-        const int y = DpiScaleVertical(pRibbonBar->m_nBackstageTabsHeight);
+        // Down to where an open backstage view's top lies: the stored tab-row value is the row's
+        // height (as the layout and the view take it), so the row runs from the caption's bottom.
+        const int y = top + pRibbonBar->GetTabsHeight() + DpiScaleVertical(1);
         const int edge = pRibbonBar->m_nBackstagePaneEdge;
         pDC->FillSolidRect(CRect(rcClient.left, top, edge, y), m_clrBackstageLeft);
         pDC->FillSolidRect(CRect(edge, top, rcClient.right, y), m_clrBackstagePage);

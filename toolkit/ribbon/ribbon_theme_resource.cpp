@@ -63,6 +63,13 @@ BOOL IsKeyboardState(int nState)
 {
     return nState == 2 || nState == 3;
 }
+
+CString ContextPictureName(LPCWSTR lpszFormat, int nColor)
+{
+    CString strName;
+    strName.Format(lpszFormat, CQTKRibbonThemeResource::ContextColorName(nColor));
+    return strName;
+}
 }  // namespace ribbon_resource
 
 CQTKRibbonThemeResource::CQTKRibbonThemeResource(CQTKPaintManager* pPaintManager)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/commandbars/control.h"
@@ -24,20 +25,13 @@ namespace
 {
 const RECT kCaptionMargins = {0, 5, 0, 3};
 
-// The hook's top frame border while the frame is composited (the caption then reaches into it).
-int FrameBorderTop(CQTKRibbonBar* pRibbonBar)
-{
-    CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
-    return pHook && pRibbonBar->IsFrameHookEnabled() ? pHook->QueryFrameBorders().top : 0;
-}
-
 // The circular system button: a ribbon with a caption and tabs whose system button has no style
 // of its own.
 BOOL IsCircularSystemButton(CQTKControl* pButton)
 {
     CQTKCommandBar* pParent = pButton ? pButton->GetParent() : nullptr;
     CQTKRibbonBar* pRibbonBar = pParent && pParent->IsRibbonBar() ? static_cast<CQTKRibbonBar*>(pParent) : nullptr;
-    return pRibbonBar && (pRibbonBar->HasFrameHook() || pRibbonBar->m_bCaptionBarShown) && pRibbonBar->m_bTabsShown &&
+    return pRibbonBar && pRibbonBar->HasCaption() && pRibbonBar->m_bTabsShown &&
            pButton->ResolveStyle() == 0;
 }
 }  // namespace
@@ -64,7 +58,7 @@ void CQTKRibbonThemeResource::FillRibbonBar(CDC* pDC, CQTKRibbonBar* pRibbonBar)
     ::GetClientRect(pRibbonBar->GetSafeHwnd(), &rcClient);
     CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
     if (pHook)
-        rcClient.top += ::GetSystemMetrics(SM_CYCAPTION) + ::GetSystemMetrics(SM_CYFRAME);
+        rcClient.top += DisplayFactsInstance()->GetMetric(SM_CYCAPTION) + DisplayFactsInstance()->GetMetric(SM_CYFRAME);
 
     const CRect rcTabRow(rcClient.left, pRibbonBar->m_rcTabs.top, rcClient.right, pRibbonBar->m_rcTabs.bottom);
     pDC->FillSolidRect(CRect(rcClient.left, rcTabRow.top, rcClient.right, rcClient.bottom), RibbonFace);
@@ -142,9 +136,9 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
     if ((!pSystemButton || pSystemButton->ResolveStyle() != 0) && pHook) {
         HICON hIcon = pSite ? CQTKFramePaintManager::FrameSmallIcon(pSite->GetSafeHwnd()) : nullptr;
         if (hIcon) {
-            const int cx = ::GetSystemMetrics(SM_CXSMICON), cy = ::GetSystemMetrics(SM_CYSMICON);
+            const int cx = DisplayFactsInstance()->GetMetric(SM_CXSMICON), cy = DisplayFactsInstance()->GetMetric(SM_CYSMICON);
             const int x = rcCaption.left + pHook->QueryFrameBorders().top + DpiScaleHorizontal(1);
-            const int y = (rcCaption.bottom - cy) / 2 + FrameBorderTop(pRibbonBar) / 2 - DpiScaleVertical(1);
+            const int y = (rcCaption.bottom - cy) / 2 + pRibbonBar->FrameBorderTop() / 2 - DpiScaleVertical(1);
             DrawFrameIcon(pDC, pRibbonBar, x, y, x + cx, y + cy, hIcon);
             CQTKResourceImage* pSeparator = pRibbonBar->m_bQuickAccessShown ? ResourceImage(L"SYSTEMICONSEPARATOR") : nullptr;
             if (pSeparator) {
@@ -170,7 +164,7 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
     CRect rcText = pRibbonBar->m_rcCaptionText;
     rcText.left += std::max<int>(0, (rcText.Width() - pDC->GetTextExtent(strTitle).cx) / 2);
     if (::IsZoomed(pSite->GetSafeHwnd()))
-        rcText.top += FrameBorderTop(pRibbonBar) / 2;
+        rcText.top += pRibbonBar->FrameBorderTop() / 2;
     if (bComposited)
         DrawCaptionTextOnGlass(pDC, rcText, strTitle, pSite, bFrameActive);
     else if (pFrameTheme)
@@ -244,7 +238,7 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
             CWnd* pSite = pButton->GetParent()->ResolveSiteWindow();
             HICON hIcon = pSite ? CQTKFramePaintManager::FrameIcon(pSite->GetSafeHwnd()) : nullptr;
             if (hIcon) {
-                const int cx = ::GetSystemMetrics(SM_CXICON), cy = ::GetSystemMetrics(SM_CYICON);
+                const int cx = DisplayFactsInstance()->GetMetric(SM_CXICON), cy = DisplayFactsInstance()->GetMetric(SM_CYICON);
                 ::DrawIconEx(pDC->GetSafeHdc(), (rcCentring.left + rcCentring.right - cx - 1) / 2,
                              (rcCentring.top + rcCentring.bottom - cy + 1) / 2 - nShift, hIcon, cx, cy, 0, nullptr,
                              DI_NORMAL);
@@ -298,7 +292,7 @@ void CQTKRibbonThemeResource::DrawSystemButton(CDC* pDC, CQTKControl* pButton, C
 
 int CQTKRibbonThemeResource::GetRibbonCaptionHeight(CQTKRibbonBar* pRibbonBar)
 {
-    const int h = ::GetSystemMetrics(SM_CYCAPTION);
+    const int h = DisplayFactsInstance()->GetMetric(SM_CYCAPTION);
     CQTKFramePaintManager* pFrameTheme = m_pPaintManager ? m_pPaintManager->GetFramePaintManager() : nullptr;
     if (OsVersionInstance()->IsWin10OrLater() && pFrameTheme && pFrameTheme->IsFlatFrame() && pRibbonBar &&
         pRibbonBar->IsFrameHookEnabled()) {

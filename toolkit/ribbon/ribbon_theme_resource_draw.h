@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include "platform/cstring.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 
@@ -27,4 +28,7 @@ CSize ScaledPartSize(CQTKResourceImage* pImage, int nParts);
 CRect CenteredRect(const CRect& rc, CSize size);
 // Selected or pressed from the keyboard.
 BOOL IsKeyboardState(int nState);
+// A picture name made of the format and the context colour's name ("CONTEXTTAB%sHEADER" and red
+// give "CONTEXTTABREDHEADER").
+CString ContextPictureName(LPCWSTR lpszFormat, int nColor);
 }  // namespace ribbon_resource

@@ -29,13 +29,6 @@ int GroupContextColor(const CQTKRibbonGroup* pGroup)
     return pTab ? pTab->ContextColor : 0;
 }
 
-CString ContextPictureName(LPCWSTR lpszFormat, int nColor)
-{
-    CString strName;
-    strName.Format(lpszFormat, CQTKRibbonThemeResource::ContextColorName(nColor));
-    return strName;
-}
-
 int TextHeight(CDC* pDC)
 {
     TEXTMETRICW tm = {};

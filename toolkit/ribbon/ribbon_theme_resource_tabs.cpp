@@ -19,13 +19,6 @@ using namespace ribbon_resource;
 namespace
 {
 const UINT kHeaderTextFormat = DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
-
-CString ContextPictureName(LPCWSTR lpszFormat, int nColor)
-{
-    CString strName;
-    strName.Format(lpszFormat, CQTKRibbonThemeResource::ContextColorName(nColor));
-    return strName;
-}
 }  // namespace
 
 QTKRibbonTabLook QTKRibbonTabLookOf(const QTKRibbonTabState& state)

@@ -24,11 +24,6 @@ const CQTKRibbonThemeNativeWindows10::AccentLeaf kAccentLeaves[] = {
     {L"FrameCaptionBackstageRightAccentBrush", 0},  {L"BackstageSysButtonBackTextAccentNormal", 4},
 };
 const int kAccentLeafCount = static_cast<int>(sizeof(kAccentLeaves) / sizeof(kAccentLeaves[0]));
-
-void SetCell(CQTKPaintManagerColor& cell, LPCWSTR lpszKey, COLORREF clrDefault)
-{
-    cell.SetStandardValue(GetResourceImagesColor(L"CommandBars.Ribbon", lpszKey, clrDefault));
-}
 }  // namespace
 
 CQTKRibbonThemeNativeWindows10::CQTKRibbonThemeNativeWindows10(CQTKPaintManager* pPaintManager)
@@ -94,10 +89,10 @@ void CQTKRibbonThemeNativeWindows10::RefreshMetrics()
 {
     CQTKRibbonOffice2013Theme::RefreshMetrics();
     if (CQTKTabPaintManagerColorSet* pColorSet = m_pTabPaintManager ? m_pTabPaintManager->GetColorSet() : nullptr) {
-        SetCell(pColorSet->TabBorderHighlighted, L"TabBorderHighlighted", RGB(255, 255, 255));
-        SetCell(pColorSet->TabBorderTabContext1, L"TabBorderTabContext1", RGB(193, 193, 193));
-        SetCell(pColorSet->TabBorderTabContext2, L"TabBorderTabContext2", RGB(255, 255, 255));
-        SetCell(pColorSet->TabBorderKeyTips, L"TabBorderKeyTips", RGB(255, 162, 111));
+        OverrideTabColor(pColorSet->TabBorderHighlighted, L"TabBorderHighlighted", RGB(255, 255, 255));
+        OverrideTabColor(pColorSet->TabBorderTabContext1, L"TabBorderTabContext1", RGB(193, 193, 193));
+        OverrideTabColor(pColorSet->TabBorderTabContext2, L"TabBorderTabContext2", RGB(255, 255, 255));
+        OverrideTabColor(pColorSet->TabBorderKeyTips, L"TabBorderKeyTips", RGB(255, 162, 111));
     }
     m_clrBackstageButtonBack = AccentColorVariant(0);
     m_clrBackstageButtonBackHot = AccentColorVariant(3);

@@ -11,6 +11,7 @@
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/tabs_frames/button_theme.h"
 #include "toolkit/tabs_frames/button_themes.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
 
 IMPLEMENT_DYNAMIC(CQTKButton, CButton)
 
@@ -104,7 +105,7 @@ int CQTKButton::IsPushed()
 
 BOOL CQTKButton::IsHighlighted()
 {
-    return m_bHot || (m_hWnd && ::GetCapture() == m_hWnd);
+    return m_bHot || (m_hWnd && m_bCaptured);
 }
 
 int CQTKButton::GetChecked()
@@ -188,6 +189,9 @@ COLORREF CQTKButton::GetButtonBackColor()
 
 SIZE CQTKButton::GetCheckBoxSize(BOOL checkBox)
 {
+    const int kept = checkBox ? 1 : 0;
+    if (m_bGlyphSizeKept[kept])
+        return m_szGlyph[kept];
     SIZE size = {DpiScaleHorizontal(13), DpiScaleVertical(13)};
     if (m_bUseVisualStyle && m_pTheme && m_pTheme->GetThemeWrapper()->GetTheme()) {
         SIZE themed = {0, 0};
@@ -198,6 +202,8 @@ SIZE CQTKButton::GetCheckBoxSize(BOOL checkBox)
         if (SUCCEEDED(hr) && themed.cx > 0 && themed.cy > 0)
             size = themed;
     }
+    m_szGlyph[kept] = size;
+    m_bGlyphSizeKept[kept] = TRUE;
     return size;
 }
 
@@ -229,7 +235,7 @@ void CQTKButton::OnDraw(CDC* pDC)
         return;
     }
     const CRect client = GetButtonRect();
-    CQTKBufferDC buffer(pDC->GetSafeHdc(), client);
+    CQTKKeptBufferDC buffer(m_buffer, pDC->GetSafeHdc(), client);
     HWND parent = ::GetParent(m_hWnd);
     HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN,
                                                                     reinterpret_cast<WPARAM>(buffer.GetSafeHdc()),
@@ -273,6 +279,7 @@ void CQTKButton::DrawImage(CDC* pDC, const RECT& rect)
 
 void CQTKButton::RefreshMetrics()
 {
+    ForgetMeasures();
     if (m_pTheme)
         m_pTheme->RefreshMetrics(this);
     InvalidateButton();
@@ -289,6 +296,7 @@ void CQTKButton::SetButtonTheme(CQTKButtonTheme* theme)
         m_pTheme->InternalRelease();
     m_pTheme = theme;
     m_bUseVisualStyle = theme->GetThemeId() == 0;
+    ForgetMeasures();
     m_pTheme->RefreshMetrics(this);
     InvalidateButton();
 }
@@ -302,6 +310,7 @@ BOOL CQTKButton::SetThemeById(int themeId)
     BOOL useVisualStyle = FALSE;
     m_pTheme = QTKCreateButtonTheme(themeId, &useVisualStyle);
     m_bUseVisualStyle = useVisualStyle;
+    ForgetMeasures();
     RefreshMetrics();
     return m_pTheme != nullptr;
 }
@@ -432,6 +441,7 @@ void CQTKButton::NotifyDropDown()
 
 void CQTKButton::DropDown()
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     m_nPushState = 2;
     InvalidateButton();
     try {
@@ -440,17 +450,31 @@ void CQTKButton::DropDown()
         // The parent's handler runs inside our message; nothing it throws may unwind through
         // the window procedure.
     }
+    // The parent may have deleted the button in its handler.
+    if (!self.IsAlive())
+        return;
     m_nPushState = 0;
     InvalidateButton();
 }
 
 // --- message dispatch ---------------------------------------------------------------------------
 
+void CQTKButton::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    // The state the messages will follow from now on.
+    m_bFocused = ::GetFocus() == m_hWnd;
+    m_bCaptured = ::GetCapture() == m_hWnd;
+}
+
 BOOL CQTKButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
     try {
-        if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE)
+        if (message == WM_SETTINGCHANGE || message == WM_SYSCOLORCHANGE || message == WM_THEMECHANGED) {
+            // The process-wide colour table follows the system's colours again.
+            QTKButtonColorsChanged();
             RefreshMetrics();
+        }
         if (m_pMarkupElement) {
             LRESULT result = 0;
             if (RelayMarkupMessage(m_pMarkupElement, message, wParam, lParam, &result)) {
@@ -488,13 +512,15 @@ INT_PTR CQTKButton::OnToolHitTest(CPoint point, TOOLINFOW* pTI) const
 
 LRESULT CQTKButton::DefaultHidden(UINT message, WPARAM wParam, LPARAM lParam, bool defWindowProc)
 {
-    const LONG style = ::GetWindowLongW(m_hWnd, GWL_STYLE);
+    // The window's handle is kept: the default may notify a parent that deletes this object.
+    const HWND hWnd = m_hWnd;
+    const LONG style = ::GetWindowLongW(hWnd, GWL_STYLE);
     const bool visible = (style & WS_VISIBLE) != 0;
     if (visible)
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, style & ~WS_VISIBLE);
+        ::SetWindowLongW(hWnd, GWL_STYLE, style & ~WS_VISIBLE);
     const LRESULT result = defWindowProc ? DefWindowProc(message, wParam, lParam) : Default();
-    if (visible)
-        ::SetWindowLongW(m_hWnd, GWL_STYLE, ::GetWindowLongW(m_hWnd, GWL_STYLE) | WS_VISIBLE);
+    if (visible && ::IsWindow(hWnd))
+        ::SetWindowLongW(hWnd, GWL_STYLE, ::GetWindowLongW(hWnd, GWL_STYLE) | WS_VISIBLE);
     return result;
 }
 
@@ -520,7 +546,10 @@ LRESULT CQTKButton::OnMouseMoveMessage(WPARAM, LPARAM lParam)
 {
     if (GetButtonType() == BS_GROUPBOX)
         return 0;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     HotTrack(PointOf(lParam));
     return result;
 }
@@ -529,14 +558,23 @@ LRESULT CQTKButton::OnMouseLeaveMessage(WPARAM, LPARAM)
 {
     if (GetButtonType() == BS_GROUPBOX)
         return 0;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     HotTrack(CPoint(-1, -1));
     return result;
 }
 
 LRESULT CQTKButton::OnFocusMessage(WPARAM, LPARAM)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    const MSG* current = GetCurrentMessage();
+    m_bFocused = current && current->message == WM_SETFOCUS;
+    // A notifying button tells its parent of the focus change from here.
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -552,7 +590,18 @@ LRESULT CQTKButton::OnLButtonDownMessage(WPARAM, LPARAM lParam)
             return 0;
         }
     }
-    return Default();
+    return DefaultMayCapture();
+}
+
+LRESULT CQTKButton::DefaultMayCapture()
+{
+    // The standard control takes the mouse on a press; the button looks highlighted while it has it.
+    const HWND hWnd = m_hWnd;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    const LRESULT result = Default();
+    if (self.IsAlive())
+        m_bCaptured = ::GetCapture() == hWnd;
+    return result;
 }
 
 LRESULT CQTKButton::OnDefaultMessage(WPARAM, LPARAM)
@@ -587,7 +636,7 @@ LRESULT CQTKButton::OnKeyDownMessage(WPARAM wParam, LPARAM)
         return 0;
     if (wParam == VK_RETURN && (style == 1 || style == 2 || style == 4))
         return 0;
-    return Default();
+    return wParam == VK_SPACE ? DefaultMayCapture() : Default();
 }
 
 LRESULT CQTKButton::OnGetDlgCode(WPARAM, LPARAM lParam)
@@ -614,7 +663,10 @@ LRESULT CQTKButton::OnPaintMessage(WPARAM, LPARAM)
 
 LRESULT CQTKButton::OnSetStyle(WPARAM, LPARAM)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -622,15 +674,23 @@ LRESULT CQTKButton::OnSetStyle(WPARAM, LPARAM)
 
 LRESULT CQTKButton::OnSetCheck(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     DefaultHidden(BM_SETCHECK, wParam, lParam);
+    if (!self.IsAlive())
+        return 0;
     m_bChecked = (wParam == BST_CHECKED);
     InvalidateButton();
     return 0;
 }
 
-LRESULT CQTKButton::OnCaptureChanged(WPARAM, LPARAM)
+LRESULT CQTKButton::OnCaptureChanged(WPARAM, LPARAM lParam)
 {
+    // Sent to the window losing the mouse: the new owner is another window (or none).
+    m_bCaptured = reinterpret_cast<HWND>(lParam) == m_hWnd;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = Default();
+    if (!self.IsAlive())
+        return result;
     InvalidateButton();
     UpdateWindow();
     return result;
@@ -652,8 +712,9 @@ LRESULT CQTKButton::OnUpdateUIState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKButton::OnSetState(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     DefaultHidden(BM_SETSTATE, wParam, lParam);
-    if (m_nPushState == 2)
+    if (!self.IsAlive() || m_nPushState == 2)
         return 0;
     const int before = m_nPushState;
     m_nPushState = wParam != 0 ? 1 : 0;
@@ -666,7 +727,10 @@ LRESULT CQTKButton::OnSetState(WPARAM wParam, LPARAM lParam)
 
 LRESULT CQTKButton::OnSetText(WPARAM wParam, LPARAM lParam)
 {
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
     const LRESULT result = DefaultHidden(WM_SETTEXT, wParam, lParam, true);
+    if (!self.IsAlive())
+        return result;
     // WM_SETTEXT reaches us from any process on the desktop; only texts set on our own thread
     // may become markup.
     m_bCaptionFromOtherThread = (::InSendMessageEx(nullptr) & (ISMEX_SEND | ISMEX_NOTIFY | ISMEX_CALLBACK)) != 0;

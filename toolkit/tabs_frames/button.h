@@ -6,6 +6,9 @@
 //
 // Ownership: the button holds one reference each to its theme, icon, tool-tip context, markup
 // context and markup element, and gives them up when it is destroyed or when they are replaced.
+// Its parent may delete it from inside any notification the button sends (the drop-down, and
+// what the standard control sends from its default handling: focus, clicks, state): the button
+// touches nothing of itself after such a call unless its lifetime token says it is still there.
 #pragma once
 
 #include <windows.h>
@@ -13,6 +16,8 @@
 #include "platform/controls.h"
 #include "platform/cstring.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
+#include "toolkit/tabs_frames/lifetime_token.h"
 
 class CQTKButtonTheme;
 class CQTKImageManagerIcon;
@@ -69,6 +74,11 @@ public:
 
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void PreSubclassWindow() override;
+
+    // Whether the button has the keyboard focus: followed from its focus messages, since asking
+    // the system on every paint is a round trip to the window server.
+    BOOL HasFocus() const { return m_bFocused; }
 
     // --- plain properties: the value is stored and a window that exists is repainted ---
     void SetFlatStyle(BOOL flat) { m_bFlatStyle = flat; InvalidateButton(); }
@@ -86,7 +96,7 @@ public:
     void SetMarkupContext(CQTKMarkupContext* context);
 
     // Size of the check-box (TRUE) or radio glyph: 13 x 13 scaled, or the visual style's own size
-    // when the button draws with the style.
+    // when the button draws with the style. Kept until the theme or the metrics change.
     SIZE GetCheckBoxSize(BOOL checkBox);
     // The low four bits of the window style.
     UINT GetButtonType() const { return m_hWnd ? static_cast<UINT>(GetStyle() & BS_TYPEMASK) : 0; }
@@ -148,7 +158,20 @@ protected:
     afx_msg LRESULT OnSetText(WPARAM, LPARAM);
     afx_msg LRESULT OnSetThemeMessage(WPARAM, LPARAM);
     DECLARE_MESSAGE_MAP()
+    // Default, noting afterwards whether the standard control took the mouse.
+    LRESULT DefaultMayCapture();
 
 private:
     void HotTrack(CPoint point);
+    void ForgetMeasures() { m_bGlyphSizeKept[0] = m_bGlyphSizeKept[1] = FALSE; }
+
+    CQTKLifetimeToken m_lifetime;
+    // The buffer its faces are drawn in, kept from paint to paint.
+    CQTKKeptBuffer m_buffer;
+    // Focus and capture as the button's messages told them.
+    BOOL m_bFocused = FALSE;
+    BOOL m_bCaptured = FALSE;
+    // The glyph sizes of GetCheckBoxSize (radio, check box) once measured.
+    SIZE m_szGlyph[2] = {{0, 0}, {0, 0}};
+    BOOL m_bGlyphSizeKept[2] = {FALSE, FALSE};
 };

@@ -128,7 +128,7 @@ void CQTKButtonTheme::DrawButton(CDC* pDC, CQTKButton* pButton)
         const int style = pButton->m_nPushButtonStyle;
         if (style >= 1 && style <= 3)
             DrawDropDownArrow(pDC, pButton);
-        if (pButton->m_hWnd && ::GetFocus() == pButton->m_hWnd && pButton->m_bShowFocus)
+        if (pButton->m_hWnd && pButton->HasFocus() && pButton->m_bShowFocus)
             DrawFocus(pDC, pButton);
         return;
     }
@@ -202,10 +202,26 @@ void CQTKButtonTheme::DrawFocus(CDC* pDC, CQTKButton* pButton)
     pDC->DrawFocusRect(&rc);
 }
 
+namespace
+{
+// Set until a theme rebuilds the toolkit's colour table, and again after the system's colours or
+// settings changed.
+volatile LONG g_buttonColorsChanged = 1;
+}  // namespace
+
+void QTKButtonColorsChanged()
+{
+    ::InterlockedExchange(&g_buttonColorsChanged, 1);
+}
+
 void CQTKButtonTheme::RefreshMetrics(CQTKButton*)
 {
     m_pThemeWrapper->OpenThemeData(nullptr, m_bToolbarLook ? L"TOOLBAR" : L"BUTTON");
-    RefreshToolkitColors(FALSE);
+    // Every button refreshes its theme as its dialog opens, and the process-wide table changes
+    // only with the system's colours and settings: it is rebuilt once after each such change,
+    // not once per button (a rebuild asks the system for the display's facts and its theme).
+    if (::InterlockedExchange(&g_buttonColorsChanged, 0))
+        RefreshToolkitColors(FALSE);
     m_clrBack.SetStandardValue(GetIndexedColor(COLOR_BTNFACE));
     m_clrText.SetStandardValue(GetIndexedColor(COLOR_BTNTEXT));
     m_clrTextCheck.SetStandardValue(GetIndexedColor(COLOR_BTNTEXT));
@@ -703,7 +719,7 @@ void CQTKButtonTheme::DrawLabel(CDC* pDC, CQTKButton* pButton)
         pDC->DrawText(text, &at, format);
     }
 
-    if (pButton->m_hWnd && ::GetFocus() == pButton->m_hWnd && pButton->m_bShowFocus && !FocusCuesHidden(pButton)) {
+    if (pButton->m_hWnd && pButton->HasFocus() && pButton->m_bShowFocus && !FocusCuesHidden(pButton)) {
         const CRect b = pButton->GetButtonRect();
         CRect focus;
         focus.top = std::max<LONG>(y - m_nBorderY, b.top);

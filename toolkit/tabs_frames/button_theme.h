@@ -15,6 +15,10 @@ class CQTKButton;
 class CQTKImageManagerImageHandle;
 class CQTKWinThemeWrapper;
 
+// The system's colours or settings changed: the next theme refreshed rebuilds the toolkit's colour
+// table (themed buttons call it when such a message reaches them).
+void QTKButtonColorsChanged();
+
 // A control theme: a reference-counted object with the number of its look.
 class CQTKControlTheme : public CQTKCmdTarget
 {

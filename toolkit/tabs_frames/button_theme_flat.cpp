@@ -1,5 +1,7 @@
 // The flat variant of the classic look and the ultra-flat look with its own glyphs.
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
@@ -204,28 +206,154 @@ void CQTKButtonThemeUltraFlat::DrawGroupBox(CDC* pDC, CQTKButton* pButton)
     pDC->SelectClipRgn(nullptr);
 }
 
-void CQTKButtonThemeUltraFlat::DrawCircle(CDC* pDC, const RECT& rect, COLORREF border, COLORREF fill)
+namespace
 {
-    const int l = rect.left, t = rect.top, r = rect.right, b = rect.bottom;
-    const double rho = (r - l - 1) / 2.0 - 0.25;
-    const double cx = (l + r - 1) / 2.0, cy = (t + b - 1) / 2.0;
+// One pixel of a drawn circle, relative to its box: a colour of its own, or the border colour
+// blended with whatever lies under it by the pixel's distance from the rim.
+struct CirclePixel
+{
+    int x, y;
+    bool overBackground;
+    COLORREF colour;   // the pixel's colour (not over the background)
+    double rimDistance;  // how far the pixel lies from the rim, 0 to 1 (over the background)
+};
+
+struct KeptCircle
+{
+    int width, height;
+    COLORREF border, fill;
+    std::vector<CirclePixel> pixels;
+};
+
+// The pixels of the circle of one size and colours, worked out once: a radio glyph of a dialog is
+// drawn again and again in the same few sizes and colours.
+const std::vector<CirclePixel>& CirclePixels(int width, int height, COLORREF border, COLORREF fill)
+{
+    thread_local std::vector<KeptCircle> kept;
+    for (const KeptCircle& circle : kept)
+        if (circle.width == width && circle.height == height && circle.border == border && circle.fill == fill)
+            return circle.pixels;
+    // A handful of sizes and colours is all a program shows; the oldest go when more appear.
+    if (kept.size() >= 16)
+        kept.erase(kept.begin());
+    kept.push_back({width, height, border, fill, {}});
+    std::vector<CirclePixel>& pixels = kept.back().pixels;
+    const double rho = (width - 1) / 2.0 - 0.25;
+    const double cx = (width - 1) / 2.0, cy = (height - 1) / 2.0;
     const int c[3] = {GetRValue(border), GetGValue(border), GetBValue(border)};
-    for (int y = t; y < b; ++y) {
-        for (int x = l; x < r; ++x) {
+    const int f[3] = {GetRValue(fill), GetGValue(fill), GetBValue(fill)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
             const double d = std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy));
             if (d < rho - 1) {
-                pDC->SetPixel(x, y, fill);
+                pixels.push_back({x, y, false, fill, 0});
                 continue;
             }
             if (d > rho + 1)
                 continue;
             const double s = std::fabs(d - rho);
-            const COLORREF base = d >= rho ? pDC->GetPixel(x, y) : fill;
-            const int under[3] = {GetRValue(base), GetGValue(base), GetBValue(base)};
+            if (d >= rho) {
+                pixels.push_back({x, y, true, 0, s});
+                continue;
+            }
             int out[3];
             for (int i = 0; i < 3; ++i)
-                out[i] = static_cast<int>(c[i] + (under[i] - c[i]) * s);
-            pDC->SetPixel(x, y, RGB(out[0], out[1], out[2]));
+                out[i] = static_cast<int>(c[i] + (f[i] - c[i]) * s);
+            pixels.push_back({x, y, false, RGB(out[0], out[1], out[2]), 0});
         }
     }
+    return pixels;
+}
+
+// A 32-bit top-down scratch bitmap in a memory DC, kept per thread and grown when a larger one is
+// asked for.
+struct CircleScratch
+{
+    HDC dc = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ previous = nullptr;
+    DWORD* bits = nullptr;
+    int width = 0, height = 0;
+
+    ~CircleScratch() { Release(); }
+
+    void Release()
+    {
+        if (dc) {
+            ::SelectObject(dc, previous);
+            ::DeleteDC(dc);
+        }
+        if (bitmap)
+            ::DeleteObject(bitmap);
+        dc = nullptr, bitmap = nullptr, previous = nullptr, bits = nullptr;
+        width = height = 0;
+    }
+
+    bool Ensure(int cx, int cy)
+    {
+        if (dc && cx <= width && cy <= height)
+            return true;
+        Release();
+        width = std::max(cx, 16), height = std::max(cy, 16);
+        BITMAPINFO info = {};
+        info.bmiHeader.biSize = sizeof(info.bmiHeader);
+        info.bmiHeader.biWidth = width;
+        info.bmiHeader.biHeight = -height;
+        info.bmiHeader.biPlanes = 1;
+        info.bmiHeader.biBitCount = 32;
+        void* raw = nullptr;
+        bitmap = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &raw, nullptr, 0);
+        dc = bitmap ? ::CreateCompatibleDC(nullptr) : nullptr;
+        if (!dc) {
+            if (bitmap)
+                ::DeleteObject(bitmap);
+            bitmap = nullptr;
+            width = height = 0;
+            return false;
+        }
+        previous = ::SelectObject(dc, bitmap);
+        bits = static_cast<DWORD*>(raw);
+        return true;
+    }
+};
+
+DWORD DibPixel(COLORREF colour)
+{
+    return (DWORD)GetBValue(colour) | ((DWORD)GetGValue(colour) << 8) | ((DWORD)GetRValue(colour) << 16);
+}
+
+COLORREF FromDibPixel(DWORD pixel)
+{
+    return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+}
+}  // namespace
+
+void CQTKButtonThemeUltraFlat::DrawCircle(CDC* pDC, const RECT& rect, COLORREF border, COLORREF fill)
+{
+    const int l = rect.left, t = rect.top, w = rect.right - rect.left, h = rect.bottom - rect.top;
+    if (w <= 0 || h <= 0 || !pDC || !pDC->m_hDC)
+        return;
+    const std::vector<CirclePixel>& pixels = CirclePixels(w, h, border, fill);
+    // The box is read once, blended in memory and written back once: a pixel-by-pixel read and
+    // write costs a call into the display driver for every pixel of the rim.
+    thread_local CircleScratch scratch;
+    if (!scratch.Ensure(w, h))
+        return;
+    ::BitBlt(scratch.dc, 0, 0, w, h, pDC->m_hDC, l, t, SRCCOPY);
+    ::GdiFlush();
+    const int c[3] = {GetRValue(border), GetGValue(border), GetBValue(border)};
+    for (const CirclePixel& p : pixels) {
+        DWORD& target = scratch.bits[p.y * scratch.width + p.x];
+        if (!p.overBackground) {
+            target = DibPixel(p.colour);
+            continue;
+        }
+        const COLORREF base = FromDibPixel(target);
+        const int under[3] = {GetRValue(base), GetGValue(base), GetBValue(base)};
+        int out[3];
+        for (int i = 0; i < 3; ++i)
+            out[i] = static_cast<int>(c[i] + (under[i] - c[i]) * p.rimDistance);
+        target = DibPixel(RGB(out[0], out[1], out[2]));
+    }
+    ::BitBlt(pDC->m_hDC, l, t, w, h, scratch.dc, 0, 0, SRCCOPY);
 }

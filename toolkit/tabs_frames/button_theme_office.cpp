@@ -126,7 +126,9 @@ void CQTKButtonThemeOffice2003::RefreshMetrics(CQTKButton* pButton)
     case 3:   // metallic
         m_clrBack.SetStandardValue(RGB(192, 192, 211));
         m_clrShadow.SetStandardValue(RGB(165, 172, 178));
-        m_clrBorderHilite.SetStandardValue(RGB(75, 75, 11));
+        // The slate of the silver tab colours: a third component of 11 would frame hot, pushed and
+        // checked buttons in dark olive.
+        m_clrBorderHilite.SetStandardValue(RGB(75, 75, 111));
         break;
     default:   // normal colour, royale and aero
         m_clrBack.SetStandardValue(RGB(169, 199, 240));

@@ -4,10 +4,15 @@
 // own caption buttons, and steps aside for the system's composited frame when desktop composition
 // is on.
 //
-// Ownership: the manager creates, enables and deletes the hook (CQTKCommandBars::EnableFrameTheme).
-// The hook owns its caption-button collection and its resource-images subscription; it holds one
-// reference on the explicit paint manager (SetPaintManager) and one on the global paint manager
-// while it lives. The manager, bars and frame window it points at are not owned.
+// Ownership: the manager creates, enables and deletes the hook (CQTKCommandBars::EnableFrameTheme),
+// through Delete, never with delete itself: the hook dispatches messages from inside its own calls
+// (a held caption button runs a message loop, many answers call the frame's procedure first), and
+// whatever those messages do may switch frame theming off. Delete detaches the hook at once and
+// deletes it once its own calls have unwound; a call that dispatches sees the detachment afterwards
+// (IsAttachedTo) and stops. The hook owns its caption-button collection and its resource-images
+// subscription; it holds one reference on the explicit paint manager (SetPaintManager) and one on
+// the global paint manager while it lives. The manager, bars and frame window it points at are not
+// owned; a frame destroyed under the hook leaves it detached, ready for another frame.
 #pragma once
 
 #include <windows.h>
@@ -53,6 +58,13 @@ public:
 
     CQTKCommandBarsFrameHook();
     ~CQTKCommandBarsFrameHook() override;
+    // How the owner deletes a hook: detached now, deleted now or once the calls of the hook that
+    // are running on this thread (a message it is handling, a loop it runs) have returned.
+    static void Delete(CQTKCommandBarsFrameHook* pHook)
+    {
+        if (pHook)
+            pHook->DeleteWhenIdle();
+    }
     CQTKCommandBarsFrameHook(const CQTKCommandBarsFrameHook&) = delete;
     CQTKCommandBarsFrameHook& operator=(const CQTKCommandBarsFrameHook&) = delete;
 
@@ -115,11 +127,16 @@ public:
     void OnResourceImagesChanged(DWORD eventId, WPARAM p1, LPARAM p2);
 
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
+    // The hook manager lets go of the frame: when the frame is being destroyed, the hook forgets it.
+    void OnHookDetached() override;
     void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override;
     void OnShadowDestroyed(CQTKFrameShadowManager* pManager, HWND hWnd, CQTKFrameShadow* pShadow) override;
 
-    // Raised while the hook itself provokes non-client messages.
-    int m_nReentrancy = 0;
+    // Whether the hook still draws this frame: false once it was detached (or its frame died),
+    // which a call of the hook that dispatched messages asks before it goes on.
+    BOOL IsAttachedTo(HWND hWnd) const { return m_bFrameDrawing && hWnd && m_hwndFrame == hWnd; }
+
+    // --- state the frame themes, the ribbon and the command bars read ---
     // Set from WM_NCACTIVATE of the hooked frame.
     BOOL m_bActive = TRUE;
     // The frame draws with desktop composition.
@@ -139,31 +156,38 @@ public:
     // Set by SetPaintManager; referenced and observed.
     CQTKPaintManager* m_pPaintManager = nullptr;
     BOOL m_bUseGlobalPaintManager = FALSE;
-    // Window size for which the region was last computed.
-    CSize m_szLast = CSize(0, 0);
-    BOOL m_bRecalcPending = FALSE;
     // The caption buttons in drawing order; owned by the hook.
     CQTKControls* m_pCaptionButtons = nullptr;
     // The caption button under the cursor (one of m_pCaptionButtons), and whether it is held down.
     CQTKControl* m_pHotCaptionButton = nullptr;
     BOOL m_bCaptionButtonPressed = FALSE;
-    BOOL m_bRegionGuard = FALSE;
-    BOOL m_bDestroying = FALSE;
     // With composition, the glass also covers the manager's first bar.
     BOOL m_bGlassOverFirstBar = FALSE;
     CQTKFrameShadow* m_pFrameShadow = nullptr;
-    // Whether the hook is among the shadow manager's observers (from its first shadow on).
-    BOOL m_bObservingShadows = FALSE;
-    UINT m_nUpdateStateMessage;
-    UINT m_nQueryStateMessage;
-    CQTKNotifySink* m_pNotifySink = nullptr;
-    // This hook holds one counted suspension of the skin's frame drawing.
-    BOOL m_bSkinSuspended = FALSE;
 
 protected:
     virtual CQTKFramePaintManager* GetFramePaintManagerInForce() { return ResolveFramePaintManager(); }
 
 private:
+    // Counts the calls of this hook running on the stack; a Delete asked for meanwhile happens when
+    // the count returns to zero, after everything those calls do.
+    class CKeepAlive
+    {
+    public:
+        explicit CKeepAlive(CQTKCommandBarsFrameHook* pHook) : m_pHook(pHook) { ++pHook->m_nCallDepth; }
+        ~CKeepAlive();
+        CKeepAlive(const CKeepAlive&) = delete;
+        CKeepAlive& operator=(const CKeepAlive&) = delete;
+
+    private:
+        CQTKCommandBarsFrameHook* m_pHook;
+    };
+
+    void DeleteWhenIdle();
+    // Lets go of everything the enabled hook holds (shadow, paint manager, bars, timers, its share
+    // of the WinEvent hook, and its link through the hook manager when asked); gives the frame
+    // back only when asked and it still lives.
+    void ReleaseFrame(BOOL bGiveFrameBack, BOOL bLeaveHookManager);
     // The attached ribbon while the manager still holds it as its menu bar (and so keeps it
     // alive); once the manager lets it go, the hook forgets it and answers null.
     CQTKCommandBar* AttachedRibbon();
@@ -182,12 +206,40 @@ private:
     // The ribbon and the menu-title bar paint the caption: both are painted again at once.
     void RedrawCaptionBars();
     void TrackCaptionButton(CQTKControl* pButton);
+    // The message tables: the hook's own state and loops first, then the two tables of messages;
+    // each answers HookHandled or HookNotHandled, or -1 for "not this table's message".
     int DispatchHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
+    int DispatchFrameMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
+    int DispatchLateMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult);
+    int OnNcHitTest(HWND hWnd, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    void OnNcMouseMove(HWND hWnd, LPARAM lParam);
+    void OnHoverTimer(HWND hWnd);
+    int OnGetMinMaxInfo(HWND hWnd, LPARAM lParam, LRESULT& lResult);
+    int OnPrint(HWND hWnd, WPARAM wParam, LPARAM lParam, LRESULT& lResult);
+    // The hook of some other frame that holds the same shadow, or null.
+    CQTKCommandBarsFrameHook* OtherHookWithShadow(CQTKFrameShadow* pShadow) const;
 
+    // Raised while the hook itself provokes non-client messages.
+    int m_nReentrancy = 0;
+    // Window size for which the region was last computed.
+    CSize m_szLast = CSize(0, 0);
+    BOOL m_bRecalcPending = FALSE;
+    BOOL m_bRegionGuard = FALSE;
+    BOOL m_bDestroying = FALSE;
+    // Whether the hook is among the shadow manager's observers (from its first shadow on).
+    BOOL m_bObservingShadows = FALSE;
+    UINT m_nUpdateStateMessage;
+    UINT m_nQueryStateMessage;
+    CQTKNotifySink* m_pNotifySink = nullptr;
+    // This hook holds one counted suspension of the skin's frame drawing.
+    BOOL m_bSkinSuspended = FALSE;
     // This hook holds one use of the shared WinEvent hook.
     BOOL m_bWinEventUser = FALSE;
     // The frame window is being destroyed: nothing is given back to it any more.
     BOOL m_bFrameDying = FALSE;
+    // Calls of this hook on the stack, and a Delete that waits for them.
+    int m_nCallDepth = 0;
+    BOOL m_bDeletePending = FALSE;
 };
 
 class CQTKWinEventHook;

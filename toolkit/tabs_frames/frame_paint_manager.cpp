@@ -26,16 +26,6 @@ HWND FrameWindowOf(CQTKCommandBarsFrameHook* pHook)
     return pHook ? pHook->GetFrameWindow() : nullptr;
 }
 
-// The window and client rectangles with the window's top-left corner as origin.
-void WindowAndClientRects(HWND hWnd, CRect& rcWindow, CRect& rcClient)
-{
-    ::GetWindowRect(hWnd, &rcWindow);
-    ::GetClientRect(hWnd, &rcClient);
-    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
-    rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
-    rcWindow.OffsetRect(-rcWindow.left, -rcWindow.top);
-}
-
 // The size of an icon's picture: its colour bitmap, or the mask of a monochrome icon.
 CSize MeasureIcon(HICON hIcon)
 {
@@ -51,6 +41,15 @@ CSize MeasureIcon(HICON hIcon)
     return CSize(bm.bmWidth, bm.bmHeight);
 }
 }  // namespace
+
+void QTKFrameWindowAndClientRects(HWND hWnd, CRect& rcWindow, CRect& rcClient)
+{
+    ::GetWindowRect(hWnd, &rcWindow);
+    ::GetClientRect(hWnd, &rcClient);
+    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&rcClient), 2);
+    rcClient.OffsetRect(-rcWindow.left, -rcWindow.top);
+    rcWindow.OffsetRect(-rcWindow.left, -rcWindow.top);
+}
 
 void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery)
 {
@@ -109,7 +108,7 @@ CRect CQTKFramePaintManager::GetCaptionRect(CQTKCommandBarsFrameHook* pHook)
     if (!hWnd)
         return CRect(0, 0, 0, 0);
     CRect rcWindow, rcClient;
-    WindowAndClientRects(hWnd, rcWindow, rcClient);
+    QTKFrameWindowAndClientRects(hWnd, rcWindow, rcClient);
     const CRect borders = GetFrameBorders(pHook);
     return CRect(borders.left, borders.top, rcWindow.Width() - borders.right, rcClient.top);
 }

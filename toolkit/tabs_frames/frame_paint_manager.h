@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "platform/object.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
 #include "toolkit/themes/paint_manager.h"
 
 class CWnd;
@@ -26,6 +27,10 @@ struct ZipArchiveHandle;
 typedef BOOL (*QTKRibbonBackstageQuery)(CQTKRibbonBar* pRibbonBar, int* pPaneEdge);
 void QTKSetRibbonBackstageQuery(QTKRibbonBackstageQuery pfnQuery);
 BOOL QTKIsRibbonBarInBackstage(CQTKRibbonBar* pRibbonBar, int* pPaneEdge = nullptr);
+
+// The window rectangle and the client rectangle of a frame, both with the window's top-left corner
+// as origin (the coordinates the frame is drawn in).
+void QTKFrameWindowAndClientRects(HWND hWnd, CRect& rcWindow, CRect& rcClient);
 
 // The colours of a frame theme, by index into CQTKFramePaintManager::m_clrFrame.
 enum QTKFrameColorIndex
@@ -129,6 +134,10 @@ public:
     CSize m_szCaptionButton;
     CSize m_szChildCaptionButton;
     CQTKPaintManagerColor m_clrFrame[QTKFrameColorCount];
+
+protected:
+    // The buffer the theme composes its caption and border bands in, kept from paint to paint.
+    CQTKKeptBuffer m_frameBuffer;
 };
 
 // The base of the themes that draw the frame borders with markup parts.

@@ -4,6 +4,7 @@
 #include "toolkit/images/markup_theme_part.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/tabs_frames/kept_buffer.h"
 #include "toolkit/tabs_frames/saved_clip.h"
 
 IMPLEMENT_DYNAMIC(CQTKRibbonMarkupFrameTheme, CQTKFramePaintManager)
@@ -80,7 +81,7 @@ void CQTKRibbonMarkupFrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* p
     }
 
     CWnd* frame = CWnd::FromHandle(hWnd);
-    CQTKBufferDC buffer(pDC->m_hDC, rcCaption);
+    CQTKKeptBufferDC buffer(m_frameBuffer, pDC->m_hDC, rcCaption);
     // Whatever no part covers (a theme without its parts, the glass under composition) keeps what
     // was there instead of the buffer's blank bitmap.
     ::BitBlt(buffer.m_hDC, rcCaption.left, rcCaption.top, rcCaption.Width(), rcCaption.Height(), pDC->m_hDC,
@@ -106,11 +107,7 @@ void CQTKRibbonMarkupFrameTheme::DrawFrameBorders(CDC* pDC, CQTKCommandBarsFrame
         active = TRUE;
 
     CRect W, C;
-    ::GetWindowRect(hWnd, &W);
-    ::GetClientRect(hWnd, &C);
-    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&C), 2);
-    C.OffsetRect(-W.left, -W.top);
-    W.OffsetRect(-W.left, -W.top);
+    QTKFrameWindowAndClientRects(hWnd, W, C);
     const int h = ::GetSystemMetrics(SM_CYCAPTION);
 
     struct Band
@@ -128,23 +125,20 @@ void CQTKRibbonMarkupFrameTheme::DrawFrameBorders(CDC* pDC, CQTKCommandBarsFrame
     };
     // The parts draw through GDI+, which on a window DC clips to a box of the client area's size
     // at the window's origin (measured under Wine): drawn there directly, the right and bottom
-    // borders would be cut off. So they are composed in a buffer over the window, copied back
-    // through a clip of the bands only (whatever no part covers keeps what was there).
-    CQTKSavedClip savedClip(pDC->m_hDC);
-    HRGN hBands = ::CreateRectRgn(0, 0, 0, 0);
+    // borders would be cut off. So each band is composed in a buffer over what the DC shows there
+    // (whatever no part covers keeps it) and copied back. The buffer is kept from paint to paint,
+    // and only the bands are read and written: a whole-window buffer read back from the screen
+    // and written again cost more than everything else a frame paint does.
     for (const Band& band : bands)
     {
-        HRGN hBand = ::CreateRectRgnIndirect(&band.rc);
-        ::CombineRgn(hBands, hBands, hBand, RGN_OR);
-        ::DeleteObject(hBand);
-    }
-    ::ExtSelectClipRgn(pDC->m_hDC, hBands, savedClip.HadClip() ? RGN_AND : RGN_COPY);
-    ::DeleteObject(hBands);
-    CQTKBufferDC buffer(pDC->m_hDC, W);
-    ::BitBlt(buffer.m_hDC, 0, 0, W.Width(), W.Height(), pDC->m_hDC, 0, 0, SRCCOPY);
-    for (const Band& band : bands)
-    {
-        if (CQTKMarkupThemePart* part = GetFramePart(band.kind, active))
-            part->RenderPart(&buffer, band.rc);
+        if (band.rc.IsRectEmpty())
+            continue;
+        CQTKMarkupThemePart* part = GetFramePart(band.kind, active);
+        if (!part)
+            continue;
+        CQTKKeptBufferDC buffer(m_frameBuffer, pDC->m_hDC, band.rc);
+        ::BitBlt(buffer.m_hDC, band.rc.left, band.rc.top, band.rc.Width(), band.rc.Height(), pDC->m_hDC, band.rc.left,
+                 band.rc.top, SRCCOPY);
+        part->RenderPart(&buffer, band.rc);
     }
 }

@@ -161,10 +161,7 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
         return;
 
     CRect rcWindow, C;
-    ::GetWindowRect(hWnd, &rcWindow);
-    ::GetClientRect(hWnd, &C);
-    ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<POINT*>(&C), 2);
-    C.OffsetRect(-rcWindow.left, -rcWindow.top);
+    QTKFrameWindowAndClientRects(hWnd, rcWindow, C);
     const int w = rcWindow.Width();
     const int h = rcWindow.Height();
     const int L = C.left;
@@ -229,7 +226,7 @@ void CQTKRibbonOffice2007FrameTheme::DrawFrame(CDC* pDC, CQTKCommandBarsFrameHoo
     if (pHook->IsCaptionVisible())
     {
         const CRect rcCaption(0, 0, w, K);
-        CQTKBufferDC buffer(pDC->m_hDC, rcCaption);
+        CQTKKeptBufferDC buffer(m_frameBuffer, pDC->m_hDC, rcCaption);
         // A missing picture leaves what was there, not the buffer's blank bitmap.
         ::BitBlt(buffer.m_hDC, 0, 0, w, K, pDC->m_hDC, 0, 0, SRCCOPY);
         const int leftWidth = topLeft ? topLeft->GetWidth() : 0;

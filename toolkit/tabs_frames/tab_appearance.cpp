@@ -390,17 +390,11 @@ COLORREF CQTKTabPaintManagerTheme::FillItemPolygon(CDC* pDC, CQTKTabManagerItem*
     polygon.GetRgnBox(box);
     ::DPtoLP(pDC->m_hDC, reinterpret_cast<POINT*>(&box), 2);
     box.NormalizeRect();
+    // The tab is filled on the DC itself, inside the polygon's clip: a DC and a bitmap of its own
+    // per tab cost calls into the display driver for every tab of every paint.
     COLORREF result = COLORREF(-1);
-    if (!box.IsRectEmpty()) {
-        CDC memDC;
-        memDC.CreateCompatibleDC(pDC);
-        CBitmap bitmap;
-        bitmap.CreateCompatibleBitmap(pDC, box.Width(), box.Height());
-        CBitmap* pOld = memDC.SelectObject(&bitmap);
-        result = GetColorSet()->FillTab(&memDC, CRect(0, 0, box.Width(), box.Height()), pItem);
-        pDC->BitBlt(box.left, box.top, box.Width(), box.Height(), &memDC, 0, 0, SRCCOPY);
-        memDC.SelectObject(pOld);
-    }
+    if (!box.IsRectEmpty())
+        result = GetColorSet()->FillTab(pDC, box, pItem);
     return result;
 }
 

@@ -322,14 +322,9 @@ COLORREF CQTKTabColorSetOffice2013::FillTab(CDC* pDC, CRect rc, CQTKTabManagerIt
         pDC->FillSolidRect(rcBar, clr);
         return clr;
     }
-    int first = 0;
-    if (pTabManager) {
-        for (int i = 0; i < pTabManager->GetItemCount(); ++i)
-            if (pTabManager->GetItem(i)->IsSelected()) {
-                first = i;
-                break;
-            }
-    }
+    // The separators face away from the selected tab (from the first tab when none is selected).
+    const CQTKTabManagerItem* pSelected = pTabManager ? pTabManager->GetSelectedItem() : nullptr;
+    const int first = pSelected ? pSelected->GetIndex() : 0;
     const int index = pItem->GetIndex();
     if (index < first)
         pDC->FillSolidRect(rcLead, ButtonSeparator);

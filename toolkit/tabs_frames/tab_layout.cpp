@@ -438,7 +438,7 @@ int CQTKTabStripLayout::AssignRows(int nWidth)
     }
     else
     {
-        m_failed.assign(static_cast<size_t>(n) * (count + 1), 0);
+        m_failed.clear();
         FillRows(nWidth, 0, total);
     }
 
@@ -458,37 +458,96 @@ BOOL CQTKTabStripLayout::FillRows(int nWidth, int nDepth, int nRemaining)
     CQTKTabManagerRowIndexer* pRows = T->GetRowIndexer();
     const int n = pRows->GetRowCount();
     const int count = T->GetItemCount();
-    const int target = m_pPaintManager->m_bMultiRowJustified ? std::min(nRemaining / (n - nDepth), nWidth) : nWidth;
-    int sum = 0;
-    for (int i = pRows->GetRow(nDepth).nLast; i < count; ++i)
+    const BOOL justified = m_pPaintManager->m_bMultiRowJustified;
+
+    // One frame per row being filled: where its walk stands, what it holds and what was left for
+    // it and the rows after it.
+    struct Frame
     {
-        CQTKTabManagerItem* pItem = T->GetItem(i);
-        const int length = pItem->m_nLength;
-        if (length > 0 && sum > 0 && sum + length > target)
+        int depth;
+        int i;
+        int sum;
+        int remaining;
+        int target;
+    };
+    auto makeFrame = [&](int depth, int remaining) {
+        const int target = justified ? std::min(remaining / (n - depth), nWidth) : nWidth;
+        return Frame{depth, pRows->GetRow(depth).nLast, 0, remaining, target};
+    };
+    auto failedKey = [count](int depth, int first) { return static_cast<long long>(depth) * (count + 1) + first; };
+
+    std::vector<Frame> stack;
+    stack.push_back(makeFrame(nDepth, nRemaining));
+    // Set when the row above it returns to a frame: the row that started at the frame's tab failed.
+    bool childFailed = false;
+    while (!stack.empty())
+    {
+        Frame& f = stack.back();
+        if (childFailed)
         {
-            if (nDepth == n - 1)
-                return FALSE;
-            const size_t key = static_cast<size_t>(nDepth + 1) * (count + 1) + i;
-            if (!m_failed[key])
+            childFailed = false;
+            m_failed.insert(failedKey(f.depth + 1, f.i));
+            // The tab that would have started the next row joins this one, when it fits at all.
+            if (f.sum + T->GetItem(f.i)->m_nLength > nWidth)
             {
-                CQTKTabManagerRowIndexer::Row& next = pRows->GetRow(nDepth + 1);
-                next.nFirst = next.nLast = i;
-                if (FillRows(nWidth, nDepth + 1, nRemaining - sum))
-                    return TRUE;
-                m_failed[key] = 1;
+                stack.pop_back();
+                childFailed = true;
+                continue;
             }
-            if (sum + length > nWidth)
-                return FALSE;
+            pRows->GetRow(f.depth).nLast = f.i;
+            T->GetItem(f.i)->m_nRow = f.depth;
+            f.sum += T->GetItem(f.i)->m_nLength;
+            ++f.i;
         }
-        pRows->GetRow(nDepth).nLast = i;
-        pItem->m_nRow = nDepth;
-        sum += length;
+        bool descended = false;
+        bool failed = false;
+        for (; f.i < count; ++f.i)
+        {
+            CQTKTabManagerItem* pItem = T->GetItem(f.i);
+            const int length = pItem->m_nLength;
+            if (length > 0 && f.sum > 0 && f.sum + length > f.target)
+            {
+                if (f.depth == n - 1)
+                {
+                    failed = true;
+                    break;
+                }
+                if (m_failed.find(failedKey(f.depth + 1, f.i)) == m_failed.end())
+                {
+                    // Try the next row from this tab on; its answer comes back to this frame.
+                    CQTKTabManagerRowIndexer::Row& next = pRows->GetRow(f.depth + 1);
+                    next.nFirst = next.nLast = f.i;
+                    const Frame child = makeFrame(f.depth + 1, f.remaining - f.sum);
+                    stack.push_back(child);
+                    descended = true;
+                    break;
+                }
+                if (f.sum + length > nWidth)
+                {
+                    failed = true;
+                    break;
+                }
+            }
+            pRows->GetRow(f.depth).nLast = f.i;
+            pItem->m_nRow = f.depth;
+            f.sum += length;
+        }
+        if (descended)
+            continue;
+        if (failed)
+        {
+            stack.pop_back();
+            childFailed = true;
+            continue;
+        }
+        // The rest fitted before the last row: the rows after this one hold nothing, and every
+        // row below it has its tabs.
+        for (int row = f.depth + 1; row < n; ++row)
+        {
+            pRows->GetRow(row).nFirst = count;
+            pRows->GetRow(row).nLast = count - 1;
+        }
+        return TRUE;
     }
-    // The rest fitted before the last row: the rows after this one hold nothing.
-    for (int row = nDepth + 1; row < n; ++row)
-    {
-        pRows->GetRow(row).nFirst = count;
-        pRows->GetRow(row).nLast = count - 1;
-    }
-    return TRUE;
+    return FALSE;
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <unordered_set>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -31,7 +32,9 @@ public:
     void RepositionMultiRow(CRect rcControl);
     // Decides the row ranges for a strip of the width; answers the row count.
     int AssignRows(int nWidth);
-    // Fills rows from row nDepth on, from row 0 (next to the client) outwards.
+    // Fills rows from row nDepth on, from row 0 (next to the client) outwards. A search that tries
+    // to start each next row at each place a row could end; kept on a stack of its own, since a
+    // narrow strip has a row per tab and a row per level would overflow the thread's stack.
     BOOL FillRows(int nWidth, int nDepth, int nRemaining);
 
 private:
@@ -43,5 +46,6 @@ private:
     CDC* m_pDC;
     // (row, first index) pairs for which FillRows already failed: the answer depends only on the
     // pair, so the search never repeats it (without this the fill is exponential in the rows).
-    std::vector<char> m_failed;
+    // Only failures are kept: rows x tabs flags would take 100 MB at 10,000 tabs.
+    std::unordered_set<long long> m_failed;
 };

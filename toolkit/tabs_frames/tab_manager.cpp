@@ -1,7 +1,5 @@
 #include "toolkit/tabs_frames/tab_manager.h"
 
-
-
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/images/image_manager.h"
@@ -568,8 +566,14 @@ BOOL CQTKTabManager::OnLButtonDown(HWND hWnd, int x, int y, BOOL bButtonsOnly)
     if (bButtonsOnly)
         return FALSE;
     CQTKTabManagerItem* pItem = ItemFromPoint(x, y);
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
     if (!pItem || !OnBeforeItemClick(pItem))
         return FALSE;
+    // The host was asked first; it may have changed the strip.
+    if (!strip.IsAlive())
+        return TRUE;
+    if (!HasItem(pItem))
+        return TRUE;
     CQTKTabPaintManager* pPaintManager = GetPaintManager();
     if (IsAllowReorder())
         TrackReorder(hWnd, x, y, pItem);
@@ -636,15 +640,63 @@ void CQTKTabManager::TrackHotItem(HWND hWnd, int x, int y)
     }
 }
 
-BOOL CQTKTabManager::RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CArray<CRect, const CRect&>* pSlots,
-                                  CPoint& ptLast, BOOL& bInside)
+BOOL CQTKTabManager::HasItem(const CQTKTabManagerItem* pItem) const
 {
+    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
+        if (m_arrItems[i] == pItem)
+            return TRUE;
+    return FALSE;
+}
+
+namespace
+{
+// A reference on a tab for the length of a loop: while it is held, no other tab can take the
+// address of one the loop's messages removed.
+class ItemHold
+{
+public:
+    explicit ItemHold(CQTKTabManagerItem* pItem) : m_pItem(pItem)
+    {
+        if (m_pItem)
+            m_pItem->InternalAddRef();
+    }
+    ~ItemHold()
+    {
+        if (m_pItem)
+            m_pItem->InternalRelease();
+    }
+    ItemHold(const ItemHold&) = delete;
+    ItemHold& operator=(const ItemHold&) = delete;
+
+private:
+    CQTKTabManagerItem* m_pItem;
+};
+} // namespace
+
+CQTKTabManager::TrackEnd CQTKTabManager::RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem,
+                                                      const CArray<CRect, const CRect&>* pSlots, CPoint& ptLast,
+                                                      BOOL& bInside)
+{
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
     CQTKTabPaintManager* pPaintManager = GetPaintManager();
     const BOOL bHotTracking = pPaintManager && pPaintManager->m_bHotTracking;
-    BOOL bReleased = FALSE;
+    TrackEnd ending = TrackCancelled;
     ::SetCapture(hWnd);
     while (::GetCapture() == hWnd)
     {
+        // Whatever ran since the last look (a dispatched message, the host told of a move) may
+        // have deleted the strip or taken the tab out of it.
+        if (!strip.IsAlive())
+        {
+            if (::GetCapture() == hWnd)
+                ::ReleaseCapture();
+            return TrackStripGone;
+        }
+        if (!HasItem(pItem))
+        {
+            ending = TrackItemGone;
+            break;
+        }
         MSG msg;
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0)
@@ -701,7 +753,7 @@ BOOL CQTKTabManager::RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CA
         }
         case WM_LBUTTONUP:
             ptLast = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
-            bReleased = TRUE;
+            ending = TrackReleased;
             end = true;
             break;
         case WM_RBUTTONDOWN:
@@ -715,9 +767,14 @@ BOOL CQTKTabManager::RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CA
         if (end)
             break;
     }
+    // The capture's loss may have come from the strip's own deletion.
+    if (!strip.IsAlive())
+        return TrackStripGone;
     if (::GetCapture() == hWnd)
         ::ReleaseCapture();
-    return bReleased;
+    if (ending != TrackItemGone && !HasItem(pItem))
+        ending = TrackItemGone;
+    return ending;
 }
 
 void CQTKTabManager::TrackClick(HWND hWnd, int x, int y, CQTKTabManagerItem* pItem)
@@ -727,33 +784,46 @@ void CQTKTabManager::TrackClick(HWND hWnd, int x, int y, CQTKTabManagerItem* pIt
         m_pHighlighted = pItem;
     m_pPressed = pItem;
     BOOL bInside = TRUE;
+    ItemHold hold(pItem);
     Reposition();
     CPoint ptLast(x, y);
-    const BOOL bReleased = RunTrackLoop(hWnd, pItem, nullptr, ptLast, bInside);
-    m_pPressed = nullptr;
+    const TrackEnd ending = RunTrackLoop(hWnd, pItem, nullptr, ptLast, bInside);
+    if (ending == TrackStripGone)
+        return;
+    if (m_pPressed == pItem)
+        m_pPressed = nullptr;
+    if (ending == TrackItemGone && m_pHighlighted == pItem)
+        m_pHighlighted = nullptr;
     TrackHotItem(hWnd, ptLast.x, ptLast.y);
     RedrawControl(nullptr, FALSE);
-    if (bReleased && bInside)
+    if (ending == TrackReleased && bInside)
         SelectItem(pItem);
 }
 
 void CQTKTabManager::MoveItemTowards(CQTKTabManagerItem* pItem, int nTarget)
 {
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
     while (pItem->m_nIndex != nTarget)
     {
         const int index = pItem->m_nIndex;
         const int next = nTarget > index ? index + 1 : index - 1;
+        if (next < 0 || next >= GetItemCount() || m_arrItems[index] != pItem)
+            return;
         CQTKTabManagerItem* pOther = m_arrItems[next];
         m_arrItems[next] = pItem;
         m_arrItems[index] = pOther;
         OnItemsChanged();
+        // The host hears of every swap, and may change the strip while it does.
         OnSwapItems(pItem, pOther);
+        if (!strip.IsAlive() || !HasItem(pItem))
+            return;
     }
 }
 
 void CQTKTabManager::TrackReorder(HWND hWnd, int x, int y, CQTKTabManagerItem* pItem)
 {
     CQTKTabManagerItem* pRemembered = m_pSelected;
+    ItemHold holdItem(pItem), holdRemembered(pRemembered);
     m_pSelected = pItem;
     CQTKTabPaintManager* pPaintManager = GetPaintManager();
     if (pPaintManager && pPaintManager->m_bHotTracking)
@@ -766,12 +836,28 @@ void CQTKTabManager::TrackReorder(HWND hWnd, int x, int y, CQTKTabManagerItem* p
     const int nStart = pItem->m_nIndex;
     CPoint ptLast(x, y);
     BOOL bInside = TRUE;
-    RunTrackLoop(hWnd, pItem, &slots, ptLast, bInside);
+    const TrackEnd ending = RunTrackLoop(hWnd, pItem, &slots, ptLast, bInside);
+    if (ending == TrackStripGone)
+        return;
 
+    if (ending == TrackItemGone)
+    {
+        // The dragged tab left the strip: nothing to select or move, and the selection it stood
+        // in for goes back to the tab that had it, when that is still there.
+        if (m_pHighlighted == pItem)
+            m_pHighlighted = nullptr;
+        if (m_pSelected == pItem)
+            m_pSelected = HasItem(pRemembered) ? pRemembered : nullptr;
+        TrackHotItem(hWnd, ptLast.x, ptLast.y);
+        RedrawControl(nullptr, FALSE);
+        return;
+    }
     TrackHotItem(hWnd, ptLast.x, ptLast.y);
-    m_pSelected = pRemembered;
+    m_pSelected = HasItem(pRemembered) ? pRemembered : nullptr;
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
     SelectItem(pItem);
-    if (pItem->m_nIndex != nStart)
+    // The host heard of the selection and may have changed the strip meanwhile.
+    if (strip.IsAlive() && HasItem(pItem) && pItem->m_nIndex != nStart)
         OnItemMoved(pItem, nStart, pItem->m_nIndex);
 }
 

@@ -10,7 +10,10 @@
 // - the manager owns the strip's navigate buttons, each item owns its own (the per-tab close);
 // - selected, hot and pressed item are plain pointers into the items array, cleared whenever the
 //   array is emptied; the hot navigate button clears itself when it is destroyed;
-// - an item's and a button's back pointers to the manager are not owned.
+// - an item's and a button's back pointers to the manager are not owned;
+// - the click, drag and press loops dispatch the thread's messages, whose handlers may empty the
+//   strip or delete it (with the host): a loop holds a reference on its tab, watches the strip's
+//   lifetime token (and its button's) and ends, touching nothing that went, when either goes.
 #pragma once
 
 #include <windows.h>
@@ -21,6 +24,8 @@
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/tabs_frames/lifetime_token.h"
+#include "toolkit/tabs_frames/tab_navigate_buttons.h"
 
 class CQTKMarkupContext;
 class CQTKMarkupUIElement;
@@ -29,102 +34,8 @@ class CQTKTabManager;
 class CQTKTabManagerItem;
 class CQTKTabPaintManager;
 
-// String ids of the navigate buttons' tooltips.
-const UINT QTK_IDS_TAB_SCROLLLEFT = 9800;
-const UINT QTK_IDS_TAB_SCROLLRIGHT = 9801;
-const UINT QTK_IDS_TAB_CLOSE = 9802;
-const UINT QTK_IDS_TAB_SCROLLUP = 9803;
-const UINT QTK_IDS_TAB_SCROLLDOWN = 9804;
-
-// Navigate button ids and visibility modes.
-enum QTKTabNavigateButtonId
-{
-    QTKTabNavigateButtonLeft = 0,
-    QTKTabNavigateButtonRight = 1,
-    QTKTabNavigateButtonClose = 2,
-};
-enum QTKTabNavigateButtonMode
-{
-    QTKTabNavigateButtonHidden = 0,
-    QTKTabNavigateButtonAutomatic = 1,
-    QTKTabNavigateButtonAlways = 2,
-};
-
 // The first automatic tab colour; 0x1000000 + n (n = 0..7) stands for palette entry n.
 const COLORREF QTK_TAB_AUTOMATIC_COLOR = 0x1000000;
-
-// ---------------------------------------------------------------------------------------------
-// One small button of a strip: a scroll arrow or a close button, of the strip or of one tab.
-class CQTKTabManagerNavigateButton
-{
-public:
-    CQTKTabManagerNavigateButton(CQTKTabManager* pManager, int nId, int nMode, CQTKTabManagerItem* pItem = nullptr);
-    virtual ~CQTKTabManagerNavigateButton();                               // 1
-    CQTKTabManagerNavigateButton(const CQTKTabManagerNavigateButton&) = delete;
-    CQTKTabManagerNavigateButton& operator=(const CQTKTabManagerNavigateButton&) = delete;
-
-    virtual void AdjustLength(int& nLength);                              // 2
-    virtual CSize GetSize();                                              // 3
-    virtual void PerformClick(HWND hWnd, int x, int y);                   // 4
-    virtual void PlaceInHeader(CRect& rc);                                // 5
-    virtual void DrawSymbol(CDC* pDC, int left, int top, int right, int bottom, COLORREF clr,
-                            BOOL bEnabled) = 0;                           // 6
-    virtual void OnExecute(BOOL bTick);                                   // 7
-
-    void SetButtonRect(int left, int top, int right, int bottom) { m_rcButton.SetRect(left, top, right, bottom); }
-    void DrawButton(CDC* pDC);
-
-    BOOL IsHighlighted() const;
-    BOOL IsManagerActive() const;
-    BOOL IsItemHighlighted() const;
-    BOOL IsHeaderButton() const { return m_pItem == nullptr; }
-    BOOL IsItemSelected() const;
-
-    int GetId() const { return m_nId; }
-    int GetMode() const { return m_nMode; }
-    void SetMode(int nMode) { m_nMode = nMode; }
-    CRect GetRect() const { return m_rcButton; }
-    BOOL IsEnabled() const { return m_bEnabled; }
-    void SetEnabled(BOOL bEnabled) { m_bEnabled = bEnabled; }
-    BOOL IsPressed() const { return m_bPressed; }
-    const CString& GetTooltip() const { return m_strToolTip; }
-    void SetTooltip(const CString& strToolTip) { m_strToolTip = strToolTip; }
-    CQTKTabManager* GetTabManager() const { return m_pManager; }
-    CQTKTabManagerItem* GetItem() const { return m_pItem; }
-
-    // The glyph box: a 16 x 16 (scaled) box centred in the rectangle, painted by the primitive
-    // drawer in the colour.
-    static void DrawSymbolCode(CDC* pDC, int nSymbol, int left, int top, int right, int bottom, COLORREF clr);
-
-protected:
-    int m_nId;
-    int m_nMode;
-    CQTKTabManager* m_pManager;
-    CRect m_rcButton;
-    BOOL m_bEnabled;
-    BOOL m_bPressed;
-    CString m_strToolTip;
-    CQTKTabManagerItem* m_pItem;
-};
-
-// A collection that owns its buttons.
-class CQTKTabManagerNavigateButtons
-{
-public:
-    CQTKTabManagerNavigateButtons() = default;
-    ~CQTKTabManagerNavigateButtons();
-    CQTKTabManagerNavigateButtons(const CQTKTabManagerNavigateButtons&) = delete;
-    CQTKTabManagerNavigateButtons& operator=(const CQTKTabManagerNavigateButtons&) = delete;
-
-    void RemoveAll();
-    void Add(CQTKTabManagerNavigateButton* pButton) { m_arr.Add(pButton); }
-    INT_PTR GetSize() const { return m_arr.GetSize(); }
-    CQTKTabManagerNavigateButton* GetAt(INT_PTR i) const { return m_arr.GetAt(i); }
-    CQTKTabManagerNavigateButton* operator[](INT_PTR i) const { return m_arr.GetAt(i); }
-
-private:
-    CArray<CQTKTabManagerNavigateButton*, CQTKTabManagerNavigateButton*> m_arr;
-};
 
 // ---------------------------------------------------------------------------------------------
 // The minimal observer a paint manager keeps a list of.
@@ -297,6 +208,10 @@ public:
     CRect GetClientRect() const { return m_rcClient; }
     // The 8-colour palette behind the automatic colours.
     static COLORREF AutomaticPaletteColor(int nIndex);
+    // Goes with the strip: code that dispatches messages while it works on the strip asks it.
+    const CQTKLifetimeToken& GetLifetime() const { return m_lifetime; }
+    // Whether the tab is one of the strip's (compares pointers only: the tab may be gone).
+    BOOL HasItem(const CQTKTabManagerItem* pItem) const;
 
 protected:
     friend class CQTKTabManagerNavigateButton;
@@ -304,12 +219,19 @@ protected:
     friend class CQTKTabPaintManager;
     friend class CQTKTabPaintManagerTheme;
 
-    // The loop that TrackClick and TrackReorder share; answers whether the button was released
-    // (as opposed to the loop ending by cancel, Escape, a lost capture or a quit).
-    // With slots (the item rectangles as they stood when a drag began) a mouse move drags the item
-    // to the slot under the point.
-    BOOL RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CArray<CRect, const CRect&>* pSlots, CPoint& ptLast,
-                      BOOL& bInside);
+    // How the loop that TrackClick and TrackReorder share ended.
+    enum TrackEnd
+    {
+        TrackCancelled,   // cancel, Escape, a right button, a lost capture or a quit
+        TrackReleased,    // the left button came up
+        TrackItemGone,    // a dispatched message took the tab out of the strip
+        TrackStripGone,   // a dispatched message deleted the strip: nothing of it may be touched
+    };
+    // The loop that TrackClick and TrackReorder share. With slots (the item rectangles as they
+    // stood when a drag began) a mouse move drags the item to the slot under the point. The
+    // caller holds a reference on the item.
+    TrackEnd RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem, const CArray<CRect, const CRect&>* pSlots,
+                          CPoint& ptLast, BOOL& bInside);
     void RedrawItem(CQTKTabManagerItem* pItem, BOOL bAnimate);
     void MoveItemTowards(CQTKTabManagerItem* pItem, int nTarget);
 
@@ -330,6 +252,9 @@ public:
     CQTKTabManagerRowIndexer* m_pRowIndexer;
     int m_nScrollStep;
     CQTKMarkupContext* m_pMarkupContext;
+
+private:
+    CQTKLifetimeToken m_lifetime;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -384,11 +309,3 @@ public:
     CNavigateButtonTabClose(CQTKTabManager* pManager, int nMode, CQTKTabManagerItem* pItem);
     CSize GetSize() override;
 };
-
-// Symbol codes of the navigate-button glyphs.
-const int QTK_TAB_SYMBOL_CLOSE = 115;
-const int QTK_TAB_SYMBOL_ARROW_HORIZONTAL = 116;  // | 1 mirrored, | 2 disabled
-const int QTK_TAB_SYMBOL_ARROW_UP = 120;
-const int QTK_TAB_SYMBOL_ARROW_DOWN = 121;
-const int QTK_TAB_SYMBOL_ARROW_UP_DISABLED = 122;
-const int QTK_TAB_SYMBOL_ARROW_DOWN_DISABLED = 123;

@@ -1,4 +1,5 @@
-
+// The small buttons of a tab strip: placement, drawing, the press loop, and the four kinds.
+#include "toolkit/tabs_frames/tab_navigate_buttons.h"
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/primitive_symbols.h"
@@ -123,6 +124,12 @@ void CQTKTabManagerNavigateButton::PerformClick(HWND hWnd, int x, int y)
 {
     if (::GetCapture() || !m_bEnabled)
         return;
+    // Every tick and every dispatched message may delete the button (with its tab) or the whole
+    // strip: the loop watches both and touches only what is left.
+    CQTKTabManager* const pManager = m_pManager;
+    const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
+    const CQTKLifetimeToken::CWatch strip = pManager->GetLifetime().Watch();
+    auto bothAlive = [&]() { return self.IsAlive() && strip.IsAlive(); };
     ::SetCapture(hWnd);
     BOOL bResult = FALSE;
     DWORD tick = ::GetTickCount();
@@ -131,20 +138,24 @@ void CQTKTabManagerNavigateButton::PerformClick(HWND hWnd, int x, int y)
     while (running)
     {
         MSG msg;
-        while (!::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        while (bothAlive() && !::PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE))
         {
             DWORD now = ::GetTickCount();
             if (m_bEnabled && now - tick > kPressTickMs)
             {
                 tick = now;
                 OnExecute(TRUE);
+                if (!bothAlive())
+                    break;
             }
             const BOOL bPressed = m_rcButton.PtInRect(pt);
             if (bPressed != m_bPressed)
             {
                 m_bPressed = bPressed;
                 CRect rc = m_rcButton;
-                m_pManager->RedrawControl(&rc, TRUE);
+                pManager->RedrawControl(&rc, TRUE);
+                if (!bothAlive())
+                    break;
             }
             // Sleep until input arrives or the next tick is due, instead of spinning a core while
             // the button is held; a disabled button has no ticks to wait for.
@@ -156,6 +167,8 @@ void CQTKTabManagerNavigateButton::PerformClick(HWND hWnd, int x, int y)
             }
             ::MsgWaitForMultipleObjectsEx(0, nullptr, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
         }
+        if (!bothAlive())
+            break;
         const BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0)
         {
@@ -193,15 +206,26 @@ void CQTKTabManagerNavigateButton::PerformClick(HWND hWnd, int x, int y)
         default:
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
+            if (!bothAlive())
+                running = false;
             break;
         }
     }
     if (::GetCapture() == hWnd)
         ::ReleaseCapture();
+    if (!strip.IsAlive())
+        return;
+    if (!self.IsAlive())
+    {
+        // The button went with its tab: the strip is redrawn without it, and nothing is clicked.
+        pManager->TrackHotItem(hWnd, pt.x, pt.y);
+        pManager->RedrawControl(nullptr, FALSE);
+        return;
+    }
     m_bPressed = FALSE;
-    m_pManager->TrackHotItem(hWnd, pt.x, pt.y);
-    m_pManager->RedrawControl(nullptr, FALSE);
-    if (bResult)
+    pManager->TrackHotItem(hWnd, pt.x, pt.y);
+    pManager->RedrawControl(nullptr, FALSE);
+    if (bResult && bothAlive())
         OnExecute(FALSE);
 }
 

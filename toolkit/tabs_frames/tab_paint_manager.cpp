@@ -11,6 +11,7 @@
 #include "toolkit/tabs_frames/tab_appearance.h"
 #include "toolkit/tabs_frames/tab_color_set.h"
 #include "toolkit/tabs_frames/tab_manager.h"
+#include "toolkit/tabs_frames/tab_manager.h"
 
 namespace
 {
@@ -24,12 +25,6 @@ const UINT kVerticalFormat = DT_NOCLIP | DT_NOPREFIX | DT_SINGLELINE; // 0x920
 BOOL IsVerticalPosition(int position) { return position == 1 || position == 3; }
 
 int ExtentAlong(const CSize& size, BOOL vertical) { return vertical ? size.cy : size.cx; }
-
-// The automatic tab colours: entry n stands for 0x1000000 + n.
-const COLORREF kAutomaticPalette[8] = {
-    RGB(138, 168, 228), RGB(255, 219, 117), RGB(189, 205, 159), RGB(240, 158, 159),
-    RGB(186, 166, 225), RGB(154, 191, 180), RGB(247, 182, 131), RGB(216, 171, 192),
-};
 
 // One row of the appearance factory: the ordinal id and how to make its class.
 struct AppearanceRow
@@ -291,7 +286,8 @@ CFont* CQTKTabPaintManager::GetFont(BOOL bVertical)
 
 COLORREF CQTKTabPaintManager::GetAutomaticColor(int nIndex)
 {
-    return kAutomaticPalette[((nIndex % 8) + 8) % 8];
+    // The strip's palette, with any index wrapped into it.
+    return CQTKTabManager::AutomaticPaletteColor(((nIndex % 8) + 8) % 8);
 }
 
 void CQTKTabPaintManager::InflateRectByPosition(RECT& rect, int left, int top, int right, int bottom, int position)
@@ -377,23 +373,48 @@ void CQTKTabPaintManager::DrawTextMiddleEllipsis(CDC* pDC, CQTKTabManager* pTabM
         return;
     }
     const int space = room - ellipsis;
-    auto split = [&](int n, CString& first, CString& last) {
-        first = strText.Left(n - n / 2);
-        last = strText.Right(n / 2);
-        return MeasureText(pDC, pTabManager, first, lpRect, nFormat) +
-               MeasureText(pDC, pTabManager, last, lpRect, nFormat);
+    // n characters kept: the first n - n / 2 and the last n / 2.
+    auto fitsKeeping = [&](int n) {
+        return MeasureText(pDC, pTabManager, strText.Left(n - n / 2), lpRect, nFormat) +
+                   MeasureText(pDC, pTabManager, strText.Right(n / 2), lpRect, nFormat) <=
+               space;
     };
-    // n stays within 0..length: two measured halves can be narrower than the whole (kerning), so
-    // an unbounded search could grow past the text and never meet the room.
-    int n = full > 0 ? std::min(length, std::max(0, static_cast<int>(static_cast<long long>(space) * length / full)))
-                     : length;
-    CString first, last;
-    int width = split(n, first, last);
-    while (width < space && n < length)
-        width = split(++n, first, last);
-    while (width > space && n > 0)
-        width = split(--n, first, last);
-    m_pAppearance->DrawItemText(pDC, pTabManager, first + dots + last, lpRect, nFormat);
+    // The most characters whose two parts fit beside the dots. Every measure reads parts as long
+    // as what they keep, so the search takes steps that double away from the proportional guess
+    // and then halves the range it found: a few measures where the guess is good, and not one
+    // per character where it is far off (wide ends around a narrow middle). Keeping none always
+    // fits; n stays within the text, since two parts can measure narrower than the whole (kerning).
+    const int guess = full > 0 ? static_cast<int>(std::min<long long>(length, static_cast<long long>(space) * length / full))
+                               : length;
+    int fits = 0, tooMany = length + 1;
+    if (fitsKeeping(guess)) {
+        fits = guess;
+        for (int step = 1; fits + step <= length; step *= 2) {
+            if (!fitsKeeping(fits + step)) {
+                tooMany = fits + step;
+                break;
+            }
+            fits += step;
+        }
+    } else {
+        tooMany = guess;
+        for (int step = 1; tooMany - step > 0; step *= 2) {
+            if (fitsKeeping(tooMany - step)) {
+                fits = tooMany - step;
+                break;
+            }
+            tooMany -= step;
+        }
+    }
+    while (tooMany - fits > 1) {
+        const int n = fits + (tooMany - fits) / 2;
+        if (fitsKeeping(n))
+            fits = n;
+        else
+            tooMany = n;
+    }
+    m_pAppearance->DrawItemText(pDC, pTabManager, strText.Left(fits - fits / 2) + dots + strText.Right(fits / 2),
+                                lpRect, nFormat);
 }
 
 int CQTKTabPaintManager::DrawItemContent(CDC* pDC, CQTKTabManagerItem* pItem, CRect rcItem, BOOL bDraw)

@@ -7,6 +7,8 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -175,12 +177,12 @@ int CQTKPaintManager::ControlRowHeight()
 
 CSize CQTKPaintManager::DrawControlByType(CDC* pDC, CQTKControl* pControl, BOOL bDraw)
 {
-    // The combo-box and edit classes derive from the control as their only base, so the control
-    // pointer is theirs too.
-    if (pControl->GetType() == qtkControlEdit)
-        return DrawControlEdit(pDC, reinterpret_cast<CQTKControlEdit*>(pControl), bDraw);
-    if (pControl->GetType() == qtkControlComboBox)
-        return DrawControlComboBox(pDC, reinterpret_cast<CQTKControlComboBox*>(pControl), bDraw);
+    // The object's class decides, never its "Type": a loaded or changed type must not make a
+    // button be measured as an edit field it does not have.
+    if (CQTKControlEdit* edit = DYNAMIC_DOWNCAST(CQTKControlEdit, pControl))
+        return DrawControlEdit(pDC, edit, bDraw);
+    if (CQTKControlComboBox* combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pControl))
+        return DrawControlComboBox(pDC, combo, bDraw);
     if (BarType(pControl) == qtkBarTypePopup)
         return DrawControlPopupParent(pDC, pControl, bDraw);
     return DrawControlToolBarParent(pDC, pControl, bDraw);

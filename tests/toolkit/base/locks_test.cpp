@@ -238,6 +238,45 @@ TEST(RWCriticalSection, WriterGetsInWhileReadersHandTheLockOnWithoutPause)
     EXPECT_EQ(1, object.m_syncLock.GetNoReadersFlag());
 }
 
+// A reader inside waits for a thread that has not read yet, while a writer waits for the reader: the
+// writer shuts its door on the late thread, so only the door opening again lets the three go on.
+// The late thread must get in soon after the door first opens (the writer gives up a shut door
+// after a quarter of a second), not by the luck of looking at the right moment.
+TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsForIt)
+{
+    CQTKSynchronized object;
+    std::atomic<bool> inside{false}, lateIn{false}, written{false};
+    std::thread reader([&] {
+        object.m_syncLock.LockShared();
+        inside = true;
+        WaitFor([&] { return lateIn.load(); }, 20000);
+        object.m_syncLock.UnlockShared();
+    });
+    ASSERT_TRUE(WaitFor([&] { return inside.load(); }));
+    std::thread writer([&] {
+        WriteLockScope scope(object);
+        written = true;
+    });
+    // The door is shut once the writer holds the inner lock with the reader still inside.
+    ASSERT_TRUE(WaitFor([&] { return object.m_syncLock.GetInnerDepth() == 1; }));
+    const DWORD start = ::GetTickCount();
+    DWORD waited = 0;
+    std::thread late([&] {
+        object.m_syncLock.LockShared();
+        waited = ::GetTickCount() - start;
+        lateIn = true;
+        object.m_syncLock.UnlockShared();
+    });
+    late.join();
+    reader.join();
+    writer.join();
+    EXPECT_LT(waited, 5000u) << "the late reader waited " << waited << " ms at the door";
+    EXPECT_TRUE(written.load());
+    EXPECT_EQ(0, object.m_syncLock.GetReaders());
+    EXPECT_EQ(0, object.m_syncLock.GetDoorWaiters());
+    EXPECT_EQ(0, object.m_syncLock.GetInnerDepth());
+}
+
 TEST(RWCriticalSection, TwoReadersUpgradingTogetherDoNotDeadlock)
 {
     CQTKSynchronized object;

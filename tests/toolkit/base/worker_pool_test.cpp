@@ -127,6 +127,30 @@ TEST(WorkerPoolTest, WorkersAreKeptAcrossLoops)
     EXPECT_EQ(kLoops * (n - 1), cells[n - 1]);
 }
 
+// Workers asleep after a pause are woken only once the calling thread has been busy with a loop for
+// a while; a loop that is long enough must still be shared. Each chunk sleeps, so the calling
+// thread alone would take well over a second: a woken worker has time to join many times over.
+TEST(WorkerPoolTest, ALongLoopAfterAPauseWakesTheSleepingWorkers)
+{
+    if (std::thread::hardware_concurrency() < 2)
+        GTEST_SKIP() << "one processor: the pool has no workers";
+    PoolSettingsScope settings(QTKParallelAlways, 0);
+    QTKParallelFor(64, [](int, int) {});   // the workers exist
+    for (int round = 0; round < 3; ++round)
+    {
+        SCOPED_TRACE(testing::Message() << "round " << round);
+        ::Sleep(200);   // far past the workers' spin: they sleep
+        std::mutex lock;
+        std::set<DWORD> threads;
+        QTKParallelFor(64, [&](int, int) {
+            ::Sleep(20);
+            std::lock_guard<std::mutex> hold(lock);
+            threads.insert(::GetCurrentThreadId());
+        });
+        EXPECT_GT(threads.size(), 1u);
+    }
+}
+
 // A body that throws on any thread: the caller gets the exception once every chunk has ended,
 // and the pool serves the next loop as before.
 TEST(WorkerPoolTest, ExceptionsReachTheCaller)

@@ -416,3 +416,47 @@ TEST_F(TrackingTest, ABarDestroyedWhileTrackingIsForgottenByTheInputManagers)
     EXPECT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
     EXPECT_TRUE(bar->SetTrackingMode(0, TRUE, FALSE));
 }
+
+// Opening a popup may run code that lets the bar go (a handler closing the window that owned it):
+// when that was the bar's last reference, the opening finishes without touching the bar again.
+// Run under WINEDEBUG=warn+heap, where a read of the freed bar faults.
+TEST_F(TrackingTest, ABarReleasedWhileItsPopupOpensIsNotTouchedAfterwards)
+{
+    class DoomedBar : public HostBar
+    {
+    public:
+        explicit DoomedBar(bool* pGone) : m_pGone(pGone) {}
+        ~DoomedBar() override { *m_pGone = true; }
+
+    private:
+        bool* m_pGone;
+    };
+    class ReleasingPopup : public ProbeControl
+    {
+    public:
+        CQTKCommandBar* release = nullptr;
+        BOOL SetPopupOpen(BOOL bOpen) override
+        {
+            ProbeControl::SetPopupOpen(bOpen);
+            if (bOpen && release) {
+                CQTKCommandBar* bar = release;
+                release = nullptr;
+                bar->InternalRelease();
+            }
+            return TRUE;
+        }
+    };
+    bool gone = false;
+    DoomedBar* doomed = new DoomedBar(&gone);
+    ASSERT_TRUE(doomed->CreateChild(&owner, CRect(0, 50, 400, 90)));
+    ReleasingPopup* popup = new ReleasingPopup;
+    popup->Type = qtkControlPopup;
+    popup->Caption = L"&Menu";
+    popup->Rect = CRect(0, 0, 60, 22);
+    doomed->GetControls()->AppendControl(popup);
+    popup->release = doomed;   // the test's only reference goes with the opening
+    EXPECT_TRUE(doomed->SetPopupIndex(0, TRUE));
+    EXPECT_TRUE(gone);
+    PumpMessages();
+    EXPECT_EQ(0, QTKThreadMouseManager()->TrackedBarCount());
+}

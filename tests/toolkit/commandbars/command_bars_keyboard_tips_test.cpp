@@ -11,6 +11,7 @@
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
 
 using namespace bar_host;
@@ -283,6 +284,130 @@ TEST_F(ManagerKeyboardTips, SameMnemonicTwiceSelectsInTurnWithoutExecuting)
     options.KeyboardMode = 2;
     EXPECT_FALSE(manager.ProcessMnemonic('O'));
     bar->SetTrackingMode(0, TRUE, FALSE);
+}
+
+namespace
+{
+// Thrown by a control that a mnemonic search has looked at far more often than any search over
+// these bars can need: the search is running in circles.
+struct RunawaySearch
+{
+};
+
+class CountedButton : public CQTKControlButton
+{
+public:
+    BOOL IsCaptionVisible() const override
+    {
+        if (++s_visits > 10000)
+            throw RunawaySearch();
+        return CQTKControlButton::IsCaptionVisible();
+    }
+    static int s_visits;
+};
+int CountedButton::s_visits = 0;
+
+CQTKControl* AddCounted(CQTKCommandBar* target, const wchar_t* caption)
+{
+    CQTKControl* control = target->GetControls()->InsertWithId(new CountedButton, 0x7300 + target->ControlCount());
+    control->AssignCaption(caption);
+    // The owner handles none of these commands: an update pass would disable them.
+    control->Flags |= qtkFlagManualUpdate;
+    return control;
+}
+} // namespace
+
+// With the keyboard mode that searches every bar, a search that starts in a tracking bar the walk
+// over the visible bars never comes back to (hidden, outside the manager's list, or empty) still
+// ends: it finds the control that answers the key, or nothing.
+TEST_F(ManagerKeyboardTips, MnemonicSearchesFromABarTheWalkNeverReturnsToEnd)
+{
+    manager.Bars.Add(bar);
+    bar->InternalAddRef();
+    CQTKControl* gamma = AddCounted(bar, L"&Gamma");
+    AddCounted(bar, L"&Delta");
+    CQTKControl* omega = AddCounted(bar, L"Omega");
+    bar->LayOutAsToolbar(460);
+    HostBar* tools = new HostBar;
+    tools->CommandBars = &manager;
+    ASSERT_TRUE(tools->CreateChild(&owner, CRect(0, 40, 460, 70)));
+    manager.Bars.Add(tools);
+    CQTKControl* theta = AddCounted(tools, L"&Theta");
+    tools->LayOutAsToolbar(460);
+
+    HostBar* hidden = new HostBar;
+    hidden->CommandBars = &manager;
+    ASSERT_TRUE(hidden->CreateChild(&owner, CRect(0, 80, 460, 110)));
+    manager.Bars.Add(hidden);
+    CQTKControl* alpha = AddCounted(hidden, L"&Alpha");
+    AddCounted(hidden, L"&Beta");
+    hidden->LayOutAsToolbar(460);
+    hidden->ShowWindow(SW_HIDE);
+    hidden->TrackingMode = 1;
+    BarHolder foreign;   // tracking, but not one of the manager's bars
+    foreign->CommandBars = &manager;
+    ASSERT_TRUE(foreign->CreateChild(&owner, CRect(0, 120, 460, 150)));
+    CQTKControl* epsilon = AddCounted(foreign.bar, L"&Epsilon");
+    foreign->LayOutAsToolbar(460);
+    foreign->TrackingMode = 1;
+    BarHolder empty;
+    empty->CommandBars = &manager;
+    ASSERT_TRUE(empty->CreateChild(&owner, CRect(0, 160, 460, 190)));
+    empty->TrackingMode = 1;
+
+    struct Row
+    {
+        const char* start;
+        CQTKCommandBar* bar;
+        int mode;
+        UINT key;
+        CQTKControl* expected;
+    } rows[] = {
+        {"hidden", hidden, 0x1, 'G', gamma},   {"hidden", hidden, 0x1, 'T', theta},
+        {"hidden", hidden, 0x1, 'O', omega},   {"hidden", hidden, 0x5, 'O', nullptr},
+        {"hidden", hidden, 0x1, 'Z', nullptr}, {"hidden", hidden, 0x5, 'Z', nullptr},
+        {"hidden", hidden, 0x4, 'A', alpha},   {"hidden", hidden, 0x4, 'G', nullptr},
+        {"foreign", foreign.bar, 0x1, 'T', theta}, {"foreign", foreign.bar, 0x1, 'Z', nullptr},
+        {"foreign", foreign.bar, 0x5, 'E', epsilon}, {"empty", empty.bar, 0x1, 'G', gamma},
+        {"empty", empty.bar, 0x5, 'Z', nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.start << " bar, mode " << row.mode << ", key " << char(row.key));
+        options.KeyboardMode = row.mode;
+        CountedButton::s_visits = 0;
+        BOOL ambiguous = TRUE;
+        CQTKControl* found = nullptr;
+        try {
+            found = manager.FindMnemonicControl(row.bar, row.key, ambiguous);
+        } catch (const RunawaySearch&) {
+            ADD_FAILURE() << "the search never ended";
+            continue;
+        }
+        EXPECT_EQ(row.expected, found);
+        EXPECT_FALSE(ambiguous) << "each key matches one control at most";
+    }
+
+    // Through the manager: the hidden bar is the tracking one; the key that matches runs Theta.
+    for (int mode : {0x1, 0x5}) {
+        options.KeyboardMode = mode;
+        CountedButton::s_visits = 0;
+        hidden->TrackingMode = 1;
+        owner.Forget();
+        try {
+            EXPECT_FALSE(manager.ProcessMnemonic('Z')) << "mode " << mode;
+            EXPECT_TRUE(manager.ProcessMnemonic('T')) << "mode " << mode;
+        } catch (const RunawaySearch&) {
+            ADD_FAILURE() << "the search never ended, mode " << mode;
+        }
+        PumpMessages();
+        const std::vector<Received> commands = owner.Of(WM_COMMAND);
+        ASSERT_EQ(1u, commands.size()) << "mode " << mode;
+        EXPECT_EQ(theta->GetID(), (int)LOWORD(commands[0].wParam));
+        tools->SetTrackingMode(0, TRUE, FALSE);
+    }
+    hidden->TrackingMode = 0;
+    foreign->TrackingMode = 0;
+    empty->TrackingMode = 0;
 }
 
 TEST_F(ManagerKeyboardTips, LookupsAnswerNullOrMinusOneOutsideTheBars)

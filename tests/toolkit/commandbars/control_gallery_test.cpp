@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -170,8 +171,9 @@ TEST_F(GalleryTest, TheAutomaticScrollBarReservesAStripOnlyWhenTheContentIsTalle
     AddItems(9);   // four rows: 160 px in 120
     const int scrollWidth = gallery->ResolvePaintManager()->GetScrollBarPaintManager()->m_cxVScroll;
     ASSERT_GT(scrollWidth, 0);
-    EXPECT_TRUE(gallery->ShowScrollBar);
+    // The items are laid out again when next needed; the area is such a need.
     EXPECT_EQ(125 - scrollWidth, gallery->GetItemsRect().Width());
+    EXPECT_TRUE(gallery->ShowScrollBar);
     gallery->GetScrollBarRect(&strip);
     EXPECT_EQ(CRect(125 - scrollWidth, 0, 125, 120), strip);
 }
@@ -462,6 +464,82 @@ TEST_F(GalleryTest, ACheckedItemShowsTheFamilysCheckedFrame)
         EXPECT_EQ(expected.At(p.x, p.y), drawn.At(p.x, p.y)) << "at " << p.x << "," << p.y;
     EXPECT_NE(drawn.At(checked.left, checked.top + 20), drawn.At(plain.left, plain.top + 20))
         << "the unchecked neighbour must not wear the frame";
+}
+
+// Every road by which the items a gallery shows can go away or be replaced. Afterwards the
+// gallery's positions must name exactly the items it now shows, and Enter, a hit test and a paint
+// must touch none of the old items (under WINEDEBUG=warn+heap a freed item faults).
+TEST_F(GalleryTest, ItemsThatGoOrAreReplacedAreForgottenOnEveryRoad)
+{
+    struct Road
+    {
+        const char* name;
+        int itemsAfter;
+        std::function<void()> run;
+    } roads[] = {
+        {"the action swaps in a smaller collection", 3,
+         [this] {
+             CQTKControlGalleryItems* other = new CQTKControlGalleryItems;
+             other->ItemSize = CSize(40, 40);
+             for (int i = 0; i < 3; ++i)
+                 other->AddItem(100 + i, L"Other");
+             action->SetGalleryItems(other);   // the old collection's last reference goes
+             other->InternalRelease();
+         }},
+        {"the action drops its collection", 0, [this] { action->SetGalleryItems(nullptr); }},
+        {"the collection is emptied", 0, [this] { items->RemoveAll(); }},
+        {"the gallery leaves the action, which then drops the items", 0,
+         [this] {
+             gallery->SetAction(nullptr);
+             action->SetGalleryItems(nullptr);
+         }},
+        {"the gallery moves to another action and the first drops the items", 2,
+         [this] {
+             CQTKControlAction* second = actions.AddAction(kGalleryId + 1, new CQTKControlAction(&actions));
+             CQTKControlGalleryItems* other = new CQTKControlGalleryItems;
+             other->ItemSize = CSize(40, 40);
+             other->AddItem(200, L"A");
+             other->AddItem(201, L"B");
+             second->SetGalleryItems(other);
+             other->InternalRelease();
+             gallery->SetAction(second);
+             action->SetGalleryItems(nullptr);
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        if (!items) {
+            items = new CQTKControlGalleryItems;
+            items->ItemSize = CSize(40, 40);
+            action->SetGalleryItems(items);
+            items->InternalRelease();
+        }
+        gallery->SetAction(action);
+        AddItems(9);
+        gallery->SetRect(CRect(0, 0, 125, 120));
+        const CPoint first = CentreOf(0);
+        gallery->SetHotItem(4);
+        ASSERT_EQ(9, gallery->GetPositionCount());
+
+        road.run();
+        items = DYNAMIC_DOWNCAST(CQTKControlGalleryItems, action->GetGalleryItems());
+
+        CQTKControlGalleryItems* shown = gallery->GetItems();
+        EXPECT_EQ(road.itemsAfter, shown ? shown->GalleryItemsCount() : 0);
+        ASSERT_EQ(road.itemsAfter, gallery->GetPositionCount());
+        for (int i = 0; i < gallery->GetPositionCount(); ++i)
+            EXPECT_EQ(shown->GetItem(i), gallery->GetPosition(i).pItem) << "position " << i;
+        EXPECT_EQ(-1, gallery->GetHotItem());
+        gallery->Execute();
+        const int hit = gallery->HitTestItem(first);
+        EXPECT_EQ(road.itemsAfter > 0 ? 0 : -1, hit);
+        Canvas canvas(400, 300);
+        gallery->Draw(&canvas.dc);
+        ::RedrawWindow(bar->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+        PumpMessages();
+        if (items)
+            items->RemoveAll();
+    }
 }
 
 class GalleryScreens : public ::testing::TestWithParam<int>

@@ -514,6 +514,134 @@ TEST(RecentFiles, TheApplicationsListIsReadWhenThereIsOne)
     bar->InternalRelease();
 }
 
+// The list makes at most the sixteen recent-file commands: the ids after them are the edit
+// commands (a nineteenth entry would run Copy). Laying out again takes away only the entries the
+// list made, so the application's own commands placed after it stay, whatever their ids; a
+// shorter list that replaces a longer one leaves none of the old entries behind.
+TEST(RecentFiles, AtMostSixteenEntriesAndOnlyTheListsOwnAreTakenAwayAgain)
+{
+    EnsureToolkitServices();
+    CRecentFileList list(QTK_ID_FILE_MRU_FIRST, L"Recent File List", L"File%d", 24);
+    for (int i = 0; i < 24; ++i) {
+        wchar_t path[64];
+        swprintf(path, 64, L"C:\\Plans\\plan%02d.layout", i);
+        list.Add(path);
+    }
+    CQTKCommandBar* bar = new CQTKCommandBar();
+    TestRecentFiles* placeholder = new TestRecentFiles();
+    bar->GetControls()->InsertWithId(placeholder, QTK_ID_FILE_MRU_FIRST);
+    placeholder->list = &list;
+    const int copyId = QTK_ID_FILE_MRU_FIRST + 18;
+    bar->GetControls()->Add(qtkControlButton, copyId);
+    bar->GetControls()->Add(qtkControlButton, QTK_ID_FILE_MRU_FIRST + 3);
+
+    for (int layout = 0; layout < 2; ++layout) {
+        SCOPED_TRACE(layout);
+        placeholder->OnCalcDynamicSize(0);
+        ASSERT_EQ(1 + 16 + 2, bar->ControlCount());
+        for (int i = 0; i < 16; ++i) {
+            CQTKControl* entry = bar->ControlAt(1 + i);
+            EXPECT_EQ(QTK_ID_FILE_MRU_FIRST + i, entry->GetID()) << i;
+            EXPECT_TRUE(entry->Temporary) << i;
+            EXPECT_EQ(list[i], entry->Parameter) << i;
+        }
+        EXPECT_EQ(copyId, bar->ControlAt(17)->GetID());
+        EXPECT_FALSE(bar->ControlAt(17)->Temporary);
+        EXPECT_EQ(QTK_ID_FILE_MRU_FIRST + 3, bar->ControlAt(18)->GetID());
+        EXPECT_FALSE(bar->ControlAt(18)->Temporary);
+    }
+
+    CRecentFileList shorter(QTK_ID_FILE_MRU_FIRST, L"Recent File List", L"File%d", 4);
+    shorter.Add(L"C:\\Plans\\only.layout");
+    placeholder->list = &shorter;
+    placeholder->OnCalcDynamicSize(0);
+    ASSERT_EQ(1 + 1 + 2, bar->ControlCount());
+    EXPECT_EQ(CString(L"C:\\Plans\\only.layout"), bar->ControlAt(1)->Parameter);
+    EXPECT_EQ(copyId, bar->ControlAt(2)->GetID());
+    // Without a list the entries of the earlier one go too: they would name files no longer listed.
+    placeholder->list = nullptr;
+    placeholder->OnCalcDynamicSize(0);
+    EXPECT_EQ(1 + 2, bar->ControlCount());
+    bar->InternalRelease();
+}
+
+namespace
+{
+// Thrown by a collection asked again and again to remove a control it refuses to let go.
+struct RunawayRemoval
+{
+};
+
+class RefusingControls : public CQTKControls
+{
+public:
+    BOOL OnControlRemoving(CQTKControl* pControl) override
+    {
+        if (!refuse)
+            return CQTKControls::OnControlRemoving(pControl);
+        if (++refusals > 1000)
+            throw RunawayRemoval();
+        return TRUE;
+    }
+    BOOL refuse = FALSE;
+    int refusals = 0;
+};
+} // namespace
+
+// A collection may refuse to let a control go. Each placeholder takes away what its previous
+// layout generated; when the collection refuses, the placeholder stops asking.
+TEST(ListPlaceholders, PlaceholdersStopAtTheFirstRemovalTheCollectionRefuses)
+{
+    EnsureToolkitServices();
+    CRecentFileList list(QTK_ID_FILE_MRU_FIRST, L"Recent File List", L"File%d", 4);
+    list.Add(L"C:\\Plans\\a.layout");
+    list.Add(L"C:\\Plans\\b.layout");
+    struct Row
+    {
+        const char* name;
+        std::function<CQTKControl*()> make;            // the placeholder
+        std::function<void(CQTKControls*)> generated;   // what an earlier layout left after it
+    } rows[] = {
+        {"toolbar list", [] { return new CQTKControlToolbars(); },
+         [](CQTKControls* c) { c->Add(qtkControlButton, 1234, L"CQTKControlToolbar", -1, TRUE); }},
+        {"window list", [] { return new CQTKControlWindowList(); },
+         [](CQTKControls* c) { c->Add(qtkControlButton, CQTKControlWindowList::FirstMdiChildId, L"", -1, TRUE); }},
+        {"workspace actions", [] { return new CQTKControlWorkspaceActions(); },
+         [](CQTKControls* c) { c->Add(qtkControlButton, 9155, L"", -1, TRUE); }},
+        {"recent files",
+         [&list] {
+             TestRecentFiles* placeholder = new TestRecentFiles();
+             placeholder->list = &list;
+             return placeholder;
+         },
+         [](CQTKControls* c) { c->ControlAt(0)->OnCalcDynamicSize(0); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKCommandBar* bar = new CQTKCommandBar();
+        RefusingControls* controls = new RefusingControls();
+        controls->SetParentBar(bar);
+        CQTKControl* placeholder = row.make();
+        controls->AppendControl(placeholder);
+        row.generated(controls);
+        const int count = controls->GetCount();
+        ASSERT_GT(count, 1);
+        controls->refuse = TRUE;
+        try {
+            placeholder->OnCalcDynamicSize(0);
+        } catch (const RunawayRemoval&) {
+            ADD_FAILURE() << "the placeholder kept asking";
+        }
+        EXPECT_GE(controls->refusals, 1) << "the earlier entries must have been asked to go";
+        EXPECT_GE(controls->GetCount(), count);
+        controls->refuse = FALSE;
+        controls->RemoveAllControls();
+        controls->SetParentBar(nullptr);
+        controls->InternalRelease();
+        bar->InternalRelease();
+    }
+}
+
 TEST(ListPlaceholders, TravelThroughBothStoresAsTheirClassesWithoutTheirEntries)
 {
     EnsureToolkitServices();

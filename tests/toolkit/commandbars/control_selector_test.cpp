@@ -7,6 +7,7 @@
 #include "tests/common/named_store.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "toolkit/base/color_manager.h"
 #include "toolkit/commandbars/command_bar_save_list.h"
 #include "toolkit/commandbars/control_selector.h"
 #include "toolkit/commandbars/controls.h"
@@ -120,4 +121,43 @@ TEST_F(SelectorTest, GridKeysPersistAndCopy)
     EXPECT_EQ(CSize(8, 9), static_cast<CQTKControlSelector*>(clone)->ItemsMax);
     clone->InternalRelease();
     loaded->InternalRelease();
+}
+
+// A grid far larger than its bar's window (possible in memory; loading holds grids to what a
+// screen shows) paints only the cells inside the paint area, and cells of a size no screen holds
+// are measured without overflowing.
+TEST_F(SelectorTest, APaintDrawsOnlyTheCellsInsideThePaintAreaAndHugeCellsDoNotOverflow)
+{
+    class CellCounter : public CQTKControlSelector
+    {
+    public:
+        void DrawItem(CDC*, CRect, COLORREF) override { ++cells; }
+        int cells = 0;
+    };
+    CellCounter* huge = new CellCounter();
+    huge->ItemSize = CSize(20, 20);
+    bar->GetControls()->InsertWithId(huge, 301);
+    huge->Grid = CSize(400, 400);
+    huge->SetRect(CRect(0, 0, 8000, 8000));
+    DibCanvas canvas(200, 100, RGB(1, 2, 3));
+    CDC dc;
+    dc.Attach(canvas.dc());
+    huge->Draw(&dc);
+    // Ten by five cells fill the canvas; the row and column cut at its edges may be drawn too.
+    EXPECT_GE(huge->cells, 10 * 5);
+    EXPECT_LE(huge->cells, 11 * 6);
+    EXPECT_EQ(GetIndexedColor(COLOR_WINDOW), canvas.At(190, 90)) << "the last visible cell is painted";
+
+    huge->ItemSize = CSize(2000000000, 2000000000);
+    huge->Grid = CSize(3, 3);
+    const CSize size = huge->MeasureSize(nullptr);
+    EXPECT_GE(size.cx, 0);
+    EXPECT_LE(size.cx, QTK_PERSIST_MAX_EXTENT);
+    EXPECT_GE(size.cy, 0);
+    EXPECT_LE(size.cy, QTK_PERSIST_MAX_EXTENT);
+    EXPECT_EQ(CSize(1, 1), huge->HighlightAt(CPoint(5, 5)));
+    huge->cells = 0;
+    huge->Draw(&dc);
+    EXPECT_EQ(1, huge->cells) << "one cell covers the whole canvas";
+    dc.Detach();
 }

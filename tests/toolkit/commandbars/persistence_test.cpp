@@ -829,7 +829,9 @@ TEST_F(PersistenceTest, TruncatedAndCorruptedArchivesFailCleanly)
     EXPECT_GT(failed, 0);
 }
 
-TEST_F(PersistenceTest, NegativeAndHugeSizesLoadAsStoredWithoutHarm)
+// Stored sizes are held to what a screen shows: tampered ones cannot overflow a layout's sums
+// (the hostile-layout table lays such data out and paints it).
+TEST_F(PersistenceTest, NegativeAndHugeSizesLoadClampedToWhatAScreenHolds)
 {
     auto values = std::make_shared<Values>();
     (*values)[L"S\\MRUWidth"] = L"-2147483648";
@@ -839,11 +841,17 @@ TEST_F(PersistenceTest, NegativeAndHugeSizesLoadAsStoredWithoutHarm)
     (*values)[L"S\\Controls\\Control0\\Class"] = L"CQTKControlButton";
     (*values)[L"S\\Controls\\Control0\\Width"] = L"-100";
     (*values)[L"S\\Controls\\Control0\\Height"] = L"2147483647";
+    (*values)[L"S\\Controls\\Control0\\IconSize"] = L"40000,16";
     CQTKToolBar* bar = new CQTKToolBar();
     CommandBarsExchangeParam param;
     EXPECT_EQ(-1, LoadKeyed(values, [&](CQTKPropExchange* px) { WithParam(px, param, [&] { bar->DoPropExchange(px); }); }));
     ASSERT_EQ(1, bar->ControlCount());
-    EXPECT_EQ(CSize(-5, INT_MAX), bar->IconSize);
+    EXPECT_EQ(0, bar->MRUWidth);
+    EXPECT_EQ(CSize(0, QTK_PERSIST_MAX_EXTENT), bar->IconSize);
+    EXPECT_EQ(CSize(0, 0), bar->ButtonSize);
+    EXPECT_EQ(0, bar->ControlAt(0)->Width);
+    EXPECT_EQ(QTK_PERSIST_MAX_EXTENT, bar->ControlAt(0)->Height);
+    EXPECT_EQ(CSize(QTK_PERSIST_MAX_EXTENT, 16), bar->ControlAt(0)->IconSize);
     bar->InternalRelease();
 }
 
@@ -1025,10 +1033,14 @@ TEST_F(PersistenceTest, GalleryAndProgressKeysRoundTripThroughBothStores)
     progress->m_nMin = 5;
     progress->m_nMax = 50;
     progress->m_nPos = 20;
+    // Each control in a section of its own, as in a collection: a keyed store would otherwise
+    // give the gallery the progress control's type, which loading refuses.
     auto save = [&](CQTKPropExchange* px) {
         WithParam(px, param, [&] {
-            gallery->DoPropExchange(px);
-            progress->DoPropExchange(px);
+            CQTKPropExchangeSection galleryPart(px->GetSection(L"Gallery"));
+            gallery->DoPropExchange(galleryPart.Get());
+            CQTKPropExchangeSection progressPart(px->GetSection(L"Progress"));
+            progress->DoPropExchange(progressPart.Get());
         });
     };
     std::vector<BYTE> bytes = SaveArchive(save);
@@ -1040,9 +1052,12 @@ TEST_F(PersistenceTest, GalleryAndProgressKeysRoundTripThroughBothStores)
         CQTKControlProgress* p = new CQTKControlProgress();
         auto load = [&](CQTKPropExchange* px) {
             WithParam(px, param, [&] {
-                g->DoPropExchange(px);
-                if (store != 2)
-                    p->DoPropExchange(px);
+                CQTKPropExchangeSection galleryPart(px->GetSection(L"Gallery"));
+                g->DoPropExchange(galleryPart.Get());
+                if (store != 2) {
+                    CQTKPropExchangeSection progressPart(px->GetSection(L"Progress"));
+                    p->DoPropExchange(progressPart.Get());
+                }
             });
         };
         // Store 2 reads the keyed values under schema 23, before the resize setting existed.

@@ -81,3 +81,41 @@ TEST(MarkupThemePartTest, LoadingFromAZippedTheme)
     // Closing what never opened just reports the bad handle.
     EXPECT_EQ(ZIP_E_ARGS, CloseZipArchive(OpenZipFromMemory("not a zip", 9, nullptr)));
 }
+
+// A part's bytes are read in the encoding the part itself gives: its byte-order mark, else its
+// declaration, else UTF-8; the thread's code page never decides. Broken or unknown declarations
+// read as UTF-8, and nothing is read past the bytes given.
+TEST(MarkupThemePartTest, APartsTextIsDecodedAsThePartSays)
+{
+    struct Case
+    {
+        const char* name;
+        std::string bytes;
+        std::wstring text;
+    } cases[] = {
+        {"UTF-8 without a declaration", "<a t='\xC3\xA9\xE2\x82\xAC'/>", L"<a t='\u00e9\u20ac'/>"},
+        {"UTF-8 declared", "<?xml version='1.0' encoding=\"UTF-8\"?><a t='\xC3\xA9'/>",
+         L"<?xml version='1.0' encoding=\"UTF-8\"?><a t='\u00e9'/>"},
+        {"UTF-8 with its mark", "\xEF\xBB\xBF<a t='\xC3\xA9'/>", L"<a t='\u00e9'/>"},
+        {"windows-1252 declared", "<?xml version='1.0' encoding='windows-1252'?><a t='\xE9\x80'/>",
+         L"<?xml version='1.0' encoding='windows-1252'?><a t='\u00e9\u20ac'/>"},
+        {"latin-1 declared in capitals", "<?xml encoding='ISO-8859-1'?><a t='\xE9'/>",
+         L"<?xml encoding='ISO-8859-1'?><a t='\u00e9'/>"},
+        {"UTF-16 little end first, marked", std::string("\xFF\xFE<\0a\0\xE9\0", 8), L"<a\u00e9"},
+        {"UTF-16 big end first, marked", std::string("\xFE\xFF\0<\0a\0\xE9", 8), L"<a\u00e9"},
+        {"UTF-16 without a mark", std::string("<\0a\0", 4), L"<a"},
+        {"UTF-16 with an odd last byte", std::string("\xFF\xFE<\0a\0X", 7), L"<a"},
+        {"an unknown encoding reads as UTF-8", "<?xml encoding='x-unknown'?>\xC3\xA9",
+         L"<?xml encoding='x-unknown'?>\u00e9"},
+        {"a code page that does not exist", "<?xml encoding='cp99999'?>\xC3\xA9", L"<?xml encoding='cp99999'?>\u00e9"},
+        {"a declaration without its closing quote", "<?xml encoding='windows-1252", L"<?xml encoding='windows-1252"},
+        {"nothing", "", L""},
+        {"only a mark", "\xEF\xBB\xBF", L""},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.text, QTKDecodeMarkupPartText(c.bytes.data(), c.bytes.size()));
+    }
+    EXPECT_EQ(L"", QTKDecodeMarkupPartText(nullptr, 4));
+}

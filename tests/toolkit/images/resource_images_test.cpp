@@ -340,19 +340,60 @@ TEST(ResourceImageDrawingTest, ARepeatedDrawingPaintsExactlyWhatTheSlicesPaint)
             EXPECT_EQ(0, differing) << (round == 0 ? "first drawing" : "drawn again from the copy");
         }
     }
-    // Margins wider than the part: the middle column has no source and keeps what was there, in
-    // every drawing.
-    const RECT narrow = {0, 0, 10, 22};
-    const RECT wide = {5, 0, 7, 0};
-    for (int round = 0; round < 2; ++round)
-    {
-        DibCanvas canvas(40, 22, RGB(9, 9, 9));
-        const RECT d = {0, 0, 40, 22};
-        image->DrawImage(CDC::FromHandle(canvas.dc()), d, narrow, wide);
-        EXPECT_EQ(RGB(9, 9, 9), canvas.At(20, 10)) << "round " << round;
-        EXPECT_EQ(RGB(200, 10, 0), canvas.At(0, 10)) << "round " << round;
-    }
     image->InternalRelease();
+}
+
+// Side margins wider than the part (a 6-pixel picture drawn with margins of 8 and 8, a part of 10
+// with 5 and 7): the margins share the part's width in their proportion, so the whole destination
+// shows the part's own columns, stretched, and nothing from beyond its right edge, where the shared
+// cache still holds the picture drawn before.
+TEST(ResourceImageDrawingTest, SideMarginsWiderThanThePartShareItsWidth)
+{
+    EnsureToolkitServices();
+    CQTKResourceImages owner;
+    CQTKResourceImage* before = MakeImage(&owner, 22, 22, FALSE);
+    struct Case
+    {
+        const char* name;
+        int width;       // of the picture
+        RECT part;       // drawn from it
+        RECT margins;
+    } cases[] = {
+        {"a picture narrower than its margins", 6, {0, 0, 6, 22}, {8, 0, 8, 0}},
+        {"a part narrower than its margins", 22, {0, 0, 10, 22}, {5, 0, 7, 0}},
+        {"with top and bottom margins too", 6, {0, 0, 6, 22}, {8, 3, 8, 3}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CQTKResourceImage* image = MakeImage(&owner, c.width, 22, FALSE);
+        // Red 90 instead of 200: a pixel of the picture drawn before shows by its red.
+        uint32_t* px = reinterpret_cast<uint32_t*>(image->m_pBits);
+        for (int i = 0; i < c.width * 22; ++i)
+            px[i] = (px[i] & 0xFF00FFFFu) | (90u << 16);
+        for (int round = 0; round < 2; ++round)
+        {
+            DibCanvas primer(22, 22, RGB(9, 9, 9));
+            before->DrawImage(CDC::FromHandle(primer.dc()), RECT{0, 0, 22, 22}, RECT{0, 0, 22, 22}, RECT{0, 0, 0, 0});
+            DibCanvas canvas(40, 22, RGB(9, 9, 9));
+            image->DrawImage(CDC::FromHandle(canvas.dc()), RECT{0, 0, 40, 22}, c.part, c.margins);
+            int foreign = 0, undrawn = 0;
+            for (int y = 0; y < 22; ++y)
+                for (int x = 0; x < 40; ++x)
+                {
+                    const COLORREF at = canvas.At(x, y);
+                    undrawn += at == RGB(9, 9, 9);
+                    foreign += at != RGB(9, 9, 9) && (GetRValue(at) != 90 || GetBValue(at) >= c.part.right);
+                }
+            EXPECT_EQ(0, undrawn) << "round " << round;
+            EXPECT_EQ(0, foreign) << "round " << round;
+            // The left edge shows the part's first column, the right edge its last one.
+            EXPECT_EQ(0, GetBValue(canvas.At(0, 10))) << "round " << round;
+            EXPECT_EQ(c.part.right - 1, GetBValue(canvas.At(39, 10))) << "round " << round;
+        }
+        image->InternalRelease();
+    }
+    before->InternalRelease();
 }
 
 TEST(ResourceImageDrawingTest, WideStripUsesACacheOfItsOwnSize)
@@ -406,12 +447,21 @@ TEST(ResourceImageDrawingTest, TransparentColourPaths)
     uint32_t* px = reinterpret_cast<uint32_t*>(image->m_pBits);
     px[0] = Bgra(255, 0, 255, 0);  // bottom-left pixel magenta
     RECT d = {0, 0, 4, 4}, s = {0, 0, 4, 4}, none = {0, 0, 0, 0};
+    // Drawn again over another background and then with another key: a kept keyed copy must show
+    // each background through the key's pixels, and a copy made for one key never serves another.
     for (DWORD flags : {0u, 1u})
     {
-        DibCanvas canvas(4, 4, RGB(0, 128, 0));
-        image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(255, 0, 255), flags);
-        EXPECT_EQ(RGB(0, 128, 0), canvas.At(0, 3)) << "magenta is transparent, flags " << flags;
-        EXPECT_EQ(RGB(200, 0, 1), canvas.At(1, 0)) << flags;
+        for (COLORREF background : {RGB(0, 128, 0), RGB(0, 0, 160), RGB(0, 128, 0)})
+        {
+            DibCanvas canvas(4, 4, background);
+            image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(255, 0, 255), flags);
+            EXPECT_EQ(background, canvas.At(0, 3)) << "magenta is transparent, flags " << flags;
+            EXPECT_EQ(RGB(200, 0, 1), canvas.At(1, 0)) << flags;
+        }
+        DibCanvas canvas(4, 4, RGB(0, 0, 160));
+        image->DrawImage(CDC::FromHandle(canvas.dc()), d, s, none, RGB(200, 0, 1), flags);
+        EXPECT_EQ(RGB(255, 0, 255), canvas.At(0, 3)) << "another key, flags " << flags;
+        EXPECT_EQ(RGB(0, 0, 160), canvas.At(1, 0)) << flags;
     }
     image->InternalRelease();
 }

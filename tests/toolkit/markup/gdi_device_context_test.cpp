@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include "markup_test_support.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/markup/core/device_context.h"
 
@@ -363,6 +364,67 @@ TEST(GdiDeviceContext, TextMeasuredThroughAnotherDCAdvancesPastEveryBreak)
         // The last glyph's ink ends a few pixels short of its cell at most.
         EXPECT_LE(right, 10 + whole.cx);
         EXPECT_GE(right, 10 + whole.cx - 6);
+    }
+    ::DeleteDC(attribute);
+}
+
+// Measured and drawn with the same metrics: text drawn on one DC and through an attribute DC of
+// the same font ends at the same place, at the end of the extent measured (its last glyph's ink a
+// few pixels short of it at most), however long the text and whatever the font.
+TEST(GdiDeviceContext, TextThroughAnAttributeDCEndsWhereTheOneDCTextEnds)
+{
+    const LPCWSTR text = L"The quick brown fox jumps over the lazy dog, 0123456789 times; WAVE Tty lllll iiiii";
+    const int length = static_cast<int>(wcslen(text));
+    struct Font
+    {
+        const char* name;
+        int height;
+        int weight;
+        BOOL italic;
+    };
+    const Font fonts[] = {
+        {"Tahoma", -11, FW_NORMAL, FALSE},
+        {"Tahoma", -15, FW_NORMAL, FALSE},
+        {"Tahoma", -17, FW_BOLD, FALSE},
+        {"Tahoma", -13, FW_NORMAL, TRUE},
+    };
+    // Wide enough for the longest measure of these fonts: text cut at the canvas edge would end short.
+    const int kWidth = 1000;
+    HDC attribute = ::CreateCompatibleDC(nullptr);
+    ASSERT_NE(attribute, nullptr);
+    for (const Font& f : fonts)
+    {
+        SCOPED_TRACE(testing::Message() << f.name << " " << f.height << " weight " << f.weight << " italic " << f.italic);
+        HFONT font = ::CreateFontW(f.height, 0, 0, 0, f.weight, f.italic, FALSE, FALSE, DEFAULT_CHARSET,
+                                   OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, ANTIALIASED_QUALITY, DEFAULT_PITCH, L"Tahoma");
+        ASSERT_NE(font, nullptr);
+        int right[2] = {-1, -1};
+        SIZE measured = {};
+        for (int two = 0; two < 2; ++two)
+        {
+            DibCanvas canvas(kWidth, 40, White);
+            CQTKMarkupDeviceContext dc(canvas.dc(), two ? attribute : nullptr);
+            ::SetBkMode(canvas.dc(), TRANSPARENT);
+            dc.SetFont(font);
+            SIZE extent = {};
+            dc.GetTextExtent(&extent, text, length);
+            if (two)
+                measured = extent;
+            ASSERT_LT(10 + extent.cx, kWidth - 10) << "the text does not fit the canvas";
+            dc.DrawString(text, length, RECT{10, 5, kWidth - 10, 35});
+            dc.SetFont(nullptr);
+            if (f.height == -15)
+                SaveMarkupCanvas(canvas, two ? L"gdi_text_attribute_dc.png" : L"gdi_text_one_dc.png");
+            for (int y = 0; y < 40; ++y)
+                for (int x = 0; x < kWidth; ++x)
+                    if (canvas.At(x, y) != White && x > right[two])
+                        right[two] = x;
+        }
+        ASSERT_GT(right[0], 10);
+        EXPECT_NEAR(right[1], right[0], 1) << "one DC ends at " << right[0] << ", two DCs at " << right[1];
+        EXPECT_LE(right[0], 10 + measured.cx + 1);
+        EXPECT_GE(right[0], 10 + measured.cx - 6) << "the text ends short of its measure";
+        ::DeleteObject(font);
     }
     ::DeleteDC(attribute);
 }

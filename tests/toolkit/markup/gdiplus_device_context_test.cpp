@@ -3,9 +3,11 @@
 // edge or glyph pixels.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
+#include "markup_test_support.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/markup/core/drawing_context.h"
@@ -569,15 +571,20 @@ TEST_F(GdiPlusBackEnd, IconsOfASharedStripAreTheirOwnPictureWithAlpha)
 
 namespace
 {
+HGLOBAL SvgText(const char* svg)
+{
+    const size_t length = strlen(svg);
+    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, length);
+    memcpy(::GlobalLock(memory), svg, length);
+    ::GlobalUnlock(memory);
+    return memory;
+}
+
 // A vector icon from an SVG text: one red square over the whole view box.
 HGLOBAL SvgSquare()
 {
-    const char svg[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
-                       "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ff0000\"/></svg>";
-    HGLOBAL memory = ::GlobalAlloc(GMEM_MOVEABLE, sizeof svg - 1);
-    memcpy(::GlobalLock(memory), svg, sizeof svg - 1);
-    ::GlobalUnlock(memory);
-    return memory;
+    return SvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" viewBox=\"0 0 16 16\">"
+                   "<rect x=\"0\" y=\"0\" width=\"16\" height=\"16\" fill=\"#ff0000\"/></svg>");
 }
 
 TEST_F(GdiPlusBackEnd, VectorIconsAreRasterisedAtTheRectanglesSize)
@@ -598,6 +605,58 @@ TEST_F(GdiPlusBackEnd, VectorIconsAreRasterisedAtTheRectanglesSize)
     EXPECT_EQ(canvas.At(12, 47), Red);
     EXPECT_EQ(canvas.At(5, 30), White);
     EXPECT_EQ(canvas.At(55, 30), White);
+    ::GlobalFree(memory);
+}
+
+// An SVG icon drawn far larger than the canvas shows the part that falls on it, whatever its size,
+// and its partly transparent paint is blended once: the left half of the picture is red, the right
+// half blue at half opacity (over white: 127 or 128 in red and green).
+TEST_F(GdiPlusBackEnd, SvgVectorIconsDrawTheirVisiblePartAtAnySize)
+{
+    HGLOBAL memory = SvgText("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"16\" height=\"16\" "
+                             "viewBox=\"0 0 16 16\"><rect x=\"0\" y=\"0\" width=\"8\" height=\"16\" "
+                             "fill=\"#ff0000\"/><rect x=\"8\" y=\"0\" width=\"8\" height=\"16\" "
+                             "fill=\"#0000ff\" fill-opacity=\"0.5\"/></svg>");
+    CQTKImageManagerVectorImageHandle handle(memory);
+    ASSERT_FALSE(handle.IsEmpty());
+    CQTKImageManagerIcon icon(7, nullptr);
+    ASSERT_TRUE(icon.SetNormalVectorImage(handle));
+    const struct
+    {
+        const char* name;
+        RECT rect;
+        POINT red, blue;   // canvas points inside each half
+        const wchar_t* picture;
+    } rows[] = {
+        {"on the canvas", {10, 10, 50, 50}, {20, 30}, {40, 30}, L"svg_icon_40px.png"},
+        {"4,000 px, its middle on the canvas", {-1970, -1970, 2030, 2030}, {20, 30}, {40, 30}, L"svg_icon_4000px.png"},
+        {"6,000 px from the canvas corner", {10, 10, 6010, 6010}, {30, 30}, {-1, -1}, L"svg_icon_6000px_corner.png"},
+        {"6,000 px ending on the canvas", {-5950, -5950, 50, 50}, {-1, -1}, {30, 30}, L"svg_icon_6000px_end.png"},
+        {"40,000 px, its middle on the canvas", {-19970, -19970, 20030, 20030}, {20, 30}, {40, 30},
+         L"svg_icon_40000px.png"},
+    };
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE(row.name);
+        DibCanvas canvas(60, 60, White);
+        {
+            auto dc = Open(canvas);
+            ASSERT_NE(Plus(*dc), nullptr);
+            dc->GetDeviceContext()->DrawIcon(&icon, row.rect);
+        }
+        SaveMarkupCanvas(canvas, row.picture);
+        if (row.red.x >= 0)
+        {
+            EXPECT_EQ(canvas.At(row.red.x, row.red.y), Red);
+        }
+        if (row.blue.x >= 0)
+        {
+            const COLORREF c = canvas.At(row.blue.x, row.blue.y);
+            EXPECT_NEAR(GetRValue(c), 127, 2);
+            EXPECT_NEAR(GetGValue(c), 127, 2);
+            EXPECT_EQ(GetBValue(c), 255);
+        }
+    }
     ::GlobalFree(memory);
 }
 } // namespace

@@ -1,6 +1,6 @@
 // What markup objects hold on to and give back: references taken by automation puts, the
-// context reference of the context's own keyboard navigation, and the uncounted owner pointers of
-// transforms once their owners are gone. Run once under WINEDEBUG=warn+heap as well, where a
+// context reference of the context's own keyboard navigation and of a scroll viewer's bars, and the
+// uncounted owner pointers of transforms once their owners are gone. Run once under WINEDEBUG=warn+heap as well, where a
 // write through a freed owner faults.
 #include <gtest/gtest.h>
 
@@ -13,6 +13,7 @@
 #include "toolkit/markup/core/keyboard_navigation.h"
 #include "toolkit/markup/core/markup_context.h"
 #include "toolkit/markup/elements/transforms.h"
+#include "toolkit/images/markup_seams.h"
 
 namespace
 {
@@ -126,5 +127,58 @@ TEST(MarkupLifetime, ATransformOutlivingItsElementsChangesNothing)
         DispatchInvoke(put, kept, L"Angle", DISPATCH_PROPERTYPUT, {VarR8(45)});
         EXPECT_EQ(S_OK, put.hr);
         EXPECT_EQ(45.0, rotate->GetAngle());
+    }
+}
+
+// A scroll viewer makes its bars and gripper through its context, as every element is made: each
+// holds one context reference and gives back that one, when a later layout drops it or when the
+// tree goes. The test holds no reference but the creator's: one given back twice frees the context
+// under the tree, and the cleanup of the release then works on freed memory.
+TEST(MarkupLifetime, AScrollViewersBarsGiveBackOnlyTheContextReferencesTheyHold)
+{
+    const struct
+    {
+        const char* name;
+        LPCWSTR text;
+        LONG parts;           // bars and gripper the first layout makes
+        bool droppedByTaller; // a taller second layout needs none
+    } cases[] = {
+        {"the vertical bar",
+         L"<ScrollViewer Width='50' Height='50'><Border Height='100' Background='#0000FF'/></ScrollViewer>", 1, false},
+        {"both bars and the gripper",
+         L"<ScrollViewer Width='50' Height='50' HorizontalScrollBarVisibility='Visible'>"
+         L"<Border Width='100' Height='100' Background='#0000FF'/></ScrollViewer>",
+         3, false},
+        {"a bar that a later layout drops",
+         L"<ScrollViewer VerticalScrollBarVisibility='Auto'><Border Height='100' Background='#0000FF'/></ScrollViewer>",
+         1, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LONG contexts = CQTKMarkupContext::GetLiveContextCount();
+        CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+        CQTKMarkupUIElement* root = ParseMarkupText(context, c.text);
+        ASSERT_NE(nullptr, root) << Narrow(MarkupBuildError(c.text));
+        const LONG built = CountOf(context);
+        {
+            DibCanvas canvas(50, 50, RGB(255, 255, 255));
+            const RECT all = {0, 0, 50, 50};
+            RenderMarkupElement(root, canvas.dc(), &all);
+            EXPECT_EQ(RGB(0, 0, 255), canvas.At(10, 10));
+            EXPECT_EQ(built + c.parts, CountOf(context));
+        }
+        if (c.droppedByTaller) {
+            DibCanvas canvas(50, 200, RGB(255, 255, 255));
+            const RECT all = {0, 0, 50, 200};
+            RenderMarkupElement(root, canvas.dc(), &all);
+            EXPECT_EQ(RGB(0, 0, 255), canvas.At(45, 50));   // no bar over the content's right edge
+            EXPECT_EQ(built, CountOf(context));
+        }
+        ReleaseMarkupElement(root);
+        // Only the creator's reference is left; a context already gone must not be touched.
+        ASSERT_EQ(contexts + 1, CQTKMarkupContext::GetLiveContextCount());
+        EXPECT_EQ(1, CountOf(context));
+        ReleaseMarkupContext(context, TRUE);
+        EXPECT_EQ(contexts, CQTKMarkupContext::GetLiveContextCount());
     }
 }

@@ -321,6 +321,82 @@ TEST_F(ScriptHosting, TimersFireOnceAndDieWithTheirBuild)
     first->Release();
 }
 
+// What scripts hold of named elements keeps neither the elements nor their context alive: a host
+// that lets the tree and the context go without the cleanup frees both, whether it gives up the
+// context first or last. The test holds no other reference.
+TEST(ScriptHostingLifetime, AContextWhoseScriptTouchedNamedElementsGoesWithoutCleanup)
+{
+    RegisterMarkupTestTypes();
+    const struct
+    {
+        const char* name;
+        LPCWSTR script;
+        bool contextFirst;   // the host gives up its context reference right after parsing
+    } cases[] = {
+        {"the named root", L"box.Tag = 'touched';", false},
+        {"a named child, kept in a variable", L"var kept = inner; kept.Tag = 'touched'; box.Tag = 'touched';", false},
+        {"a child through getObject, the context given up first",
+         L"var kept = getObject('inner'); box.Tag = kept ? 'touched' : 'missing';", true},
+        {"a handler that holds the root", L"var handlers = { onDown: function () { box.Tag = 'down'; } };"
+                                          L"MarkupContext.SetHandler(handlers); box.Tag = 'touched';", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LONG contexts = CQTKMarkupContext::GetLiveContextCount();
+        CQTKMarkupContext* context = CreateMarkupContext(nullptr, FALSE);
+        const std::wstring text = Box((std::wstring(L"<TestBox Name='inner'/><qtk:Script><![CDATA[") + c.script +
+                                       L"]]></qtk:Script>").c_str(), L"MouseLeftButtonDown='onDown'");
+        CQTKMarkupUIElement* root = ParseMarkupText(context, text.c_str());
+        ASSERT_NE(nullptr, root) << Narrow(MarkupBuildError(text.c_str()));
+        EXPECT_EQ(L"touched", TagOf(root));
+        if (c.contextFirst) {
+            ReleaseMarkupContextReference(context);
+            ReleaseMarkupElement(root);
+        } else {
+            ReleaseMarkupElement(root);
+            ReleaseMarkupContext(context, FALSE);
+        }
+        EXPECT_EQ(contexts, CQTKMarkupContext::GetLiveContextCount());
+    }
+}
+
+// The host lets the tree go and keeps the context: a timer the script left reaches for names whose
+// elements are gone (never touched before, so the engine had not handed them out). The names lead
+// nowhere; the script sees that as an error of its own. Under the heap checking, a name that still
+// led to the freed element faults.
+TEST_F(ScriptHosting, ANameWhoseElementIsGoneLeadsNowhere)
+{
+    DebugLines().clear();
+    QTKScriptDebugOutput previous = SetScriptDebugOutput(&RecordDebugOutput);
+    ASSERT_NE(nullptr, Build(Box(L"<TestBox Name='inner'/><qtk:Script><![CDATA["
+                                 L"setTimeout(function () {"
+                                 L"  try { inner.Tag = 'late'; debugLog('inner reached'); } catch (e) { debugLog('inner gone'); }"
+                                 L"  debugLog(getObject('box') === null);"
+                                 L"}, 50);]]></qtk:Script>")))
+        << Narrow(m_error);
+    m_pRoot->Release();
+    m_pRoot = nullptr;
+    EXPECT_TRUE(PumpUntil([] { return DebugLines().size() >= 4; }, 3000));
+    SetScriptDebugOutput(previous);
+    EXPECT_EQ((std::vector<std::wstring>{L"inner gone", L"\n", L"True", L"\n"}), DebugLines());
+}
+
+// A named element is one object to scripts, however they reach it: by its name, through getObject
+// or as the sender of an event.
+TEST_F(ScriptHosting, ANamedElementIsTheSameObjectHoweverAScriptReachesIt)
+{
+    ASSERT_NE(nullptr, Build(Box(L"<qtk:Script><![CDATA["
+                                 L"var handlers = { onDown: function (sender) {"
+                                 L"  box.Tag = [sender === box, box === sender, sender == getObject('box')].join(); } };"
+                                 L"MarkupContext.SetHandler(handlers);]]></qtk:Script>",
+                                 L"MouseLeftButtonDown='onDown'")))
+        << Narrow(m_error);
+    CQTKMarkupAutoPtr args(new CQTKMarkupMouseButtonEventArgs(CQTKMarkupInputElement::m_pMouseLeftButtonDownEvent));
+    CQTKMarkupInputElement::RaiseRoutedEvent(MarkupTypeCast<CQTKMarkupInputElement>(m_pRoot),
+                                             static_cast<CQTKMarkupRoutedEventArgs*>(args.Get()));
+    EXPECT_EQ(L"true,true,true", TagOf(m_pRoot));
+}
+
 TEST_F(ScriptHosting, DebugLogWritesTextsAndLineBreaks)
 {
     DebugLines().clear();

@@ -698,4 +698,152 @@ TEST_F(BackstageViewTest, TheSelectedTabCaptionIsNotShownSelectedWhileTheBacksta
     pStrip->m_pHighlighted = nullptr;
     ::DeleteDC(hdc);
 }
+// --- controls, and the view itself, going away while it is open ----------------------------------------
+
+// Which control of the open view the application removes: the view must forget it at once and, for
+// the active tab, hand its page back to the frame; the frame then resizes and the view closes.
+struct LeavingControl
+{
+    const char* name;
+    bool activeTab;   // the active tab Info; else the command Open, hot and focused
+};
+
+class BackstageRemovalTest : public BackstageViewTest, public ::testing::WithParamInterface<LeavingControl>
+{
+};
+
+TEST_P(BackstageRemovalTest, TheViewForgetsARemovedControlAndThePageGoesBackAlive)
+{
+    CQTKControl* pOpen = AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
+    CQTKRibbonBackstageTab* pInfo = AddItem<CQTKRibbonBackstageTab>(L"Info");
+    AddItem<CQTKRibbonBackstageTab>(L"Print");
+    RecordingPage* pPage = MakePage(1, FALSE);
+    const HWND hPage = pPage->GetSafeHwnd();
+    pInfo->SetPageWindow(hPage);
+    pInfo->DefaultItem = TRUE;
+    ASSERT_TRUE(Open());
+    const CPoint pt = pOpen->GetRect().CenterPoint();
+    m_pView->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
+    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    ASSERT_TRUE(m_pView->IsHotControl(pOpen));
+    ASSERT_TRUE(m_pView->IsFocusedControl(pOpen));
+    ASSERT_TRUE(m_pView->IsActiveTab(pInfo));
+    ASSERT_EQ(::GetParent(hPage), m_pView->GetSafeHwnd());
+
+    // The collection holds the only reference: the control is freed by its removal.
+    m_pView->GetControls()->Remove(GetParam().activeTab ? static_cast<CQTKControl*>(pInfo) : pOpen);
+    if (GetParam().activeTab) {
+        EXPECT_EQ(nullptr, m_pView->GetActiveTab());
+        EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd()) << "the page of a removed tab goes back to the frame";
+        EXPECT_FALSE(::IsWindowVisible(hPage));
+        EXPECT_TRUE(m_pView->GetPageRect().IsRectEmpty());
+    } else {
+        EXPECT_EQ(nullptr, m_pView->GetHotControl());
+        EXPECT_EQ(nullptr, m_pView->GetFocusedControl());
+    }
+    // What the view does next must not reach the removed control: a layout, a paint, keys, a close.
+    m_host.ResizeFrame(760, 560);
+    PumpMessages();
+    ::UpdateWindow(m_pView->GetSafeHwnd());
+    m_pView->SendMessage(WM_KEYDOWN, VK_DOWN, 0);
+    m_pView->SendMessage(WM_KEYDOWN, VK_RETURN, 0);
+    m_pView->SendMessage(WM_MOUSELEAVE, 0, 0);
+    m_pView->Close();
+    PumpMessages();
+    EXPECT_EQ(nullptr, m_pView->GetSafeHwnd());
+    ASSERT_TRUE(::IsWindow(hPage)) << "the page went down with the view";
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+    EXPECT_LT(LogIndexOf(WM_COMMAND, kCommandOpen), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, BackstageRemovalTest,
+                         ::testing::Values(LeavingControl{"ActiveTab", true}, LeavingControl{"HotAndFocused", false}),
+                         [](const ::testing::TestParamInfo<LeavingControl>& info) {
+                             return std::string(info.param.name);
+                         });
+
+// The application removes a tab from inside the notice that the tab became active: the view goes on
+// without it, hands its page back, and still paints and closes.
+CQTKRibbonBackstageView* g_pNoticeView = nullptr;
+WNDPROC g_noticeFrameProc = nullptr;
+int g_removedInNotice = 0;
+
+LRESULT CALLBACK RemovingFrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == QTK_WM_CONTROL_NOTIFY && g_pNoticeView) {
+        NMQTKCONTROL* pRecord = reinterpret_cast<NMQTKCONTROL*>(lParam);
+        if (pRecord && pRecord->hdr.code == QTK_BACKSTAGE_TAB_ACTIVATED && pRecord->pControl) {
+            ++g_removedInNotice;
+            g_pNoticeView->GetControls()->Remove(pRecord->pControl);
+            return 1;
+        }
+    }
+    return ::CallWindowProcW(g_noticeFrameProc, hWnd, message, wParam, lParam);
+}
+
+TEST_F(BackstageViewTest, ATabRemovedFromInsideItsActivationNoticeIsForgotten)
+{
+    AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
+    CQTKRibbonBackstageTab* pInfo = AddItem<CQTKRibbonBackstageTab>(L"Info");
+    RecordingPage* pPage = MakePage(0, FALSE);
+    const HWND hPage = pPage->GetSafeHwnd();
+    pInfo->SetPageWindow(hPage);
+    ASSERT_TRUE(Open());
+    const CPoint pt = pInfo->GetRect().CenterPoint();
+
+    g_pNoticeView = m_pView;
+    g_removedInNotice = 0;
+    g_noticeFrameProc = reinterpret_cast<WNDPROC>(
+        ::SetWindowLongPtrW(m_host.FrameHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RemovingFrameProc)));
+    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    m_pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    ::SetWindowLongPtrW(m_host.FrameHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_noticeFrameProc));
+    g_pNoticeView = nullptr;
+
+    ASSERT_EQ(1, g_removedInNotice);
+    EXPECT_EQ(1, m_pView->ControlCount());
+    EXPECT_EQ(nullptr, m_pView->GetActiveTab());
+    EXPECT_EQ(nullptr, m_pView->GetFocusedControl());
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+    EXPECT_FALSE(::IsWindowVisible(hPage));
+    ::UpdateWindow(m_pView->GetSafeHwnd());
+    m_pView->Close();
+    PumpMessages();
+    ASSERT_TRUE(::IsWindow(hPage));
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+}
+
+// The system button lets go of the open view (the last reference): the view goes, and everything it
+// changed goes back as a close puts it back: the button's open state, the hidden windows, the page,
+// the ribbon's backstage mode.
+TEST_F(BackstageViewTest, AViewReleasedWhileOpenLeavesNothingOpenBehind)
+{
+    CQTKRibbonBackstageTab* pInfo = AddItem<CQTKRibbonBackstageTab>(L"Info");
+    RecordingPage* pPage = MakePage(1, FALSE);
+    const HWND hPage = pPage->GetSafeHwnd();
+    pInfo->SetPageWindow(hPage);
+    pInfo->DefaultItem = TRUE;
+    ASSERT_TRUE(Open());
+    m_pRibbon->m_bBackstageMode = TRUE;   // as an application that draws the mode sets it
+    const HWND hView = m_pView->GetSafeHwnd();
+    ASSERT_TRUE(m_pButton->IsPopupOpen());
+    ASSERT_FALSE(::IsWindowVisible(m_hOther));
+
+    m_pButton->SetCommandBar(nullptr);
+    m_pView = nullptr;   // gone with its last reference
+    PumpMessages();
+
+    EXPECT_FALSE(::IsWindow(hView));
+    EXPECT_FALSE(m_pButton->IsPopupOpen());
+    EXPECT_FALSE(m_pRibbon->m_bBackstageMode);
+    EXPECT_TRUE(::IsWindowVisible(m_hOther));
+    EXPECT_TRUE(::IsWindowVisible(m_host.m_pane.GetSafeHwnd()));
+    ASSERT_TRUE(::IsWindow(hPage)) << "the page went down with the view";
+    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
+    EXPECT_FALSE(::IsWindowVisible(hPage));
+    // The frame's keys reach the frame again: no hook of the view is left on it.
+    ::SendMessageW(m_host.FrameHwnd(), WM_KEYDOWN, VK_ESCAPE, 0);
+    m_pRibbon->Invalidate();
+    ::UpdateWindow(m_pRibbon->GetSafeHwnd());
+}
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -419,6 +420,79 @@ TEST_F(RibbonLayoutTest, ContextualTabsShareHeadersThatWidenAndVanishWithoutRoom
     EXPECT_EQ(0, pHeaders->GetSize());
     EXPECT_EQ(nullptr, made[1]->GetContextHeader());
 }
+
+// Every way the contextual headers go away: the tabs must keep no link to a deleted header (the
+// looks read it on every tab paint), and a header must keep no link to a deleted tab (a click on it
+// selects its first tab).
+struct HeadersGo
+{
+    const char* name;
+    void (*take)(ribbon_host::RibbonHost& host, CQTKRibbonBar* pRibbon);
+    bool tabsStay;
+};
+
+const HeadersGo kHeadersGo[] = {
+    {"NoRoomBetweenTheCaptionTextEdges",
+     [](ribbon_host::RibbonHost&, CQTKRibbonBar* pRibbon) {
+         pRibbon->m_nTitleRightMargin = 2000;
+         pRibbon->CalcDockingLayout(880, LM_COMMIT);
+     },
+     true},
+    {"CaptionBarTurnedOffWithoutAFrameHook",
+     [](ribbon_host::RibbonHost& host, CQTKRibbonBar* pRibbon) {
+         host.m_host.EnableFrameTheme(FALSE);
+         pRibbon->m_bCaptionBarShown = FALSE;
+         pRibbon->CalcDockingLayout(880, LM_COMMIT);
+     },
+     true},
+    {"EveryTabDeleted",
+     [](ribbon_host::RibbonHost&, CQTKRibbonBar* pRibbon) { pRibbon->GetControlTab()->DeleteAllItems(); }, false},
+};
+
+class RibbonHeadersGoTest : public RibbonLayoutTest, public ::testing::WithParamInterface<HeadersGo>
+{
+};
+
+TEST_P(RibbonHeadersGoTest, NoTabKeepsALinkToAGoneHeaderAndNoHeaderToAGoneTab)
+{
+    Create();
+    std::vector<CQTKRibbonTab*> tabs;
+    for (const wchar_t* caption : {L"Home", L"Design", L"Layout"}) {
+        CQTKRibbonTab* pTab = AddTab(caption);
+        tabs.push_back(pTab);
+    }
+    for (int i = 1; i < 3; ++i) {
+        tabs[i]->ContextColor = 4;
+        tabs[i]->ContextCaption = L"Table Tools";
+    }
+    SelectTab(tabs[0]);
+    m_pRibbon->CalcDockingLayout(880, LM_COMMIT);
+    CQTKRibbonTabContextHeaders* pHeaders = m_pRibbon->m_pContextHeaders;
+    ASSERT_EQ(1, pHeaders->GetSize());
+    ASSERT_EQ(pHeaders->GetAt(0), tabs[1]->GetContextHeader());
+    const CRect rcHeader = pHeaders->GetAt(0)->m_rcRect;
+
+    GetParam().take(m_host, m_pRibbon);
+    if (GetParam().tabsStay) {
+        EXPECT_EQ(0, pHeaders->GetSize());
+        for (size_t i = 0; i < tabs.size(); ++i)
+            EXPECT_EQ(nullptr, tabs[i]->GetContextHeader()) << "tab " << i;
+    } else {
+        for (int i = 0; i < pHeaders->GetSize(); ++i) {
+            EXPECT_EQ(nullptr, pHeaders->GetAt(i)->m_pFirstTab);
+            EXPECT_EQ(nullptr, pHeaders->GetAt(i)->m_pLastTab);
+        }
+    }
+    // A click where the header was, and a paint, before any new layout.
+    const CPoint pt = rcHeader.CenterPoint();
+    m_pRibbon->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
+    m_pRibbon->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
+    m_pRibbon->Invalidate();
+    ::UpdateWindow(m_pRibbon->GetSafeHwnd());
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, RibbonHeadersGoTest, ::testing::ValuesIn(kHeadersGo),
+                         [](const ::testing::TestParamInfo<HeadersGo>& info) { return std::string(info.param.name); });
 
 TEST_F(RibbonLayoutTest, GroupsAreFoundUnderThePointAndTakeDropsAtTheirInsertionPoint)
 {

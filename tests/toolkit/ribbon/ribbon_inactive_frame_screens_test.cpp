@@ -232,10 +232,9 @@ TEST_P(InactiveFrameScreens, TheCaptionFollowsTheActivationOfTheFrame)
 
 // Into the backstage mode and out of it again, as the backstage view leaves the ribbon: set, then
 // the frame laid out. In the mode the caption shows the two backstage parts split at the pane
-// edge, the rows below it down to the backstage tabs' height the left pane's and the page's
-// colours, and no tab (below that height the ribbon paints nothing in the mode: the backstage view
-// lies over it, so the shot shows black there); out of it the active caption and the selected tab
-// are back.
+// edge, the tab row below it (the backstage tabs' height, down to where an open view's top lies)
+// the left pane's and the page's colours, and no tab; out of it the active caption and the
+// selected tab are back.
 class FlatBackstageScreens : public InactiveFrameScreens
 {
 };
@@ -271,11 +270,10 @@ TEST_P(FlatBackstageScreens, TheCaptionAndTabRowShowTheBackstageModeInTheFrame)
                 << screen_shots::hex(screen_shots::dominant(shot, left));
             EXPECT_GT(screen_shots::share(shot, right, PartColor(look, qtkRibbonPartCaptionBackstageRight), 1), 0.9)
                 << screen_shots::hex(screen_shots::dominant(shot, right));
-            // Below the caption, down to the backstage tabs' height.
+            // Below the caption, the backstage tabs' height.
             CRect rcClient;
             ::GetClientRect(pRibbon->GetSafeHwnd(), &rcClient);
-            const int bottom = DpiScaleVertical(tabsHeight);
-            ASSERT_GT(bottom, pRibbon->m_rcCaption.bottom + 4);
+            const int bottom = pRibbon->m_rcCaption.bottom + DpiScaleVertical(tabsHeight);
             ASSERT_GE(rcClient.bottom, bottom);
             const RECT pane = host.InShot(shot, CRect(20, pRibbon->m_rcCaption.bottom + 2, paneEdge - 20, bottom - 2));
             const RECT page = host.InShot(
@@ -340,6 +338,23 @@ TEST_F(InactiveFrameScreens, ClosingTheBackstageViewRepaintsTheRibbonOutOfTheMod
         const RECT right = {middle + 80, caption.bottom - 4, middle + 140, caption.bottom - 2};
         ASSERT_GT(screen_shots::share(shot, right, backstageRight, 1), 0.9)
             << screen_shots::hex(screen_shots::dominant(shot, right));
+        // The band between the caption and the view's top: the pane's colour left of the edge, the
+        // page's right of it, nothing left unpainted.
+        CRect rcView;
+        ::GetWindowRect(pView->GetSafeHwnd(), &rcView);
+        ::MapWindowPoints(nullptr, pRibbon->GetSafeHwnd(), reinterpret_cast<POINT*>(&rcView), 2);
+        ASSERT_GT(rcView.top, pRibbon->m_rcCaption.bottom + 4);
+        CRect rcClient;
+        ::GetClientRect(pRibbon->GetSafeHwnd(), &rcClient);
+        const RECT pane = host.InShot(shot, CRect(20, pRibbon->m_rcCaption.bottom + 1, paneEdge - 20, rcView.top - 1));
+        const RECT page =
+            host.InShot(shot, CRect(paneEdge + 20, pRibbon->m_rcCaption.bottom + 1, rcClient.right - 20, rcView.top - 1));
+        EXPECT_GT(screen_shots::share(shot, pane, IniColor(L"CommandBars.Ribbon.Backstage", L"ButtonBackNormal"), 1),
+                  0.99)
+            << screen_shots::hex(screen_shots::dominant(shot, pane));
+        EXPECT_GT(screen_shots::share(shot, page, IniColor(L"CommandBars.Ribbon.Backstage", L"PageBackground"), 1),
+                  0.99)
+            << screen_shots::hex(screen_shots::dominant(shot, page));
     }
     const CRect rcRibbon = host.m_host.RibbonRectInFrame();
 

@@ -344,6 +344,13 @@ TEST_F(RibbonNarrowingTest, GroupsGiveUpSpaceLevelByLevelThenTheRowScrollsThenTh
             EXPECT_EQ(x, pGroup->GetRect().left);
             EXPECT_EQ(row.levels[i], pGroup->m_nLevel);
             EXPECT_EQ(row.collapsed[i], pGroup->IsReduced() != FALSE);
+            // Every control shown in the group lies inside it, above its caption strip.
+            const CRect rcCaption = pGroup->GetCaptionRect();
+            for (int c = 0; !pGroup->IsReduced() && c < pGroup->GetCount(); ++c) {
+                const CRect rcControl = pGroup->GetAt(c)->GetRect();
+                EXPECT_LE(rcControl.bottom, rcCaption.top) << "control " << c;
+                EXPECT_GE(rcControl.top, pGroup->GetRect().top) << "control " << c;
+            }
             x += row.widths[i] + 7;
         }
         EXPECT_EQ(row.nOffset, m_pRibbon->GetControlTab()->ItemAt(0)->GetGroups()->GetScrollPos());

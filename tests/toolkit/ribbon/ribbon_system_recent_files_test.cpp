@@ -147,6 +147,60 @@ TEST_F(RecentFileListTest, EntriesFollowTheListUpToItsFirstEmptyPathAndLayingOut
     }
 }
 
+// The list makes at most the sixteen recent-file commands (a nineteenth entry would run Copy),
+// however long the application's list; a rebuild takes away only what the list made, so an
+// application's own command after it stays whatever its id, and a shorter list that replaces a
+// longer one leaves none of the old entries.
+TEST_F(RecentFileListTest, AtMostSixteenEntriesAndARebuildTakesAwayOnlyTheListsOwn)
+{
+    const int copyId = kFirst + 18;
+    m_pPopup->GetControls()->Add(qtkControlButton, copyId, L"", m_pList->GetIndex() + 1)->AssignCaption(L"Copy");
+    struct Row
+    {
+        int size;
+        int entries;
+    } rows[] = {{4000, 16}, {20, 16}, {12, 12}, {4, 4}, {16, 16}, {1, 1}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.size);
+        CRecentFileList* list = new CRecentFileList(kFirst, L"Recent File List", L"File%d", row.size);
+        delete m_app.m_pRecentFileList;
+        m_app.m_pRecentFileList = list;
+        for (int i = 0; i < row.size; ++i) {
+            wchar_t path[64];
+            swprintf(path, 64, L"C:\\Shifts\\shift%04d.layout", i);
+            (*list)[i] = path;
+        }
+        m_pPopup->CalcLayoutSize(0, 0);
+        const int first = m_pList->GetIndex() + 1;
+        for (int n = 0; n < row.entries; ++n) {
+            CQTKControl* entry = m_pPopup->ControlAt(first + n);
+            ASSERT_NE(nullptr, entry);
+            EXPECT_EQ(kFirst + n, entry->GetID()) << n;
+            EXPECT_TRUE(entry->Temporary) << n;
+            EXPECT_EQ((*list)[n], entry->Parameter) << n;
+        }
+        CQTKControl* after = m_pPopup->ControlAt(first + row.entries);
+        ASSERT_NE(nullptr, after);
+        EXPECT_EQ(copyId, after->GetID()) << "the application's own command follows the entries";
+        EXPECT_FALSE(after->Temporary);
+        EXPECT_EQ(4000, m_pPopup->ControlAt(first + row.entries + 1)->GetID());
+        EXPECT_EQ(first + row.entries + 2, m_pPopup->ControlCount());
+    }
+}
+
+// A path without a file title (a folder, a bare drive) shows as the whole path.
+TEST_F(RecentFileListTest, APathWithoutAFileTitleShowsWhole)
+{
+    GiveList(new CRecentFileList(kFirst, L"Recent File List", L"File%d", 4),
+             {L"C:\\Shifts\\", L"C:", L"C:\\Shifts\\night.layout"});
+    m_pPopup->CalcLayoutSize(0, 0);
+    const std::vector<CQTKControl*> entries = Entries();
+    ASSERT_EQ(3u, entries.size());
+    EXPECT_EQ(CString(L"&1 C:\\Shifts\\"), entries[0]->Caption);
+    EXPECT_EQ(CString(L"&2 C:"), entries[1]->Caption);
+    EXPECT_EQ(CString(L"&3 night.layout"), entries[2]->Caption);
+}
+
 TEST_F(RecentFileListTest, TheMarkerAndPinningDecideBetweenPlainItemsRecordsAndPins)
 {
     struct Row

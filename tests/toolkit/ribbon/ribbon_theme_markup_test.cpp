@@ -5,6 +5,7 @@
 // checked with the creation table in ribbon_theme_resource_test.cpp).
 #include <gtest/gtest.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/images/markup_theme_part.h"
+#include "toolkit/images/theme_zip.h"
 #include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/markup_object.h"
 #include "toolkit/markup/core/value_objects.h"
@@ -291,6 +294,28 @@ TextBlockValues ReadTextBlock(CQTKMarkupThemePart* pPart, LPCWSTR lpszName)
     return values;
 }
 
+// A part's text is read in the encoding the part itself declares (its byte-order mark, else its
+// declaration, else the markup default UTF-8), never in the thread's code page: letters outside
+// ASCII arrive as written.
+TEST_F(MarkupThemeTest, APartIsDecodedAsItsOwnDeclarationSays)
+{
+    CQTKResource resource;
+    ASSERT_TRUE(resource.Load(::GetModuleHandleW(nullptr), L"QTK_IDR_OFFICE2007SYSTEM_STYLE", L"STYLE"));
+    ZipArchiveHandle* pZip = OpenZipFromMemory(resource.m_pData, resource.m_nSize, nullptr);
+    ASSERT_NE(nullptr, pZip);
+    const std::wstring expected = L"Gr\u00f6\u00dfe \u20ac";
+    for (const wchar_t* entry : {L"TextUtf8Declared.xaml", L"TextUtf8Undeclared.xaml", L"TextUtf8Bom.xaml",
+                                 L"TextWindows1252.xaml", L"TextUtf16Bom.xaml"}) {
+        SCOPED_TRACE(std::string(entry, entry + wcslen(entry)));
+        CQTKMarkupThemePart part;
+        ASSERT_TRUE(part.LoadFromZip(pZip, entry, m_pTheme->m_pMarkupContext));
+        const TextBlockValues values = ReadTextBlock(&part, L"Caption");
+        ASSERT_TRUE(values.found) << "the part did not parse";
+        EXPECT_EQ(expected, values.text);
+    }
+    CloseZipArchive(pZip);
+}
+
 TEST_F(MarkupThemeTest, AGroupPushesItsCaptionIntoItsPartAndACollapsedGroupDrawsNothing)
 {
     CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
@@ -315,6 +340,45 @@ TEST_F(MarkupThemeTest, AGroupPushesItsCaptionIntoItsPartAndACollapsedGroupDraws
     EXPECT_EQ(RGB(12, 34, 56), values.foreground);
     // "Caption" is another element and stays as it was.
     EXPECT_TRUE(ReadTextBlock(m_pTheme->m_pGroupNormal, L"Caption").text.empty());
+    pGroup->InternalRelease();
+}
+
+// Every group draws through one part: a rendering kept for one caption must never stand in for
+// another, and a kept one must put on the canvas what rendering afresh did.
+TEST_F(MarkupThemeTest, GroupsOfOtherCaptionsNeverShowAKeptRenderingOfAnother)
+{
+    CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+    pGroup->m_rcGroup = CRect(4, 4, 120, 60);
+    auto draw = [&](LPCWSTR lpszCaption, std::vector<uint32_t>* pPixels) {
+        pGroup->Caption = lpszCaption;
+        DibCanvas canvas(128, 64, kBackground);
+        m_pTheme->DrawGroup(CDC::FromHandle(canvas.dc()), pGroup);
+        ::GdiFlush();
+        pPixels->assign(canvas.Bits(), canvas.Bits() + 128 * 64);
+    };
+    CQTKRibbonKeptRenders& kept = m_pTheme->GetKeptRenders();
+    std::vector<uint32_t> first, again, other, back;
+    draw(L"Alpha", &first);
+    draw(L"Alpha", &again);
+    const LONG nRendered = kept.GetRenderCount();
+    draw(L"Alpha", &again);
+    EXPECT_EQ(nRendered, kept.GetRenderCount()) << "the same caption over the same pixels renders again";
+    EXPECT_EQ(first, again);
+
+    draw(L"Wide caption", &other);
+    EXPECT_GT(kept.GetRenderCount(), nRendered) << "another caption was drawn from the kept rendering";
+    EXPECT_EQ(L"Wide caption", ReadTextBlock(m_pTheme->m_pGroupNormal, L"CaptionText").text);
+    EXPECT_NE(first, other) << "the captions draw the same pixels";
+
+    // Back to the first: it shows the first caption, kept or rendered again.
+    draw(L"Alpha", &back);
+    EXPECT_EQ(first, back);
+
+    // Another caption colour is another rendering.
+    const LONG nBefore = kept.GetRenderCount();
+    m_pTheme->m_clrGroupCaptionText = RGB(200, 10, 10);
+    draw(L"Alpha", &back);
+    EXPECT_GT(kept.GetRenderCount(), nBefore);
     pGroup->InternalRelease();
 }
 

@@ -130,6 +130,13 @@ TEST_F(FlatThemeTest, ColoursAreTheDefaultsWithoutAnIniAndTheIniValuesWithOne)
     EXPECT_EQ(L"", pBare->m_strBackstageImagePrefixHot);
     EXPECT_EQ(L"HOTPREFIX", pStyled->m_strBackstageImagePrefixHot);
     EXPECT_EQ(L"NORMALPREFIX", pStyled->m_strBackstageImagePrefix);
+
+    // The tab colours are the look's overrides: the tab strip refreshing its own colour set (which
+    // writes the set's base values) leaves them as the look put them.
+    pStyled->GetTabPaintManager()->RefreshMetrics();
+    for (const ColourRow& row : kColourRows)
+        EXPECT_EQ(IniColor(row.section, row.key), row.field(pStyled))
+            << std::wstring(row.key).c_str() << " after the tab strip's own refresh";
 }
 
 TEST_F(FlatThemeTest, TheContextTableHoldsSevenColoursAndNoContextForAnyOtherNumber)

@@ -184,6 +184,12 @@ TEST_F(FlatLookTest, TheWindowsLooksReadTheirTabBordersAndTakeTheAccentForTheBac
         EXPECT_EQ(IniColor(L"CommandBars.Ribbon", row.key),
                   (pStyled->GetTabPaintManager()->GetColorSet()->*row.cell).GetEffective());
     }
+    // Overrides, kept through the tab strip's own refresh of its colour set.
+    pStyled->GetTabPaintManager()->RefreshMetrics();
+    for (const auto& row : rows)
+        EXPECT_EQ(IniColor(L"CommandBars.Ribbon", row.key),
+                  (pStyled->GetTabPaintManager()->GetColorSet()->*row.cell).GetEffective())
+            << "after the tab strip's own refresh";
     // The ini's backstage button colours give way to the accent.
     EXPECT_EQ(AccentColorVariant(0), pStyled->m_clrBackstageButtonBack);
     EXPECT_EQ(AccentColorVariant(3), pStyled->m_clrBackstageButtonBackHot);

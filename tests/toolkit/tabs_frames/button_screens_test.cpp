@@ -2,6 +2,8 @@
 // build/artefacts/screens/buttons/themes/ for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <string>
@@ -39,8 +41,28 @@ const Variant kVariants[] = {
 
 enum Column { Normal, Hot, Pushed, Checked, Mixed, Disabled, Default, ColumnCount };
 
+// The face a look's dialog has: its buttons' own back colour (dark for the dark looks), the
+// system's face where the look has none.
+COLORREF DialogFace(ButtonDialog& dialog, int themeId)
+{
+    CQTKButton probe;
+    HWND hwnd = ::CreateWindowExW(0, L"BUTTON", L"", WS_CHILD | BS_PUSHBUTTON, 0, 0, 10, 10, dialog.hwnd(),
+                                  reinterpret_cast<HMENU>(601), nullptr, nullptr);
+    probe.SubclassWindow(hwnd);
+    probe.SetThemeById(themeId);
+    const COLORREF face = probe.GetButtonTheme() ? probe.GetButtonTheme()->m_clrBack.GetEffective() : COLORREF(-1);
+    probe.DestroyWindow();
+    return face == COLORREF(-1) ? ::GetSysColor(COLOR_BTNFACE) : face;
+}
+
+int Luminance(COLORREF c)
+{
+    return (GetRValue(c) * 299 + GetGValue(c) * 587 + GetBValue(c) * 114) / 1000;
+}
+
 // Draws one cell; returns false when the column does not apply to the variant.
-bool DrawCell(ButtonDialog& dialog, int themeId, const Variant& v, Column column, DibCanvas& sheet, int x, int y)
+bool DrawCell(ButtonDialog& dialog, int themeId, const Variant& v, Column column, DibCanvas& sheet, int x, int y,
+              COLORREF face)
 {
     const bool pushType = (v.style & BS_TYPEMASK) == BS_PUSHBUTTON || (v.style & BS_TYPEMASK) == BS_OWNERDRAW ||
                           (v.style & BS_PUSHLIKE);
@@ -72,7 +94,7 @@ bool DrawCell(ButtonDialog& dialog, int themeId, const Variant& v, Column column
         case Disabled: ::EnableWindow(hwnd, FALSE); break;
         default: break;
         }
-        auto cell = PrintButton(hwnd, ::GetSysColor(COLOR_BTNFACE));
+        auto cell = PrintButton(hwnd, face);
         ::BitBlt(sheet.dc(), x + 3, y + 3, cell->width(), cell->height(), cell->dc(), 0, 0, SRCCOPY);
     }
     ::DestroyWindow(hwnd);
@@ -100,11 +122,18 @@ TEST(ButtonScreens, OneSheetPerThemeId)
     for (int themeId : {0, 1, 2, 3, 4, 5, 7, 8, 12, 14, 15, 16, 17, 18, 19, 20, 21}) {
         // The resource look shows the fixture pictures; the others their compiled-in colours.
         std::unique_ptr<FixtureStyle> style(themeId == 7 ? new FixtureStyle() : nullptr);
-        DibCanvas sheet(kCellWidth * ColumnCount, kCellHeight * rows, RGB(255, 255, 255));
+        // Each sheet on its look's own dialog face: the dark looks draw light labels.
+        const COLORREF face = DialogFace(dialog, themeId);
+        // The dialog paints its buttons' background in that face too, as a dark dialog does.
+        HBRUSH faceBrush = ::CreateSolidBrush(face);
+        dialog.ctlColorBrush = faceBrush;
+        DibCanvas sheet(kCellWidth * ColumnCount, kCellHeight * rows, face);
         for (int row = 0; row < rows; ++row)
             for (int column = 0; column < ColumnCount; ++column)
                 DrawCell(dialog, themeId, kVariants[row], static_cast<Column>(column), sheet, column * kCellWidth,
-                         row * kCellHeight);
+                         row * kCellHeight, face);
+        dialog.ctlColorBrush = nullptr;
+        ::DeleteObject(faceBrush);
         ::GdiFlush();
         const screen_shots::Shot shot = ToShot(sheet);
         EXPECT_FALSE(screen_shots::save(shot, L"buttons", L"themes", L"theme_" + std::to_wstring(themeId)).empty())
@@ -115,5 +144,21 @@ TEST(ButtonScreens, OneSheetPerThemeId)
             for (int x = 3; x < kCellWidth - 3 && !differs; ++x)
                 differs = sheet.At(x, y) != sheet.At(Pushed * kCellWidth + x, y);
         EXPECT_TRUE(differs) << "theme " << themeId << ": pushed looks like normal";
+        // Check boxes, radio buttons and group boxes lie on the face, and their labels (right of
+        // the glyph) stand out from it.
+        for (const wchar_t* caption : {L"Check", L"Radio", L"Group"}) {
+            int row = 0;
+            while (row < rows && std::wstring(kVariants[row].caption) != caption)
+                ++row;
+            ASSERT_LT(row, rows);
+            const std::string what = "theme " + std::to_string(themeId) + ": " + std::string(caption, caption + 5);
+            EXPECT_EQ(face, sheet.At(kCellWidth - 10, row * kCellHeight + kCellHeight / 2))
+                << what << " is not on the face";
+            int contrast = 0;
+            for (int y = row * kCellHeight + 3; y < (row + 1) * kCellHeight - 3; ++y)
+                for (int x = 22; x < kCellWidth - 12; ++x)
+                    contrast = std::max(contrast, std::abs(Luminance(sheet.At(x, y)) - Luminance(face)));
+            EXPECT_GE(contrast, 96) << what << " label hardly shows on the face";
+        }
     }
 }

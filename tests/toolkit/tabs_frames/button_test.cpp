@@ -10,6 +10,7 @@
 
 #include "button_test_support.h"
 #include "tests/common/classic_look.h"
+#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/markup_seams.h"
@@ -217,6 +218,72 @@ TEST(ThemedButton, AnExceptionInTheDropDownHandlerStaysInside)
     ::SendMessageW(second, WM_CHAR, L' ', 0);
     EXPECT_EQ(0, other.IsPushed());   // the sequence finished
     ::DestroyWindow(second);
+}
+
+TEST(ThemedButton, AButtonDeletedByItsParentInsideANotificationIsNotTouchedAgain)
+{
+    // The parent deletes the button (and so its window) in the handler of the notification the
+    // input makes; the button's memory records any use after that.
+    enum Input { Space, MouseOnArrowPart, SetState, Focus };
+    struct Case {
+        const char* name;
+        int style;
+        DWORD extraStyle;
+        Input input;
+        WORD code;   // the notification whose handler deletes the button
+    } cases[] = {
+        {"drop-down by space", 1, 0, Space, QTK_BN_DROPDOWN},
+        {"split button, mouse on the arrow part", 3, 0, MouseOnArrowPart, QTK_BN_DROPDOWN},
+        {"whole-button drop-down by the pressed state", 4, 0, SetState, QTK_BN_DROPDOWN},
+        {"focus of a notifying button", 0, BS_NOTIFY, Focus, BN_SETFOCUS},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ButtonDialog dialog(8);
+        ASSERT_NE(nullptr, dialog.hwnd());
+        const HWND hwnd = ::CreateWindowExW(0, L"BUTTON", L"Doomed", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | c.extraStyle,
+                                            0, 0, 90, 24, dialog.hwnd(), reinterpret_cast<HMENU>(401), nullptr, nullptr);
+        ASSERT_NE(nullptr, hwnd);
+        CQTKButton* button = new deleted_watch::Watched<CQTKButton>();
+        ASSERT_TRUE(button->SubclassWindow(hwnd));
+        button->SetThemeById(8);
+        button->SetPushButtonStyle(c.style);
+        const WORD code = c.code;
+        dialog.onCommand = [&button, code](const ButtonDialog::Command& command) {
+            if (command.id == 401 && command.code == code && button) {
+                CQTKButton* doomed = button;
+                button = nullptr;
+                delete doomed;
+            }
+        };
+        CQTKButton* watched = button;
+        RECT client = {};
+        ::GetClientRect(hwnd, &client);
+        switch (c.input) {
+        case Space:
+            ::SendMessageW(hwnd, WM_CHAR, L' ', 0);
+            break;
+        case MouseOnArrowPart: {
+            const POINT at = {client.right - watched->m_nBorderGap - DpiScaleHorizontal(16) + 2, client.bottom / 2};
+            ::SendMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+            break;
+        }
+        case SetState:
+            ::SendMessageW(hwnd, BM_SETSTATE, TRUE, 0);
+            break;
+        case Focus:
+            ::SetFocus(hwnd);
+            break;
+        }
+        PumpMessages();
+        EXPECT_TRUE(deleted_watch::IsDeleted(watched)) << "the handler never ran";
+        EXPECT_FALSE(deleted_watch::TouchedAfterDelete(watched)) << "the button went on after its parent deleted it";
+        EXPECT_FALSE(::IsWindow(hwnd));
+        dialog.onCommand = nullptr;
+        if (button)
+            delete button;
+    }
+    deleted_watch::ForgetAll();
 }
 
 TEST(ThemedButton, DialogCodesAddTheDropDownKeys)

@@ -180,7 +180,8 @@ TEST_F(ButtonThemes, Office2003PalettesAndGradientsPerScheme)
     } palettes[] = {
         {1, RGB(169, 199, 240), RGB(127, 157, 185), RGB(0, 0, 128)},
         {2, RGB(197, 212, 159), RGB(164, 185, 127), RGB(63, 93, 56)},
-        {3, RGB(192, 192, 211), RGB(165, 172, 178), RGB(75, 75, 11)},
+        // The silver scheme frames in the dark slate of its tab colours, not a dark olive.
+        {3, RGB(192, 192, 211), RGB(165, 172, 178), RGB(75, 75, 111)},
         {4, RGB(169, 199, 240), RGB(127, 157, 185), RGB(0, 0, 128)},
         {5, RGB(169, 199, 240), RGB(127, 157, 185), RGB(0, 0, 128)},
     };

@@ -405,6 +405,33 @@ TEST_F(FrameShadowWindow, EscapeEndsTheDragAndAQuitPostedDuringItStaysQueued)
         << "the drag ended the normal way";
 }
 
+TEST_F(FrameShadowWindow, TheOwnerDestroyedDuringADragEndsTheDragAndTheShadow)
+{
+    ShadowFrame frame(&manager);
+    CQTKFrameShadow* shadow = Enable(frame);
+    ASSERT_NE(nullptr, shadow);
+    const HWND window = shadow->m_hWnd;
+    const HWND owner = frame.hwnd();
+    const RECT before = frame.Rect();
+    const POINT grab = {before.right + 4, before.bottom + 3};
+
+    // The drag dispatches the close of its owner; a move and the release are still queued behind it.
+    ::PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, ClientPoint(window, grab));
+    ::PostMessageW(owner, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(owner, POINT{grab.x + 20, grab.y + 10}));
+    ::PostMessageW(owner, WM_CLOSE, 0, 0);
+    ::PostMessageW(owner, WM_MOUSEMOVE, MK_LBUTTON, ClientPoint(owner, POINT{grab.x + 60, grab.y + 40}));
+    ::PostMessageW(owner, WM_LBUTTONUP, 0, ClientPoint(owner, POINT{grab.x + 60, grab.y + 40}));
+    PumpMessages();
+
+    EXPECT_TRUE(frame.Log().destroyed) << "the owner's close never ran";
+    EXPECT_FALSE(::IsWindow(owner));
+    EXPECT_FALSE(::IsWindow(window)) << "the shadow window outlived its owner";
+    EXPECT_EQ(nullptr, manager.FindShadow(owner));
+    EXPECT_EQ(0, manager.GetShadowCount());
+    EXPECT_EQ(nullptr, ::GetCapture());
+    EXPECT_EQ(0, manager.GetThreadHookCount(::GetCurrentThreadId(), WH_CALLWNDPROC)) << "the thread's hook stayed";
+}
+
 TEST_F(FrameShadowWindow, ARemoteConnectMakesShadowsClearAndClickThrough)
 {
     ShadowFrame frame(&manager);

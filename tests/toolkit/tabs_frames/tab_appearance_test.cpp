@@ -358,6 +358,221 @@ TEST(TabAppearanceShapes, VisualStudio2010HotTabFrame)
     f.look()->DrawTabItem(&dc, f.strip->GetItem(2));
     EXPECT_EQ(canvas.At(150, 20), kBack);
 }
+// Visual Studio 2005: the tab's outline leans out past both ends by half the tab's depth less 4,
+// filled with the tab's colour, traced in the outline colour, with the two inner lines inside it.
+TEST(TabAppearanceShapes, VisualStudio2005OutlineLeansOutAtTheStripSide)
+{
+    const COLORREF fill = RGB(5, 150, 250), outline = RGB(250, 10, 10), inner1 = RGB(10, 250, 10),
+                   inner2 = RGB(250, 250, 10);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int position;
+        std::vector<Dot> dots;
+    };
+    // Tab (20, 10, 80, 30): k = 10, so the outline runs from x = 14 to x = 86 at the client side.
+    // The second inner line follows the near slant (and, on a top strip, the outer edge too).
+    const Row rows[] = {
+        {0, {{50, 20, fill}, {50, 10, outline}, {50, 11, inner2}, {16, 28, inner2}, {18, 28, fill}, {12, 28, kBack},
+             {83, 28, fill},
+             {88, 28, kBack}, {20, 10, kBack}}},
+        {2, {{50, 20, fill}, {50, 29, outline}, {50, 28, fill}, {27, 28, inner2}, {16, 11, inner2}, {18, 11, fill},
+             {12, 11, kBack}, {83, 11, fill},
+             {88, 11, kBack}, {20, 29, kBack}}},
+    };
+    for (const Row& row : rows) {
+        ShapeFixture f(9, 1);
+        f.pm->SetPosition(row.position);
+        f.colors->ButtonNormal.SetCustomValue(fill);
+        f.colors->PageOutline.SetCustomValue(outline);
+        f.colors->PageInnerLight.SetCustomValue(inner1);
+        f.colors->PageInnerShade.SetCustomValue(inner2);
+        f.strip->Place(0, 20, 10, 80, 30);
+        DibCanvas canvas(120, 40, kBack);
+        CanvasDC dc(canvas);
+        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        for (const Dot& d : row.dots)
+            EXPECT_EQ(canvas.At(d.x, d.y), d.colour) << "position " << row.position << " at " << d.x << "," << d.y;
+    }
+}
+
+// Visual Studio 2003: the selected tab filled and edged light above and dark below (one pixel
+// further towards the client); the others only a separator line at their far end.
+TEST(TabAppearanceShapes, VisualStudio2003SelectedEdgesAndSeparators)
+{
+    const COLORREF fill = RGB(5, 150, 250), light = RGB(250, 10, 10), dark = RGB(10, 250, 10),
+                   separator = RGB(250, 250, 10);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int position;
+        BOOL selected;
+        CRect tab;
+        std::vector<Dot> dots;
+    };
+    const Row rows[] = {
+        {0, TRUE, CRect(20, 10, 80, 30), {{50, 20, fill}, {20, 20, light}, {50, 10, light}, {79, 20, dark},
+                                          {50, 30, dark}, {50, 31, kBack}}},
+        {0, FALSE, CRect(20, 10, 80, 30), {{80, 12, separator}, {80, 27, separator}, {80, 11, kBack}, {80, 28, kBack},
+                                           {20, 20, kBack}, {50, 20, kBack}}},
+        {1, FALSE, CRect(10, 20, 40, 80), {{12, 80, separator}, {37, 80, separator}, {11, 80, kBack},
+                                           {38, 80, kBack}, {25, 50, kBack}}},
+    };
+    for (const Row& row : rows) {
+        ShapeFixture f(5, 1);
+        f.pm->SetPosition(row.position);
+        f.colors->ButtonSelected.SetCustomValue(fill);
+        f.colors->LightEdge.SetCustomValue(light);
+        f.colors->TextSelected.SetCustomValue(dark);
+        f.colors->FrameBorder.SetCustomValue(separator);
+        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
+        f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
+        DibCanvas canvas(120, 100, kBack);
+        CanvasDC dc(canvas);
+        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        for (const Dot& d : row.dots)
+            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
+                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+    }
+}
+
+// State buttons: the selected one a framed button face, the others a two-pixel groove after them.
+TEST(TabAppearanceShapes, StateButtonsFaceAndGrooves)
+{
+    const COLORREF face = RGB(5, 150, 250), light = RGB(250, 10, 10), dark = RGB(10, 250, 10),
+                   groove1 = RGB(250, 250, 10), groove2 = RGB(10, 10, 250);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int position;
+        BOOL selected;
+        CRect tab;
+        std::vector<Dot> dots;
+    };
+    const Row rows[] = {
+        {0, TRUE, CRect(20, 10, 80, 30), {{50, 20, face}, {20, 10, light}, {20, 20, light}, {79, 29, dark},
+                                          {79, 20, dark}, {80, 20, kBack}}},
+        {0, FALSE, CRect(20, 10, 80, 30), {{80, 12, groove1}, {81, 12, groove2}, {80, 26, groove1}, {80, 27, groove2}, {80, 28, kBack},
+                                           {50, 20, kBack}}},
+        {3, FALSE, CRect(10, 20, 40, 80), {{12, 80, groove1}, {12, 81, groove2}, {36, 80, groove1}, {37, 80, groove2}, {38, 80, kBack},
+                                           {25, 50, kBack}}},
+    };
+    for (const Row& row : rows) {
+        ShapeFixture f(4, 1);
+        f.pm->SetPosition(row.position);
+        f.colors->StateButtonFace.clrLight.SetCustomValue(face);
+        f.colors->StateButtonFace.clrDark.SetCustomValue(face);
+        f.colors->StateButtonBorder.clrLight.SetCustomValue(light);
+        f.colors->StateButtonBorder.clrDark.SetCustomValue(dark);
+        f.colors->FrameBorder.SetCustomValue(groove1);
+        f.colors->SeparatorLight.SetCustomValue(groove2);
+        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
+        f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
+        DibCanvas canvas(120, 100, kBack);
+        CanvasDC dc(canvas);
+        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        for (const Dot& d : row.dots)
+            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
+                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+    }
+}
+
+// Property page 2007: the tab picture is drawn for top strips and turned for the others, so that
+// its outer half always lies at the strip's outer edge.
+TEST(TabAppearanceShapes, PropertyPage2007PictureTurnsWithTheStrip)
+{
+    ASSERT_TRUE(ResourceImagesInstance()->SetIni(L"FRAME_STYLE_INI"));
+    // Part 3 of the fixture picture (a selected tab): its outer and its inner colour.
+    const COLORREF outer = RGB(120, 220, 90), inner = RGB(120, 120, 190);
+    struct Row
+    {
+        int position;
+        CRect tab;
+        POINT outerProbe, innerProbe;
+    };
+    const Row rows[] = {
+        {0, CRect(20, 10, 80, 40), {50, 12}, {50, 37}},
+        {2, CRect(20, 10, 80, 40), {50, 37}, {50, 12}},
+        {1, CRect(10, 20, 40, 80), {12, 50}, {37, 50}},
+        {3, CRect(10, 20, 40, 80), {37, 50}, {12, 50}},
+    };
+    for (const Row& row : rows) {
+        ShapeFixture f(10);
+        f.pm->SetPosition(row.position);
+        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
+        f.strip->m_pSelected = f.strip->GetItem(0);
+        DibCanvas canvas(120, 100, kBack);
+        CanvasDC dc(canvas);
+        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        EXPECT_EQ(canvas.At(row.outerProbe.x, row.outerProbe.y), outer) << "position " << row.position;
+        EXPECT_EQ(canvas.At(row.innerProbe.x, row.innerProbe.y), inner) << "position " << row.position;
+    }
+    ResourceImagesInstance()->SetIni(nullptr);
+}
+
+// Visual Studio 2012 client parts: the frame of two rings with a border line at its foot, the
+// header pieces with their edge lines, and the plain client.
+TEST(TabAppearanceShapes, VisualStudio2012ClientParts)
+{
+    ShapeFixture f(13);
+    auto* look = static_cast<CQTKTabThemeVisualStudio2012*>(f.look());
+    const COLORREF back = RGB(5, 150, 250), border = RGB(250, 10, 10), header = RGB(10, 250, 10),
+                   frame = RGB(250, 250, 10);
+    f.colors->TabClientBack.SetCustomValue(back);
+    f.colors->TabClientBorder.SetCustomValue(border);
+    f.colors->HeaderFace.clrLight.SetCustomValue(header);
+    f.colors->HeaderFace.clrDark.SetCustomValue(RGB(1, 1, 1));
+    f.colors->FrameBorder.SetCustomValue(frame);
+    struct Dot
+    {
+        int x, y;
+        COLORREF colour;
+    };
+    struct Row
+    {
+        int part;
+        std::vector<Dot> dots;
+    };
+    // Part rectangle (10, 10, 60, 40).
+    const Row rows[] = {
+        {0, {{10, 20, back}, {11, 20, back}, {12, 20, kBack}, {30, 10, back}, {30, 11, back}, {30, 39, border},
+             {59, 20, back}, {30, 25, kBack}}},
+        {2, {{30, 25, header}, {59, 25, frame}, {58, 25, header}}},
+        {3, {{30, 25, header}, {30, 39, frame}, {30, 38, header}}},
+        {4, {{30, 25, back}, {10, 10, back}, {59, 39, back}}},
+    };
+    for (const Row& row : rows) {
+        DibCanvas canvas(80, 50, kBack);
+        CanvasDC dc(canvas);
+        CRect rc(10, 10, 60, 40);
+        look->FillClientPart(&dc, rc, row.part);
+        for (const Dot& d : row.dots)
+            EXPECT_EQ(canvas.At(d.x, d.y), d.colour) << "part " << row.part << " at " << d.x << "," << d.y;
+    }
+    // Part 1 only moves the rectangle: up by one with a static frame, else out by two.
+    for (BOOL staticFrame : {TRUE, FALSE}) {
+        f.pm->m_bStaticFrame = staticFrame;
+        DibCanvas canvas(80, 50, kBack);
+        CanvasDC dc(canvas);
+        CRect rc(10, 10, 60, 40);
+        look->FillClientPart(&dc, rc, 1);
+        EXPECT_EQ(staticFrame ? CRect(10, 9, 60, 40) : CRect(8, 8, 62, 42), rc);
+        EXPECT_EQ(kBack, canvas.At(30, 25)) << "part 1 draws nothing";
+    }
+}
+
 // Every appearance draws the same strip wherever the DC's window origin puts it, and leaves the
 // caller's clip region as it found it: clip regions are kept in device units, so a look that
 // rebuilds one from logical coordinates lands it in the wrong place, and one that resets the clip

@@ -441,3 +441,43 @@ TEST(TabMultiRow, ALongStripWithManyRowsLaysOut)
     for (int i = 0; i < 400; ++i)
         EXPECT_EQ(1, seen[i]) << "tab " << i;
 }
+
+namespace
+{
+// A memory host that lays out only when asked: filling it tab by tab stays linear.
+class QuietHost : public TabHostMemory
+{
+public:
+    using TabHostMemory::TabHostMemory;
+    void Reposition() override
+    {
+        if (!quiet)
+            TabHostMemory::Reposition();
+    }
+    bool quiet = true;
+};
+} // namespace
+
+TEST(TabMultiRow, AStripNarrowerThanOneTabTakesARowPerTabHoweverManyTabs)
+{
+    EnsureToolkitServices();
+    // Width 0 leaves every tab a row of its own: twenty thousand rows.
+    const int count = 20000;
+    FixturePaintManager* paint = new FixturePaintManager;
+    paint->SetGeometry(0, QTKTabLayoutMultiRow);
+    QuietHost host(paint, RECT{0, 0, 6, 200});
+    paint->InternalRelease();
+    for (int i = 0; i < count; ++i) {
+        CQTKTabManagerItem* item = host.InsertItemAt(-1, new CQTKTabManagerItem);
+        item->m_nTag = 30 + i % 7;
+    }
+    host.quiet = false;
+    host.Reposition();
+    const std::vector<Range> rows = Rows(host);
+    ASSERT_EQ(static_cast<size_t>(count), rows.size());
+    for (int r = 0; r < count; ++r) {
+        ASSERT_EQ(rows[r].first, rows[r].last) << "row " << r;
+        ASSERT_EQ(r, host.GetItem(rows[r].first)->m_nRow) << "row " << r;
+    }
+    host.DeleteAllItems();
+}

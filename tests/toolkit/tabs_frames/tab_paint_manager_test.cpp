@@ -410,6 +410,32 @@ TEST(TabPaintManagerEllipsis, MiddleSearchEndsWhenHalvesAreNarrowerThanTheWhole)
     EXPECT_EQ(f.appearance->texts[0], L"abcdefghij...KLMNOPQRST");
 }
 
+// Wide ends and a narrow middle: the proportional first guess of the split lands far from where
+// the halves fit.
+int WideEnds(const CString& s)
+{
+    int width = 0;
+    for (int i = 0; i < s.GetLength(); ++i)
+        width += s[i] == L'a' ? 10 : 1;
+    return width;
+}
+
+TEST(TabPaintManagerEllipsis, MiddleSearchHalvesInsteadOfSteppingACharacterAtATime)
+{
+    EllipsisFixture f;
+    f.appearance->widthOf = &WideEnds;
+    const std::wstring text = std::wstring(100, L'a') + std::wstring(9800, L'B') + std::wstring(100, L'a');
+    const int dots = f.dc->GetTextExtent(L"...", 3).cx;
+    // Room for 1500 beside the dots: 75 wide characters at each end, more than a thousand
+    // characters away from the first guess.
+    CRect rc(0, 0, 1500 + dots, 20);
+    f.pm->DrawTextMiddleEllipsis(f.dc, f.strip.get(), text.c_str(), rc, 0);
+    ASSERT_EQ(f.appearance->texts.size(), 1u);
+    EXPECT_EQ(f.appearance->texts[0], std::wstring(75, L'a') + L"..." + std::wstring(75, L'a'));
+    // A search by halves measures a few dozen times; one character at a time, thousands of times.
+    EXPECT_LT(f.appearance->measures, 64);
+}
+
 TEST(TabPaintManagerEllipsis, CaptionsWithABackslashUseThePathRule)
 {
     EllipsisFixture f;

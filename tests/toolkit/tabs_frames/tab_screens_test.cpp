@@ -3,6 +3,7 @@
 // selected, a hot, a disabled, an iconed and a truncated tab.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -14,9 +15,17 @@ namespace
 const int kStripWidth = 320, kStripHeight = 140, kGap = 6;
 const COLORREF kSheetBack = RGB(255, 255, 255);
 
+// What a painted strip shows of its tabs: whether the icon's colour lies inside the iconed tab,
+// and whether the selected tab looks different from a plain one of the same strip.
+struct StripChecks
+{
+    bool iconInItsTab = false;
+    bool selectedStandsOut = false;
+};
+
 // Lays out and paints one strip at the side into its own canvas and copies it into the sheet.
-void PaintStrip(PaintFixture& f, int position, screen_shots::Shot& sheet, int originX, int originY,
-                std::set<COLORREF>& colours)
+StripChecks PaintStrip(PaintFixture& f, int position, screen_shots::Shot& sheet, int originX, int originY,
+                       std::set<COLORREF>& colours)
 {
     f.pm->SetPosition(position);
     f.strip->bounds = CRect(0, 0, kStripWidth, kStripHeight);
@@ -31,6 +40,23 @@ void PaintStrip(PaintFixture& f, int position, screen_shots::Shot& sheet, int or
             colours.insert(c);
             sheet.pixels[static_cast<size_t>(originY + y) * sheet.width + originX + x] = c;
         }
+    StripChecks checks;
+    const CRect bounds(0, 0, kStripWidth, kStripHeight);
+    CRect icon = f.strip->GetItem(3)->GetRect();
+    icon &= bounds;
+    for (int y = icon.top; y < icon.bottom && !checks.iconInItsTab; ++y)
+        for (int x = icon.left; x < icon.right && !checks.iconInItsTab; ++x)
+            checks.iconInItsTab = canvas.At(x, y) == kTestIconColor;
+    // Tab 1 is selected, tab 4 plain: their common top-left part is compared.
+    CRect selected = f.strip->GetItem(1)->GetRect(), plain = f.strip->GetItem(4)->GetRect();
+    selected &= bounds;
+    plain &= bounds;
+    const int w = std::min(selected.Width(), plain.Width()), h = std::min(selected.Height(), plain.Height());
+    for (int y = 0; y < h && !checks.selectedStandsOut; ++y)
+        for (int x = 0; x < w && !checks.selectedStandsOut; ++x)
+            checks.selectedStandsOut =
+                canvas.At(selected.left + x, selected.top + y) != canvas.At(plain.left + x, plain.top + y);
+    return checks;
 }
 
 void FillStrip(PaintFixture& f)
@@ -73,10 +99,19 @@ TEST(TabScreens, OneSheetPerAppearance)
         screen_shots::Shot sheet = NewSheet(2, 2);
         std::set<COLORREF> colours;
         for (int position = 0; position < 4; ++position) {
-            PaintStrip(f, position, sheet, kGap + (position % 2) * (kStripWidth + kGap),
-                       kGap + (position / 2) * (kStripHeight + kGap), colours);
+            const StripChecks checks = PaintStrip(f, position, sheet, kGap + (position % 2) * (kStripWidth + kGap),
+                                                  kGap + (position / 2) * (kStripHeight + kGap), colours);
             // Every strip paints more than a plain area: header, client and tabs differ.
             EXPECT_GE(colours.size(), 3u) << "appearance " << id << " position " << position;
+            // The Access 2007 look draws no tabs at all without its style pictures; the Visio look
+            // stacks its pages as full-width bars at every position, so the content laid out for a
+            // left or right strip does not show in them.
+            if (id == 11 || (id == 8 && (position == 1 || position == 3)))
+                continue;
+            EXPECT_TRUE(checks.iconInItsTab) << "appearance " << id << " position " << position
+                                             << ": the icon is not in its tab";
+            EXPECT_TRUE(checks.selectedStandsOut) << "appearance " << id << " position " << position
+                                                  << ": the selected tab looks like a plain one";
         }
         EXPECT_FALSE(screen_shots::save(sheet, L"tabs", L"appearances", kAppearanceNames[id]).empty()) << id;
     }
@@ -105,8 +140,12 @@ TEST(TabScreens, OneSheetPerColourSet)
         FillStrip(f);
         screen_shots::Shot sheet = NewSheet(2, 1);
         std::set<COLORREF> colours;
-        PaintStrip(f, QTKTabPositionTop, sheet, kGap, kGap, colours);
+        const StripChecks checks = PaintStrip(f, QTKTabPositionTop, sheet, kGap, kGap, colours);
         EXPECT_GE(colours.size(), 3u) << row.colorSet;
+        if (row.appearance != 11) {
+            EXPECT_TRUE(checks.iconInItsTab) << row.colorSet;
+            EXPECT_TRUE(checks.selectedStandsOut) << row.colorSet;
+        }
         // The inactive strip beside the active one shows the inactive palettes.
         f.strip->SetActive(FALSE);
         PaintStrip(f, QTKTabPositionBottom, sheet, 2 * kGap + kStripWidth, kGap, colours);

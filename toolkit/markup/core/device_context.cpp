@@ -455,61 +455,65 @@ void CQTKMarkupDeviceContext::DrawString(LPCWSTR text, int length, const RECT& r
 {
     if (!m_hTarget || !text || length <= 0)
         return;
-    if (m_hTarget == m_hAttribute)
+    // Every character goes where the attribute DC's extents of the text's beginnings put it: the
+    // measure GetTextExtent gives, so the text ends where its layout measured it to end. Left to
+    // itself, ExtTextOutW may place glyphs by finer advances than the ones it measures with (Wine's
+    // antialiased text fell 20 px and more short of its measure over a long line), and widths of
+    // single characters, rounded one by one, may add up to more than the text's extent.
+    std::vector<int> attrEnds(length), spacing(length, 0);
+    SIZE whole = {};
+    if (!::GetTextExtentExPointW(m_hAttribute, text, length, 0, nullptr, attrEnds.data(), &whole))
     {
         ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), nullptr);
         return;
     }
-    // Character positions follow the attribute DC (a target measured through another device):
-    // each glyph of the target is centred in the cell that the attribute DC gives it.
-    TEXTMETRICW attr = {}, target = {};
+    if (m_hTarget == m_hAttribute)
+    {
+        for (int i = 0; i < length; ++i)
+            spacing[i] = attrEnds[i] - (i > 0 ? attrEnds[i - 1] : 0);
+        ::ExtTextOutW(m_hTarget, rect.left, rect.top, 0, &rect, text, static_cast<UINT>(length), spacing.data());
+        return;
+    }
+    // A target measured through another device: each glyph of the target is centred in the cell
+    // that the attribute DC gives it.
+    std::vector<int> targetEnds(length);
+    if (!::GetTextExtentExPointW(m_hTarget, text, length, 0, nullptr, targetEnds.data(), &whole))
+        targetEnds = attrEnds;
+    TEXTMETRICW attr = {};
     ::GetTextMetricsW(m_hAttribute, &attr);
-    ::GetTextMetricsW(m_hTarget, &target);
-    std::vector<int> spacing(length, 0);
     std::vector<WCHAR> written(length);
-    int count = 0, x = rect.left, leading = 0, lastBreak = 0;
+    int count = 0, leading = 0;
     const UINT align = ::GetTextAlign(m_hTarget);
+    int x = rect.left;
     if (align & TA_UPDATECP)
     {
         POINT cp;
         ::GetCurrentPositionEx(m_hTarget, &cp);
         x = cp.x;
     }
-    // Each run up to a break is measured whole from where the previous one ended.
-    int segmentStart = x;
     for (int i = 0; i < length; ++i)
     {
-        const WCHAR ch = text[i];
-        if (ch == attr.tmBreakChar)
+        const int advance = attrEnds[i] - (i > 0 ? attrEnds[i - 1] : 0);
+        // A break is not written: its advance goes to the character before it.
+        if (text[i] == attr.tmBreakChar)
         {
-            SIZE extent = {};
-            ::GetTextExtentPoint32W(m_hAttribute, text + lastBreak, i - lastBreak + 1, &extent);
-            const int newX = segmentStart + extent.cx - attr.tmOverhang;
-            segmentStart = newX;
             if (count > 0)
-                spacing[count - 1] += newX - x;
+                spacing[count - 1] += advance;
             else
-                leading += newX - x;
-            x = newX;
-            lastBreak = i + 1;
+                leading += advance;
             continue;
         }
-        int attrWidth = 0, targetWidth = 0;
-        if (!::GetCharWidth32W(m_hAttribute, ch, ch, &attrWidth))
-            attrWidth = attr.tmAveCharWidth;
-        if (!::GetCharWidth32W(m_hTarget, ch, ch, &targetWidth))
-            targetWidth = target.tmAveCharWidth;
-        const int advance = attrWidth - attr.tmOverhang;
+        const int targetAdvance = targetEnds[i] - (i > 0 ? targetEnds[i - 1] : 0);
         spacing[count] = advance;
         if (count > 0)
         {
-            const int shift = (advance - (targetWidth - target.tmOverhang)) / 2;
+            const int shift = (advance - targetAdvance) / 2;
             spacing[count] -= shift;
             spacing[count - 1] += shift;
         }
-        written[count++] = ch;
-        x += advance;
+        written[count++] = text[i];
     }
+    x += attrEnds[length - 1];
     int drawX = rect.left;
     if ((align & (TA_CENTER | TA_RIGHT)) == TA_LEFT)
         drawX += leading;

@@ -10,6 +10,7 @@
 #include "toolkit/base/aux_data.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/image_pool.h"
+#include "toolkit/images/svg_image.h"
 #include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/transformation_matrix.h"
 
@@ -660,23 +661,23 @@ void CQTKMarkupGdiPlusDeviceContext::DrawVectorIcon(CQTKImageManagerIcon* icon, 
     const int ox = static_cast<int>(left - rect.left), oy = static_cast<int>(top - rect.top);
     if (!MarkupBitmapSizeAllowed(vw, vh))
         return;
+    // The SVG rasteriser's pixels are premultiplied: a bitmap that took them for plain ARGB would
+    // draw every partly transparent pixel with its alpha applied twice.
+    const bool svg = icon->IsSvgImage(0) != FALSE;
+    const PixelFormat format = svg ? PixelFormat32bppPARGB : PixelFormat32bppARGB;
     GpBitmap* bitmap = nullptr;
-    if (gp->GdipCreateBitmapFromScan0((INT)vw, (INT)vh, 0, PixelFormat32bppARGB, nullptr, &bitmap) != Ok)
+    if (gp->GdipCreateBitmapFromScan0((INT)vw, (INT)vh, 0, format, nullptr, &bitmap) != Ok)
         return;
-    if (icon->IsSvgImage(0))
+    if (svg)
     {
-        // The SVG rasteriser makes the whole picture: that still needs a bitmap of the whole size,
-        // of which the visible window is copied.
+        // The rasteriser draws the visible window of the whole picture straight into the bitmap.
         Gdiplus::Rect all(0, 0, (INT)vw, (INT)vh);
         BitmapData data = {};
-        if (MarkupBitmapSizeAllowed(w, h) &&
-            gp->GdipBitmapLockBits(bitmap, &all, ImageLockModeWrite, PixelFormat32bppARGB, &data) == Ok)
+        if (w <= QTK_SVG_MAX_PART_SIDE && h <= QTK_SVG_MAX_PART_SIDE &&
+            gp->GdipBitmapLockBits(bitmap, &all, ImageLockModeWrite, format, &data) == Ok)
         {
-            std::vector<BYTE> pixels(static_cast<size_t>(w * h * 4));
-            icon->RenderVectorToBuffer(pixels.data(), static_cast<UINT>(pixels.size()), 0, 0, (int)w, (int)h);
-            for (long long row = 0; row < vh; ++row)
-                memcpy(static_cast<BYTE*>(data.Scan0) + row * data.Stride,
-                       pixels.data() + ((row + oy) * w + ox) * 4, static_cast<size_t>(vw * 4));
+            const RECT window = {ox, oy, static_cast<LONG>(ox + vw), static_cast<LONG>(oy + vh)};
+            icon->RenderVectorPart(data.Scan0, data.Stride, (int)w, (int)h, window);
             gp->GdipBitmapUnlockBits(bitmap, &data);
         }
     }

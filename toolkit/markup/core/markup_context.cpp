@@ -14,6 +14,7 @@
 #include "toolkit/markup/core/markup_delegates.h"
 #include "toolkit/markup/core/markup_images.h"
 #include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/script_engine.h"
 #include "toolkit/markup/core/static_extension.h"
 
 namespace
@@ -229,9 +230,17 @@ CQTKMarkupObject* CQTKMarkupContext::CreateInstanceOf(CQTKMarkupType* type)
     return object;
 }
 
+CQTKMarkupObject* CreateMarkupInstance(CQTKMarkupContext* context, CQTKMarkupType* type)
+{
+    if (context)
+        return context->CreateInstanceOf(type);
+    return type ? type->CreateObject(nullptr) : nullptr;
+}
+
 void CQTKMarkupContext::OnObjectReleased(CQTKMarkupObject* object)
 {
     if (object) {
+        CQTKActiveScriptEngine::ForgetElement(object);
         if (object == m_pMouseOver)
             m_pMouseOver = nullptr;
         if (object == m_pActiveRoot)

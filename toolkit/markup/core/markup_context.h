@@ -36,6 +36,11 @@ typedef CQTKMarkupDeviceDependentImage* (*QTKMarkupImageFactory)(CQTKMarkupDevic
                                                                  IQTKMarkupDeviceDependentImageSite* owner);
 QTKMarkupImageFactory SetMarkupImageFactory(QTKMarkupImageFactory factory);
 
+class CQTKMarkupContext;
+// A new object of type for context through the context's own creation road (so that it holds the
+// context reference its final release gives back), or by the type alone without a context.
+CQTKMarkupObject* CreateMarkupInstance(CQTKMarkupContext* context, CQTKMarkupType* type);
+
 class CQTKMarkupContext
 {
 public:

@@ -93,9 +93,8 @@ STDMETHODIMP CQTKMarkupContext::ScriptState::Site::GetItemInfo(LPCOLESTR name, D
         const HRESULT hr = m_pContext->GetNamedItem(name, unknown);
         if (*unknown)
             return hr;
-        CQTKMarkupObject* element = state->engine ? state->engine->FindNamedElement(name) : nullptr;
-        if (element)
-            return static_cast<HRESULT>(element->ExternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(unknown)));
+        if (state->engine && SUCCEEDED(state->engine->GetNamedElementUnknown(name, unknown)))
+            return S_OK;
         return hr;
     }
     catch (...) {

@@ -3,10 +3,15 @@
 // close that waits while the engine's own code is on the call stack.
 #include "toolkit/markup/core/script_engine.h"
 
+#include <dispex.h>
 #include <objsafe.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "toolkit/base/locks.h"
 #include "toolkit/markup/core/markup_object.h"
+#include "toolkit/markup/core/object_automation.h"
 
 const IID QTKIID_IActiveScriptParse = {0xBB1A2AE2, 0xA4F9, 0x11CF, {0x8F, 0x20, 0x00, 0x80, 0x5F, 0x2C, 0xD0, 0x64}};
 
@@ -36,7 +41,149 @@ DeferredCloseMap& DeferredCloses()
     return *map;
 }
 
+// The engines of this thread that know named elements. Elements and engines live on their
+// context's thread; the list is made on demand and dropped when it empties.
+thread_local std::vector<CQTKActiveScriptEngine*>* t_enginesWithElements = nullptr;
+
+void ListEngine(CQTKActiveScriptEngine* engine)
+{
+    if (!t_enginesWithElements)
+        t_enginesWithElements = new std::vector<CQTKActiveScriptEngine*>();
+    std::vector<CQTKActiveScriptEngine*>& engines = *t_enginesWithElements;
+    if (std::find(engines.begin(), engines.end(), engine) == engines.end())
+        engines.push_back(engine);
+}
+
+void UnlistEngine(CQTKActiveScriptEngine* engine)
+{
+    std::vector<CQTKActiveScriptEngine*>* engines = t_enginesWithElements;
+    if (!engines)
+        return;
+    engines->erase(std::remove(engines->begin(), engines->end(), engine), engines->end());
+    if (engines->empty()) {
+        delete engines;
+        t_enginesWithElements = nullptr;
+    }
+}
 }  // namespace
+
+// A named element as scripts see it: every call goes to the element while it lives; afterwards
+// they fail with RPC_E_DISCONNECTED. It holds no reference on the element: the engine forgets
+// the element, and disconnects the handle, when the element is destroyed. For the duration of one
+// call the element is held, so a call that lets the tree go finishes on a living element.
+class CQTKScriptElementHandle : public IDispatchEx, public IQTKCmdTargetProvider
+{
+public:
+    explicit CQTKScriptElementHandle(CQTKMarkupObject* element) : m_pElement(element) {}
+    CQTKScriptElementHandle(const CQTKScriptElementHandle&) = delete;
+    CQTKScriptElementHandle& operator=(const CQTKScriptElementHandle&) = delete;
+
+    void Disconnect() { m_pElement = nullptr; }
+
+    STDMETHODIMP QueryInterface(REFIID iid, void** ppv) override
+    {
+        if (!ppv)
+            return E_POINTER;
+        // Identity is the element's while it lives: scripts compare objects by their IUnknown, and
+        // the handle is the element to them ("sender === box"). Asking for it holds the element
+        // only as long as that pointer is held, as for any other interface of it.
+        if (IsEqualIID(iid, IID_IUnknown) && m_pElement)
+            return static_cast<HRESULT>(m_pElement->ExternalQueryInterface(&IID_IUnknown, ppv));
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, IID_IDispatch) || IsEqualIID(iid, QTKIID_IDispatchEx))
+            *ppv = static_cast<IDispatchEx*>(this);
+        else if (IsEqualIID(iid, IID_IQTKCmdTargetProvider))
+            *ppv = static_cast<IQTKCmdTargetProvider*>(this);
+        else {
+            *ppv = nullptr;
+            return E_NOINTERFACE;
+        }
+        AddRef();
+        return S_OK;
+    }
+    STDMETHODIMP_(ULONG) AddRef() override { return static_cast<ULONG>(::InterlockedIncrement(&m_nRef)); }
+    STDMETHODIMP_(ULONG) Release() override
+    {
+        const LONG count = ::InterlockedDecrement(&m_nRef);
+        if (count == 0)
+            delete this;
+        return static_cast<ULONG>(count);
+    }
+
+    // The element itself for our own conversions (markup objects passed as arguments), or null.
+    CCmdTarget* STDMETHODCALLTYPE GetCmdTarget() override { return m_pElement; }
+
+    STDMETHODIMP GetTypeInfoCount(UINT* count) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetTypeInfoCount(count); });
+    }
+    STDMETHODIMP GetTypeInfo(UINT index, LCID locale, ITypeInfo** info) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetTypeInfo(index, locale, info); });
+    }
+    STDMETHODIMP GetIDsOfNames(REFIID iid, LPOLESTR* names, UINT count, LCID locale, DISPID* ids) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetIDsOfNames(iid, names, count, locale, ids); });
+    }
+    STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                        EXCEPINFO* exception, UINT* argError) override
+    {
+        return Forward([&](IDispatchEx* d) {
+            return d->Invoke(id, iid, locale, flags, params, result, exception, argError);
+        });
+    }
+    STDMETHODIMP GetDispID(BSTR name, DWORD flags, DISPID* id) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetDispID(name, flags, id); });
+    }
+    STDMETHODIMP InvokeEx(DISPID id, LCID locale, WORD flags, DISPPARAMS* params, VARIANT* result,
+                          EXCEPINFO* exception, IServiceProvider* caller) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->InvokeEx(id, locale, flags, params, result, exception, caller); });
+    }
+    STDMETHODIMP DeleteMemberByName(BSTR name, DWORD flags) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->DeleteMemberByName(name, flags); });
+    }
+    STDMETHODIMP DeleteMemberByDispID(DISPID id) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->DeleteMemberByDispID(id); });
+    }
+    STDMETHODIMP GetMemberProperties(DISPID id, DWORD fetch, DWORD* properties) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetMemberProperties(id, fetch, properties); });
+    }
+    STDMETHODIMP GetMemberName(DISPID id, BSTR* name) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetMemberName(id, name); });
+    }
+    STDMETHODIMP GetNextDispID(DWORD flags, DISPID id, DISPID* next) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetNextDispID(flags, id, next); });
+    }
+    STDMETHODIMP GetNameSpaceParent(IUnknown** parent) override
+    {
+        return Forward([&](IDispatchEx* d) { return d->GetNameSpaceParent(parent); });
+    }
+
+private:
+    ~CQTKScriptElementHandle() = default;
+
+    template <typename Call>
+    HRESULT Forward(Call call)
+    {
+        IDispatchEx* target = nullptr;
+        if (!m_pElement ||
+            m_pElement->ExternalQueryInterface(&QTKIID_IDispatchEx, reinterpret_cast<void**>(&target)) != S_OK ||
+            !target)
+            return RPC_E_DISCONNECTED;
+        const HRESULT hr = call(target);
+        target->Release();
+        return hr;
+    }
+
+    volatile LONG m_nRef = 1;
+    CQTKMarkupObject* m_pElement;   // borrowed; null once the element is gone
+};
 
 HRESULT LockDownScriptEngine(IObjectSafety* safety, QTKScriptSafetyReport* report)
 {
@@ -153,7 +300,16 @@ void CQTKActiveScriptEngine::CloseNow()
         script->Close();
         script->Release();
     }
+    // A script that kept a handle past the close (a value handed to someone outside) finds the
+    // element no more.
+    for (auto& entry : m_handles) {
+        entry.second->Disconnect();
+        entry.second->Release();
+    }
+    m_handles.clear();
     m_elements.clear();
+    m_namedObjects.clear();
+    UnlistEngine(this);
     m_pOuterSite = nullptr;
 }
 
@@ -204,8 +360,14 @@ HRESULT CQTKActiveScriptEngine::AddNamedItem(LPCWSTR name, CQTKMarkupObject* obj
     if (!m_pScript || !name)
         return E_UNEXPECTED;
     const HRESULT hr = m_pScript->AddNamedItem(name, flags);
-    if (SUCCEEDED(hr) && object)
-        m_elements[name] = object;
+    if (SUCCEEDED(hr) && object) {
+        CQTKMarkupObject*& entry = m_elements[name];
+        if (entry && --m_namedObjects[entry] == 0)
+            m_namedObjects.erase(entry);
+        entry = object;
+        ++m_namedObjects[object];
+        ListEngine(this);
+    }
     return hr;
 }
 
@@ -234,6 +396,55 @@ CQTKMarkupObject* CQTKActiveScriptEngine::FindNamedElement(LPCWSTR name) const
     return found == m_elements.end() ? nullptr : found->second;
 }
 
+HRESULT CQTKActiveScriptEngine::GetNamedElementUnknown(LPCWSTR name, IUnknown** unknown)
+{
+    if (!unknown)
+        return E_POINTER;
+    *unknown = nullptr;
+    CQTKMarkupObject* element = FindNamedElement(name);
+    if (!element)
+        return E_NOINTERFACE;
+    CQTKScriptElementHandle*& handle = m_handles[element];
+    if (!handle)
+        handle = new CQTKScriptElementHandle(element);
+    handle->AddRef();
+    *unknown = static_cast<IDispatchEx*>(handle);
+    return S_OK;
+}
+
+void CQTKActiveScriptEngine::ForgetElement(CQTKMarkupObject* object)
+{
+    std::vector<CQTKActiveScriptEngine*>* engines = t_enginesWithElements;
+    if (!engines || !object)
+        return;
+    // A copy: forgetting the last element of an engine takes it off the list.
+    const std::vector<CQTKActiveScriptEngine*> copy(*engines);
+    for (CQTKActiveScriptEngine* engine : copy)
+        engine->ForgetOwnElement(object);
+}
+
+void CQTKActiveScriptEngine::ForgetOwnElement(CQTKMarkupObject* object)
+{
+    auto named = m_namedObjects.find(object);
+    if (named == m_namedObjects.end())
+        return;
+    m_namedObjects.erase(named);
+    for (auto it = m_elements.begin(); it != m_elements.end();) {
+        if (it->second == object)
+            it = m_elements.erase(it);
+        else
+            ++it;
+    }
+    auto handle = m_handles.find(object);
+    if (handle != m_handles.end()) {
+        handle->second->Disconnect();
+        handle->second->Release();
+        m_handles.erase(handle);
+    }
+    if (m_elements.empty())
+        UnlistEngine(this);
+}
+
 // ---------------------------------------------------------------------------------------------
 // The engine's site. The engine calls these from its own frames: nothing may throw out of them.
 
@@ -259,8 +470,8 @@ STDMETHODIMP CQTKActiveScriptEngine::XActiveScriptSite::GetItemInfo(LPCOLESTR na
     // An engine whose close waits (its context was built again from inside one of its calls)
     // still finds the elements it announced; the context, if any, answers for the new engine's.
     if (pThis->m_bClosePending && unknown && !*unknown && (mask & SCRIPTINFO_IUNKNOWN)) {
-        if (CQTKMarkupObject* element = pThis->FindNamedElement(name))
-            return static_cast<HRESULT>(element->ExternalQueryInterface(&IID_IUnknown, reinterpret_cast<void**>(unknown)));
+        if (SUCCEEDED(pThis->GetNamedElementUnknown(name, unknown)))
+            return S_OK;
     }
     return hr;
 }

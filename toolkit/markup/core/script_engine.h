@@ -14,6 +14,7 @@
 #include "toolkit/base/cmd_target.h"
 
 class CQTKMarkupObject;
+class CQTKScriptElementHandle;
 
 // IActiveScriptParse's identifier (the import libraries define only the 32- and 64-bit names).
 extern const IID QTKIID_IActiveScriptParse;
@@ -72,7 +73,17 @@ public:
     HRESULT AddNamedItem(LPCWSTR name, CQTKMarkupObject* object, DWORD flags);
     HRESULT ParseScriptText(LPCWSTR code);
     HRESULT Run();
+    // The named element of that name while it lives, or null.
     CQTKMarkupObject* FindNamedElement(LPCWSTR name) const;
+    // What scripts get for a named element (one reference for the caller): a handle that reaches
+    // the element while it lives and holds no reference on it. The engine lives as long as its
+    // context, which every element keeps alive: a script holding its named elements would keep
+    // them, their context and the engine alive together once the host has let them go.
+    // E_NOINTERFACE when no living element has the name.
+    HRESULT GetNamedElementUnknown(LPCWSTR name, IUnknown** unknown);
+    // Every engine of the calling thread forgets the object, which is being destroyed: its name
+    // leads nowhere from now on, and the handles scripts hold of it answer RPC_E_DISCONNECTED.
+    static void ForgetElement(CQTKMarkupObject* object);
     const ScriptError* GetLastError() const { return m_pLastError; }
     BOOL IsOpen() const { return m_pScript != nullptr && !m_bClosePending; }
     int GetScriptDepth() const { return m_nScriptDepth; }
@@ -94,6 +105,7 @@ public:
 
 private:
     void CloseNow();
+    void ForgetOwnElement(CQTKMarkupObject* object);
     void ScheduleDeferredClose();
     static void CALLBACK DeferredCloseProc(HWND, UINT, UINT_PTR id, DWORD);
 
@@ -102,7 +114,9 @@ private:
     IActiveScript* m_pScript = nullptr;
     IActiveScriptParse* m_pParse = nullptr;
     ScriptError* m_pLastError = nullptr;
-    std::unordered_map<std::wstring, CQTKMarkupObject*> m_elements;   // borrowed
+    std::unordered_map<std::wstring, CQTKMarkupObject*> m_elements;   // borrowed, forgotten when they go
+    std::unordered_map<CQTKMarkupObject*, int> m_namedObjects;        // names per element of m_elements
+    std::unordered_map<CQTKMarkupObject*, CQTKScriptElementHandle*> m_handles;   // one reference each
     QTKScriptSafetyReport m_safety = {};
     int m_nScriptDepth = 0;
     BOOL m_bClosePending = FALSE;

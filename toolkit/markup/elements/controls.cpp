@@ -133,7 +133,7 @@ namespace
 CQTKMarkupTextBlock* NewTextContent(CQTKMarkupContext* context, CQTKMarkupBuilder* builder, CQTKMarkupObject* text)
 {
     CQTKMarkupType* type = CQTKMarkupTextBlock::GetClassType();
-    CQTKMarkupObject* made = context ? context->CreateInstanceOf(type) : type->CreateObject(nullptr);
+    CQTKMarkupObject* made = CreateMarkupInstance(context, type);
     CQTKMarkupTextBlock* block = MarkupTypeCast<CQTKMarkupTextBlock>(made);
     if (!block) {
         if (made)

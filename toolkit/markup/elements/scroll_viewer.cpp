@@ -655,7 +655,8 @@ int CQTKMarkupScrollViewer::GetVisibilitySetting(CQTKMarkupDependencyProperty* p
 CQTKMarkupScrollBar* CQTKMarkupScrollViewer::EnsureBar(CQTKMarkupScrollBar*& bar, int orientation)
 {
     if (!bar) {
-        bar = static_cast<CQTKMarkupScrollBar*>(CQTKMarkupScrollBar::CreateMarkupObject(GetMarkupContext()));
+        bar = static_cast<CQTKMarkupScrollBar*>(
+            CreateMarkupInstance(GetMarkupContext(), CQTKMarkupScrollBar::GetClassType()));
         bar->m_nOrientation = orientation;
         bar->SetLogicalParent(this);
     }
@@ -738,7 +739,7 @@ SIZE CQTKMarkupScrollViewer::MeasureOverride(CQTKMarkupDrawingContext* dc, int w
     if (m_pVerticalBar && m_pHorizontalBar) {
         if (!m_pGripper) {
             m_pGripper = static_cast<CQTKMarkupScrollBarGripper*>(
-                CQTKMarkupScrollBarGripper::CreateMarkupObject(GetMarkupContext()));
+                CreateMarkupInstance(GetMarkupContext(), CQTKMarkupScrollBarGripper::GetClassType()));
             m_pGripper->SetLogicalParent(this);
         }
     } else {

@@ -155,8 +155,7 @@ void CQTKMarkupTextBlock::OnPropertyValueChanged(CQTKMarkupDependencyProperty* p
         m_bNeverMeasured = TRUE;
         m_pInlines->RemoveAllItems();
         CQTKMarkupContext* context = GetMarkupContext();
-        CQTKMarkupObject* made = context ? context->CreateInstanceOf(CQTKMarkupRun::GetClassType())
-                                         : CQTKMarkupRun::CreateMarkupObject(nullptr);
+        CQTKMarkupObject* made = CreateMarkupInstance(context, CQTKMarkupRun::GetClassType());
         if (CQTKMarkupRun* run = MarkupTypeCast<CQTKMarkupRun>(made)) {
             if (CQTKMarkupString* text = MarkupTypeCast<CQTKMarkupString>(newValue)) {
                 text->AddRef();
@@ -451,8 +450,7 @@ void CQTKMarkupTextBlock::FinishLine(CLayoutState& state)
 CQTKMarkupRun* CQTKMarkupTextBlock::NewOwnRun(LPCWSTR text)
 {
     CQTKMarkupContext* context = GetMarkupContext();
-    CQTKMarkupObject* made = context ? context->CreateInstanceOf(CQTKMarkupRun::GetClassType())
-                                     : CQTKMarkupRun::CreateMarkupObject(nullptr);
+    CQTKMarkupObject* made = CreateMarkupInstance(context, CQTKMarkupRun::GetClassType());
     CQTKMarkupRun* run = MarkupTypeCast<CQTKMarkupRun>(made);
     if (!run) {
         if (made)

@@ -300,8 +300,7 @@ void CQTKMarkupInlineCollection::SetContentObject(CQTKMarkupBuilder*, CQTKMarkup
     if (content && MarkupTypeCast<CQTKMarkupInputElement>(parent)) {
         CQTKMarkupContext* context = parent->GetMarkupContext();
         if (CQTKMarkupString* text = MarkupTypeCast<CQTKMarkupString>(content)) {
-            CQTKMarkupObject* made = context ? context->CreateInstanceOf(CQTKMarkupRun::GetClassType())
-                                             : CQTKMarkupRun::CreateMarkupObject(nullptr);
+            CQTKMarkupObject* made = CreateMarkupInstance(context, CQTKMarkupRun::GetClassType());
             CQTKMarkupRun* run = MarkupTypeCast<CQTKMarkupRun>(made);
             if (run) {
                 text->AddRef();
@@ -316,8 +315,7 @@ void CQTKMarkupInlineCollection::SetContentObject(CQTKMarkupBuilder*, CQTKMarkup
             AddItem(content);
             return;
         } else if (CQTKMarkupUIElement* element = MarkupTypeCast<CQTKMarkupUIElement>(content)) {
-            CQTKMarkupObject* made = context ? context->CreateInstanceOf(CQTKMarkupInlineUIContainer::GetClassType())
-                                             : CQTKMarkupInlineUIContainer::CreateMarkupObject(nullptr);
+            CQTKMarkupObject* made = CreateMarkupInstance(context, CQTKMarkupInlineUIContainer::GetClassType());
             CQTKMarkupInlineUIContainer* container = MarkupTypeCast<CQTKMarkupInlineUIContainer>(made);
             if (container) {
                 element->AddRef();
