@@ -1,16 +1,24 @@
 // Setup's own overhead: wall time of "setup.exe /QUIET" on the demo package against a plain driver
 // that does the same work in the same order without setup: the same unpacking, the same programs
 // with the same command lines (read from the recording stand-ins during a first, untimed setup run)
-// and "msiexec /i" of the same package with the same properties. Not a test: tools/bench.sh runs it
-// under a fresh prefix of the test bed, or by hand from the build tree,
-//     wine build/bench/bench_setup.exe [rounds]
+// and "msiexec /i" of the same package with the same properties. Each run goes in a job object whose
+// completion port reports every process started inside it, so the times split into the start up to
+// the first program, the programs by kind, the work between them and the end, without a change to
+// setup. Not a test: tools/bench.sh runs it under a fresh prefix of the test bed, or by hand from
+// the build tree,
+//     wine build/bench/bench_setup.exe [rounds] [--before <an older setup.exe>]
+// With --before, every round runs the older setup too, the runs of a round in turn (driver, setup,
+// older setup, then rotated), so that a machine loaded by others weighs on all of them alike.
 #include <windows.h>
 #include <msi.h>
+#include <winsvc.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "setup/product/edition.h"
@@ -45,6 +53,112 @@ double seconds(LARGE_INTEGER from, LARGE_INTEGER to)
     return double(to.QuadPart - from.QuadPart) / double(frequency.QuadPart);
 }
 
+double nowSeconds()
+{
+    LARGE_INTEGER frequency, counter;
+    QueryPerformanceFrequency(&frequency);
+    QueryPerformanceCounter(&counter);
+    return double(counter.QuadPart) / double(frequency.QuadPart);
+}
+
+// A program started inside a traced run: seconds from the run's start, and its file.
+struct ChildRun {
+    double start = -1, end = -1;
+    std::wstring image;
+};
+
+struct TracedRun {
+    double total = 0;
+    DWORD exitCode = 0xFFFFFFFF;
+    std::vector<ChildRun> children;
+};
+
+// Runs a program in a job whose completion port reports each process started inside it (the
+// program's children and theirs). A process's file is read when it ends: while it starts, Wine
+// does not tell it yet.
+bool runTraced(const std::wstring& program, std::wstring commandLine, TracedRun& run)
+{
+    run = TracedRun();
+    HANDLE job = CreateJobObjectW(nullptr, nullptr);
+    HANDLE port = CreateIoCompletionPort(INVALID_HANDLE_VALUE, nullptr, 0, 1);
+    JOBOBJECT_ASSOCIATE_COMPLETION_PORT association = {job, port};
+    if (!job || !port ||
+        !SetInformationJobObject(job, JobObjectAssociateCompletionPortInformation, &association, sizeof(association))) {
+        fwprintf(stderr, L"cannot make the tracing job (%lu)\n", GetLastError());
+        return false;
+    }
+    STARTUPINFOW si = {sizeof(si)};
+    si.dwFlags = STARTF_USESHOWWINDOW;
+    si.wShowWindow = SW_HIDE;
+    PROCESS_INFORMATION pi = {};
+    const double start = nowSeconds();
+    if (!CreateProcessW(program.c_str(), &commandLine[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                        &si, &pi)) {
+        CloseHandle(port);
+        CloseHandle(job);
+        return false;
+    }
+    std::map<DWORD, size_t> byId;
+    std::map<DWORD, HANDLE> handles;
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    std::thread listener([&] {
+        struct Done {
+            HANDLE event;
+            ~Done() { SetEvent(event); }
+        } signal{done};
+        for (;;) {
+            DWORD message = 0;
+            ULONG_PTR key = 0;
+            LPOVERLAPPED detail = nullptr;
+            if (!GetQueuedCompletionStatus(port, &message, &key, &detail, INFINITE))
+                return;
+            const double at = nowSeconds() - start;
+            const DWORD id = DWORD(reinterpret_cast<ULONG_PTR>(detail));
+            if (message == JOB_OBJECT_MSG_ACTIVE_PROCESS_ZERO || message == 0)
+                return;
+            if (id == pi.dwProcessId)
+                continue;
+            if (message == JOB_OBJECT_MSG_NEW_PROCESS) {
+                byId[id] = run.children.size();
+                run.children.push_back(ChildRun());
+                run.children.back().start = at;
+                handles[id] = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+            } else if ((message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) &&
+                       byId.count(id)) {
+                ChildRun& child = run.children[byId[id]];
+                child.end = at;
+                wchar_t image[MAX_PATH] = {};
+                DWORD size = MAX_PATH;
+                if (handles[id] && QueryFullProcessImageNameW(handles[id], 0, image, &size))
+                    child.image = image;
+                if (handles[id])
+                    CloseHandle(handles[id]);
+                handles.erase(id);
+                byId.erase(id);
+            }
+        }
+    });
+    AssignProcessToJobObject(job, pi.hProcess);
+    ResumeThread(pi.hThread);
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    run.total = nowSeconds() - start;
+    GetExitCodeProcess(pi.hProcess, &run.exitCode);
+    CloseHandle(pi.hThread);
+    CloseHandle(pi.hProcess);
+    // The last process's end is reported once the job is empty; a program left running ends the
+    // wait for it after a while.
+    if (WaitForSingleObject(done, 10000) == WAIT_TIMEOUT)
+        PostQueuedCompletionStatus(port, 0, 0, nullptr);
+    listener.join();
+    CloseHandle(done);
+    for (auto& open : handles)
+        if (open.second)
+            CloseHandle(open.second);
+    CloseHandle(port);
+    CloseHandle(job);
+    return true;
+}
+
 // Starts a program and waits for it; the command line is used as it stands (the driver replays
 // recorded ones). Hidden and without a console, as setup starts the system tools.
 DWORD runAndWait(const std::wstring& program, std::wstring commandLine, const std::wstring& folder = std::wstring(),
@@ -67,8 +181,31 @@ DWORD runAndWait(const std::wstring& program, std::wstring commandLine, const st
 
 std::wstring quoted(const std::wstring& path) { return L"\"" + path + L"\""; }
 
+// A service an earlier run installed is stopped and deleted: setup would do that before its own
+// install (through the service manager, which the recording does not see), and the driver
+// would find it in place.
+void removeService(const wchar_t* name)
+{
+    SC_HANDLE manager = OpenSCManagerW(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
+    SC_HANDLE service = manager ? OpenServiceW(manager, name, SERVICE_ALL_ACCESS) : nullptr;
+    if (service) {
+        SERVICE_STATUS status = {};
+        if (ControlService(service, SERVICE_CONTROL_STOP, &status)) {
+            for (int i = 0; i < 600 && QueryServiceStatus(service, &status) && status.dwCurrentState != SERVICE_STOPPED;
+                 ++i)
+                Sleep(50);
+        }
+        DeleteService(service);
+        CloseServiceHandle(service);
+    }
+    if (manager)
+        CloseServiceHandle(manager);
+}
+
 void removeDemoProduct()
 {
+    for (const wchar_t* service : {L"Z7Client.Service.HDPlayer", L"Bonjour Service"})
+        removeService(service);
     MsiSetInternalUI(INSTALLUILEVEL_NONE, nullptr);
     MsiConfigureProductExW(L"{2F6B9C14-3D7A-4E58-9B02-6C1D8E4F7A35}", 0xFFFF, INSTALLSTATE_ABSENT,
                            L"REBOOT=\"ReallySuppress\"");
@@ -241,6 +378,79 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// The kinds of programs a run starts, by file name.
+enum ProgramKind { KindTools, KindRuntimes, KindMsiexec, KindOther, KindCount };
+const wchar_t* const kKindNames[KindCount] = {L"system tools", L"runtime installers", L"msiexec", L"other programs"};
+
+ProgramKind kindOf(const std::wstring& image)
+{
+    const std::wstring name = fileName(image);
+    for (const wchar_t* tool : kSystemTools)
+        if (_wcsicmp(name.c_str(), tool) == 0)
+            return KindTools;
+    if (_wcsicmp(name.c_str(), L"net1.exe") == 0)
+        return KindTools;
+    if (image.find(L"vcredist_") != std::wstring::npos)
+        return KindRuntimes;
+    if (_wcsicmp(name.c_str(), L"msiexec.exe") == 0)
+        return KindMsiexec;
+    return KindOther;
+}
+
+// Seconds covered by the intervals together (overlaps counted once).
+double covered(std::vector<std::pair<double, double>> spans)
+{
+    std::sort(spans.begin(), spans.end());
+    double sum = 0, from = -1, to = -1;
+    for (const auto& span : spans) {
+        if (span.first > to) {
+            sum += to - from;
+            from = span.first;
+            to = span.second;
+        } else {
+            to = std::max(to, span.second);
+        }
+    }
+    return sum + (to - from);
+}
+
+// Where a traced run's time went, in seconds.
+struct RunParts {
+    double total = 0;
+    double toFirstProgram = 0;   // from the start to the first program
+    double kinds[KindCount] = {}; // the programs of each kind, running
+    unsigned counts[KindCount] = {};
+    double between = 0;          // the run's own work between its programs
+    double afterLastProgram = 0; // from the last program's end to the end
+};
+
+RunParts partsOf(const TracedRun& run)
+{
+    RunParts parts;
+    parts.total = run.total;
+    if (run.children.empty()) {
+        parts.toFirstProgram = run.total;
+        return parts;
+    }
+    std::vector<std::pair<double, double>> all, byKind[KindCount];
+    double first = run.total, last = 0;
+    for (const ChildRun& child : run.children) {
+        const double end = child.end < 0 ? run.total : child.end;
+        const ProgramKind kind = kindOf(child.image);
+        all.emplace_back(child.start, end);
+        byKind[kind].emplace_back(child.start, end);
+        ++parts.counts[kind];
+        first = std::min(first, child.start);
+        last = std::max(last, end);
+    }
+    for (int kind = 0; kind < KindCount; ++kind)
+        parts.kinds[kind] = byKind[kind].empty() ? 0 : covered(byKind[kind]);
+    parts.toFirstProgram = first;
+    parts.afterLastProgram = std::max(0.0, run.total - last);
+    parts.between = std::max(0.0, (last - first) - covered(all));
+    return parts;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t** argv)
@@ -261,11 +471,19 @@ int wmain(int argc, wchar_t** argv)
         fclose(file);
         return 0;
     }
-    const int rounds = argc >= 2 ? std::max(1, _wtoi(argv[1])) : 3;
+    int rounds = 3;
+    std::wstring before;
+    for (int i = 1; i < argc; ++i) {
+        if (std::wstring(argv[i]) == L"--before" && i + 1 < argc)
+            before = argv[++i];
+        else
+            rounds = std::max(1, _wtoi(argv[i]));
+    }
 
     standin_testbed::removeTree(layout);
     CreateDirectoryW(layout.c_str(), nullptr);
     if (!CopyFileW((buildFolder() + L"\\bin\\setup.exe").c_str(), (layout + L"\\setup.exe").c_str(), FALSE) ||
+        (!before.empty() && !CopyFileW(before.c_str(), (layout + L"\\setup-before.exe").c_str(), FALSE)) ||
         !demo::writeDemoContainer(buildFolder(), layout)) {
         fwprintf(stderr, L"cannot lay out setup and its container\n");
         return 1;
@@ -298,55 +516,118 @@ int wmain(int argc, wchar_t** argv)
         wprintf(L" %ls %u", entry.first.c_str(), entry.second);
     wprintf(L" )\n");
 
-    std::vector<double> setupTimes, driverTimes;
+    // The runs of a round: the driver, setup and, when given, the older setup, in turn.
+    struct Variant {
+        const wchar_t* name;
+        std::wstring program, commandLine;
+        std::vector<RunParts> runs;
+        std::map<std::wstring, unsigned> programs; // started in the first round, by file name
+    };
+    std::vector<Variant> variants = {
+        {L"driver", self, quoted(self) + L" --drive", {}},
+        {L"setup", layout + L"\\setup.exe", quoted(layout + L"\\setup.exe") + L" /QUIET", {}},
+    };
+    if (!before.empty())
+        variants.push_back({L"older setup", layout + L"\\setup-before.exe",
+                            quoted(layout + L"\\setup-before.exe") + L" /QUIET", {}});
     DriverTimes parts;
     for (int round = 0; round < rounds; ++round) {
-        removeDemoProduct();
-        standin_testbed::removeTree(target);
-        LARGE_INTEGER a, b;
-        QueryPerformanceCounter(&a);
-        const DWORD code = runAndWait(layout + L"\\setup.exe", quoted(layout + L"\\setup.exe") + L" /QUIET");
-        QueryPerformanceCounter(&b);
-        if (code != 0) {
-            fwprintf(stderr, L"setup.exe /QUIET ended with %lu\n", code);
-            return 1;
+        wprintf(L"round %d:", round + 1);
+        for (size_t turn = 0; turn < variants.size(); ++turn) {
+            Variant& variant = variants[(turn + size_t(round)) % variants.size()];
+            removeDemoProduct();
+            standin_testbed::removeTree(target);
+            TracedRun run;
+            if (!runTraced(variant.program, variant.commandLine, run) || run.exitCode != 0) {
+                fwprintf(stderr, L"\n%ls ended with %lu\n", variant.name, run.exitCode);
+                return 1;
+            }
+            variant.runs.push_back(partsOf(run));
+            if (round == 0)
+                for (const ChildRun& child : run.children)
+                    ++variant.programs[fileName(child.image)];
+            wprintf(L" %ls %.2f s", variant.name, run.total);
+            if (&variant == &variants[0]) {
+                DriverTimes one;
+                FILE* file = _wfopen(timesFile.c_str(), L"r");
+                const bool timesRead = file && fwscanf(file, L"%lf %lf %lf %lf", &one.unpack, &one.runtimes,
+                                                      &one.msi, &one.tools) == 4;
+                if (file)
+                    fclose(file);
+                if (!timesRead) {
+                    fwprintf(stderr, L"\nthe driver's times are missing\n");
+                    return 1;
+                }
+                parts.unpack += one.unpack;
+            }
         }
-        setupTimes.push_back(seconds(a, b));
-
-        removeDemoProduct();
-        standin_testbed::removeTree(target);
-        QueryPerformanceCounter(&a);
-        const DWORD driverCode = runAndWait(self, quoted(self) + L" --drive");
-        QueryPerformanceCounter(&b);
-        DriverTimes one;
-        FILE* file = _wfopen(timesFile.c_str(), L"r");
-        const bool timesRead = file && fwscanf(file, L"%lf %lf %lf %lf", &one.unpack, &one.runtimes, &one.msi,
-                                              &one.tools) == 4;
-        if (file)
-            fclose(file);
-        if (driverCode != 0 || !timesRead) {
-            fwprintf(stderr, L"driver ended with %lu\n", driverCode);
-            return 1;
-        }
-        driverTimes.push_back(seconds(a, b));
-        parts.unpack += one.unpack;
-        parts.runtimes += one.runtimes;
-        parts.msi += one.msi;
-        parts.tools += one.tools;
-        wprintf(L"round %d: setup %.2f s, driver %.2f s\n", round + 1, setupTimes.back(), driverTimes.back());
+        wprintf(L"\n");
     }
     removeDemoProduct();
     standin_testbed::removeTree(target);
     standin_testbed::removeTree(layout);
-    const double setupMedian = median(setupTimes);
-    const double driverMedian = median(driverTimes);
-    wprintf(L"median: setup /QUIET %.2f s, driver %.2f s, ratio %.2f (target at most 1.15)\n", setupMedian,
-            driverMedian, setupMedian / driverMedian);
-    const double work = (parts.unpack + parts.runtimes + parts.msi + parts.tools) / rounds;
-    wprintf(L"driver, mean per round: unpack %.2f s, runtime installers %.2f s, msiexec %.2f s, other programs %.2f s,"
-            L" its own start and end %.2f s\n",
-            parts.unpack / rounds, parts.runtimes / rounds, parts.msi / rounds, parts.tools / rounds,
-            std::max(0.0, driverMedian - work));
-    wprintf(L"setup's own time beyond the driver (median): %.2f s\n", setupMedian - driverMedian);
+
+    // Medians over the rounds, part by part (so the parts need not add up to the median total).
+    const auto medianOf = [](const Variant& variant, double RunParts::*part) {
+        std::vector<double> values;
+        for (const RunParts& run : variant.runs)
+            values.push_back(run.*part);
+        return median(values);
+    };
+    const auto medianOfKind = [](const Variant& variant, int kind) {
+        std::vector<double> values;
+        for (const RunParts& run : variant.runs)
+            values.push_back(run.kinds[kind]);
+        return median(values);
+    };
+    const double driverMedian = medianOf(variants[0], &RunParts::total);
+    for (size_t i = 1; i < variants.size(); ++i) {
+        const double median = medianOf(variants[i], &RunParts::total);
+        wprintf(L"median of %d rounds: %ls /QUIET %.2f s, driver %.2f s, ratio %.3f (target at most 1.15)\n", rounds,
+                variants[i].name, median, driverMedian, median / driverMedian);
+    }
+    wprintf(L"\nparts, median seconds    ");
+    for (const Variant& variant : variants)
+        wprintf(L"%14ls", variant.name);
+    wprintf(L"\n");
+    const auto row = [&](const wchar_t* label, const std::function<double(const Variant&)>& value) {
+        wprintf(L"%-25ls", label);
+        for (const Variant& variant : variants)
+            wprintf(L"%14.2f", value(variant));
+        wprintf(L"\n");
+    };
+    row(L"start to first program", [&](const Variant& v) { return medianOf(v, &RunParts::toFirstProgram); });
+    for (int kind = 0; kind < KindCount; ++kind) {
+        wchar_t label[64];
+        swprintf(label, 64, L"%ls (%u/%u)", kKindNames[kind], variants[0].runs.front().counts[kind],
+                 variants[1].runs.front().counts[kind]);
+        row(label, [&](const Variant& v) { return medianOfKind(v, kind); });
+    }
+    row(L"own work between programs", [&](const Variant& v) { return medianOf(v, &RunParts::between); });
+    row(L"end after last program", [&](const Variant& v) { return medianOf(v, &RunParts::afterLastProgram); });
+    row(L"total", [&](const Variant& v) { return medianOf(v, &RunParts::total); });
+    wprintf(L"(runs per kind: driver/setup; the driver unpacks before its first program, %.2f s on the mean, and\n"
+            L" setup installs the package in its own process, between its programs, where the driver runs msiexec)\n",
+            parts.unpack / rounds);
+    for (const Variant& variant : variants) {
+        wprintf(L"programs of the first round, %ls:", variant.name);
+        for (const auto& program : variant.programs)
+            wprintf(L" %ls %u", program.first.c_str(), program.second);
+        wprintf(L"\n");
+    }
+    for (size_t i = 1; i < variants.size(); ++i) {
+        const Variant& v = variants[i];
+        const Variant& d = variants[0];
+        wprintf(L"%ls's own time beyond the driver (median) %.2f s: start %+.2f s, system tools %+.2f s, runtime"
+                L" installers %+.2f s, installing the package %+.2f s (own work between programs against the"
+                L" driver's msiexec and its own work between), end %+.2f s\n",
+                v.name, medianOf(v, &RunParts::total) - driverMedian,
+                medianOf(v, &RunParts::toFirstProgram) - medianOf(d, &RunParts::toFirstProgram),
+                medianOfKind(v, KindTools) - medianOfKind(d, KindTools),
+                medianOfKind(v, KindRuntimes) - medianOfKind(d, KindRuntimes),
+                medianOf(v, &RunParts::between) + medianOfKind(v, KindMsiexec) - medianOf(d, &RunParts::between) -
+                    medianOfKind(d, KindMsiexec),
+                medianOf(v, &RunParts::afterLastProgram) - medianOf(d, &RunParts::afterLastProgram));
+    }
     return 0;
 }

@@ -18,7 +18,8 @@ if emulator=$(z7_emulator); then
   echo "[bench] 32-bit code runs under user-mode emulation here ($emulator): these figures are not native"
 fi
 wine "$BUILD_DIR/bench/bench_unpack.exe"
-wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-5}"
+wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-7}"
+wine "$BUILD_DIR/bench/bench_link_road.exe"
 wine "$BUILD_DIR/bench/bench_images.exe"
 wine "$BUILD_DIR/bench/bench_svg.exe"
 wine "$BUILD_DIR/bench/bench_markup.exe"

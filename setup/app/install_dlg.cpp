@@ -124,6 +124,67 @@ bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
     return true;
 }
 
+// The system places a target may not be or lie in, each resolved once per run (they do not move
+// while setup runs, and the folder page and the flow both ask): the same place under several
+// names (the Windows folder comes from three questions) is resolved once. Paths lower-cased.
+struct SystemPlaces {
+    std::vector<ResolvedFolder> forbidden;   // the target may be none of these
+    std::vector<ResolvedFolder> systemRoots; // nor lie inside one
+    ResolvedFolder profiles;                 // nor lie in a profile but the own one
+    ResolvedFolder own;
+    bool profilesKnown = false;
+    bool ownKnown = false;
+};
+
+SystemPlaces resolveSystemPlaces()
+{
+    std::vector<std::pair<std::wstring, ResolvedFolder>> resolved;
+    const auto resolveOnce = [&resolved](const std::wstring& place, ResolvedFolder& out) {
+        const std::wstring key = lowerCased(withoutTrailingSeparators(place));
+        for (const auto& known : resolved)
+            if (known.first == key) {
+                out = known.second;
+                return !out.path.empty();
+            }
+        ResolvedFolder folder;
+        if (!resolveFolder(place, folder))
+            folder = ResolvedFolder();
+        folder.path = lowerCased(folder.path);
+        resolved.emplace_back(key, folder);
+        out = folder;
+        return !out.path.empty();
+    };
+    SystemPlaces places;
+    const auto forbid = [&](const std::wstring& place) {
+        ResolvedFolder folder;
+        if (!place.empty() && resolveOnce(place, folder))
+            places.forbidden.push_back(folder);
+    };
+    wchar_t buffer[MAX_PATH] = {};
+    const std::wstring windows = GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"";
+    forbid(windows);
+    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
+                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System})
+        forbid(knownFolder(id));
+    wchar_t expanded[MAX_PATH] = {};
+    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
+        forbid(expanded);
+    for (const std::wstring& root : {windows, std::wstring(GetSystemWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"")}) {
+        ResolvedFolder folder;
+        if (!root.empty() && resolveOnce(root, folder))
+            places.systemRoots.push_back(folder);
+    }
+    places.profilesKnown = resolveOnce(knownFolder(FOLDERID_UserProfiles), places.profiles);
+    places.ownKnown = resolveOnce(knownFolder(FOLDERID_Profile), places.own);
+    return places;
+}
+
+const SystemPlaces& systemPlaces()
+{
+    static const SystemPlaces places = resolveSystemPlaces();
+    return places;
+}
+
 std::wstring setupModuleFolder()
 {
     wchar_t path[MAX_PATH] = {};
@@ -274,45 +335,19 @@ FolderRefusal targetFolderRefusal(const std::wstring& folder)
     if (path.size() <= 3)
         return FolderRefusal::pathForm;
 
-    std::vector<std::wstring> forbidden;
-    wchar_t buffer[MAX_PATH] = {};
-    if (GetWindowsDirectoryW(buffer, MAX_PATH))
-        forbidden.push_back(buffer);
-    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
-                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System}) {
-        const std::wstring known = knownFolder(id);
-        if (!known.empty())
-            forbidden.push_back(known);
-    }
-    wchar_t expanded[MAX_PATH] = {};
-    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
-        forbidden.push_back(expanded);
-    for (const std::wstring& place : forbidden) {
-        ResolvedFolder resolved;
-        if (!resolveFolder(place, resolved))
-            continue;
-        if (path == lowerCased(resolved.path) || target.sameObjectAs(resolved))
+    const SystemPlaces& places = systemPlaces();
+    for (const ResolvedFolder& place : places.forbidden)
+        if (path == place.path || target.sameObjectAs(place))
             return FolderRefusal::systemFolder;
-    }
     // Nothing below the Windows folder: the grant would open system files to every user.
-    std::vector<std::wstring> systemRoots;
-    if (GetWindowsDirectoryW(buffer, MAX_PATH))
-        systemRoots.push_back(buffer);
-    if (GetSystemWindowsDirectoryW(buffer, MAX_PATH))
-        systemRoots.push_back(buffer);
-    for (const std::wstring& root : systemRoots) {
-        ResolvedFolder resolved;
-        if (resolveFolder(root, resolved) && isInside(path, resolved.path))
+    for (const ResolvedFolder& root : places.systemRoots)
+        if (isInside(path, root.path))
             return FolderRefusal::systemFolder;
-    }
     // Nothing inside another user's profile: the grant would hand that user's files to everyone,
     // and that user could steer what the elevated installer writes there.
-    ResolvedFolder profiles;
-    if (resolveFolder(knownFolder(FOLDERID_UserProfiles), profiles) && isInside(path, profiles.path)) {
-        ResolvedFolder own;
-        if (!resolveFolder(knownFolder(FOLDERID_Profile), own) || !isInside(path, own.path))
-            return FolderRefusal::systemFolder;
-    }
+    if (places.profilesKnown && isInside(path, places.profiles.path) &&
+        (!places.ownKnown || !isInside(path, places.own.path)))
+        return FolderRefusal::systemFolder;
     return FolderRefusal::none;
 }
 

@@ -23,11 +23,11 @@ public:
         handle_ = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
                               nullptr);
-        BY_HANDLE_FILE_INFORMATION info;
+        gr1::file_facts facts;
         if (handle_ != INVALID_HANDLE_VALUE &&
-            (!GetFileInformationByHandle(handle_, &info) ||
-             (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks > 1) ||
-             !gr1::handle_is_at(handle_, path))) {
+            (!gr1::read_file_facts(handle_, facts) ||
+             (!(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) && facts.links > 1) ||
+             !gr1::handle_is_at(handle_, path, &facts))) {
             CloseHandle(handle_);
             handle_ = INVALID_HANDLE_VALUE;
         }

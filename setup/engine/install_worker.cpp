@@ -2,8 +2,10 @@
 
 #include <cwchar>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/system_library.h"
 #include "setup/engine/package_container.h"
 
 namespace Quelt {
@@ -39,6 +41,33 @@ std::wstring setupFolderOfThisProgram()
     folder.resize(slash == std::wstring::npos ? 0 : slash);
     return folder;
 }
+
+// Loads the Windows Installer library on a thread of its own while the packages unpack: under
+// Wine the library and those it pulls in take a good part of a second to load, which otherwise
+// lies on the road to the first installer. The load shows and records nothing; the install steps
+// then find the library loaded. The thread is always awaited before the worker goes on.
+class InstallerLibraryPreload {
+public:
+    InstallerLibraryPreload()
+    {
+        try {
+            thread_ = std::thread([] { LoadSystemLibrary(L"msi.dll"); });
+        } catch (...) {
+            // No thread to spare: the install steps load the library themselves, as before.
+        }
+    }
+    ~InstallerLibraryPreload() { finish(); }
+    InstallerLibraryPreload(const InstallerLibraryPreload&) = delete;
+    InstallerLibraryPreload& operator=(const InstallerLibraryPreload&) = delete;
+    void finish()
+    {
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::thread thread_;
+};
 
 } // namespace
 
@@ -83,11 +112,13 @@ bool InstallWorker::run()
         reportFailed(kInstallStepWorkFolderMissing);
         return false;
     }
+    InstallerLibraryPreload preload;
     const std::wstring setupFolder = setupFolderOfThisProgram();
     if (setupFolder.empty() || !unpackPackages(setupFolder.c_str())) {
         reportFailed(kInstallStepUnpackFailed);
         return false;
     }
+    preload.finish();
     // The failing step has already reported itself through onError.
     if (!packageInstaller_ || !packageInstaller_->runInstallSteps(workFolder_, targetFolder_, this, packageDate_[0] ? packageDate_ : nullptr))
         return false;

@@ -179,6 +179,91 @@ TEST_F(LinkedTree, ElevatedWritesNeverPassThroughALink)
     }
 }
 
+// The walk decides each entry from its folder's listing and opens it by name in the held folder.
+// An entry swapped for a link between the listing and the open is another object than the
+// listing showed (Wine's open follows the link): it is left alone and the walk stops.
+namespace {
+
+std::wstring g_swap_name;   // the plain file to swap for a link, once
+std::wstring g_swap_target; // what the link points to
+
+bool swap_in_a_link(const wchar_t* path, DWORD attributes)
+{
+    if (!host_remove_link(path, attributes))
+        return false;
+    if (g_swap_name.empty())
+        return true;
+    const std::wstring name = g_swap_name;
+    g_swap_name.clear();
+    return DeleteFileW(name.c_str()) && host_symlink(g_swap_target, name);
+}
+
+} // namespace
+
+TEST_F(LinkedTree, AnEntrySwappedForALinkAfterTheListingIsLeftAlone)
+{
+    temp_folder swapped(L"z7_swapped");
+    // Listed in name order: the link first, whose removal stands in for the moment of the swap.
+    ASSERT_TRUE(host_symlink(outside / L"inner", swapped / L"a link"));
+    ASSERT_TRUE(write_file(swapped / L"b.txt", "b"));
+    g_swap_name = swapped / L"b.txt";
+    g_swap_target = outside / L"precious.txt";
+    gr1::link_remover() = &swap_in_a_link;
+    EXPECT_FALSE(gr1::delete_tree_without_links(swapped.path()));
+    EXPECT_TRUE(g_swap_name.empty()) << "the swap never happened";
+    expect_target_intact();
+    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, check);
+    EXPECT_EQ(7u, GetFileSize(check, nullptr));
+    CloseHandle(check);
+    if (run_host(L"/bin/rm", L"-f", {swapped / L"b.txt"}))
+        settles([&] { return !exists(swapped / L"b.txt"); });
+}
+
+// The file check compares the plain full path first and looks long names up only when the
+// spellings differ: every spelling of the opened file passes, no other name does.
+TEST(HandleIsAt, EverySpellingOfTheOpenedFileAndNoOther)
+{
+    temp_folder base(L"z7_handle_is_at");
+    const std::wstring folder = base / L"Long Folder Name";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring file = folder + L"\\Some File Name.txt";
+    ASSERT_TRUE(write_file(file, "x"));
+    ASSERT_TRUE(write_file(folder + L"\\other.txt", "y"));
+    wchar_t short_name[MAX_PATH] = {};
+    ASSERT_NE(0u, GetShortPathNameW(file.c_str(), short_name, MAX_PATH));
+    std::wstring upper = file;
+    CharUpperBuffW(&upper[0], DWORD(upper.size()));
+    HANDLE handle = CreateFileW(file.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    struct {
+        const char* name;
+        std::wstring path;
+        bool at;
+    } const cases[] = {
+        {"as opened", file, true},
+        {"in capitals", upper, true},
+        {"in short names", short_name, true},
+        {"through a dot-dot", folder + L"\\..\\Long Folder Name\\Some File Name.txt", true},
+        {"another file", folder + L"\\other.txt", false},
+        {"its folder", folder, false},
+        {"a missing name", folder + L"\\Some File Name.txt.bak", false},
+    };
+    EXPECT_NE(file, std::wstring(short_name)) << "no short names to try";
+    for (const auto& c : cases)
+        EXPECT_EQ(gr1::handle_is_at(handle, c.path), c.at) << c.name;
+    // The caller's reading of the handle is used as given: a reparse point there is refused.
+    gr1::file_facts facts;
+    ASSERT_TRUE(gr1::read_file_facts(handle, facts));
+    EXPECT_TRUE(gr1::handle_is_at(handle, file, &facts));
+    facts.attributes |= FILE_ATTRIBUTE_REPARSE_POINT;
+    EXPECT_FALSE(gr1::handle_is_at(handle, file, &facts));
+    CloseHandle(handle);
+}
+
 TEST(DeleteDirectoryTree, EdgeCases)
 {
     EXPECT_FALSE(Quelt::deleteDirectoryTree(Z7String(L"")));

@@ -1,12 +1,44 @@
 #include "utility/gr1/paths.h"
 
+#include <winternl.h>
 #include <sys/stat.h>
 #include <ctime>
 #include <malloc.h>
 
+#include "platform/system_library.h"
+
 namespace Quelt {
 
 namespace {
+
+// The native file calls the road needs, found in the system's ntdll at run time: an import of
+// ntdll would be one more DLL name the loader resolves before any of our code runs.
+struct native_calls {
+    using query_fn = NTSTATUS(NTAPI*)(HANDLE, PIO_STATUS_BLOCK, PVOID, ULONG, FILE_INFORMATION_CLASS);
+    using create_fn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
+                                       ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
+    using status_fn = ULONG(NTAPI*)(NTSTATUS);
+    query_fn query_information = nullptr;
+    create_fn create_file = nullptr;
+    status_fn status_to_error = nullptr;
+    bool present() const { return query_information && create_file && status_to_error; }
+};
+
+const native_calls& native()
+{
+    static const native_calls calls = [] {
+        native_calls found;
+        if (HMODULE ntdll = LoadSystemLibrary(L"ntdll.dll")) {
+            found.query_information =
+                reinterpret_cast<native_calls::query_fn>(GetProcAddress(ntdll, "NtQueryInformationFile"));
+            found.create_file = reinterpret_cast<native_calls::create_fn>(GetProcAddress(ntdll, "NtCreateFile"));
+            found.status_to_error =
+                reinterpret_cast<native_calls::status_fn>(GetProcAddress(ntdll, "RtlNtStatusToDosError"));
+        }
+        return found;
+    }();
+    return calls;
+}
 
 bool stat_path(const std::wstring& path, struct _stat64& st)
 {
@@ -193,17 +225,17 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
 {
     const DWORD attributes = GetFileAttributesW(path.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES) {
-        DWORD links = 1;
+        // Looked at before the open: replacing a file that has another name would empty that one.
+        file_facts existing_facts;
+        existing_facts.links = 1;
         HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
                                       FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (existing != INVALID_HANDLE_VALUE) {
-            BY_HANDLE_FILE_INFORMATION info;
-            if (GetFileInformationByHandle(existing, &info))
-                links = info.nNumberOfLinks;
+            read_file_facts(existing, existing_facts);
             CloseHandle(existing);
         }
-        if (is_unsafe_target(attributes, links)) {
+        if (is_unsafe_target(attributes, existing_facts.links)) {
             SetLastError(ERROR_CANT_ACCESS_FILE);
             return INVALID_HANDLE_VALUE;
         }
@@ -215,9 +247,9 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
         return file;
     // A link planted between the check and the open: the open took the link itself, not its target.
     // A link on the way shows in the handle's final path.
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(file, &info) || is_unsafe_target(info.dwFileAttributes, info.nNumberOfLinks) ||
-        !handle_is_at(file, path)) {
+    file_facts facts;
+    if (!read_file_facts(file, facts) || is_unsafe_target(facts.attributes, facts.links) ||
+        !handle_is_at(file, path, &facts)) {
         CloseHandle(file);
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
@@ -225,51 +257,114 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
     return file;
 }
 
-std::wstring comparable_path(const std::wstring& path)
-{
-    std::wstring full(32768, L'\0');
-    DWORD n = GetFullPathNameW(path.c_str(), DWORD(full.size()), &full[0], nullptr);
-    if (n == 0 || n >= full.size())
-        return std::wstring();
-    full.resize(n);
-    // Long names where the path exists; a missing tail keeps its spelling.
-    std::wstring long_form(32768, L'\0');
-    n = GetLongPathNameW(full.c_str(), &long_form[0], DWORD(long_form.size()));
-    if (n != 0 && n < long_form.size()) {
-        long_form.resize(n);
-        full.swap(long_form);
-    }
-    while (full.size() > 3 && full.back() == L'\\')
-        full.pop_back();
-    return full;
-}
+namespace {
 
-std::wstring final_path_of(HANDLE handle)
+std::wstring without_trailing_separators(std::wstring path)
 {
-    std::wstring path(1024, L'\0');
-    DWORD n = GetFinalPathNameByHandleW(handle, &path[0], DWORD(path.size()), FILE_NAME_NORMALIZED);
-    if (n >= path.size()) {
-        path.assign(n + 1, L'\0');
-        n = GetFinalPathNameByHandleW(handle, &path[0], DWORD(path.size()), FILE_NAME_NORMALIZED);
-    }
-    if (n == 0 || n >= path.size())
-        return std::wstring();
-    path.resize(n);
-    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
-        path = L"\\" + path.substr(7);
-    else if (path.compare(0, 4, L"\\\\?\\") == 0)
-        path.erase(0, 4);
     while (path.size() > 3 && path.back() == L'\\')
         path.pop_back();
     return path;
 }
 
-namespace {
+// The system's answer for a path, in a buffer that grows only when the answer asks for more (the
+// longest answer's buffer, zeroed for every call, costs more than the call under emulation).
+template <class Query> std::wstring path_answer(Query query)
+{
+    std::wstring out(1024, L'\0');
+    DWORD n = query(&out[0], DWORD(out.size()));
+    if (n >= out.size() && n <= 32768) {
+        out.assign(n, L'\0');
+        n = query(&out[0], DWORD(out.size()));
+    }
+    if (n == 0 || n >= out.size())
+        return std::wstring();
+    out.resize(n);
+    return out;
+}
+
+std::wstring full_path_of(const std::wstring& path)
+{
+    return path_answer([&](wchar_t* buffer, DWORD size) {
+        return GetFullPathNameW(path.c_str(), size, buffer, nullptr);
+    });
+}
+
+// A name inside a folder: "C:\\" keeps its one separator.
+std::wstring joined(const std::wstring& folder, const std::wstring& name)
+{
+    return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
+}
 
 bool same_path(const std::wstring& a, const std::wstring& b)
 {
     return !a.empty() && CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
 }
+
+// A final path against the path asked for. The plain full path first: long names are looked up,
+// a walk of the whole path, only when the two are spelled differently (a short name on the way).
+bool final_path_matches(const std::wstring& final, const std::wstring& path)
+{
+    return !final.empty() &&
+           (same_path(final, without_trailing_separators(full_path_of(path))) || same_path(final, comparable_path(path)));
+}
+
+} // namespace
+
+bool read_file_facts(HANDLE handle, file_facts& facts)
+{
+    FILE_BASIC_INFO basic;
+    FILE_STANDARD_INFO standard;
+    if (!GetFileInformationByHandleEx(handle, FileBasicInfo, &basic, sizeof(basic)) ||
+        !GetFileInformationByHandleEx(handle, FileStandardInfo, &standard, sizeof(standard)))
+        return false;
+    // The number the file is known by on its volume; GetFileInformationByHandle would add the
+    // volume's serial number, the costly part.
+    const native_calls& calls = native();
+    if (!calls.present()) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return false;
+    }
+    IO_STATUS_BLOCK io;
+    FILE_INTERNAL_INFORMATION internal;
+    const NTSTATUS status =
+        calls.query_information(handle, &io, &internal, sizeof(internal), FileInternalInformation);
+    if (!NT_SUCCESS(status)) {
+        SetLastError(calls.status_to_error(status));
+        return false;
+    }
+    facts.attributes = basic.FileAttributes;
+    facts.links = standard.NumberOfLinks;
+    facts.index = uint64_t(internal.IndexNumber.QuadPart);
+    return true;
+}
+
+std::wstring comparable_path(const std::wstring& path)
+{
+    std::wstring full = full_path_of(path);
+    if (full.empty())
+        return full;
+    // Long names where the path exists; a missing tail keeps its spelling.
+    std::wstring long_form = path_answer([&](wchar_t* buffer, DWORD size) {
+        return GetLongPathNameW(full.c_str(), buffer, size);
+    });
+    if (!long_form.empty())
+        full.swap(long_form);
+    return without_trailing_separators(std::move(full));
+}
+
+std::wstring final_path_of(HANDLE handle)
+{
+    std::wstring path = path_answer([&](wchar_t* buffer, DWORD size) {
+        return GetFinalPathNameByHandleW(handle, buffer, size, FILE_NAME_NORMALIZED);
+    });
+    if (path.compare(0, 8, L"\\\\?\\UNC\\") == 0)
+        path = L"\\" + path.substr(7);
+    else if (path.compare(0, 4, L"\\\\?\\") == 0)
+        path.erase(0, 4);
+    return without_trailing_separators(std::move(path));
+}
+
+namespace {
 
 // Opens a file or folder as itself (no link followed where the system allows it) for the checks.
 HANDLE open_as_itself(const std::wstring& path, DWORD access, DWORD share)
@@ -278,78 +373,132 @@ HANDLE open_as_itself(const std::wstring& path, DWORD access, DWORD share)
                        FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
 }
 
+// Opens an entry of a held folder by its name relative to the folder's handle: no path is walked,
+// so nothing on the way (a link, a folder swapped since) can lead elsewhere.
+HANDLE open_in_folder(HANDLE folder, const std::wstring& name, ACCESS_MASK access, ULONG share, ULONG options)
+{
+    UNICODE_STRING text;
+    text.Buffer = const_cast<wchar_t*>(name.c_str());
+    text.Length = USHORT(name.size() * sizeof(wchar_t));
+    text.MaximumLength = text.Length;
+    OBJECT_ATTRIBUTES attributes;
+    InitializeObjectAttributes(&attributes, &text, OBJ_CASE_INSENSITIVE, folder, nullptr);
+    const native_calls& calls = native();
+    if (!calls.present()) {
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    IO_STATUS_BLOCK io;
+    HANDLE handle = nullptr;
+    const NTSTATUS status =
+        calls.create_file(&handle, access | SYNCHRONIZE, &attributes, &io, nullptr, 0, share, FILE_OPEN,
+                          options | FILE_OPEN_REPARSE_POINT | FILE_SYNCHRONOUS_IO_NONALERT, nullptr, 0);
+    if (!NT_SUCCESS(status)) {
+        SetLastError(calls.status_to_error(status));
+        return INVALID_HANDLE_VALUE;
+    }
+    return handle;
+}
+
 bool mark_for_deletion(HANDLE handle)
 {
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
 
-bool delete_checked_tree(const std::wstring& folder, DWORD attributes);
+// An entry as the folder's own listing shows it.
+struct listed_entry {
+    std::wstring name;
+    DWORD attributes;
+    uint64_t index;
+};
 
-// One entry found in a folder the walk already checked.
-bool delete_entry(const std::wstring& path, DWORD attributes)
+// The entries of an open folder, read through its handle: a search by path would walk the path
+// again, and under Wine it cannot open a folder held open for deletion at all.
+bool list_folder(HANDLE folder, std::vector<listed_entry>& entries)
 {
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return gr1::link_remover()(path.c_str(), attributes);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY)
-        return delete_checked_tree(path, attributes);
-    return gr1::delete_file_without_link(path);
+    std::vector<unsigned char> buffer(16384);
+    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
+    for (;;) {
+        if (!GetFileInformationByHandleEx(folder, kind, buffer.data(), DWORD(buffer.size())))
+            return GetLastError() == ERROR_NO_MORE_FILES;
+        kind = FileIdBothDirectoryInfo;
+        for (size_t at = 0;;) {
+            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
+            const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
+            if (name != L"." && name != L"..")
+                entries.push_back({name, info->FileAttributes, uint64_t(info->FileId.QuadPart)});
+            if (info->NextEntryOffset == 0)
+                break;
+            at += info->NextEntryOffset;
+        }
+    }
 }
 
-// Opens a folder of the walk as itself and checks it: a plain folder at its path, through no link.
-HANDLE open_checked_folder(const std::wstring& folder, DWORD access, DWORD share)
+bool delete_held_tree(HANDLE folder, const std::wstring& path, const std::wstring& final);
+
+// One entry of a held folder, judged by what the folder's listing said of it. Opened by name in
+// the held folder, it must be the very object the listing showed: under Wine the open follows a
+// link put at the name since, and the link's target is another object.
+bool delete_listed_entry(HANDLE folder, const std::wstring& path, const std::wstring& final,
+                         const listed_entry& entry)
 {
-    HANDLE handle = open_as_itself(folder, access, share);
-    if (handle != INVALID_HANDLE_VALUE && !gr1::handle_is_at(handle, folder)) {
-        CloseHandle(handle);
+    const std::wstring entry_path = joined(path, entry.name);
+    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+        return gr1::link_remover()(entry_path.c_str(), entry.attributes);
+    const bool is_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    // A folder is held without delete sharing while its entries go (on Windows it cannot be
+    // swapped meanwhile), and deleted through that same handle.
+    HANDLE handle = is_folder ? open_in_folder(folder, entry.name, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                               FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
+                              : open_in_folder(folder, entry.name, DELETE | FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                               FILE_NON_DIRECTORY_FILE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return !is_folder && GetLastError() == ERROR_FILE_NOT_FOUND; // a file gone meanwhile is gone
+    gr1::file_facts facts;
+    const bool fit = gr1::read_file_facts(handle, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                     ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == is_folder && facts.index == entry.index;
+    bool deleted = false;
+    if (fit)
+        deleted = is_folder ? delete_held_tree(handle, entry_path, joined(final, entry.name)) : mark_for_deletion(handle);
+    CloseHandle(handle);
+    if (!fit)
         SetLastError(ERROR_CANT_ACCESS_FILE);
-        return INVALID_HANDLE_VALUE;
-    }
-    return handle;
+    return deleted;
 }
 
-bool delete_checked_tree(const std::wstring& folder, DWORD attributes)
+// Deletes what a checked and held folder holds, then the folder itself through the same handle.
+bool delete_held_tree(HANDLE folder, const std::wstring& path, const std::wstring& final)
 {
-    (void)attributes;
-    // Opened and checked before anything inside is touched, and kept open without delete sharing
-    // while its entries go: on Windows the folder cannot be swapped meanwhile. The handle must not
-    // ask for deletion itself, or the search below could not open the folder.
-    HANDLE handle = open_checked_folder(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                        FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
+    std::vector<listed_entry> entries;
+    if (!list_folder(folder, entries))
         return false;
-    WIN32_FIND_DATAW data;
-    HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &data);
-    bool ok = search != INVALID_HANDLE_VALUE;
-    while (ok) {
-        if (!is_dot_entry(data.cFileName))
-            ok = delete_entry(folder + L"\\" + data.cFileName, data.dwFileAttributes);
-        if (ok && !FindNextFileW(search, &data))
-            break;
+    for (const listed_entry& entry : entries)
+        if (!delete_listed_entry(folder, path, final, entry))
+            return false;
+    // Wine lets a held folder be moved: one that is no longer where it was checked stays.
+    if (!same_path(gr1::final_path_of(folder), final)) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
     }
-    if (search != INVALID_HANDLE_VALUE)
-        FindClose(search);
-    CloseHandle(handle);
-    if (!ok)
-        return false;
-    // The empty folder itself, opened for deletion and checked once more.
-    handle = open_checked_folder(folder, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    ok = mark_for_deletion(handle);
-    CloseHandle(handle);
-    return ok;
+    return mark_for_deletion(folder);
 }
 
 } // namespace
 
-bool handle_is_at(HANDLE handle, const std::wstring& path)
+bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* facts)
 {
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info) || (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+    file_facts own;
+    if (!facts) {
+        if (!read_file_facts(handle, own))
+            return false;
+        facts = &own;
+    }
+    if (facts->attributes & FILE_ATTRIBUTE_REPARSE_POINT)
         return false;
-    return same_path(final_path_of(handle), comparable_path(path));
+    return final_path_matches(final_path_of(handle), path);
 }
 
 bool delete_file_without_link(const std::wstring& path)
@@ -367,10 +516,10 @@ bool delete_file_without_link(const std::wstring& path)
                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (file == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION info;
     // Checked on the handle: a folder or a link swapped in since the look at the attributes.
-    const bool fit = GetFileInformationByHandle(file, &info) && !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                     handle_is_at(file, path);
+    file_facts facts;
+    const bool fit = read_file_facts(file, facts) && !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                     handle_is_at(file, path, &facts);
     const bool deleted = fit && mark_for_deletion(file);
     CloseHandle(file);
     if (!fit)
@@ -380,9 +529,7 @@ bool delete_file_without_link(const std::wstring& path)
 
 bool delete_tree_without_links(const std::wstring& folder)
 {
-    std::wstring path = folder;
-    while (path.size() > 3 && path.back() == L'\\')
-        path.pop_back();
+    std::wstring path = without_trailing_separators(folder);
     if (path.empty())
         return false;
     const DWORD attributes = GetFileAttributesW(path.c_str());
@@ -398,44 +545,59 @@ bool delete_tree_without_links(const std::wstring& folder)
         return link_remover()(path.c_str(), attributes);
     if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
         return delete_file_without_link(path);
-    return delete_checked_tree(path, attributes);
+    // Checked once, here; below it every folder is reached through the handle of its parent.
+    HANDLE handle = open_as_itself(path, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    file_facts facts;
+    std::wstring final;
+    const bool fit = read_file_facts(handle, facts) && (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                     !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                     final_path_matches(final = final_path_of(handle), path);
+    const bool deleted = fit && delete_held_tree(handle, path, final);
+    CloseHandle(handle);
+    if (!fit)
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+    return deleted;
 }
 
 bool held_folder::hold(const std::wstring& folder)
 {
     release();
-    const DWORD attributes = GetFileAttributesW(folder.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || !(attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        passes_through_link(folder))
+    if (passes_through_link(folder))
         return false;
     HANDLE handle = open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(handle, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        !handle_is_at(handle, folder)) {
+    file_facts facts;
+    std::wstring final;
+    if (!read_file_facts(handle, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !final_path_matches(final = final_path_of(handle), folder)) {
         CloseHandle(handle);
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;
     }
     handle_ = handle;
     path_ = folder;
+    final_ = std::move(final);
+    index_ = facts.index;
     return true;
 }
 
 bool held_folder::still_held() const
 {
-    if (handle_ == INVALID_HANDLE_VALUE || passes_through_link(path_))
+    if (handle_ == INVALID_HANDLE_VALUE)
         return false;
+    // Whatever stands at the path now: the held folder itself, still where it was checked. A link
+    // at the path or on the way leads to another object or another final path.
     HANDLE again = open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
     if (again == INVALID_HANDLE_VALUE)
         return false;
-    BY_HANDLE_FILE_INFORMATION held, now;
-    const bool same = GetFileInformationByHandle(handle_, &held) && GetFileInformationByHandle(again, &now) &&
-                      held.dwVolumeSerialNumber == now.dwVolumeSerialNumber &&
-                      held.nFileIndexHigh == now.nFileIndexHigh && held.nFileIndexLow == now.nFileIndexLow &&
-                      handle_is_at(again, path_);
+    file_facts facts;
+    const bool same = read_file_facts(again, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                      facts.index == index_ && same_path(final_path_of(again), final_);
     CloseHandle(again);
     return same;
 }
@@ -446,6 +608,8 @@ void held_folder::release()
         CloseHandle(handle_);
     handle_ = INVALID_HANDLE_VALUE;
     path_.clear();
+    final_.clear();
+    index_ = 0;
 }
 
 remove_link_fn& link_remover()

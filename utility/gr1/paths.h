@@ -48,20 +48,33 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
 // the handle: it must be no reparse point, and its final path must be the path asked for (a link
 // anywhere on the way, a mounted folder or another name of the same file would change it).
 
+// What the road reads of an opened file or folder. Only cheap queries: the volume's serial number,
+// which GetFileInformationByHandle also asks for, costs Wine more than all of these together, and
+// the final path already tells the volume.
+struct file_facts {
+    DWORD attributes = 0;
+    DWORD links = 0;
+    uint64_t index = 0; // the file's number on its volume
+};
+bool read_file_facts(HANDLE handle, file_facts& facts);
+
 // Full path, long names, no trailing separator: the form final paths are compared in.
 std::wstring comparable_path(const std::wstring& path);
 // The final path of an opened file or folder in comparable form ("C:\x", not "\\?\C:\x").
 std::wstring final_path_of(HANDLE handle);
-// True when the handle is the object at the path itself, reached through no link.
-bool handle_is_at(HANDLE handle, const std::wstring& path);
+// True when the handle is the object at the path itself, reached through no link. The facts are
+// the caller's own reading of the handle, when it has one.
+bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* facts = nullptr);
 
 // Deletes one file without following a link: a link at the name is removed itself through
 // link_remover() (never its target); a folder at the name or a link on the way is refused.
 // True when the name is gone afterwards (also when nothing was there).
 bool delete_file_without_link(const std::wstring& path);
-// Deletes a folder with everything under it on the same road: every folder of the walk is opened
-// and checked before its entries are touched, links inside are removed themselves, and a link at
-// the folder or on the way to it ends the call before anything is deleted. False when anything
+// Deletes a folder with everything under it on the same road: the folder is opened and checked
+// once, then held while its entries go; each entry is judged by the held folder's own listing and
+// opened by name relative to the held handle, where it must be the object the listing showed, so a
+// subfolder needs no check of its path. Links inside are removed themselves, and a link at the
+// folder or on the way to it ends the call before anything is deleted. False when anything
 // was refused or could not be deleted; true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
@@ -74,7 +87,8 @@ public:
     held_folder() = default;
     ~held_folder() { release(); }
     bool hold(const std::wstring& folder);
-    // The path still leads, through no link, to the very folder that was held.
+    // The path still leads, through no link, to the very folder that was held: the object opened
+    // at the path now is the held one, and it is where it was when it was held.
     bool still_held() const;
     bool holds() const { return handle_ != INVALID_HANDLE_VALUE; }
     void release();
@@ -82,6 +96,8 @@ public:
 private:
     HANDLE handle_ = INVALID_HANDLE_VALUE;
     std::wstring path_;
+    std::wstring final_; // where the held folder was found, in comparable form
+    uint64_t index_ = 0;
 };
 
 tstring_ module_file_path(HMODULE module);

@@ -176,6 +176,33 @@ TEST(LinkSafeRoad, HeldFolderNoticesASwap)
     standin_testbed::removeTree(canary);
 }
 
+// The held folder's parent moved away and a link to it put in its place: the path still reaches the
+// very folder that was held, but through a link, which the elevated steps must not follow.
+TEST(LinkSafeRoad, HeldFolderNoticesALinkInPlaceOfItsParent)
+{
+    const std::wstring base = standin_testbed::freshFolder(L"z7 road parent");
+    const std::wstring parent = base + L"\\Client";
+    const std::wstring folder = parent + L"\\service";
+    ASSERT_TRUE(CreateDirectoryW(parent.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    Quelt::gr1::held_folder held;
+    ASSERT_TRUE(held.hold(folder));
+    // Windows keeps a folder with an open entry from being renamed; Wine does not.
+    if (MoveFileW(parent.c_str(), (parent + L".moved").c_str())) {
+        ASSERT_TRUE(standin_testbed::hostSymlink(parent + L".moved", parent));
+        ASSERT_TRUE(exists(folder));
+        EXPECT_FALSE(held.still_held());
+        Quelt::gr1::held_folder again;
+        EXPECT_FALSE(again.hold(folder));
+        again.release();
+        standin_testbed::hostRemoveLink(parent);
+        ASSERT_TRUE(MoveFileW((parent + L".moved").c_str(), parent.c_str()));
+        EXPECT_TRUE(held.still_held());
+    }
+    held.release();
+    standin_testbed::removeTree(base);
+}
+
 // Every raw call that deletes, moves, creates or writes by name left in the two elevated programs,
 // each with the reason it needs no road. A new raw call, or one gone, fails this test until the
 // list says why.
