@@ -57,7 +57,8 @@ CQTKControlComboBox::CQTKControlComboBox(CQTKCommandBars* pCommandBars)
         static_cast<CQTKControlComboBoxList*>(RUNTIME_CLASS(CQTKControlComboBoxList)->CreateObject());
     list->CommandBars = pCommandBars;
     list->GetControls()->SetCommandBars(pCommandBars);
-    list->CreateListWindow();
+    // The list window is made when the list is first filled or opened: most combos of loaded or
+    // hidden bars never need one.
     SetCommandBar(list);
     list->InternalRelease();
 }

@@ -14,6 +14,11 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "tests/toolkit/commandbars/host/persistence_driver.h"
+#include "platform/archive.h"
+#include "platform/memfile.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_combo_auto_complete.h"
@@ -179,6 +184,104 @@ TEST_F(ComboTest, OpenListIsAsHighAsItsRowsUpToTheDropDownItemCount)
         EXPECT_TRUE(::IsWindow(list->m_hWnd));
         EXPECT_FALSE(::IsWindowVisible(list->m_hWnd));
     }
+}
+
+namespace
+{
+// Counts the windows this thread creates while it lives.
+class WindowCreations
+{
+public:
+    WindowCreations() { s_hook = ::SetWindowsHookExW(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId()); }
+    ~WindowCreations() { ::UnhookWindowsHookEx(s_hook); }
+    int Take()
+    {
+        const int count = s_count;
+        s_count = 0;
+        return count;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND)
+            ++s_count;
+        return ::CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+    static HHOOK s_hook;
+    static int s_count;
+};
+HHOOK WindowCreations::s_hook = nullptr;
+int WindowCreations::s_count = 0;
+} // namespace
+
+// A combo's list window costs a window per combo: it is made when the list is first filled or
+// opened, not when the combo is made or loaded empty.
+TEST_F(ComboTest, TheListWindowIsMadeWhenTheListIsFirstFilledOrOpened)
+{
+    WindowCreations windows;
+    CQTKToolBar* saved = new CQTKToolBar();
+    saved->BarID = 200;
+    CQTKControlComboBox* empty = DYNAMIC_DOWNCAST(CQTKControlComboBox, saved->GetControls()->Add(qtkControlComboBox, 1));
+    CQTKControlComboBox* filled = DYNAMIC_DOWNCAST(CQTKControlComboBox, saved->GetControls()->Add(qtkControlComboBox, 2));
+    ASSERT_TRUE(empty && filled);
+    EXPECT_EQ(0, windows.Take()) << "combos made in code";
+    EXPECT_EQ(nullptr, ListOf(empty)->m_hWnd);
+    ListOf(filled)->AddString(L"north");
+    ListOf(filled)->AddString(L"south");
+    EXPECT_EQ(1, windows.Take()) << "the first row makes the window";
+
+    // The archive road: the empty combo's list comes back without a window, the filled one with
+    // its rows.
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        SaveBars(px, {saved}, nullptr);
+        px->InternalRelease();
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    std::vector<CQTKCommandBar*> loaded;
+    {
+        CMemFile in(bytes.data(), (UINT)bytes.size());
+        CArchive ar(&in, CArchive::load);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        loaded = LoadBars(px, nullptr);
+        px->InternalRelease();
+    }
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(1, windows.Take()) << "only the list with rows has a window after loading";
+    CQTKControlComboBox* loadedEmpty = DYNAMIC_DOWNCAST(CQTKControlComboBox, loaded[0]->ControlAt(0));
+    CQTKControlComboBox* loadedFilled = DYNAMIC_DOWNCAST(CQTKControlComboBox, loaded[0]->ControlAt(1));
+    ASSERT_TRUE(loadedEmpty && loadedFilled);
+    EXPECT_EQ(nullptr, ListOf(loadedEmpty)->m_hWnd);
+    EXPECT_EQ(2, ListOf(loadedFilled)->GetListCount());
+    ReleaseBars(loaded);
+    saved->InternalRelease();
+
+    // Opening an empty list makes its window, owned by the bar's site and one row high; a list
+    // filled before its combo sat on a bar gets that owner when it opens.
+    CQTKControlComboBox* combo = AddCombo({});
+    windows.Take();
+    Open(combo);
+    CQTKControlComboBoxList* list = ListOf(combo);
+    ASSERT_NE(nullptr, list->m_hWnd);
+    EXPECT_EQ(owner.m_hWnd, ::GetWindow(list->m_hWnd, GW_OWNER));
+    CRect window;
+    ::GetWindowRect(list->m_hWnd, &window);
+    EXPECT_EQ(4 + (int)::SendMessageW(list->m_hWnd, LB_GETITEMHEIGHT, 0, 0), window.Height());
+    combo->CloseList();
+    PumpMessages();
+
+    CQTKControlComboBox* early = new CQTKControlComboBox();
+    ListOf(early)->AddString(L"east");
+    ASSERT_NE(nullptr, ListOf(early)->m_hWnd);
+    bar->GetControls()->RemoveAllControls();
+    bar->GetControls()->AppendControl(early);   // the collection takes the reference
+    bar->LayOutAsToolbar(400);
+    Open(early);
+    EXPECT_EQ(owner.m_hWnd, ::GetWindow(ListOf(early)->m_hWnd, GW_OWNER));
 }
 
 TEST_F(ComboTest, HoverSelectsWithoutExecutingAndReleaseChoosesTheRow)
