@@ -169,7 +169,14 @@ void CQTKControlComboBox::SyncListSelection()
     const CString text = CachedText();
     const int exact = popup->FindStringExact(kSearchFromFirst, text);
     if (exact != -1) {
-        SetCurSel(exact);
+        // The search ignores case: the item is selected, but what the user typed stays as typed,
+        // caret included (writing the item's spelling would put the caret at the start).
+        if (exact != popup->GetCurSel() || exact != CurrentSelection) {
+            CurrentSelection = exact;
+            popup->SetCurSel(exact);
+            RedrawInParent();
+            NotifyOwner(QTK_CBN_SELCHANGE);
+        }
         return;
     }
     // Scroll the closest item to the top without leaving it selected.

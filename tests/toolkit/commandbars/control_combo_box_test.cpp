@@ -730,11 +730,11 @@ EditState ReadEdit(HWND edit)
 class EditableComboTest : public ComboTest
 {
 protected:
-    HWND FocusEditableCombo(std::initializer_list<LPCWSTR> items)
+    HWND FocusEditableCombo(std::initializer_list<LPCWSTR> items, BOOL bAutoComplete = TRUE)
     {
         combo = AddCombo(items);
         combo->SetEditable(TRUE);
-        combo->AutoComplete = TRUE;
+        combo->AutoComplete = bAutoComplete;
         combo->SetRect(CRect(0, 0, 0, 0));
         bar->LayOutAsToolbar(400);
         HWND edit = combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr;
@@ -772,6 +772,38 @@ TEST_F(EditableComboTest, TypingCompletesFromTheListAndBackspaceDoesNotCompleteA
     EXPECT_EQ(CString(L"ap"), state.text);
     EXPECT_EQ(state.start, state.end);
     EXPECT_EQ(-1, combo->GetCurSel());
+}
+
+// Typing an item's text in another case selects that item but keeps what the user typed, and
+// the caret where it was: the next letter goes after it.
+TEST_F(EditableComboTest, TypingAnItemsTextSelectsItAndKeepsTheTypedTextAndCaret)
+{
+    struct Row
+    {
+        const wchar_t* typed;  // matches item 1 but for the case
+        const wchar_t* more;
+    } rows[] = {{L"apple", L"s"}, {L"\u00e9t\u00e9", L"s"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(CStringA(row.typed).GetString());
+        bar->GetControls()->RemoveAllControls();
+        HWND edit = FocusEditableCombo({L"Banana", L"Apple", L"\u00c9T\u00c9"}, FALSE);
+        ASSERT_NE(nullptr, edit);
+        const int item = row.typed[0] == L'a' ? 1 : 2;
+        TypeText(row.typed);
+        const DWORD typedLength = (DWORD)wcslen(row.typed);
+        EditState state = ReadEdit(edit);
+        EXPECT_STREQ(row.typed, state.text);
+        EXPECT_EQ(typedLength, state.start);
+        EXPECT_EQ(typedLength, state.end);
+        EXPECT_EQ(item, combo->GetCurSel()) << "the matching item is selected";
+        EXPECT_TRUE(Sent(QTK_CBN_SELCHANGE));
+
+        TypeText(row.more);
+        state = ReadEdit(edit);
+        EXPECT_STREQ(CString(row.typed) + row.more, state.text);
+        EXPECT_EQ(typedLength + 1, state.start);
+        EXPECT_STREQ(CString(row.typed) + row.more, combo->GetEditText());
+    }
 }
 
 TEST_F(EditableComboTest, TypingInTheMiddleOfTheTextNeverCompletes)

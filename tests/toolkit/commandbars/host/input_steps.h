@@ -29,6 +29,9 @@ void SendMouseButton(DWORD flags);
 // One key event; Key presses and releases.
 void SendKey(WORD vk, BOOL bUp);
 void Key(WORD vk);
+// Types the text as a user would: characters the keyboard layout has are their keys (with Shift
+// where the layout needs it), any other character comes as a Unicode key event.
+void TypeText(LPCWSTR text);
 
 // Pumps this thread's messages for at least the given time.
 void PumpFor(DWORD milliseconds);
