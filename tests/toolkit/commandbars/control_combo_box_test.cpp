@@ -328,6 +328,61 @@ TEST_F(ComboTest, ClosingTheListByClickingElsewhereCancels)
     EXPECT_EQ(0, combo->GetCurSel());
 }
 
+// ---- the wheel ------------------------------------------------------------------------------
+
+// A wheel notch over a focused combo moves its selection while the list is closed, and scrolls
+// the list while it is open; the notch reaches the bar through the thread's hooks, as keys do.
+TEST_F(ComboTest, TheWheelMovesAFocusedCombosSelectionAndScrollsItsOpenList)
+{
+    for (BOOL editable : {FALSE, TRUE}) {
+        SCOPED_TRACE(editable ? "editable" : "list only");
+        bar->GetControls()->RemoveAllControls();
+        CQTKControlComboBox* combo = AddCombo({L"apple", L"banana", L"cherry"});
+        combo->SetEditable(editable);
+        bar->LayOutAsToolbar(400);
+        combo->SetCurSel(0);
+        ::SetForegroundWindow(owner.m_hWnd);
+        if (editable) {
+            ASSERT_NE(nullptr, combo->GetEditCtrl()->GetSafeHwnd());
+            ::SetFocus(combo->GetEditCtrl()->GetSafeHwnd());
+        } else {
+            ::SetFocus(owner.m_hWnd);
+            combo->SetFocused(TRUE);
+        }
+        // The user's pointer rests on the combo while the wheel turns.
+        POINT over = combo->GetRect().CenterPoint();
+        ::ClientToScreen(bar->m_hWnd, &over);
+        SendMouseMove(over);
+        PumpFor(60);
+        ASSERT_TRUE(combo->IsFocused());
+
+        Wheel(-WHEEL_DELTA);
+        EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 1; }, 2000)) << "down a notch";
+        Wheel(WHEEL_DELTA);
+        EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 0; }, 2000)) << "up a notch";
+        EXPECT_FALSE(combo->IsPopupOpen());
+        combo->SetFocused(FALSE);
+        PumpMessages();
+    }
+
+    // An open list scrolls by the wheel and stays open.
+    bar->GetControls()->RemoveAllControls();
+    CQTKControlComboBox* combo = AddCombo({});
+    CQTKControlComboBoxList* list = ListOf(combo);
+    for (int i = 0; i < 30; ++i)
+        list->AddString(L"row");
+    combo->DropDownItemCount = 5;
+    combo->SetCurSel(0);
+    Open(combo);
+    ASSERT_EQ(0, (int)::SendMessageW(list->m_hWnd, LB_GETTOPINDEX, 0, 0));
+    POINT overList = RowCentre(list, 1);
+    SendMouseMove(overList);
+    PumpFor(60);
+    Wheel(-WHEEL_DELTA);
+    EXPECT_TRUE(PumpUntil([&] { return ::SendMessageW(list->m_hWnd, LB_GETTOPINDEX, 0, 0) > 0; }, 2000));
+    EXPECT_TRUE(combo->IsPopupOpen());
+}
+
 // ---- keys of a focused combo ----------------------------------------------------------------
 
 TEST_F(ComboTest, ArrowsMoveTheSelectionOfAClosedListOnlyComboAndF4OpensIt)

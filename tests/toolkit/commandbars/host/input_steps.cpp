@@ -91,6 +91,15 @@ void Key(WORD vk)
     ::SendInput(2, input, sizeof(INPUT));
 }
 
+void Wheel(int delta)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = (DWORD)delta;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
 void TypeText(LPCWSTR text)
 {
     for (; text && *text; ++text) {

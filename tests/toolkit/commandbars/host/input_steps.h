@@ -26,6 +26,8 @@ void MoveTo(POINT screen);
 // An absolute move to the screen point.
 void SendMouseMove(POINT screen);
 void SendMouseButton(DWORD flags);
+// One turn of the wheel by the delta (WHEEL_DELTA a notch away from the user, minus towards).
+void Wheel(int delta);
 // One key event; Key presses and releases.
 void SendKey(WORD vk, BOOL bUp);
 void Key(WORD vk);
