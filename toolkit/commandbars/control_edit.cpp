@@ -2,11 +2,15 @@
 
 #include <climits>
 #include <cwchar>
+#include <vector>
+
+#include <imm.h>
 
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/registrations.h"
+#include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
@@ -748,8 +752,16 @@ void CQTKControlEdit::InstallNumericFilter(BOOL bOn)
 
 BOOL CQTKControlEdit::ClipboardHoldsDigitsOnly(HWND hWnd)
 {
+    CString digits;
+    return ReadClipboardDigits(hWnd, digits);
+}
+
+BOOL CQTKControlEdit::ReadClipboardDigits(HWND hWnd, CString& strDigits)
+{
+    strDigits.Empty();
+    // Only text can be checked: a clipboard without text passes only when it holds nothing.
     if (!::IsClipboardFormatAvailable(CF_UNICODETEXT))
-        return TRUE;
+        return ::CountClipboardFormats() == 0;
     // A clipboard that cannot be opened or read is not known to hold digits: refuse the paste
     // rather than let unchecked text into a digits-only box.
     if (!::OpenClipboard(hWnd))
@@ -759,18 +771,65 @@ BOOL CQTKControlEdit::ClipboardHoldsDigitsOnly(HWND hWnd)
     if (data) {
         const wchar_t* text = static_cast<const wchar_t*>(::GlobalLock(data));
         if (text) {
-            SIZE_T capacity = ::GlobalSize(data) / sizeof(wchar_t);
+            const SIZE_T capacity = ::GlobalSize(data) / sizeof(wchar_t);
+            SIZE_T length = 0;
             digitsOnly = TRUE;
-            for (SIZE_T i = 0; i < capacity && text[i]; ++i) {
-                if (text[i] < L'0' || text[i] > L'9') {
+            for (; length < capacity && text[length]; ++length) {
+                if (text[length] < L'0' || text[length] > L'9') {
                     digitsOnly = FALSE;
                     break;
                 }
             }
+            if (digitsOnly)
+                strDigits = CString(text, (int)length);
             ::GlobalUnlock(data);
         }
     }
     ::CloseClipboard();
+    return digitsOnly;
+}
+
+void CQTKControlEdit::PasteDigits(HWND hWnd)
+{
+    if (::GetWindowLongW(hWnd, GWL_STYLE) & ES_READONLY)
+        return;
+    CString digits;
+    if (!ReadClipboardDigits(hWnd, digits)) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    // The box inserts the checked text itself: left to the window, a rich edit would paste the
+    // clipboard's richest format (rich text may hold letters beside digits-only plain text).
+    if (!digits.IsEmpty())
+        ::SendMessageW(hWnd, EM_REPLACESEL, TRUE, (LPARAM)(LPCWSTR)digits);
+}
+
+BOOL CQTKControlEdit::ImeResultHoldsDigitsOnly(HWND hWnd)
+{
+    typedef HIMC(WINAPI * GetContextFn)(HWND);
+    typedef BOOL(WINAPI * ReleaseContextFn)(HWND, HIMC);
+    typedef LONG(WINAPI * GetStringFn)(HIMC, DWORD, LPVOID, DWORD);
+    HMODULE imm = QTKLoadSystemLibrary(L"imm32.dll");
+    GetContextFn getContext = nullptr;
+    ReleaseContextFn releaseContext = nullptr;
+    GetStringFn getString = nullptr;
+    // Without the input method library no composition can have been made.
+    if (!QTKBindProc(imm, "ImmGetContext", getContext) || !QTKBindProc(imm, "ImmReleaseContext", releaseContext) ||
+        !QTKBindProc(imm, "ImmGetCompositionStringW", getString))
+        return TRUE;
+    HIMC context = getContext(hWnd);
+    if (!context)
+        return TRUE;
+    BOOL digitsOnly = TRUE;
+    const LONG bytes = getString(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        std::vector<wchar_t> result((size_t)bytes / sizeof(wchar_t) + 1, L'\0');
+        const LONG read = getString(context, GCS_RESULTSTR, result.data(), (DWORD)bytes);
+        digitsOnly = read >= 0;
+        for (LONG i = 0; digitsOnly && i < read / (LONG)sizeof(wchar_t); ++i)
+            digitsOnly = result[(size_t)i] >= L'0' && result[(size_t)i] <= L'9';
+    }
+    releaseContext(hWnd, context);
     return digitsOnly;
 }
 
@@ -787,21 +846,27 @@ LRESULT CALLBACK CQTKControlEdit::NumericFilterProc(HWND hWnd, UINT uMsg, WPARAM
     case WM_KEYDOWN: {
         bool ctrlV = wParam == 'V' && (::GetKeyState(VK_CONTROL) & 0x8000);
         bool shiftInsert = wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) & 0x8000);
-        if ((ctrlV || shiftInsert) && !ClipboardHoldsDigitsOnly(hWnd)) {
-            ::MessageBeep(MB_ICONEXCLAMATION);
+        if (ctrlV || shiftInsert) {
+            PasteDigits(hWnd);
             return 0;
         }
         break;
     }
     case WM_PASTE:
-        if (!ClipboardHoldsDigitsOnly(hWnd)) {
-            ::MessageBeep(MB_ICONEXCLAMATION);
-            return 0;
-        }
-        break;
+        PasteDigits(hWnd);
+        return 0;
     case WM_CHAR:
+    case WM_IME_CHAR:
+        // Both edit classes insert an input method's characters without a WM_CHAR.
         if (wParam < L'0' || wParam > L'9')
             return 0;
+        break;
+    case WM_IME_COMPOSITION:
+        // A finished composition is inserted whole by the window: refuse it unless all digits.
+        if ((lParam & GCS_RESULTSTR) && !ImeResultHoldsDigitsOnly(hWnd)) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
+            lParam &= ~(LPARAM)(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
+        }
         break;
     default:
         break;

@@ -12,6 +12,7 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
@@ -201,7 +202,7 @@ TEST(EditSpinValue, FollowsTheLeadingNumberAndWalksToTheNextMultipleInsideTheInt
 
 // ---- the clipboard check of the digits-only filter ----
 
-TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersAndAHeldClipboard)
+TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersUncheckableDataAndAHeldClipboard)
 {
     EnsureToolkitServices();
     struct Row
@@ -214,6 +215,15 @@ TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersAndAHeld
         EXPECT_EQ(row.expected, CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr))
             << (row.text ? CStringA(row.text).GetString() : "(none)");
     }
+    // Something on the clipboard that is not text cannot be checked.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+    memcpy(::GlobalLock(mem), "abc", 4);
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(::RegisterClipboardFormatW(L"Rich Text Format"), mem);
+    ::CloseClipboard();
+    EXPECT_FALSE(CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr));
     PutClipboardText(L"123");
     {
         ClipboardHolder held;
@@ -409,6 +419,118 @@ TEST_F(EditTest, DigitsOnlyFilterInstalledWhereComCtl6Is)
     EXPECT_TRUE(edit->IsNumericFilterEnabled());
     ::DestroyWindow(window);
     EXPECT_FALSE(edit->IsNumericFilterEnabled());
+}
+
+namespace
+{
+// Puts rich text and, when given, plain text on the clipboard, as a word processor would.
+void PutClipboardRichText(const char* rtf, LPCWSTR text)
+{
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    if (rtf) {
+        const size_t bytes = strlen(rtf) + 1;
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(::GlobalLock(mem), rtf, bytes);
+        ::GlobalUnlock(mem);
+        ::SetClipboardData(::RegisterClipboardFormatW(L"Rich Text Format"), mem);
+    }
+    if (text) {
+        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
+        memcpy(::GlobalLock(mem), text, bytes);
+        ::GlobalUnlock(mem);
+        ::SetClipboardData(CF_UNICODETEXT, mem);
+    }
+    ::CloseClipboard();
+}
+
+// Has the window's input method finish a composition with the text, as a user's typing through
+// an input method would.
+BOOL FinishComposition(HWND window, LPCWSTR text)
+{
+    HMODULE imm = ::LoadLibraryW(L"imm32.dll");
+    auto getContext = (HIMC(WINAPI*)(HWND))::GetProcAddress(imm, "ImmGetContext");
+    auto releaseContext = (BOOL(WINAPI*)(HWND, HIMC))::GetProcAddress(imm, "ImmReleaseContext");
+    auto setOpen = (BOOL(WINAPI*)(HIMC, BOOL))::GetProcAddress(imm, "ImmSetOpenStatus");
+    auto setString =
+        (BOOL(WINAPI*)(HIMC, DWORD, LPVOID, DWORD, LPVOID, DWORD))::GetProcAddress(imm, "ImmSetCompositionStringW");
+    auto notify = (BOOL(WINAPI*)(HIMC, DWORD, DWORD, DWORD))::GetProcAddress(imm, "ImmNotifyIME");
+    if (!getContext || !releaseContext || !setOpen || !setString || !notify)
+        return FALSE;
+    HIMC context = getContext(window);
+    if (!context)
+        return FALSE;
+    const BOOL done = setOpen(context, TRUE) &&
+                      setString(context, SCS_SETSTR, (LPVOID)text, (DWORD)(wcslen(text) * sizeof(wchar_t)), nullptr, 0) &&
+                      notify(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    releaseContext(window, context);
+    return done;
+}
+
+void PressCtrlV()
+{
+    SendKey(VK_CONTROL, FALSE);
+    SendKey('V', FALSE);
+    SendKey('V', TRUE);
+    SendKey(VK_CONTROL, TRUE);
+    PumpFor(150);
+}
+}  // namespace
+
+// Ctrl+V typed into a digits-only box: only text that was checked gets in. A clipboard holding
+// something the check cannot read (rich text alone) is refused, not let through.
+TEST_F(EditTest, DigitsOnlyBoxPastesOnlyCheckedTextFromTheClipboard)
+{
+    s_seamVersion = 6u << 16;
+    CQTKControlEdit::SetComCtlVersionSeamForTests(SeamVersion);
+    edit->SetEditText(CString(L"4"));
+    LayOut();
+    ASSERT_TRUE(edit->EnableNumericFilter(TRUE));
+    HWND window = edit->GetEditHwnd();
+    ::SetForegroundWindow(owner.m_hWnd);
+    struct Row
+    {
+        const char* rtf;
+        const wchar_t* text;
+        const wchar_t* expected;
+    } rows[] = {
+        {"{\\rtf1\\ansi abc}", nullptr, L"4"},       // rich text alone cannot be checked
+        {nullptr, L"1a", L"4"},                          // text with a letter
+        {"{\\rtf1\\ansi abc}", L"123", L"123"},      // the checked text is what goes in
+        {nullptr, L"56", L"56"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text ? CStringA(row.text).GetString() : "(rich text only)");
+        ::SetWindowTextW(window, L"4");
+        PutClipboardRichText(row.rtf, row.text);
+        FocusEdit();
+        ::SendMessageW(window, EM_SETSEL, 0, -1);
+        PressCtrlV();
+        EXPECT_STREQ(row.expected, WindowText(window));
+        FocusElsewhere();
+    }
+
+    // Characters an input method delivers one by one pass the same filter as typed ones.
+    FocusEdit();
+    ::SetWindowTextW(window, L"");
+    ::SendMessageW(window, WM_IME_CHAR, L'x', 1);
+    ::SendMessageW(window, WM_IME_CHAR, L'7', 1);
+    PumpMessages();
+    EXPECT_STREQ(L"7", WindowText(window));
+
+    // A finished composition is inserted whole: refused unless it is all digits.
+    struct Composition
+    {
+        const wchar_t* result;
+        const wchar_t* expected;
+    } compositions[] = {{L"ab12", L"7"}, {L"34", L"734"}};
+    for (const Composition& composition : compositions) {
+        ::SendMessageW(window, EM_SETSEL, -1, -1);
+        ASSERT_TRUE(FinishComposition(window, composition.result));
+        PumpMessages();
+        EXPECT_STREQ(composition.expected, WindowText(window)) << CStringA(composition.result).GetString();
+    }
 }
 
 TEST_F(EditTest, DigitsOnlyFilterStoresTheFlagAndInstallsNothingBelowComCtl6)
