@@ -465,6 +465,9 @@ void CQTKControlComboBox::SetParent(CQTKCommandBar* pParent)
 
 void CQTKControlComboBox::OnRemoved()
 {
+    // As the edit: leaving the collection while focused gives the focus and the lock back.
+    if (!Controls && Focused)
+        SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditCtrl && EditCtrl->GetSafeHwnd())
         EditCtrl->DestroyWindow();

@@ -966,6 +966,10 @@ int CQTKControlEdit::GetCustomizeMinWidth() const
 
 void CQTKControlEdit::OnRemoved()
 {
+    // A box leaving its collection while focused leaves the focused state first: its bar must
+    // not keep pointing at it, and the lock on hot tracking it holds comes back.
+    if (!Controls && Focused)
+        SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditWindow && EditWindow->m_hWnd)
         EditWindow->DestroyWindow();

@@ -4,6 +4,7 @@
 // IME rule, and the field's background in the classic theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <thread>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/themes/paint_manager.h"
@@ -292,6 +295,74 @@ TEST_F(EditTest, TextSurvivesTheWindowBeingCreatedAgain)
     bar->LayOutAsToolbar(400);
     ASSERT_NE(nullptr, edit->GetEditHwnd());
     EXPECT_EQ(CString(L"kept"), WindowText(edit->GetEditHwnd()));
+}
+
+// A focused box removed from its bar leaves the focused state on its way out: the owner hears
+// that the focus left, the bar forgets the box, the thread's hot-tracking lock comes back and the
+// focus returns, so that the bar's next pointer move touches nothing that is gone (the removal
+// deletes the box; run under warn+heap).
+TEST(FocusedBoxRemoval, ABoxRemovedWhileFocusedLeavesNothingBehind)
+{
+    struct Row
+    {
+        const char* what;
+        int type;
+        BOOL editable;
+        UINT lostFocus;
+    } rows[] = {
+        {"edit", qtkControlEdit, FALSE, QTK_CN_EDIT_KILLFOCUS},
+        {"editable combo", qtkControlComboBox, TRUE, QTK_CBN_KILLFOCUS},
+        {"list-only combo", qtkControlComboBox, FALSE, QTK_CBN_KILLFOCUS},
+    };
+    for (int road = 0; road < 2; ++road)
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << (road == 0 ? ", removed alone" : ", all controls removed"));
+        HostOwner owner;
+        ASSERT_TRUE(owner.CreateOwner());
+        BarHolder bar;
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        bar->OwnerWindow = &owner;
+        std::vector<UINT> codes;
+        owner.answer = [&codes](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+            if (message == QTK_WM_CONTROL_NOTIFY && lParam)
+                codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+            return false;
+        };
+        const int lockBefore = QTKMouseManagerLockCount();
+        CQTKControl* control = bar->GetControls()->Add(row.type, kEditId);
+        ASSERT_NE(nullptr, control);
+        CQTKControlComboBox* combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, control);
+        if (combo)
+            combo->SetEditable(row.editable);
+        bar->LayOutAsToolbar(400);
+        PumpMessages();
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetFocus(owner.m_hWnd);
+        HWND box = combo ? (combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr)
+                         : static_cast<CQTKControlEdit*>(control)->GetEditHwnd();
+        if (box)
+            ::SetFocus(box);
+        else
+            control->SetFocused(TRUE);
+        PumpMessages();
+        ASSERT_TRUE(control->IsFocused());
+        EXPECT_GT(QTKMouseManagerLockCount(), lockBefore);
+        const CPoint where = control->GetRect().CenterPoint();
+
+        codes.clear();
+        if (road == 0)
+            bar->GetControls()->Remove(control);
+        else
+            bar->GetControls()->RemoveAllControls();
+        PumpMessages();
+        EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), row.lostFocus)) << "the owner hears it";
+        EXPECT_EQ(nullptr, bar->FocusedEdit);
+        EXPECT_EQ(lockBefore, QTKMouseManagerLockCount());
+        EXPECT_EQ(owner.m_hWnd, ::GetFocus());
+        bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(where.x, where.y));
+        PumpMessages();
+        owner.answer = nullptr;
+    }
 }
 
 // ---- spin buttons ----
