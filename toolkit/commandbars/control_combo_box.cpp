@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlComboBox, CQTKControlPopup, QTK_SERIAL_SCHEMA)
@@ -374,6 +375,7 @@ void CQTKControlComboBox::SetRect(CRect rc)
     EditCtrl->UpdateCharFormat();
     if (::GetFocus() != edit)
         SetEditText(text);
+    EditCtrl->DrawnOnGlass = QTKIsControlOnGlass(paintManager, this);
 
     CRect window(rc.left + DpiScaleHorizontal(4) + LabelWidth, rc.top + DpiScaleVertical(3),
                  rc.right - (DpiScaleHorizontal(3) + DropDownButtonWidth), rc.bottom - DpiScaleVertical(3));

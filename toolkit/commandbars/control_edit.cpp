@@ -18,6 +18,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlEdit, CQTKControl, QTK_SERIAL_SCHEMA)
@@ -279,7 +280,7 @@ void CQTKControlEdit::SetRect(CRect rc)
     EditWindow->UpdateCharFormat();
     if (::GetFocus() != EditWindow->m_hWnd)
         SetEditText(text);
-    EditWindow->DrawnOnGlass = FALSE;
+    EditWindow->DrawnOnGlass = QTKIsControlOnGlass(paintManager, this);
     EditWindow->SendMessage(EM_SETREADONLY, (WPARAM)ReadOnly, 0);
 
     CRect rcWindow(rc.left + DpiScaleHorizontal(4) + LabelWidth, rc.top + DpiScaleVertical(3),

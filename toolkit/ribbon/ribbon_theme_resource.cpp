@@ -213,8 +213,18 @@ void CQTKRibbonThemeResource::DrawMorePopupToolBarFrame(CDC* pDC, CQTKCommandBar
         DrawPicture(pDC, L"POPUPBARFRAME", rcClient, 0, 1, rcMargins, FALSE, FALSE);
 }
 
+namespace
+{
+BOOL ControlOnGlass(CQTKRibbonPaintManager* pRibbonPaintManager, CQTKControl* pControl)
+{
+    return pRibbonPaintManager->IsControlOnGlass(pControl);
+}
+} // namespace
+
 extern "C" void QTKRegisterRibbonThemeCreators()
 {
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeResource", &CreateResourceTheme);
+    // The edit windows of command-bar edits and combos paint opaque where they sit on glass.
+    QTKSetControlOnGlassQuery(&ControlOnGlass);
     QTKRegisterMarkupRibbonThemeCreators();
 }

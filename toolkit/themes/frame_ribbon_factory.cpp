@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "toolkit/themes/paint_manager.h"
+
 namespace
 {
 struct CreatorRow
@@ -116,4 +118,24 @@ BOOL QTKSetRibbonBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKin
 {
     FillFromLinkedLibraries();
     return pRibbonPaintManager && g_pfnSetBackImage && g_pfnSetBackImage(pRibbonPaintManager, nKind);
+}
+
+namespace
+{
+QTKControlOnGlassQuery g_pfnControlOnGlass = nullptr;
+} // namespace
+
+void QTKSetControlOnGlassQuery(QTKControlOnGlassQuery pfnQuery)
+{
+    g_pfnControlOnGlass = pfnQuery;
+}
+
+BOOL QTKIsControlOnGlass(CQTKPaintManager* pPaintManager, CQTKControl* pControl)
+{
+    FillFromLinkedLibraries();
+    // Asked first, so that a program without the ribbon library makes no ribbon paint manager.
+    if (!g_pfnControlOnGlass || !pPaintManager || !pControl)
+        return FALSE;
+    CQTKRibbonPaintManager* ribbon = pPaintManager->GetRibbonPaintManager();
+    return ribbon && g_pfnControlOnGlass(ribbon, pControl);
 }

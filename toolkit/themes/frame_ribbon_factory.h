@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+class CQTKControl;
 class CQTKPaintManager;
 class CQTKFramePaintManager;
 class CQTKRibbonPaintManager;
@@ -28,3 +29,10 @@ CQTKRibbonPaintManager* QTKCreateRibbonPaintManager(LPCSTR lpszClassName, CQTKPa
 typedef BOOL (*QTKRibbonBackImageSetter)(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind);
 void QTKSetRibbonBackImageSetter(QTKRibbonBackImageSetter pfnSet);
 BOOL QTKSetRibbonBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind);
+
+// Whether a control is drawn on glass (in a ribbon's caption or on a composited frame), as the
+// ribbon paint manager of the control's paint manager answers. The ribbon library registers the
+// answer; until then, and without a paint manager or control, no control is on glass.
+typedef BOOL (*QTKControlOnGlassQuery)(CQTKRibbonPaintManager* pRibbonPaintManager, CQTKControl* pControl);
+void QTKSetControlOnGlassQuery(QTKControlOnGlassQuery pfnQuery);
+BOOL QTKIsControlOnGlass(CQTKPaintManager* pPaintManager, CQTKControl* pControl);

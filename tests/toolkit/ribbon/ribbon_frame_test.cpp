@@ -14,6 +14,9 @@
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "tests/toolkit/ribbon/ribbon_theme_fixture.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/command_bar_edit_ctrl.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -325,6 +328,47 @@ TEST(RibbonFrame, OnGlassTheFrameExtendsOverTheRibbonsCaptionAndAFlatOneOverItsT
         EXPECT_EQ(caption + tabRow, g_glassTop) << "flat frame " << flat;
     }
     pTheme->m_bFlatFrame = FALSE;
+}
+
+// The edit windows of an edit and an editable combo in a ribbon group paint themselves opaque
+// when the ribbon sits on a composited frame (glass), and only then.
+TEST(RibbonFrame, EditWindowsInARibbonGroupAreOnGlassOnlyUnderComposition)
+{
+    for (BOOL composed : {TRUE, FALSE}) {
+        SCOPED_TRACE(composed ? "composition on" : "composition off");
+        ribbon_host::RibbonHost host(6);
+        auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
+        host.m_host.UseFrameTheme(pTheme);
+        const QTKDwmFunctionTable table = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
+        struct Restore
+        {
+            BOOL active;
+            QTKDwmFunctionTable previous;
+            ~Restore()
+            {
+                if (active)
+                    QTKSetDwmFunctions(previous);
+            }
+        } restore{composed, composed ? QTKSetDwmFunctions(table) : QTKDwmFunctionTable()};
+        ASSERT_TRUE(host.Create(kFrameRect));
+        CQTKRibbonTab* pTab = ribbon_host::AddTab(host.Ribbon(), L"Home");
+        CQTKRibbonGroup* pGroup = ribbon_host::AddGroup(pTab, L"Find");
+        host.Ribbon()->GetControlTab()->CQTKTabManager::SetSelectedItem(pTab);
+        CQTKControlEdit* pSourceEdit = new CQTKControlEdit();
+        CQTKControlComboBox* pSourceCombo = new CQTKControlComboBox();
+        pSourceCombo->SetEditable(TRUE);
+        auto* pEdit = DYNAMIC_DOWNCAST(CQTKControlEdit, pGroup->InsertCopyAt(pSourceEdit, -1));
+        auto* pCombo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pGroup->InsertCopyAt(pSourceCombo, -1));
+        pSourceEdit->InternalRelease();
+        pSourceCombo->InternalRelease();
+        ASSERT_TRUE(pEdit && pCombo);
+        host.Relayout();
+        ASSERT_EQ(composed, host.Manager().IsDwmFrameActive());
+        ASSERT_NE(nullptr, pEdit->GetEditHwnd());
+        ASSERT_NE(nullptr, pCombo->GetEditCtrl()->GetSafeHwnd());
+        EXPECT_EQ(composed, pEdit->GetEditWindow()->DrawnOnGlass);
+        EXPECT_EQ(composed, pCombo->GetEditCtrl()->DrawnOnGlass);
+    }
 }
 
 // The caption text colours by mode and activation, and where the text starts.
