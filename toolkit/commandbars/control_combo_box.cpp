@@ -229,11 +229,7 @@ CString CQTKControlComboBox::GetEditHint() const
 BOOL CQTKControlComboBox::IsShowingHint()
 {
     const CString hint = GetEditHint();
-    if (hint.IsEmpty() || !EditCtrl || !EditCtrl->GetSafeHwnd())
-        return FALSE;
-    CString shown;
-    EditCtrl->ReadWindowText(shown);
-    return shown == hint;
+    return !hint.IsEmpty() && EditCtrl && EditCtrl->TextEquals(hint);
 }
 
 void CQTKControlComboBox::SetEditHint(LPCWSTR lpszHint)

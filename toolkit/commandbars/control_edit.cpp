@@ -207,11 +207,7 @@ BOOL CQTKControlEdit::IsShowingHint() const
     if (!HasWindow())
         return FALSE;
     CString hint = GetEditHint();
-    if (hint.IsEmpty())
-        return FALSE;
-    CString text;
-    EditWindow->ReadWindowText(text);
-    return text == hint;
+    return !hint.IsEmpty() && EditWindow->TextEquals(hint);
 }
 
 void CQTKControlEdit::SetEditHint(const CString& strHint)

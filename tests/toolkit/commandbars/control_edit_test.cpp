@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -363,6 +364,52 @@ TEST(FocusedBoxRemoval, ABoxRemovedWhileFocusedLeavesNothingBehind)
         PumpMessages();
         owner.answer = nullptr;
     }
+}
+
+namespace
+{
+// Counts the character-format requests a window receives.
+WNDPROC s_formatPrevious = nullptr;
+int s_formatRequests = 0;
+LRESULT CALLBACK CountFormats(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_SETCHARFORMAT)
+        ++s_formatRequests;
+    return ::CallWindowProcW(s_formatPrevious, hWnd, message, wParam, lParam);
+}
+}  // namespace
+
+// Real typing into a focused box tells the owner of every change (0x300); the format is applied
+// when it changes (the hint's grey), not on every key: applying it touches the whole text, which
+// made typing into a long text slow.
+TEST_F(EditTest, TypingNotifiesEachChangeAndAppliesTheFormatOnlyWhenItChanges)
+{
+    edit->SetEditHint(CString(L"Search"));
+    edit->SetEditText(CString(std::wstring(20000, L'x').c_str()));
+    LayOut();
+    HWND window = edit->GetEditHwnd();
+    ::SetForegroundWindow(owner.m_hWnd);
+    FocusEdit();
+    ::SendMessageW(window, EM_SETSEL, -1, -1);
+    s_formatRequests = 0;
+    s_formatPrevious = (WNDPROC)::SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)&CountFormats);
+    codes.clear();
+    TypeText(L"abc");
+    const auto changes = std::count(codes.begin(), codes.end(), QTK_CN_EDIT_CHANGED);
+    EXPECT_EQ(3, changes) << "one notification per typed character";
+    EXPECT_EQ(20003, edit->GetEditText().GetLength());
+    EXPECT_EQ(0, s_formatRequests) << "the colours did not change";
+
+    // Emptied and left, the box shows its hint in grey: the format changes once.
+    ::SetWindowTextW(window, L"");
+    FocusElsewhere();
+    EXPECT_STREQ(L"Search", WindowText(window));
+    EXPECT_GE(s_formatRequests, 1);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(CHARFORMATW);
+    ::SendMessageW(window, EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&cf);
+    EXPECT_EQ(GetIndexedColor(COLOR_GRAYTEXT), cf.crTextColor);
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)s_formatPrevious);
 }
 
 // ---- spin buttons ----
