@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "toolkit/base/application.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/base/singletons.h"
@@ -115,17 +116,6 @@ COLORREF Weighted(COLORREF x, int p, COLORREF y, int q, int d)
     return FromChannels(ch[0], ch[1], ch[2]);
 }
 
-int DesktopBitsPerPixel()
-{
-    HWND desktop = ::GetDesktopWindow();
-    HDC hdc = ::GetDC(desktop);
-    if (!hdc)
-        return -1;
-    int bits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
-    ::ReleaseDC(desktop, hdc);
-    return bits;
-}
-
 BOOL SystemThemeName(wchar_t* file, wchar_t* scheme, wchar_t* size, int cch)
 {
     CQTKWinThemeWrapper theme(TRUE);
@@ -175,7 +165,6 @@ double ContrastThreshold(COLORREF reference, double distance)
 
 // ---------------------------------------------------------------- colour manager
 
-CQTKColorManager::DesktopBitsProvider CQTKColorManager::s_pfnDesktopBits = &DesktopBitsPerPixel;
 CQTKColorManager::ThemeNameQuery CQTKColorManager::s_pfnThemeName = &SystemThemeName;
 CQTKColorManager::ThemeColorQuery CQTKColorManager::s_pfnThemeColor = &SystemThemeColor;
 
@@ -237,11 +226,20 @@ int CQTKColorManager::GetEffectiveSystemTheme() const
 
 BOOL CQTKColorManager::IsLowColor(HDC hdc)
 {
-    int bits;
-    if (hdc)
-        bits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
-    else
-        bits = s_pfnDesktopBits ? s_pfnDesktopBits() : -1;
+    if (!hdc)
+        return DisplayFactsInstance()->IsLowColor();
+    // Asking a DC for its depth is a round trip to the display driver, and the gradient paths ask
+    // for every face they fill. A window DC has the screen's depth, and a memory DC reports the
+    // depth of the device it was made compatible with, not its selected bitmap's (an 8-bit or
+    // monochrome bitmap still answers the screen's): in the toolkit that device is the screen,
+    // so the kept facts answer the same. A memory DC made for a printer would get the screen's
+    // answer too; the toolkit makes none, and the worst outcome is a gradient where a solid fill
+    // was due. DCs of their own device (printers, a DC made for a device by name, metafiles,
+    // information contexts) can differ from the screen: they are asked.
+    const DWORD type = ::GetObjectType(hdc);
+    if (type == OBJ_MEMDC || (type == OBJ_DC && ::WindowFromDC(hdc)))
+        return DisplayFactsInstance()->IsLowColor();
+    const int bits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
     return bits >= 1 && bits <= 8;
 }
 
@@ -334,6 +332,9 @@ int CQTKColorManager::DetectSystemTheme()
 
 void CQTKColorManager::RebuildColorTable(BOOL resetOverrides)
 {
+    // The table is rebuilt when the system's colours or settings change, and the display may
+    // have changed with them: read the display facts again before asking them.
+    DisplayFactsInstance()->Refresh();
     m_nDetectedTheme = DetectSystemTheme();
     const bool lowColor = IsLowColor(nullptr) != FALSE;
     if (resetOverrides)
@@ -571,9 +572,19 @@ COLORREF AccentColorVariantOf(COLORREF accent, int variant)
     }
 }
 
+namespace
+{
+// The colour manager asks the display facts while it is built: they are made first, so that they
+// are destroyed after it.
+void ObtainDisplayFacts(CQTKSingletonPointer*)
+{
+    DisplayFactsInstance();
+}
+} // namespace
+
 CQTKColorManager* ColorManagerInstance()
 {
-    return QTKSingletonInstance<CQTKColorManager>();
+    return QTKSingletonInstance<CQTKColorManager, &ObtainDisplayFacts>();
 }
 
 COLORREF AccentColorVariant(int variant)

@@ -1,5 +1,6 @@
 #include "toolkit/base/hook_manager.h"
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/registrations.h"
 #include "toolkit/base/singletons.h"
 
@@ -426,6 +427,10 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
         // Reached inside the guard: creating the manager can fail, and nothing may leave a
         // window procedure as an exception.
         CQTKHookManager* self = HookManagerInstance();
+        // The toolkit's hooked windows include the top-level frames, which hear the display and
+        // setting changes that are broadcast to top-level windows only.
+        if (CQTKDisplayFacts::IsRefreshMessage(message))
+            InvalidateDisplayFacts();
         CHookSink* sink = self ? self->FindWindowSink(hWnd) : nullptr;
         if (!sink)
         {

@@ -2,6 +2,7 @@
 
 #include "platform/archive.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
+#include "toolkit/base/display_facts.h"
 
 #include <gtest/gtest.h>
 
@@ -48,10 +49,10 @@ class ColorManagerTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        m_savedBits = CQTKColorManager::s_pfnDesktopBits;
+        m_savedBits = CQTKDisplayFacts::s_pfnDesktopBits;
         m_savedName = CQTKColorManager::s_pfnThemeName;
         m_savedColor = CQTKColorManager::s_pfnThemeColor;
-        CQTKColorManager::s_pfnDesktopBits = &FakeBits;
+        CQTKDisplayFacts::s_pfnDesktopBits = &FakeBits;
         CQTKColorManager::s_pfnThemeName = &FakeThemeName;
         CQTKColorManager::s_pfnThemeColor = &FakeThemeColor;
         g_bits = 32;
@@ -69,7 +70,8 @@ protected:
     }
     void TearDown() override
     {
-        CQTKColorManager::s_pfnDesktopBits = m_savedBits;
+        CQTKDisplayFacts::s_pfnDesktopBits = m_savedBits;
+        DisplayFactsInstance()->Refresh();
         CQTKColorManager::s_pfnThemeName = m_savedName;
         CQTKColorManager::s_pfnThemeColor = m_savedColor;
     }
@@ -79,7 +81,7 @@ protected:
         m.RebuildColorTable(TRUE);
     }
 
-    CQTKColorManager::DesktopBitsProvider m_savedBits;
+    CQTKDisplayFacts::DesktopBitsSource m_savedBits;
     CQTKColorManager::ThemeNameQuery m_savedName;
     CQTKColorManager::ThemeColorQuery m_savedColor;
 };

@@ -1,6 +1,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 
 #include "toolkit/base/application.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 
 #include <cstdlib>
@@ -155,6 +156,28 @@ ScopedDpi::ScopedDpi(int dpi)
 ScopedDpi::~ScopedDpi()
 {
     DpiScalerInstance()->Remeasure(m_oldX, m_oldY, TRUE);
+}
+
+namespace
+{
+int g_scopedDesktopBits = 32;
+int ScopedBitsSource()
+{
+    return g_scopedDesktopBits;
+}
+} // namespace
+
+ScopedDesktopBits::ScopedDesktopBits(int bits) : m_old(CQTKDisplayFacts::s_pfnDesktopBits)
+{
+    g_scopedDesktopBits = bits;
+    CQTKDisplayFacts::s_pfnDesktopBits = &ScopedBitsSource;
+    DisplayFactsInstance()->Refresh();
+}
+
+ScopedDesktopBits::~ScopedDesktopBits()
+{
+    CQTKDisplayFacts::s_pfnDesktopBits = m_old;
+    DisplayFactsInstance()->Refresh();
 }
 
 AmbientScope::AmbientScope()

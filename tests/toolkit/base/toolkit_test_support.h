@@ -22,6 +22,20 @@ private:
     int m_oldX, m_oldY;
 };
 
+// The desktop's colour depth as the display facts see it, while the object lives (the facts are
+// read again on the way in and out).
+class ScopedDesktopBits
+{
+public:
+    explicit ScopedDesktopBits(int bits);
+    ~ScopedDesktopBits();
+    ScopedDesktopBits(const ScopedDesktopBits&) = delete;
+    ScopedDesktopBits& operator=(const ScopedDesktopBits&) = delete;
+
+private:
+    int (*m_old)();
+};
+
 // The application's three ambient values for the scope: Set changes one and tells the observers,
 // as the application does when a host changes it; the old values come back, announced, at the end.
 class AmbientScope

@@ -43,10 +43,6 @@ private:
     wchar_t m_program[MAX_PATH] = {};
 };
 
-int EightBitDesktop()
-{
-    return 8;
-}
 } // namespace
 
 TEST(SkinManagerTest, ConstructionSetsTheDefaults)
@@ -93,10 +89,11 @@ TEST(SkinManagerTest, ExactlyDisableThemesRefusesEveryOpenWithoutTouchingTheHook
 TEST(SkinManagerTest, LowColorDisplayRefusesTheStyle)
 {
     std::unique_ptr<TestSkinManager> m(TestSkinManager::Create());
-    auto previous = CQTKColorManager::s_pfnDesktopBits;
-    CQTKColorManager::s_pfnDesktopBits = &EightBitDesktop;
-    BOOL loaded = m->OpenSkinStyle(FixtureFolder().c_str(), L"SkinFixture.ini");
-    CQTKColorManager::s_pfnDesktopBits = previous;
+    BOOL loaded;
+    {
+        ScopedDesktopBits bits(8);
+        loaded = m->OpenSkinStyle(FixtureFolder().c_str(), L"SkinFixture.ini");
+    }
     EXPECT_FALSE(loaded);
     EXPECT_EQ(nullptr, m->GetSkinMetrics());
     // The same style loads on the true-colour screen.

@@ -24,23 +24,6 @@ bool Between(int value, int a, int b)
     return value >= std::min(a, b) && value <= std::max(a, b);
 }
 
-// The desktop's colour depth as the colour manager sees it, for the length of a scope.
-class DesktopBits
-{
-public:
-    explicit DesktopBits(int bits)
-    {
-        s_bits = bits;
-        m_old = CQTKColorManager::s_pfnDesktopBits;
-        CQTKColorManager::s_pfnDesktopBits = [] { return s_bits; };
-    }
-    ~DesktopBits() { CQTKColorManager::s_pfnDesktopBits = m_old; }
-
-private:
-    static inline int s_bits = 32;
-    CQTKColorManager::DesktopBitsProvider m_old;
-};
-
 // A bar window inside a parent window, the way a toolbar sits in its dock area.
 class DockedBar
 {
@@ -146,7 +129,7 @@ TEST(Office2003Theme, WithoutASchemeStatesAreFlatButTheGradientsStay)
 
 TEST(Office2003Theme, LowColourGivesPlainFaces)
 {
-    DesktopBits bits(8);
+    ScopedDesktopBits bits(8);
     ThemeTwo pm(7);
     const COLORREF face = pm->LookupColor(15);
     for (const auto* grc : {&pm->m_grcToolbarFace, &pm->m_grcDockBar, &pm->m_grcPopuped, &pm->m_grcExpandButton}) {
