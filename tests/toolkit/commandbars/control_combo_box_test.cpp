@@ -328,6 +328,59 @@ TEST_F(ComboTest, ClosingTheListByClickingElsewhereCancels)
     EXPECT_EQ(0, combo->GetCurSel());
 }
 
+// A copy of a combo takes its edit settings, its editable state and its list's rows.
+TEST(ComboCopies, CopyAndCloneCarryTheSettingsEditableStateAndRows)
+{
+    EnsureToolkitServices();
+    CQTKControlComboBox* source = new CQTKControlComboBox();
+    source->EditStyle = ES_UPPERCASE;
+    source->ComboStyle = 1;
+    source->SetEditable(TRUE);
+    source->SetEditText(CString(L"north"));
+    source->SetEditHint(L"Camera");
+    source->AutoComplete = TRUE;
+    source->EditIconId = 9;
+    source->DropDownItemCount = 4;
+    source->TextLimit = 30;
+    auto* sourceList = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, source->GetCommandBar());
+    ASSERT_NE(nullptr, sourceList);
+    sourceList->AddString(L"north");
+    sourceList->AddString(L"south");
+    // A plain copy shares the source's list, as every popup control shares its popup bar; a
+    // recursive one gets a list of its own with the same rows.
+    for (int road = 0; road < 2; ++road) {
+        const BOOL recursive = road == 1;
+        SCOPED_TRACE(road == 0 ? "Clone" : "recursive Copy");
+        CQTKControlComboBox* copy = nullptr;
+        if (road == 0) {
+            copy = DYNAMIC_DOWNCAST(CQTKControlComboBox, source->Clone());
+        } else {
+            copy = new CQTKControlComboBox();
+            copy->Copy(source, TRUE);
+        }
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(static_cast<DWORD>(ES_UPPERCASE), copy->EditStyle);
+        EXPECT_EQ(1, copy->ComboStyle);
+        EXPECT_TRUE(copy->IsEditable());
+        EXPECT_NE(nullptr, copy->GetEditCtrl());
+        EXPECT_STREQ(L"north", copy->GetEditText());
+        EXPECT_STREQ(L"Camera", copy->GetEditHint());
+        EXPECT_TRUE(copy->AutoComplete);
+        EXPECT_EQ(9, copy->EditIconId);
+        EXPECT_EQ(4, copy->DropDownItemCount);
+        EXPECT_EQ(30, copy->TextLimit);
+        auto* list = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, copy->GetCommandBar());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(recursive, list != sourceList);
+        ASSERT_EQ(2, list->GetListCount());
+        CString row;
+        list->GetLBText(1, row);
+        EXPECT_STREQ(L"south", row);
+        copy->InternalRelease();
+    }
+    source->InternalRelease();
+}
+
 // ---- the wheel ------------------------------------------------------------------------------
 
 // A wheel notch over a focused combo moves its selection while the list is closed, and scrolls

@@ -412,6 +412,156 @@ TEST_F(EditTest, TypingNotifiesEachChangeAndAppliesTheFormatOnlyWhenItChanges)
     ::SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)s_formatPrevious);
 }
 
+// ---- layout, parts and copies ----
+
+// The window sits inside the field: right of the label, left of the spin and buddy buttons, 3 px
+// in from the top and bottom (one lower where the theme gives controls a fixed height).
+TEST_F(EditTest, TheWindowSitsInTheFieldBesideTheLabelSpinAndBuddyButtons)
+{
+    struct Row
+    {
+        BOOL spin;
+        int buddy;
+        BOOL label;
+    } rows[] = {{FALSE, 0, FALSE}, {TRUE, 0, FALSE}, {FALSE, 77, FALSE}, {TRUE, 77, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "spin " << row.spin << " buddy " << row.buddy << " label " << row.label);
+        edit->SetShowSpinButtons(row.spin);
+        edit->SetBuddyButtonId(row.buddy);
+        edit->Caption = row.label ? L"Port" : L"";
+        edit->SetHasLabel(row.label);
+        edit->Width = 160;
+        LayOut();
+        const CRect rc = edit->GetRect();
+        EXPECT_EQ(row.label, edit->LabelWidth > 0);
+        CRect window;
+        ::GetWindowRect(edit->GetEditHwnd(), &window);
+        ::MapWindowPoints(nullptr, bar->m_hWnd, (POINT*)&window, 2);
+        const int down = edit->ResolvePaintManager()->GetControlHeight() > 0 ? 1 : 0;
+        EXPECT_EQ(rc.left + 4 + edit->LabelWidth, window.left);
+        EXPECT_EQ(rc.right - 3 - (row.spin ? 17 : 0) - (row.buddy ? 18 : 0), window.right);
+        EXPECT_EQ(rc.top + 3 + down, window.top);
+        EXPECT_EQ(rc.bottom - 3 + down, window.bottom);
+        EXPECT_TRUE(::IsWindowVisible(edit->GetEditHwnd()));
+    }
+}
+
+// The pointer over the spin buttons and the buddy button makes that part hot (4 upper, 5 lower,
+// 6 buddy) and the field itself again when it leaves them.
+TEST_F(EditTest, ThePointerMakesTheSpinHalvesAndTheBuddyButtonHot)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetBuddyButtonId(77);
+    edit->Width = 160;
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect spin = edit->SpinButtonsRect();
+    const CRect buddy = edit->BuddyButtonRect();
+    ASSERT_FALSE(spin.IsRectEmpty());
+    ASSERT_FALSE(buddy.IsRectEmpty());
+    struct Step
+    {
+        const char* where;
+        CPoint point;
+        int selected;
+    } steps[] = {
+        {"on the field's frame", CPoint(edit->GetRect().left + 2, edit->GetRect().CenterPoint().y), qtkEditPartControl},
+        {"upper spin half", CPoint(spin.CenterPoint().x, spin.top + 2), qtkEditPartSpinUp},
+        {"lower spin half", CPoint(spin.CenterPoint().x, spin.bottom - 2), qtkEditPartSpinDown},
+        {"buddy button", buddy.CenterPoint(), qtkEditPartBuddy},
+        {"back on the frame", CPoint(edit->GetRect().left + 2, edit->GetRect().CenterPoint().y), qtkEditPartControl},
+    };
+    for (const Step& step : steps) {
+        CPoint screen = step.point;
+        ::ClientToScreen(bar->m_hWnd, &screen);
+        SendMouseMove(screen);
+        EXPECT_TRUE(PumpUntil([&] { return edit->GetSelected() == step.selected; }, 1500))
+            << step.where << ": selected " << edit->GetSelected();
+    }
+}
+
+// Pressing the buddy button tracks it: pressed and hot while the pointer is on it, only the
+// field hot when the pointer leaves, and the owner hears of a release on the button alone.
+TEST_F(EditTest, TheBuddyButtonTracksThePointerAndNotifiesOnAReleaseOnIt)
+{
+    edit->SetBuddyButtonId(77);
+    edit->Width = 160;
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect buddy = edit->BuddyButtonRect();
+    CPoint on = buddy.CenterPoint(), off(edit->GetRect().left + 2, buddy.CenterPoint().y);
+    ::ClientToScreen(bar->m_hWnd, &on);
+    ::ClientToScreen(bar->m_hWnd, &off);
+    for (BOOL releaseOn : {TRUE, FALSE}) {
+        SCOPED_TRACE(releaseOn ? "released on the button" : "released beside it");
+        SendMouseMove(on);
+        PumpFor(60);
+        codes.clear();
+        std::vector<int> seen;
+        RunSteps({
+            [&] { seen.push_back(edit->GetPressed() * 10 + edit->GetSelected()); SendMouseMove(off); },
+            [&] { seen.push_back(edit->GetPressed() * 10 + edit->GetSelected()); SendMouseMove(on); },
+            [&] {
+                seen.push_back(edit->GetPressed() * 10 + edit->GetSelected());
+                if (!releaseOn)
+                    SendMouseMove(off);
+            },
+            [&] { SendMouseButton(MOUSEEVENTF_LEFTUP); },
+        });
+        SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+        PumpFor(900);
+        StopSteps();
+        EXPECT_EQ((std::vector<int>{66, 61, 66}), seen) << "pressed*10 + selected on, off, on the button";
+        EXPECT_EQ(0, edit->GetPressed());
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_EQ(releaseOn ? 1 : 0, std::count(codes.begin(), codes.end(), QTK_CN_BUDDY_BUTTON));
+    }
+}
+
+// A copy takes what the copy rules name and nothing else: the edit icon and the digits-only
+// filter stay the source's own.
+TEST(EditCopies, CopyAndCloneCarryTheNamedFieldsOnly)
+{
+    EnsureToolkitServices();
+    CQTKControlEdit* source = new CQTKControlEdit();
+    source->SetEditStyle(ES_NUMBER);
+    source->SetEditText(CString(L"8080"));
+    source->HasLabel = TRUE;
+    source->SetReadOnly(TRUE);
+    source->SetEditHint(CString(L"Port"));
+    source->ShowSpinButtons = TRUE;
+    source->TextLimit = 5;
+    source->BuddyButtonId = 77;
+    source->EditIconId = 12;
+    source->EnableNumericFilter(TRUE);
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road == 0 ? "Clone" : "Copy");
+        CQTKControlEdit* copy = nullptr;
+        if (road == 0) {
+            copy = DYNAMIC_DOWNCAST(CQTKControlEdit, source->Clone());
+        } else {
+            copy = new CQTKControlEdit();
+            copy->Copy(source);
+        }
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(static_cast<DWORD>(ES_NUMBER), copy->EditStyle);
+        EXPECT_STREQ(L"8080", copy->GetEditText());
+        EXPECT_TRUE(copy->HasLabel);
+        EXPECT_TRUE(copy->ReadOnly);
+        EXPECT_STREQ(L"Port", copy->GetEditHint());
+        EXPECT_TRUE(copy->ShowSpinButtons);
+        EXPECT_EQ(5, copy->TextLimit);
+        EXPECT_EQ(77, copy->BuddyButtonId);
+        EXPECT_EQ(0, copy->EditIconId) << "not copied";
+        EXPECT_FALSE(copy->IsNumericFilterEnabled()) << "not copied";
+        EXPECT_TRUE(copy->IsEqual(source));
+        copy->InternalRelease();
+    }
+    source->InternalRelease();
+}
+
 // ---- spin buttons ----
 
 TEST_F(EditTest, SpinStepsNotifyExecuteAndAnOwnerVetoBlocksTheStep)
