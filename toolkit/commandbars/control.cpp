@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/control_notify_send.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -644,19 +645,6 @@ BOOL CQTKControl::IsCursorOverControl() const
 
 namespace
 {
-// Holds a reference on a command target for the length of a modal loop.
-class TargetReference
-{
-public:
-    explicit TargetReference(CCmdTarget* target) : m_target(target) { m_target->InternalAddRef(); }
-    ~TargetReference() { m_target->InternalRelease(); }
-    TargetReference(const TargetReference&) = delete;
-    TargetReference& operator=(const TargetReference&) = delete;
-
-private:
-    CCmdTarget* m_target;
-};
-
 // The next message of a modal loop. FALSE ends the loop: a quit request (posted again for the
 // loop outside, with its exit code) or a failing queue.
 BOOL NextLoopMessage(MSG& msg)
@@ -738,8 +726,8 @@ void CQTKControl::TrackClick(CRect rcClick)
     Pressed = 1;
     RedrawInParent(TRUE);
 
-    TargetReference holdControl(this);
-    TargetReference holdParent(pParent);
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
     HWND hWnd = pParent->GetSafeHwnd();
     const int interval = ExecuteOnPressInterval;
     BOOL clicked = FALSE;
@@ -852,8 +840,8 @@ BOOL CQTKControl::CustomizeStartResize(CPoint point)
     pParent->Redraw(nullptr, FALSE);
     pParent->UpdateWindow();
 
-    TargetReference holdControl(this);
-    TargetReference holdParent(pParent);
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
     HWND hWnd = pParent->GetSafeHwnd();
     CRect rcScreen = Rect;
     ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<LPPOINT>(&rcScreen), 2);

@@ -17,6 +17,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/paint_manager.h"
@@ -565,6 +566,7 @@ void CQTKControlEdit::TrackBuddyButton()
 {
     if (!Parent || !Parent->m_hWnd)
         return;
+    CQTKTargetReference keep(this);
     Parent->SetSelected(-1, 0);
     Parent->SetSelected(Index, 0);
     Pressed = qtkEditPartBuddy;
@@ -574,8 +576,9 @@ void CQTKControlEdit::TrackBuddyButton()
     ::SetCapture(bar);
     CRect buddy = BuddyButtonRect();
     bool inside = true;
-    MSG msg;
-    while (::GetCapture() == bar) {
+    MSG msg = {};
+    // A box its owner took off the bar meanwhile stops tracking.
+    while (Controls && ::GetCapture() == bar) {
         if (!TakeLoopMessage(msg))
             break;
         if (msg.message == WM_LBUTTONUP) {
@@ -611,6 +614,7 @@ void CQTKControlEdit::TrackSpinButtons(CPoint point)
 {
     if (!Parent || !Parent->m_hWnd)
         return;
+    CQTKTargetReference keep(this);
     CRect spin = SpinButtonsRect();
     CRect upper(spin.left, spin.top, spin.right, spin.top + spin.Height() / 2);
     int direction = upper.PtInRect(point) ? +1 : -1;
@@ -622,15 +626,16 @@ void CQTKControlEdit::TrackSpinButtons(CPoint point)
     Pressed = part;
     Selected = part;
     RedrawInParent();
+    HWND bar = Parent->m_hWnd;
     OnSpin(1, direction);
 
-    HWND bar = Parent->m_hWnd;
     ::SetCapture(bar);
     ::SetTimer(bar, QTK_TIMER_SPIN_REPEAT, kSpinFirstDelay, nullptr);
     DWORD start = SpinClock();
     bool firstTick = true;
-    MSG msg;
-    while (::GetCapture() == bar) {
+    MSG msg = {};
+    // A box its owner took off the bar meanwhile stops tracking.
+    while (Controls && ::GetCapture() == bar) {
         if (!TakeLoopMessage(msg))
             break;
         if (msg.message == WM_LBUTTONUP)
@@ -715,7 +720,9 @@ int CQTKControlEdit::ComputeSpinValue(const CString& strText, int nStep, int nDi
 
 void CQTKControlEdit::OnSpin(int nStep, int nDirection)
 {
-    if (NotifyOwner(nDirection > 0 ? QTK_CN_SPIN_UP : QTK_CN_SPIN_DOWN) != 0)
+    CQTKTargetReference keep(this);
+    // A box its owner took off the bar while it answered takes no step.
+    if (NotifyOwner(nDirection > 0 ? QTK_CN_SPIN_UP : QTK_CN_SPIN_DOWN) != 0 || !Controls)
         return;
     int value = ComputeSpinValue(GetEditText(), nStep, nDirection);
     CString text;

@@ -637,6 +637,40 @@ TEST_F(EditTest, AHeldSpinButtonGrowsItsStepsWithTheTimeHeld)
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+// An owner that takes the box off its bar when it hears of a spin step, while the held spin
+// button's loop runs: the loop ends without touching the deleted box (run under warn+heap).
+TEST_F(EditTest, AnOwnerMayRemoveTheBoxFromInsideTheSpinLoop)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"12"));
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect spin = edit->SpinButtonsRect();
+    CPoint upper(spin.CenterPoint().x, spin.top + 2);
+    ::ClientToScreen(bar->m_hWnd, &upper);
+    int removals = 0;
+    CQTKControlEdit* const box = edit;
+    edit = nullptr;
+    owner.answer = [&, box](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+        if (message == QTK_WM_CONTROL_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == QTK_CN_SPIN_UP &&
+            bar->ControlCount() > 0) {
+            ++removals;
+            bar->GetControls()->Remove(box);   // the collection's reference goes: the box is deleted
+        }
+        return false;
+    };
+    SendMouseMove(upper);
+    PumpFor(60);
+    RunSteps({[] {}, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }});
+    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+    PumpFor(600);
+    StopSteps();
+    EXPECT_EQ(1, removals);
+    EXPECT_EQ(0, bar->ControlCount());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 TEST_F(EditTest, ASpinLoopLeavesOnAQuitRequestAndPassesItOn)
 {
     edit->SetShowSpinButtons(TRUE);
