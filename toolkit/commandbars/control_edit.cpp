@@ -16,6 +16,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_edit_text.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
@@ -173,11 +174,7 @@ void CQTKControlEdit::ShowEditWindow()
 
 CString CQTKControlEdit::CachedText()
 {
-    if (TextDirty && HasWindow()) {
-        EditWindow->ReadWindowText(TextCache);
-        TextDirty = FALSE;
-    }
-    return TextCache;
+    return QTKEditCachedText(EditWindow, TextCache, TextDirty);
 }
 
 CString CQTKControlEdit::GetEditText()
@@ -196,24 +193,17 @@ void CQTKControlEdit::SetEditText(const CString& strText)
 
 CString CQTKControlEdit::GetEditHint() const
 {
-    if (!EditHint.IsEmpty())
-        return EditHint;
-    if (Action)
-        return Action->GetEditHint();
-    return CString();
+    return QTKEditResolveHint(this, EditHint);
 }
 
 BOOL CQTKControlEdit::IsShowingHint() const
 {
-    if (!HasWindow())
-        return FALSE;
-    CString hint = GetEditHint();
-    return !hint.IsEmpty() && EditWindow->TextEquals(hint);
+    return QTKEditShowsHint(EditWindow, GetEditHint());
 }
 
 void CQTKControlEdit::SetEditHint(const CString& strHint)
 {
-    if (!GetEditHint().IsEmpty() && IsShowingHint())
+    if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     EditHint = strHint;
     if (CachedText().IsEmpty() && !GetEditHint().IsEmpty())
@@ -222,14 +212,7 @@ void CQTKControlEdit::SetEditHint(const CString& strHint)
 
 void CQTKControlEdit::SetWindowTextIfChanged(const CString& strText)
 {
-    if (HasWindow()) {
-        CString current;
-        EditWindow->ReadWindowText(current);
-        if (current != strText)
-            EditWindow->SetTextNoNotify(strText);
-    }
-    TextCache = strText;
-    TextDirty = FALSE;
+    QTKEditSetWindowTextIfChanged(EditWindow, strText, TextCache, TextDirty);
 }
 
 // ---- layout ----
@@ -343,49 +326,28 @@ CRect CQTKControlEdit::SpinButtonsRect() const
 
 void CQTKControlEdit::GetEditCharFormat(CHARFORMAT2W& cf)
 {
-    ZeroMemory(&cf, sizeof(cf));
-    cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    CQTKPaintManager* paintManager = ResolvePaintManager();
-    COLORREF text = paintManager ? paintManager->m_clrEditTextColor.GetEffective() : COLORREF(-1);
-    if (text == COLORREF(-1))
-        text = GetIndexedColor(COLOR_WINDOWTEXT);
-    COLORREF grey = paintManager ? paintManager->m_clrEditTextDisabledColor.GetEffective() : COLORREF(-1);
-    if (grey == COLORREF(-1))
-        grey = GetIndexedColor(COLOR_GRAYTEXT);
-    cf.crTextColor = (ResolveEnabled() && !IsShowingHint()) ? text : grey;
-    cf.crBackColor = paintManager ? paintManager->GetControlEditBackColor(this) : GetIndexedColor(COLOR_WINDOW);
+    QTKEditFillCharFormat(this, !ResolveEnabled() || IsShowingHint(), cf);
 }
 
 // ---- focus ----
 
 void CQTKControlEdit::OnEditSetFocus(HWND hPrevious)
 {
-    if (!GetEditHint().IsEmpty() && IsShowingHint())
+    if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     TextAtFocus = GetEditText();
-    if (Parent) {
-        if (!Parent->CaretWindow) {
-            HWND back = hPrevious;
-            if (!back) {
-                CWnd* site = Parent->ResolveSiteWindow();
-                back = site ? site->m_hWnd : nullptr;
-            }
-            Parent->CaretWindow = back;
-        }
+    QTKEditRememberFocusReturn(Parent, hPrevious);
+    if (Parent)
         Parent->SetPopupIndex(-1, FALSE);
-    }
     SetFocused(TRUE);
     SetAutoCompleteActive(TRUE);
 }
 
 void CQTKControlEdit::OnEditKillFocus()
 {
-    if (!GetEditHint().IsEmpty() && HasWindow()) {
-        CString text;
-        EditWindow->ReadWindowText(text);
-        if (text.IsEmpty())
-            SetWindowTextIfChanged(GetEditHint());
-    }
+    const CString hint = GetEditHint();
+    if (!hint.IsEmpty() && HasWindow() && CachedText().IsEmpty())
+        SetWindowTextIfChanged(hint);
     SetFocused(FALSE);
     SetAutoCompleteActive(FALSE);
 }
@@ -405,12 +367,7 @@ void CQTKControlEdit::SetFocused(BOOL bFocused)
         }
         NotifyOwner(QTK_CN_EDIT_SETFOCUS);
     } else {
-        if (HasWindow() && ::GetFocus() == EditWindow->m_hWnd && Parent) {
-            HWND back = Parent->CaretWindow;
-            Parent->CaretWindow = nullptr;
-            if (back && ::IsWindow(back))
-                ::SetFocus(back);
-        }
+        QTKEditReturnFocus(Parent, GetEditHwnd());
         if (Parent && Parent->FocusedEdit == this)
             Parent->ClearFocusedEdit();
         NotifyOwner(QTK_CN_EDIT_KILLFOCUS);

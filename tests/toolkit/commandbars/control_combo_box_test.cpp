@@ -941,6 +941,32 @@ TEST_F(EditableComboTest, EscapeRestoresTheTextFromWhenTheBoxGotTheFocus)
     EXPECT_FALSE(combo->IsFocused());
 }
 
+// Leaving the box gives the focus back to the window it came from, each time anew: the bar must
+// not keep the first such window for every later visit.
+TEST_F(EditableComboTest, LeavingTheBoxReturnsTheFocusWhereItCameFromEachTime)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    TypeKey(VK_ESCAPE);
+    ASSERT_FALSE(combo->IsFocused());
+    HWND first = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 60, 80, 20, owner.m_hWnd, nullptr,
+                                   nullptr, nullptr);
+    HWND second = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 100, 60, 80, 20, owner.m_hWnd, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    for (HWND from : {first, second, first}) {
+        ::SetFocus(from);
+        PumpFor(40);
+        ::SetFocus(edit);
+        PumpFor(80);
+        ASSERT_TRUE(combo->IsFocused());
+        TypeKey(VK_ESCAPE);
+        EXPECT_EQ(from, ::GetFocus()) << (from == first ? "first" : "second");
+    }
+    ::DestroyWindow(first);
+    ::DestroyWindow(second);
+}
+
 TEST_F(EditableComboTest, ShownSuggestionsCloseTheCombosOwnList)
 {
     HWND edit = FocusEditableCombo({L"apple", L"banana"});

@@ -36,18 +36,28 @@ CQTKControlEdit* AddEdit(CQTKCommandBar* bar, int id)
     return DYNAMIC_DOWNCAST(CQTKControlEdit, added);
 }
 
-void PutClipboardText(LPCWSTR text)
+// Puts rich text (when given) and Unicode text (when given) on the clipboard: both, as a word
+// processor would, or one alone.
+void PutClipboard(const char* rtf, LPCWSTR text)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
-    if (text) {
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    auto put = [](UINT format, const void* data, size_t bytes) {
         HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), text, bytes);
+        memcpy(::GlobalLock(mem), data, bytes);
         ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_UNICODETEXT, mem);
-    }
+        ::SetClipboardData(format, mem);
+    };
+    if (rtf)
+        put(::RegisterClipboardFormatW(L"Rich Text Format"), rtf, strlen(rtf) + 1);
+    if (text)
+        put(CF_UNICODETEXT, text, (wcslen(text) + 1) * sizeof(wchar_t));
     ::CloseClipboard();
+}
+
+void PutClipboardText(LPCWSTR text)
+{
+    PutClipboard(nullptr, text);
 }
 
 // Keeps the clipboard open from another thread, as another program would, until released.
@@ -725,28 +735,6 @@ TEST_F(EditTest, DigitsOnlyFilterInstalledWhereComCtl6Is)
 
 namespace
 {
-// Puts rich text and, when given, plain text on the clipboard, as a word processor would.
-void PutClipboardRichText(const char* rtf, LPCWSTR text)
-{
-    ASSERT_TRUE(::OpenClipboard(nullptr));
-    ::EmptyClipboard();
-    if (rtf) {
-        const size_t bytes = strlen(rtf) + 1;
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), rtf, bytes);
-        ::GlobalUnlock(mem);
-        ::SetClipboardData(::RegisterClipboardFormatW(L"Rich Text Format"), mem);
-    }
-    if (text) {
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
-        HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), text, bytes);
-        ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_UNICODETEXT, mem);
-    }
-    ::CloseClipboard();
-}
-
 // Has the window's input method finish a composition with the text, as a user's typing through
 // an input method would.
 BOOL FinishComposition(HWND window, LPCWSTR text)
@@ -805,7 +793,7 @@ TEST_F(EditTest, DigitsOnlyBoxPastesOnlyCheckedTextFromTheClipboard)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text ? CStringA(row.text).GetString() : "(rich text only)");
         ::SetWindowTextW(window, L"4");
-        PutClipboardRichText(row.rtf, row.text);
+        PutClipboard(row.rtf, row.text);
         FocusEdit();
         ::SendMessageW(window, EM_SETSEL, 0, -1);
         PressCtrlV();
