@@ -1,8 +1,10 @@
 // Scroll-bar painting. Not a test: run by hand under Wine (tools/bench.sh).
 //
-// DrawScrollBar of the visual-style member (themed) for a 17 x 300 vertical bar, against
-// DrawFrameControl of the same two arrows plus FillRect of the track. Milliseconds per paint
-// and their ratio; there is no target.
+// DrawScrollBar of the visual-style member (themed) for a 17 x 300 vertical bar, against two floors
+// measured in the same run: the visual style's own DrawThemeBackground calls for the same parts
+// (two arrows, the two track pieces, the thumb and its gripper), which the themed bar cannot go
+// below (target: at most 1.2 times that floor), and DrawFrameControl of the two arrows plus
+// FillRect of the track, the classic bar's cost.
 #include <windows.h>
 
 #include <cstdio>
@@ -13,6 +15,8 @@
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/scrollbar_paint_manager.h"
 #include "bench/bench_clock.h"
+
+#include <vssym32.h>
 
 namespace
 {
@@ -70,8 +74,32 @@ int main()
         ::GdiFlush();
     }
     const double floor = (BenchNowMs() - start) / rounds;
-    std::printf("[scrollbar] 17 x 300 %s: DrawScrollBar %.3f ms, DrawFrameControl + FillRect %.3f ms, ratio %.2f\n",
-                themed ? "themed" : "classic (no visual style)", painted, floor, floor > 0 ? painted / floor : 0.0);
+
+    // The visual style's own calls for the parts of the same bar, on the same wrapper.
+    CQTKWinThemeWrapper direct(TRUE);
+    direct.CreatePrivateTable();
+    direct.SetTableEntry(CQTKWinThemeWrapper::ComCtlVersionEntry, reinterpret_cast<void*>(0x60010));
+    direct.OpenThemeData(nullptr, L"SCROLLBAR");
+    double styleFloor = 0;
+    if (direct.GetTheme()) {
+        start = BenchNowMs();
+        for (int r = 0; r < rounds; ++r) {
+            RECT up = {0, 0, 17, 17}, down = {0, 283, 17, 300}, upper = {0, 17, 17, 100}, lower = {0, 140, 17, 283};
+            RECT thumb = {0, 100, 17, 140};
+            direct.DrawThemeBackground(dc, SBP_ARROWBTN, ABS_UPNORMAL, &up, nullptr);
+            direct.DrawThemeBackground(dc, SBP_ARROWBTN, ABS_DOWNNORMAL, &down, nullptr);
+            direct.DrawThemeBackground(dc, SBP_UPPERTRACKVERT, SCRBS_NORMAL, &upper, nullptr);
+            direct.DrawThemeBackground(dc, SBP_LOWERTRACKVERT, SCRBS_NORMAL, &lower, nullptr);
+            direct.DrawThemeBackground(dc, SBP_THUMBBTNVERT, SCRBS_NORMAL, &thumb, nullptr);
+            direct.DrawThemeBackground(dc, SBP_GRIPPERVERT, SCRBS_NORMAL, &thumb, nullptr);
+            ::GdiFlush();
+        }
+        styleFloor = (BenchNowMs() - start) / rounds;
+    }
+    std::printf("[scrollbar] 17 x 300 %s: DrawScrollBar %.3f ms; floors: DrawThemeBackground of its parts %.3f ms "
+                "(ratio %.2f, target <= 1.2), DrawFrameControl + FillRect %.3f ms (ratio %.2f)\n",
+                themed ? "themed" : "classic (no visual style)", painted, styleFloor,
+                styleFloor > 0 ? painted / styleFloor : 0.0, floor, floor > 0 ? painted / floor : 0.0);
 
     ::SelectObject(dc, old);
     ::DeleteDC(dc);

@@ -116,6 +116,17 @@ COLORREF Weighted(COLORREF x, int p, COLORREF y, int q, int d)
     return FromChannels(ch[0], ch[1], ch[2]);
 }
 
+int DesktopBitsPerPixel()
+{
+    HWND desktop = ::GetDesktopWindow();
+    HDC hdc = ::GetDC(desktop);
+    if (!hdc)
+        return -1;
+    int bits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
+    ::ReleaseDC(desktop, hdc);
+    return bits;
+}
+
 BOOL SystemThemeName(wchar_t* file, wchar_t* scheme, wchar_t* size, int cch)
 {
     CQTKWinThemeWrapper theme(TRUE);
@@ -165,6 +176,7 @@ double ContrastThreshold(COLORREF reference, double distance)
 
 // ---------------------------------------------------------------- colour manager
 
+CQTKColorManager::DesktopBitsProvider CQTKColorManager::s_pfnDesktopBits = &DesktopBitsPerPixel;
 CQTKColorManager::ThemeNameQuery CQTKColorManager::s_pfnThemeName = &SystemThemeName;
 CQTKColorManager::ThemeColorQuery CQTKColorManager::s_pfnThemeColor = &SystemThemeColor;
 

@@ -59,8 +59,9 @@ class CQTKColorManager : public CQTKCmdTarget
 {
 public:
     typedef COLORREF (*SystemColorProvider)(int index);
-    // Seams: the visual-style name and colour queries, replaceable by tests; initialised to the
-    // real system calls. The desktop's depth comes from the display facts (and their seam).
+    // Seams: the desktop's bits per pixel and the visual-style name query, replaceable by
+    // tests; initialised to the real system calls.
+    typedef int (*DesktopBitsProvider)();
     typedef BOOL (*ThemeNameQuery)(wchar_t* file, wchar_t* scheme, wchar_t* size, int cch);
     typedef BOOL (*ThemeColorQuery)(const wchar_t* classList, int part, int state, int prop, COLORREF* out);
 
@@ -80,8 +81,6 @@ public:
     void SetConfiguredTheme(int theme) { m_nConfiguredTheme = theme; }
     int DetectSystemTheme();
 
-    // Answered from the display facts for the screen, window DCs and memory DCs (see the body);
-    // other DCs are asked.
     static BOOL IsLowColor(HDC hdc);
     static COLORREF MixColors(COLORREF a, COLORREF b, int amount);
     static BOOL HasContrast(COLORREF a, COLORREF b, BOOL adjust, int minimum);
@@ -102,6 +101,7 @@ public:
     int m_nConfiguredTheme;
     int m_nDetectedTheme;
 
+    static DesktopBitsProvider s_pfnDesktopBits;
     static ThemeNameQuery s_pfnThemeName;
     static ThemeColorQuery s_pfnThemeColor;
 

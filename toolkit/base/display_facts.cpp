@@ -1,5 +1,6 @@
 #include "toolkit/base/display_facts.h"
 
+#include "toolkit/base/color_manager.h"
 #include "toolkit/base/singletons.h"
 
 namespace
@@ -9,15 +10,11 @@ int SystemMetric(int index)
     return ::GetSystemMetrics(index);
 }
 
-int DesktopBitsPerPixel()
+// The colour manager's seam is where the desktop's depth is read (a DC of the desktop window);
+// the facts keep what it answers.
+int ColorManagerDesktopBits()
 {
-    HWND desktop = ::GetDesktopWindow();
-    HDC hdc = ::GetDC(desktop);
-    if (!hdc)
-        return -1;
-    const int bits = ::GetDeviceCaps(hdc, BITSPIXEL) * ::GetDeviceCaps(hdc, PLANES);
-    ::ReleaseDC(desktop, hdc);
-    return bits;
+    return CQTKColorManager::s_pfnDesktopBits ? CQTKColorManager::s_pfnDesktopBits() : -1;
 }
 
 // Metrics that change only with the display, the non-client metrics or the icon sizes, all of
@@ -38,7 +35,7 @@ const int kKeptMetrics[] = {
 } // namespace
 
 CQTKDisplayFacts::MetricSource CQTKDisplayFacts::s_pfnMetric = &SystemMetric;
-CQTKDisplayFacts::DesktopBitsSource CQTKDisplayFacts::s_pfnDesktopBits = &DesktopBitsPerPixel;
+CQTKDisplayFacts::DesktopBitsSource CQTKDisplayFacts::s_pfnDesktopBits = &ColorManagerDesktopBits;
 
 CQTKDisplayFacts::CQTKDisplayFacts()
 {

@@ -15,6 +15,7 @@
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
+#include "toolkit/themes/office2013_theme.h"
 #include "toolkit/themes/paint_manager.h"
 
 IMPLEMENT_DYNAMIC(CQTKRibbonOffice2013Theme, CQTKRibbonMarkupTheme)
@@ -318,6 +319,18 @@ CQTKRibbonPaintManager* Create(CQTKPaintManager* pPaintManager)
     return new Theme(pPaintManager);
 }
 
+// A quick-access control of a ribbon that shows its quick-access row above itself, in the frame's
+// caption: the flat looks draw it in the caption's colours.
+BOOL IsQuickAccessInCaption(CQTKControl* pControl)
+{
+    if (!pControl || !pControl->QuickAccess)
+        return FALSE;
+    CQTKCommandBar* pParent = pControl->GetParent();
+    if (!pParent || !pParent->IsKindOf(RUNTIME_CLASS(CQTKRibbonBar)))
+        return FALSE;
+    return !static_cast<CQTKRibbonBar*>(pParent)->m_bShowQuickAccessBelow;
+}
+
 BOOL SetBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind)
 {
     if (!pRibbonPaintManager || !pRibbonPaintManager->IsKindOf(RUNTIME_CLASS(CQTKRibbonOffice2013Theme)))
@@ -337,4 +350,5 @@ void QTKRegisterOffice2013RibbonThemeCreators()
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2019", &Create<CQTKRibbonThemeVisualStudio2019>);
     QTKRegisterRibbonPaintManagerCreator("CQTKRibbonThemeVisualStudio2022", &Create<CQTKRibbonThemeVisualStudio2022>);
     QTKSetRibbonBackImageSetter(&SetBackImage);
+    CQTKCommandBarsOffice2013Theme::s_pfnCaptionControl = &IsQuickAccessInCaption;
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "toolkit/base/buffer_dc.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/images/resource_images.h"
@@ -76,7 +77,7 @@ CRect CQTKMessageBarPaintManager::GetMessageRect(IQTKMessageBarSource* pBar) con
 
 int CQTKMessageBarPaintManager::GetMessageBarHeight()
 {
-    return DpiScaleVertical(8) + ::GetSystemMetrics(SM_CYCAPTION);
+    return DpiScaleVertical(8) + DisplayFactsInstance()->GetMetric(SM_CYCAPTION);
 }
 
 CSize CQTKMessageBarPaintManager::GetDefaultButtonSize()
@@ -146,7 +147,7 @@ void CQTKMessageBarThemeOffice2003::FillMessageBar(CDC* pDC, IQTKMessageBarSourc
         return;
     const CRect client = pBar->GetMessageBarClientRect();
     // The spread of the gradient is at least half the screen, so narrow bars show its light end.
-    const int width = std::max<int>(client.Width(), ::GetSystemMetrics(SM_CXFULLSCREEN) / 2);
+    const int width = std::max<int>(client.Width(), DisplayFactsInstance()->GetFullScreenSize().cx / 2);
     const CRect gradient(client.left, client.top, client.left + width, client.bottom);
     CQTKDrawHelpers::FillGradient(pDC, &gradient, m_grcDockBar, TRUE, &client);
     CRect message = GetMessageRect(pBar);

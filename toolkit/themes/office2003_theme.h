@@ -107,6 +107,12 @@ public:
 protected:
     // The later looks that build on this one rebuild the bubble after changing its colours.
     void RebuildBubble();
+    // Opens the status-bar style class for the thread's main window (none without one).
+    void ReopenStatusTheme();
+    // The expand button's arrow, and with hidden controls the hidden-controls glyph, inside rc:
+    // first in the shade colour one pixel right and down, then in the glyph colour.
+    void DrawExpandGlyphs(CDC* pDC, const CRect& rc, BOOL bVertical, BOOL bHidden, COLORREF clrShade,
+                          COLORREF clrGlyph);
     // Paints a gradient with a one-pixel frame in a colour index.
     void GradientWithBorder(CDC* pDC, const CRect& rc, const CQTKPaintManagerColorGradient& grc, int nBorder,
                             BOOL bHorizontal);

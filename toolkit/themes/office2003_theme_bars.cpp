@@ -3,9 +3,11 @@
 // a highlight line, the expand buttons and the gradient icon column of menus.
 #include "toolkit/themes/office2003_theme.h"
 
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/dialog_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/themes/draw_support.h"
 
@@ -105,7 +107,7 @@ CQTKCommandBarsOffice2003Theme::DockBarQuery CQTKCommandBarsOffice2003Theme::s_p
 
 void CQTKCommandBarsOffice2003Theme::FillDockGradient(CDC* pDC, int x, int cxArea, const CRect& rcClip)
 {
-    int width = ::GetSystemMetrics(SM_CXFULLSCREEN) / 2;
+    int width = DisplayFactsInstance()->GetFullScreenSize().cx / 2;
     if (cxArea > width)
         width = cxArea;
     const CRect band(x, rcClip.top, x + width, rcClip.bottom);
@@ -285,9 +287,8 @@ CSize CQTKCommandBarsOffice2003Theme::DrawCommandBarSideGripper(CDC* pDC, CQTKCo
         CRect rc = ClientRectOf(pBar);
         rc.DeflateRect(X(3), Y(3));
         rc.bottom = rc.top + height;
-        // The dialog bar's focus flag comes with the dialog-bar class; until then the bar shows
-        // as inactive.
-        const BOOL active = FALSE;
+        const BOOL active =
+            pBar && pBar->IsKindOf(RUNTIME_CLASS(CQTKDialogBar)) && static_cast<CQTKDialogBar*>(pBar)->Active;
         if (!active)
             CQTKDrawHelpers::FillGradient(pDC, &rc, m_grcToolbarFace, FALSE);
         else if (m_bSchemeColors)
@@ -363,6 +364,34 @@ CSize CQTKCommandBarsOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOO
 
 // ---- Expand buttons ---------------------------------------------------------------------------
 
+void CQTKCommandBarsOffice2003Theme::DrawExpandGlyphs(CDC* pDC, const CRect& rc, BOOL bVertical, BOOL bHidden,
+                                                      COLORREF clrShade, COLORREF clrGlyph)
+{
+    CRect inner = rc;
+    inner.DeflateRect(X(2), Y(2));
+    CRect first, second;  // the expand arrow's square and the hidden-controls square
+    if (!bVertical) {
+        first = CRect(inner.left, inner.bottom - inner.Width(), inner.right, inner.bottom);
+        second = CRect(inner.left, inner.top, inner.right, inner.top + inner.Width());
+    } else {
+        first = CRect(inner.right - inner.Height(), inner.top, inner.right, inner.bottom);
+        second = CRect(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
+    }
+    const int arrow = bVertical ? 102 : 104, more = bVertical ? 85 : 83;
+    for (int pass = 0; pass < 2; ++pass) {
+        const COLORREF colour = pass == 0 ? clrShade : clrGlyph;
+        const int d = pass == 0 ? 1 : 0;
+        CRect box = CenteredSymbolBox(first, X(12), Y(12));
+        box.OffsetRect(X(d), Y(d));
+        PaintSymbol(pDC, arrow, box, colour);
+        if (bHidden) {
+            box = CenteredSymbolBox(second, X(12), Y(12));
+            box.OffsetRect(X(d), Y(d));
+            PaintSymbol(pDC, more, box, colour);
+        }
+    }
+}
+
 CSize CQTKCommandBarsOffice2003Theme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pControl,
                                                          CQTKCommandBar* pBar, BOOL bDraw, LPVOID lpParam)
 {
@@ -407,29 +436,7 @@ CSize CQTKCommandBarsOffice2003Theme::DrawSpecialControl(CDC* pDC, int nKind, CQ
 
         const COLORREF glyph = LookupColor(popuped ? kText : (selected ? kSelectedText : kText));
         const BOOL hidden = lpParam && *static_cast<const int*>(lpParam) != 0;
-        CRect inner = rc;
-        inner.DeflateRect(X(2), Y(2));
-        CRect first, second;  // the expand arrow's square and the hidden-controls square
-        if (!vertical) {
-            first = CRect(inner.left, inner.bottom - inner.Width(), inner.right, inner.bottom);
-            second = CRect(inner.left, inner.top, inner.right, inner.top + inner.Width());
-        } else {
-            first = CRect(inner.right - inner.Height(), inner.top, inner.right, inner.bottom);
-            second = CRect(inner.left, inner.top, inner.left + inner.Height(), inner.bottom);
-        }
-        const int arrow = vertical ? 102 : 104, more = vertical ? 85 : 83;
-        for (int pass = 0; pass < 2; ++pass) {
-            const COLORREF colour = pass == 0 ? LookupColor(kHighlight3d) : glyph;
-            const int d = pass == 0 ? 1 : 0;
-            CRect box = CenteredSymbolBox(first, X(12), Y(12));
-            box.OffsetRect(X(d), Y(d));
-            PaintSymbol(pDC, arrow, box, colour);
-            if (hidden) {
-                box = CenteredSymbolBox(second, X(12), Y(12));
-                box.OffsetRect(X(d), Y(d));
-                PaintSymbol(pDC, more, box, colour);
-            }
-        }
+        DrawExpandGlyphs(pDC, rc, vertical, hidden, LookupColor(kHighlight3d), glyph);
         ::SelectClipRgn(dc, nullptr);
         return CSize(0, 0);
     }

@@ -3,6 +3,8 @@
 // from its intensity table.
 #include "toolkit/themes/office2003_theme.h"
 
+#include "platform/winapp.h"
+#include "platform/window.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -144,10 +146,18 @@ void CQTKCommandBarsOffice2003Theme::RebuildBubble()
     ::ReleaseDC(nullptr, screen);
 }
 
+void CQTKCommandBarsOffice2003Theme::ReopenStatusTheme()
+{
+    CWinThread* thread = AfxGetThread();
+    CWnd* mainWindow = thread ? AfxGetMainWnd() : nullptr;
+    m_pThemeStatus->CloseThemeData();
+    m_pThemeStatus->OpenThemeData(mainWindow ? mainWindow->GetSafeHwnd() : nullptr, L"STATUS");
+}
+
 void CQTKCommandBarsOffice2003Theme::RefreshMetrics()
 {
     CQTKCommandBarsOfficeXPTheme::RefreshMetrics();
-    m_pThemeStatus->OpenThemeData(nullptr, L"STATUS");
+    ReopenStatusTheme();
 
     const COLORREF c5 = LookupColor(5), c15 = LookupColor(15), c16 = LookupColor(16), c30 = LookupColor(30);
     const COLORREF c41 = LookupColor(41), c42 = LookupColor(42), c51 = LookupColor(51);

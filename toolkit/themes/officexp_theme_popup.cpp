@@ -12,6 +12,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/draw_support.h"
+#include "toolkit/themes/mark_color.h"
 
 namespace
 {
@@ -198,28 +199,13 @@ void CQTKCommandBarsOfficeXPTheme::DrawPopupCheckGlyph(CDC* pDC, CRect rc, BOOL 
             DrawCheckMark(pDC, rc, FALSE, kSilhouette);
         return;
     }
-    // Black ink unless the checked fill is too dark for it.
+    // Black ink unless the checked fill is too dark for it; handed to the look's own marks by value.
     const BOOL black = CQTKColorManager::HasContrast(LookupColor(kCheckedFill), RGB(0, 0, 0), TRUE, 50);
-    if (!black) {
-        if (bRadio)
-            DrawBulletMark(pDC, rc, FALSE, RGB(255, 255, 255));
-        else
-            DrawCheckMark(pDC, rc, FALSE, RGB(255, 255, 255));
-        return;
-    }
-    // Black is colour value 0, which the marks would read as table index 0: paint the symbol by
-    // value, in the box the marks use.
-    CRect symbol = CenteredSymbolBox(rc, X(16), Y(16));
-    if (bRadio) {
-        PaintSymbol(pDC, 73, symbol, RGB(0, 0, 0));
-        return;
-    }
-    const int code = (::GetLayout(pDC->GetSafeHdc()) & LAYOUT_RTL) ? 72 : 71;
-    PaintSymbol(pDC, code, symbol, RGB(0, 0, 0));
-    if (m_bThickCheckMarks) {
-        symbol.OffsetRect(0, Y(1));
-        PaintSymbol(pDC, code, symbol, RGB(0, 0, 0));
-    }
+    const COLORREF ink = QTKMarkColorValue(black ? RGB(0, 0, 0) : RGB(255, 255, 255));
+    if (bRadio)
+        DrawBulletMark(pDC, rc, FALSE, ink);
+    else
+        DrawCheckMark(pDC, rc, FALSE, ink);
 }
 
 void CQTKCommandBarsOfficeXPTheme::DrawPopupSplitLine(CDC* pDC, CQTKControl* pControl)

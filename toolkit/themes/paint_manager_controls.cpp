@@ -7,6 +7,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/themes/draw_support.h"
@@ -145,8 +146,10 @@ int CQTKPaintManager::GetPopupBarGripperWidth(CQTKCommandBar* pBar)
 {
     if (!pBar || pBar->GetType() != qtkBarTypePopup)
         return 0;
-    // Popup bars with a double gripper come with the popup-bar class; until then one column.
-    return X(1) + GetPopupIconColumnSize(pBar).cx;
+    // A double-gripper popup shows a check column beside the icon column.
+    const BOOL doubleGripper =
+        pBar->IsKindOf(RUNTIME_CLASS(CQTKPopupBar)) && static_cast<CQTKPopupBar*>(pBar)->DoubleGripper;
+    return X(1) + (doubleGripper ? 2 : 1) * GetPopupIconColumnSize(pBar).cx;
 }
 
 CSize CQTKPaintManager::ControlSizeOverride(CQTKControl* pControl, int cx, int cy, BOOL bVertical)

@@ -10,12 +10,14 @@
 #include <vssym32.h>
 
 #include "toolkit/base/aux_data.h"
+#include "toolkit/base/display_facts.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/base/worker_pool.h"
 #include "toolkit/images/image_manager.h"
+#include "toolkit/themes/mark_color.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/themes/fade_blend.h"
@@ -180,12 +182,16 @@ void CQTKPaintManager::FrameAndInsetFill(CDC* pDC, const CRect& rc, COLORREF clr
 
 void CQTKPaintManager::CheckMarkBoxByColor(CDC* pDC, CRect rc, COLORREF clrBorder, COLORREF clrFill)
 {
+    // -1 (no colour) would be painted as black.
     rc.DeflateRect(2, 2);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
+    if (clrBorder != COLORREF(-1))
+        pDC->Draw3dRect(rc, clrBorder, clrBorder);
     rc.DeflateRect(1, 1);
-    pDC->Draw3dRect(rc, clrBorder, clrBorder);
+    if (clrBorder != COLORREF(-1))
+        pDC->Draw3dRect(rc, clrBorder, clrBorder);
     rc.DeflateRect(1, 1);
-    pDC->FillSolidRect(rc, clrFill);
+    if (clrFill != COLORREF(-1))
+        pDC->FillSolidRect(rc, clrFill);
 }
 
 void CQTKPaintManager::GradientFill(CDC* pDC, const CRect& rc, COLORREF clrFrom, COLORREF clrTo, BOOL bHorizontal,
@@ -310,7 +316,7 @@ void CQTKPaintManager::DrawCheckMark(CDC* pDC, CRect rc, BOOL /*bSelected*/, COL
 {
     const int code = IsDCLayoutRTL(pDC) ? 72 : 71;
     CRect box = CenteredSymbolBox(rc, DpiScaleHorizontal(16), DpiScaleVertical(16));
-    const COLORREF colour = LookupColor(clr);
+    const COLORREF colour = QTKIsMarkColorValue(clr) ? clr & 0x00FFFFFF : LookupColor(clr);
     PaintSymbol(pDC, code, box, colour);
     if (m_bThickCheckMarks) {
         box.OffsetRect(0, DpiScaleVertical(1));
@@ -321,8 +327,10 @@ void CQTKPaintManager::DrawCheckMark(CDC* pDC, CRect rc, BOOL /*bSelected*/, COL
 void CQTKPaintManager::DrawBulletMark(CDC* pDC, CRect rc, BOOL /*bSelected*/, COLORREF clr)
 {
     PaintSymbol(pDC, 73, CenteredSymbolBox(rc, DpiScaleHorizontal(16), DpiScaleVertical(16)),
-                   LookupColor(clr));
+                   QTKIsMarkColorValue(clr) ? clr & 0x00FFFFFF : LookupColor(clr));
 }
+
+
 
 int CQTKPaintManager::DropDownGlyphSymbol(int nPosition, BOOL bVertical)
 {
@@ -493,9 +501,10 @@ CSize CQTKPaintManager::DefaultIconSize(BOOL bLarge)
             n = least;
         return CSize(8 * n, 8 * n);
     }
+    CQTKDisplayFacts* facts = DisplayFactsInstance();
     if (bLarge)
-        return CSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON));
-    return CSize(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON));
+        return CSize(facts->GetMetric(SM_CXICON), facts->GetMetric(SM_CYICON));
+    return CSize(facts->GetMetric(SM_CXSMICON), facts->GetMetric(SM_CYSMICON));
 }
 
 void CQTKPaintManager::Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int nKind)

@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/image_manager.h"
 
@@ -335,9 +336,10 @@ CSize CQTKPaintManager::FitIconSize(CQTKImageManagerIcon* pIcon, int cxRequested
 CSize CQTKPaintManager::FitControlIconSize(CQTKImageManagerIcon* pIcon, int cxRequested, int cyRequested,
                                            CQTKControl* pControl, int cxBox, int cyBox)
 {
-    // Edit controls that show an icon of their own fit it without margins; their class is not
-    // part of the library yet, so every control has the usual margins.
-    const int margin = DpiScaleHorizontal(2), marginY = DpiScaleVertical(2);
+    // An edit control that shows an icon of its own fits it without margins.
+    const BOOL ownIcon = pControl && pControl->IsKindOf(RUNTIME_CLASS(CQTKControlEdit)) &&
+                         static_cast<CQTKControlEdit*>(pControl)->EditIconId > 0;
+    const int margin = ownIcon ? 0 : DpiScaleHorizontal(2), marginY = ownIcon ? 0 : DpiScaleVertical(2);
     return FitIconSize(pIcon, cxRequested, cyRequested, pControl ? pControl->GetCommandBars() : nullptr, cxBox, cyBox,
                        margin, marginY);
 }

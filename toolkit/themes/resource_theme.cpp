@@ -68,6 +68,9 @@ CQTKResourceTheme::CQTKResourceTheme()
       m_clrMessageBarFrame(0),
       m_clrMessageBarFace(0)
 {
+    // Popup shadows always, and the shadows of the controls a popup opens from.
+    if (m_pShadowManager)
+        m_pShadowManager->m_dwFlags = CQTKShadowManager::FlagForceAndLight | CQTKShadowManager::FlagExclude;
     // The fixed blue, olive and silver tables of the gradient look never apply: the style decides.
     m_nSystemTheme = 0;
     m_bThemedStatusBar = TRUE;

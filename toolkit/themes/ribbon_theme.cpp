@@ -3,6 +3,7 @@
 // ribbon_theme_controls.cpp, key tips and the status-bar parts in ribbon_theme_status.cpp.
 #include "toolkit/themes/ribbon_theme.h"
 
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -38,18 +39,24 @@ CQTKRibbonTheme::CQTKRibbonTheme()
       m_clrIconColumnShadow(kNone),
       m_bCompact(0)
 {
-    // The look draws the frame of its ribbon itself; the frame theme exists from the start.
+    // The look draws the frame of its ribbon itself; the frame theme exists from the start, with
+    // the status bar joining the frame's bottom border.
     if (!m_pFramePaintManager)
         m_pFramePaintManager = QTKCreateFramePaintManager("CQTKRibbonOffice2007FrameTheme", this);
+    if (m_pFramePaintManager)
+        m_pFramePaintManager->SetStatusBarJoinsFrame(TRUE);
 
     m_bClearTypeFont = TRUE;
-    m_nSplitDropDownWidth = 12;
-    m_nPopupSplitWidth = 26;
-    m_nThemeMetricA = 22;
+    m_nSplitDropDownWidth = DpiScaleHorizontal(12);
+    m_nPopupSplitWidth = DpiScaleHorizontal(26);
+    m_nThemeMetricA = DpiScaleVertical(22);
     m_strFontFace = L"Segoe UI";
     m_bDefaultFaceUsed = TRUE;
     m_bShowPopupIcons = FALSE;
     m_rcThemeRectA = CRect(0, 0, 0, 1);
+    // Popup shadows always, but without the shadows of the controls a popup opens from.
+    if (m_pShadowManager)
+        m_pShadowManager->m_dwFlags = CQTKShadowManager::FlagForceAndLight;
 }
 
 CQTKRibbonTheme::~CQTKRibbonTheme() = default;
@@ -102,6 +109,11 @@ void CQTKRibbonTheme::RefreshMetrics()
     m_clrRibbonGrayText = ribbon(L"RibbonGrayText", RGB(141, 141, 141));
     m_clrIconColumnShadow = ribbon(L"MenuPopupGripperShadow", RGB(197, 197, 197));
     m_clrEditBorderDisabled = style->GetColor(L"Toolbar", L"ControlEditDisabledBorder", LookupColor(53));
+    // A compact ribbon rounds the frame's bottom corners instead of joining the status bar to it.
+    if (m_pFramePaintManager) {
+        m_pFramePaintManager->SetStatusBarJoinsFrame(!m_bCompact);
+        m_pFramePaintManager->SetRoundedBottom(m_bCompact);
+    }
     RebuildBubble();
 }
 

@@ -76,6 +76,9 @@ public:
     {
         BOOL bEnabled, bChecked, bPressed, bHot;
         HICON hIcon;  // not owned; may be null
+        // The icon's size as its owner keeps it; 0 x 0 has the icon asked at each paint (which
+        // makes two bitmaps).
+        SIZE szIcon;
     };
     virtual void DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& bar);
     virtual void DrawStatusBarGripper(CDC* pDC, int nIgnored1, int nIgnored2, int nRight, int nBottom);

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
@@ -170,9 +171,9 @@ CSize CQTKRibbonTheme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pCon
         if (lpParam)
             bar = *static_cast<const CSize*>(lpParam);
         if (vertical)
-            pControl->SetRect(CRect(0, bar.cy - 12, bar.cx, bar.cy));
+            pControl->SetRect(CRect(0, bar.cy - DpiScaleVertical(12), bar.cx, bar.cy));
         else
-            pControl->SetRect(CRect(bar.cx - 12, 0, bar.cx, bar.cy));
+            pControl->SetRect(CRect(bar.cx - DpiScaleHorizontal(12), 0, bar.cx, bar.cy));
         return CSize(0, 0);
     }
     const BOOL popuped = pControl->IsPopupOpen();
@@ -189,14 +190,8 @@ CSize CQTKRibbonTheme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pCon
         rc.OffsetRect(0, -1);
     else
         rc.OffsetRect(-1, 0);
-    const int arrow = vertical ? 102 : 104;
-    CRect inner = rc;
-    inner.DeflateRect(2, 2);
-    const CRect square = vertical ? CRect(inner.right - inner.Height(), inner.top, inner.right, inner.bottom)
-                                  : CRect(inner.left, inner.bottom - inner.Width(), inner.right, inner.bottom);
-    CRect box = CenteredSymbolBox(square, 12, 12);
-    PaintSymbol(pDC, arrow, box + CPoint(1, 1), LookupColor(20));
-    PaintSymbol(pDC, arrow, box, LookupColor(popuped ? 46 : selected ? 45 : 46));
+    const BOOL hidden = lpParam && *static_cast<const int*>(lpParam) != 0;
+    DrawExpandGlyphs(pDC, rc, vertical, hidden, LookupColor(20), LookupColor(popuped ? 46 : selected ? 45 : 46));
     return CSize(0, 0);
 }
 

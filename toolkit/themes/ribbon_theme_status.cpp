@@ -2,7 +2,11 @@
 // light and dark background, the gripper, pane separators and the switch buttons.
 #include "toolkit/themes/ribbon_theme.h"
 
+#include <algorithm>
+
 #include "toolkit/base/aux_data.h"
+#include "toolkit/base/display_facts.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -48,7 +52,8 @@ void CQTKRibbonTheme::DrawKeyboardTip(CDC* pDC, CQTKKeyboardTip* pTip, BOOL bSet
 void CQTKRibbonTheme::DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& bar)
 {
     const CRect& rc = bar.rcClient;
-    int light = rc.Width() - 2 * ::GetSystemMetrics(SM_CXBORDER) - ::GetSystemMetrics(SM_CXVSCROLL);
+    CQTKDisplayFacts* facts = DisplayFactsInstance();
+    int light = rc.Width() - 2 * facts->GetMetric(SM_CXBORDER) - facts->GetMetric(SM_CXVSCROLL);
     if (bar.nPaneCount > 0 && bar.pPaneRects) {
         int first = bar.nLightPaneIndex + 1;
         if (first > bar.nPaneCount - 1)
@@ -107,10 +112,29 @@ int CQTKRibbonTheme::StatusSwitchPart(const StatusSwitch& sw, BOOL bPaneEnabled)
     return sw.bHot ? 1 : 0;
 }
 
+namespace
+{
+SIZE IconSizeOf(HICON hIcon)
+{
+    SIZE size = {16, 16};
+    ICONINFO info{};
+    if (!::GetIconInfo(hIcon, &info))
+        return size;
+    BITMAP bm{};
+    if (info.hbmColor && ::GetObjectW(info.hbmColor, sizeof(bm), &bm))
+        size = SIZE{bm.bmWidth, bm.bmHeight};
+    if (info.hbmColor)
+        ::DeleteObject(info.hbmColor);
+    if (info.hbmMask)
+        ::DeleteObject(info.hbmMask);
+    return size;
+}
+}  // namespace
+
 int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitch* pSwitches, int nCount,
                                            BOOL bPaneEnabled, BOOL bRightToLeft)
 {
-    auto widthOf = [nCount](int i) { return (i == 0 || i == nCount - 1) ? 19 : 18; };
+    auto widthOf = [this, nCount](int i) { return DpiScaleHorizontal((i == 0 || i == nCount - 1) ? 19 : 18); };
     int total = 0;
     for (int i = 0; i < nCount; ++i)
         total += widthOf(i);
@@ -135,26 +159,18 @@ int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitc
         } else if (bPaneEnabled && sw.bEnabled && (sw.bHot || sw.bPressed || sw.bChecked)) {
             DrawRectangle(pDC, button, sw.bHot, sw.bPressed, TRUE, sw.bChecked, FALSE, qtkBarTypeNormal, qtkBarTop);
         }
-        if (sw.hIcon) {
-            ICONINFO info{};
-            int cx = 16, cy = 16;
-            if (::GetIconInfo(sw.hIcon, &info)) {
-                BITMAP bm{};
-                if (info.hbmColor && ::GetObjectW(info.hbmColor, sizeof(bm), &bm)) {
-                    cx = bm.bmWidth;
-                    cy = bm.bmHeight;
-                }
-                if (info.hbmColor)
-                    ::DeleteObject(info.hbmColor);
-                if (info.hbmMask)
-                    ::DeleteObject(info.hbmMask);
-            }
-            // Fitted into the button, keeping the icon's proportions.
-            const int room = button.Height() - 4 < button.Width() - 4 ? button.Height() - 4 : button.Width() - 4;
+        // Fitted into the button less 2 px each side, keeping the icon's proportions; a button
+        // with no room left shows no icon (a size of 0 would draw it at its own size).
+        const int room = std::min(button.Height(), button.Width()) - 4;
+        if (sw.hIcon && room > 0) {
+            SIZE icon = sw.szIcon;
+            if (icon.cx <= 0 || icon.cy <= 0)
+                icon = IconSizeOf(sw.hIcon);
+            int cx = icon.cx, cy = icon.cy;
             if (cx > room || cy > room) {
                 const int big = cx > cy ? cx : cy;
-                cx = cx * room / big;
-                cy = cy * room / big;
+                cx = std::max(1, cx * room / big);
+                cy = std::max(1, cy * room / big);
             }
             const int ix = button.left + (button.Width() - cx) / 2, iy = button.top + (button.Height() - cy) / 2;
             const UINT flags = DI_NORMAL;

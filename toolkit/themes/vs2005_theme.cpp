@@ -50,7 +50,12 @@ void Set(CQTKPaintManagerColorGradient& grc, const Row& row)
 }
 }  // namespace
 
-CQTKVisualStudio2005Theme::CQTKVisualStudio2005Theme() = default;
+CQTKVisualStudio2005Theme::CQTKVisualStudio2005Theme()
+{
+    // The fixed tables of the gradient look stay off unless the application picks a variant.
+    m_nSystemTheme = 0;
+    m_bNoSeparatorHighlight = 1;
+}
 
 CQTKVisualStudio2005Theme::~CQTKVisualStudio2005Theme() = default;
 

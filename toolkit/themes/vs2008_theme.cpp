@@ -1,6 +1,7 @@
 #include "toolkit/themes/vs2008_theme.h"
 
 #include "toolkit/base/color_manager.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -37,7 +38,12 @@ const COLORREF kAeroColors[] = {RGB(160, 160, 180), RGB(160, 160, 180), RGB(128,
                                 RGB(0, 0, 0)};
 }  // namespace
 
-CQTKVisualStudio2008Theme::CQTKVisualStudio2008Theme() = default;
+CQTKVisualStudio2008Theme::CQTKVisualStudio2008Theme()
+{
+    m_nPopupTextGap = DpiScaleHorizontal(10);
+    if (m_pShadowManager)
+        m_pShadowManager->m_dwFlags |= CQTKShadowManager::FlagForceAndLight;
+}
 
 CQTKVisualStudio2008Theme::~CQTKVisualStudio2008Theme() = default;
 

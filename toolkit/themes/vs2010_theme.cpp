@@ -2,6 +2,7 @@
 
 #include "platform/winapp.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/shadow_manager.h"
@@ -9,6 +10,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/themes/soft_rounded_frame.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
 {
@@ -44,7 +46,18 @@ CRect ClientRectOf(CQTKCommandBar* pBar)
 
 BOOL (*CQTKVisualStudio2010Theme::s_pfnIsVistaOrLater)() = &SystemIsVistaOrLater;
 
-CQTKVisualStudio2010Theme::CQTKVisualStudio2010Theme() = default;
+CQTKVisualStudio2010Theme::CQTKVisualStudio2010Theme()
+{
+    delete m_pStatusBarPaintManager;
+    m_pStatusBarPaintManager = new CQTKStatusBarThemeVisualStudio2010(this);
+    m_nPopupTextGap = DpiScaleHorizontal(10);
+    if (m_pShadowManager)
+        m_pShadowManager->m_dwFlags |= CQTKShadowManager::FlagForceAndLight;
+    m_bNoGripperHighlight = 1;
+    m_bNoSeparatorHighlight = 1;
+    m_bThemedStatusBar = TRUE;
+    m_nSeparatorInset = 2;
+}
 
 CQTKVisualStudio2010Theme::~CQTKVisualStudio2010Theme() = default;
 
@@ -57,11 +70,7 @@ void CQTKVisualStudio2010Theme::RefreshMetrics()
 {
     CQTKCommandBarsOffice2003Theme::RefreshMetrics();
 
-    CWinThread* thread = AfxGetThread();
-    CWnd* mainWindow = thread ? AfxGetMainWnd() : nullptr;
-    m_pThemeStatus->CloseThemeData();
-    if (mainWindow && mainWindow->GetSafeHwnd())
-        m_pThemeStatus->OpenThemeData(mainWindow->GetSafeHwnd(), L"STATUS");
+    ReopenStatusTheme();
 
     m_grcToolbarFace.SetBaseColor(RGB(188, 199, 216));
     m_grcDockBar.SetBaseColor(RGB(156, 170, 193));

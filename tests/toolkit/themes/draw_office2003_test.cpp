@@ -6,14 +6,19 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "flat_themes_test_support.h"
 #include "toolkit/base/color_manager.h"
+#include "platform/winapp.h"
 #include "toolkit/base/shadow_manager.h"
+#include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/commandbars/dialog_bar.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
 #include "toolkit/themes/status_bar_paint_manager.h"
+#include "toolkit/themes/vs2010_theme.h"
 
 namespace
 {
@@ -70,6 +75,22 @@ TEST(Office2003Theme, SchemesPutTheirFixedColoursInPlace)
          RGB(196, 218, 250), RGB(42, 102, 201), RGB(22, 30, 54)},
     };
     const int indexes[13] = {38, 39, 40, 41, 43, 31, 32, 37, 50, 33, 36, 30, 47};
+    // Blue (also 4 and 5), olive, silver, in the order of the indexes above.
+    const COLORREF kFixed[13][3] = {
+        {RGB(39, 65, 118), RGB(81, 94, 51), RGB(84, 84, 117)},
+        {RGB(106, 140, 203), RGB(96, 128, 88), RGB(110, 109, 143)},
+        {RGB(109, 150, 208), RGB(159, 174, 122), RGB(168, 167, 190)},
+        {RGB(246, 246, 246), RGB(244, 244, 238), RGB(253, 250, 255)},
+        {RGB(0, 45, 150), RGB(117, 141, 94), RGB(124, 124, 148)},
+        {RGB(255, 238, 194), RGB(255, 238, 194), RGB(255, 238, 194)},
+        {RGB(0, 0, 128), RGB(63, 93, 56), RGB(75, 75, 111)},
+        {RGB(0, 0, 128), RGB(63, 93, 56), RGB(75, 75, 111)},
+        {RGB(0, 0, 128), RGB(63, 93, 56), RGB(75, 75, 111)},
+        {RGB(254, 128, 62), RGB(254, 128, 62), RGB(254, 128, 62)},
+        {RGB(255, 192, 111), RGB(255, 192, 111), RGB(255, 192, 111)},
+        {RGB(196, 219, 249), RGB(209, 222, 173), RGB(219, 218, 228)},
+        {RGB(0, 0, 0), RGB(0, 0, 0), RGB(0, 0, 0)},
+    };
     for (int i = 0; i < 13; ++i)
         EXPECT_EQ(indexes[i], CQTKCommandBarsOffice2003Theme::kSchemeColorIndexes[i]);
     for (const Sample& s : samples) {
@@ -90,12 +111,11 @@ TEST(Office2003Theme, SchemesPutTheirFixedColoursInPlace)
             EXPECT_EQ(Hex(RGB(141, 141, 141)), Hex(pm->LookupColor(index))) << "colour " << index;
         // The menu's icon column follows the toolbar face.
         EXPECT_EQ(Hex(s.faceFirst), Hex(pm->m_grcIconColumn.clrLight.GetEffective()));
-        // Every fixed row of the scheme is in the table.
-        const auto* scheme = CQTKCommandBarsOffice2003Theme::SchemeOf(s.systemTheme);
-        ASSERT_NE(nullptr, scheme);
+        // Every fixed entry of the scheme is in the table, typed from the scheme tables.
+        const int column = s.systemTheme == 2 ? 1 : s.systemTheme == 3 ? 2 : 0;
         for (int i = 0; i < 13; ++i)
-            EXPECT_EQ(Hex(scheme->fixed[i]), Hex(pm->LookupColor(indexes[i]))) << "colour " << indexes[i];
-        EXPECT_EQ(Hex(scheme->shadow), Hex(pm->m_pShadowManager->m_clrShadow));
+            EXPECT_EQ(Hex(kFixed[i][column]), Hex(pm->LookupColor(indexes[i]))) << "colour " << indexes[i];
+        EXPECT_EQ(Hex(s.shadow), Hex(pm->m_pShadowManager->m_clrShadow));
     }
     EXPECT_EQ(nullptr, CQTKCommandBarsOffice2003Theme::SchemeOf(0));
     EXPECT_EQ(nullptr, CQTKCommandBarsOffice2003Theme::SchemeOf(6));
@@ -141,6 +161,11 @@ TEST(Office2003Theme, LowColourGivesPlainFaces)
 TEST(Office2003Theme, StateGradientsAndTheirBorders)
 {
     ThemeTwo pm(1);
+    // The scheme gives 32, 37 and 50 one colour; apart, a border taken from the wrong entry shows.
+    const COLORREF kHotBorder = RGB(10, 0, 128), kCheckedBorder = RGB(20, 0, 128), kPressedBorder = RGB(30, 0, 128);
+    pm->ColorEntry(32).SetCustomValue(kHotBorder);
+    pm->ColorEntry(37).SetCustomValue(kCheckedBorder);
+    pm->ColorEntry(50).SetCustomValue(kPressedBorder);
     struct Case
     {
         const char* name;
@@ -152,18 +177,18 @@ TEST(Office2003Theme, StateGradientsAndTheirBorders)
         COLORREF border;
         COLORREF first, second;  // the gradient's ends (equal for a solid fill)
     } cases[] = {
-        {"hot", 1, 0, TRUE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 244, 200), RGB(255, 212, 151)},
-        {"clicked", 0, 2, TRUE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(254, 142, 75), RGB(255, 209, 139)},
-        {"checked", 0, 0, TRUE, 1, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 213, 140), RGB(255, 173, 85)},
-        {"indeterminate", 0, 0, TRUE, 2, FALSE, 1, 0, RGB(0, 0, 128), RGB(216, 231, 252), RGB(216, 231, 252)},
-        {"disabled, keyboard", 2, 0, FALSE, 0, FALSE, 1, 0, RGB(0, 0, 128), RGB(255, 244, 200), RGB(255, 212, 151)},
-        {"disabled, keyboard, checked", 3, 0, FALSE, 1, FALSE, 1, 0, RGB(0, 0, 128), RGB(254, 142, 75),
+        {"hot", 1, 0, TRUE, 0, FALSE, 1, 0, kHotBorder, RGB(255, 244, 200), RGB(255, 212, 151)},
+        {"clicked", 0, 2, TRUE, 0, FALSE, 1, 0, kPressedBorder, RGB(254, 142, 75), RGB(255, 209, 139)},
+        {"checked", 0, 0, TRUE, 1, FALSE, 1, 0, kCheckedBorder, RGB(255, 213, 140), RGB(255, 173, 85)},
+        {"indeterminate", 0, 0, TRUE, 2, FALSE, 1, 0, kPressedBorder, RGB(216, 231, 252), RGB(216, 231, 252)},
+        {"disabled, keyboard", 2, 0, FALSE, 0, FALSE, 1, 0, kPressedBorder, RGB(255, 244, 200), RGB(255, 212, 151)},
+        {"disabled, keyboard, checked", 3, 0, FALSE, 1, FALSE, 1, 0, kPressedBorder, RGB(254, 142, 75),
          RGB(255, 209, 139)},
         {"disabled, checked", 0, 0, FALSE, 1, FALSE, 1, 0, RGB(141, 141, 141), RGB(255, 213, 140),
          RGB(255, 173, 85)},
         {"popped up, even in a menu", 0, 0, TRUE, 0, TRUE, 2, 5, RGB(0, 45, 150), RGB(227, 239, 255),
          RGB(147, 181, 231)},
-        {"a menu row is the flat look's", 1, 0, TRUE, 0, FALSE, 2, 5, RGB(0, 0, 128), RGB(255, 238, 194),
+        {"a menu row is the flat look's", 1, 0, TRUE, 0, FALSE, 2, 5, kHotBorder, RGB(255, 238, 194),
          RGB(255, 238, 194)},
     };
     for (const auto& c : cases) {
@@ -429,4 +454,88 @@ TEST(Office2003Theme, DockabilityBaseKindAndFamilyMembers)
         bar.bar->Style |= c.style;
         EXPECT_EQ(c.dockable, pm->IsDockableCommandBar(bar.bar)) << std::hex << c.flags << " " << c.style;
     }
+}
+
+namespace
+{
+HWND g_statusOpenedFor = reinterpret_cast<HWND>(-1);
+const wchar_t* g_statusOpenedClass = nullptr;
+HTHEME WINAPI RecordOpen(HWND hwnd, LPCWSTR classList)
+{
+    g_statusOpenedFor = hwnd;
+    g_statusOpenedClass = classList;
+    return nullptr;
+}
+
+int ThemeEntryOf(const char* name)
+{
+    for (int i = 0; i < CQTKWinThemeWrapper::EntryCount; ++i) {
+        LPCSTR entry = QTKThemeEntryName(i);
+        if (entry && std::strcmp(entry, name) == 0)
+            return i;
+    }
+    return -1;
+}
+}  // namespace
+
+// The status-bar style class is opened for the thread's main window, by the gradient look and the
+// looks built on it.
+TEST(Office2003Theme, TheStatusStyleIsOpenedForTheMainWindow)
+{
+    EnsureToolkitServices();
+    TestWindow frame;
+    ASSERT_NE(nullptr, frame.hwnd());
+    CWnd main;
+    main.Attach(frame.hwnd());
+    {
+        CWinApp app(L"status class");
+        app.m_pMainWnd = &main;
+        CQTKCommandBarsOffice2003Theme* looks[] = {new CQTKCommandBarsOffice2003Theme(),
+                                                   new CQTKVisualStudio2010Theme()};
+        for (CQTKCommandBarsOffice2003Theme* pm : looks) {
+            pm->m_pThemeStatus->CreatePrivateTable();
+            pm->m_pThemeStatus->SetTableEntry(ThemeEntryOf("OpenThemeData"), reinterpret_cast<void*>(&RecordOpen));
+            g_statusOpenedFor = reinterpret_cast<HWND>(-1);
+            pm->RefreshMetrics();
+            EXPECT_EQ(frame.hwnd(), g_statusOpenedFor) << pm->BaseTheme();
+            EXPECT_STREQ(L"STATUS", g_statusOpenedClass) << pm->BaseTheme();
+            pm->InternalRelease();
+        }
+        app.m_pMainWnd = nullptr;
+    }
+    main.Detach();
+}
+
+// A dialog bar's side gripper shows whether the keyboard focus lies in the bar.
+TEST(Office2003Theme, TheSideGripperFollowsTheDialogBarsFocus)
+{
+    ThemeTwo pm(1);
+    HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 60, 80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, window);
+    CQTKDialogBar* bar = new CQTKDialogBar();
+    bar->Attach(window);
+    struct Case
+    {
+        BOOL active;
+        DWORD scheme;
+        COLORREF top, bottom;  // the fill near the top and the bottom of the gripper
+    } cases[] = {
+        {FALSE, 1, RGB(221, 236, 254), RGB(129, 169, 226)},
+        {TRUE, 1, RGB(255, 213, 140), RGB(255, 173, 85)},
+        {TRUE, 0, pm->LookupColor(36), pm->LookupColor(36)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.active ? "active" : "inactive");
+        bar->Active = c.active;
+        pm->m_bSchemeColors = c.scheme;
+        DibCanvas canvas(60, 80, kBackdrop);
+        const CSize size = pm->DrawCommandBarSideGripper(CanvasDc(canvas), bar, TRUE);
+        // The client rectangle shrunk by 3 and cut to the gripper's height.
+        const int bottom = 3 + size.cy - 1;
+        EXPECT_TRUE(ColorNear(c.top, canvas.At(30, 3), 8)) << Hex(canvas.At(30, 3));
+        EXPECT_TRUE(ColorNear(c.bottom, canvas.At(30, bottom), 8)) << Hex(canvas.At(30, bottom));
+    }
+    bar->Detach();
+    bar->InternalRelease();
+    ::DestroyWindow(window);
 }

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "flat_themes_test_support.h"
+#include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
 
 namespace
@@ -363,4 +365,52 @@ TEST(OfficeXPMenuItems, CommandListRowsHaveTheIconColumnAndTheHighlight)
     DibCanvas canvas(200, 30, kBackdrop);
     EXPECT_EQ(CSize(0, 0), pm->DrawListBoxControl(CanvasDc(canvas), nullptr, CRect(0, 0, 200, 26), FALSE, TRUE, nullptr));
     EXPECT_EQ(Hex(pm->LookupColor(41)), Hex(canvas.At(150, 13)));
+}
+
+// A popup bar with a double gripper is laid out with two icon columns, as it is drawn.
+TEST(OfficeXPMenuItems, ADoubleGripperPopupIsLaidOutWithTwoColumns)
+{
+    ThemeOne pm;
+    CQTKPopupBar* popup = CQTKPopupBar::CreatePopupBar(nullptr);
+    ASSERT_NE(nullptr, popup);
+    const int column = pm->GetPopupIconColumnSize(popup).cx;
+    ASSERT_GT(column, 0);
+    EXPECT_EQ(1 + column, pm->GetPopupBarGripperWidth(popup));
+    popup->DoubleGripper = TRUE;
+    EXPECT_EQ(1 + 2 * column, pm->GetPopupBarGripperWidth(popup));
+    // A toolbar has no gripper column at all.
+    TestBar toolbar(1, 0, 100, 26);
+    EXPECT_EQ(0, pm->GetPopupBarGripperWidth(toolbar.bar));
+    popup->InternalRelease();
+}
+
+// An edit control that shows an icon of its own fits it without the 2-px margins other controls
+// keep: a 16-px icon stays 16 px in an 18-px box, where the margins shrink it.
+TEST(OfficeXPMenuItems, AnEditShowingItsOwnIconFitsItWithoutMargins)
+{
+    ThemeOne pm;
+    SquareTestIcon square;
+    const BOOL scaling = CQTKPaintManager::s_bDefaultDpiIconScaling;
+    CQTKPaintManager::s_bDefaultDpiIconScaling = FALSE;
+    CQTKControlEdit* edit = new CQTKControlEdit();
+    CQTKControl* button = new CQTKControl();
+    struct Case
+    {
+        const char* name;
+        CQTKControl* control;
+        int iconId;
+        CSize fitted;
+    } cases[] = {
+        {"edit with its own icon", edit, 7, CSize(16, 16)},
+        {"edit without one", edit, 0, CSize(14, 14)},
+        {"a button", button, 0, CSize(14, 14)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        edit->EditIconId = c.iconId;
+        EXPECT_EQ(c.fitted, pm->FitControlIconSize(&square.icon, 16, 16, c.control, 18, 18));
+    }
+    CQTKPaintManager::s_bDefaultDpiIconScaling = scaling;
+    edit->InternalRelease();
+    button->InternalRelease();
 }

@@ -447,3 +447,28 @@ TEST(PaintManagerIcons, AutomaticIconSizesFollowTheControlHeight)
     EXPECT_EQ(CSize(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)), pm->DefaultIconSize(FALSE));
     EXPECT_EQ(CSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)), pm->DefaultIconSize(TRUE));
 }
+
+// The check-mark box: two frames and a fill, each left out where its colour is -1 (no colour),
+// which would otherwise paint black.
+TEST(PaintManagerRectangles, CheckMarkBoxLeavesOutAMinusOneColour)
+{
+    EnsureToolkitServices();
+    const COLORREF backdrop = RGB(0, 128, 0), border = RGB(200, 10, 10), fill = RGB(10, 10, 200);
+    struct Case
+    {
+        COLORREF border, fill;
+        COLORREF atFrame, atInner, atCentre;
+    } cases[] = {
+        {border, fill, border, border, fill},
+        {border, COLORREF(-1), border, border, backdrop},
+        {COLORREF(-1), fill, backdrop, backdrop, fill},
+    };
+    for (const auto& c : cases) {
+        DibCanvas canvas(30, 30, backdrop);
+        CQTKPaintManager::CheckMarkBoxByColor(CDC::FromHandle(canvas.dc()), CRect(0, 0, 30, 30), c.border, c.fill);
+        EXPECT_EQ(c.atFrame, canvas.At(2, 15));
+        EXPECT_EQ(c.atInner, canvas.At(3, 15));
+        EXPECT_EQ(c.atCentre, canvas.At(15, 15));
+        EXPECT_EQ(backdrop, canvas.At(1, 15));
+    }
+}

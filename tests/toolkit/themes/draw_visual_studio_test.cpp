@@ -73,6 +73,44 @@ TEST(VisualStudioThemes, BaseThemeAndRunTimeClass)
     EXPECT_EQ(RUNTIME_CLASS(CQTKCommandBarsOffice2003Theme), ThemeNine()->GetRuntimeClass());
 }
 
+// What each look's construction sets, before any refresh, against the gradient look it builds on.
+TEST(VisualStudioThemes, ConstructionSetsTheLooksOwnOptions)
+{
+    EnsureToolkitServices();
+    struct Row
+    {
+        const char* name;
+        CQTKCommandBarsOffice2003Theme* pm;
+        int gap, systemTheme;
+        DWORD noSeparatorHighlight, noGripperHighlight;
+        int separatorInset;
+        bool lightShadows;
+    } rows[] = {
+        {"gradient look", new CQTKCommandBarsOffice2003Theme(), 8, 7, 0, 0, 4, false},
+        {"2005", new CQTKVisualStudio2005Theme(), 8, 0, 1, 0, 4, false},
+        {"2008", new CQTKVisualStudio2008Theme(), 10, 0, 1, 0, 4, true},
+        {"2010", new CQTKVisualStudio2010Theme(), 10, 7, 1, 1, 2, true},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        EXPECT_EQ(r.gap, r.pm->m_nPopupTextGap);
+        EXPECT_EQ(r.systemTheme, r.pm->m_nSystemTheme);
+        EXPECT_EQ(r.noSeparatorHighlight, r.pm->m_bNoSeparatorHighlight);
+        EXPECT_EQ(r.noGripperHighlight, r.pm->m_bNoGripperHighlight);
+        EXPECT_EQ(r.separatorInset, r.pm->m_nSeparatorInset);
+        ASSERT_NE(nullptr, r.pm->m_pShadowManager);
+        EXPECT_EQ(r.lightShadows, (r.pm->m_pShadowManager->m_dwFlags & CQTKShadowManager::FlagForceAndLight) != 0);
+        EXPECT_TRUE(r.pm->m_bThemedStatusBar);
+        r.pm->InternalRelease();
+    }
+    // The 2010 look's own status bar: dark blue with white text once refreshed.
+    ThemeNine vs2010;
+    CQTKStatusBarPaintManager* status = vs2010->GetStatusBarPaintManager();
+    ASSERT_TRUE(status->IsKindOf(RUNTIME_CLASS(CQTKStatusBarThemeVisualStudio2010)));
+    EXPECT_EQ(Hex(RGB(41, 57, 85)), Hex(status->m_clrBackground.GetEffective()));
+    EXPECT_EQ(Hex(RGB(255, 255, 255)), Hex(status->m_clrText.GetEffective()));
+}
+
 TEST(VisualStudioThemes, TwoBarGripperByDockSide)
 {
     struct Case
@@ -309,7 +347,8 @@ TEST(VisualStudioThemes, PopupBordersAndSeparators)
 
     CQTKControl* control = popup.Control(1, CRect(10, 40, 150, 60));
     control->RowRect = CRect(10, 40, 150, 60);
-    const int start = 10 + vs2008->GetPopupBarGripperWidth(popup.bar) + vs2008->m_nPopupTextGap - 1;
+    // Both looks set a text gap of 10 in their constructors.
+    const int start = 10 + vs2008->GetPopupBarGripperWidth(popup.bar) + 10 - 1;
     DibCanvas canvas(200, 100, kBackdrop);
     EXPECT_EQ(CSize(0, 0), vs2008->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE));
     EXPECT_EQ(Hex(vs2008->LookupColor(39)), Hex(canvas.At(start, 38)));
@@ -319,7 +358,7 @@ TEST(VisualStudioThemes, PopupBordersAndSeparators)
 
     DibCanvas single(200, 100, kBackdrop);
     vs2010->DrawCommandBarSeparator(CanvasDc(single), popup.bar, control, TRUE);
-    const int start2010 = 10 + vs2010->GetPopupBarGripperWidth(popup.bar) + vs2010->m_nPopupTextGap - 1;
+    const int start2010 = 10 + vs2010->GetPopupBarGripperWidth(popup.bar) + 10 - 1;
     EXPECT_EQ(Hex(RGB(190, 195, 203)), Hex(single.At(start2010, 38)));
     EXPECT_EQ(Hex(kBackdrop), Hex(single.At(start2010, 39)));
 }

@@ -39,15 +39,17 @@ public:
     explicit CaptionStage(CQTKControl* control)
     {
         s_control = control;
+        m_old = Theme::s_pfnCaptionControl;
         Theme::s_pfnCaptionControl = &Answer;
     }
-    ~CaptionStage() { Theme::s_pfnCaptionControl = nullptr; }
+    ~CaptionStage() { Theme::s_pfnCaptionControl = m_old; }
     CaptionStage(const CaptionStage&) = delete;
     CaptionStage& operator=(const CaptionStage&) = delete;
 
 private:
     static BOOL Answer(CQTKControl* control) { return control == s_control; }
     static inline CQTKControl* s_control = nullptr;
+    Theme::CaptionControlQuery m_old = nullptr;
 };
 
 // The combo's geometry in these tests: a 20-px label, a 15-px button.

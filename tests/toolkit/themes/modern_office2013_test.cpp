@@ -6,6 +6,8 @@
 
 #include "modern_test_support.h"
 #include "toolkit/commandbars/dock_bar.h"
+#include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_theme_office2013.h"
 #include "toolkit/themes/office2013_theme.h"
 #include "toolkit/themes/vs2015_theme.h"
 #include "toolkit/themes/windows10_theme.h"
@@ -48,13 +50,15 @@ public:
     explicit StagedCaptionControl(CQTKControl* control)
     {
         s_control = control;
+        m_old = Theme::s_pfnCaptionControl;
         Theme::s_pfnCaptionControl = &Answer;
     }
-    ~StagedCaptionControl() { Theme::s_pfnCaptionControl = nullptr; }
+    ~StagedCaptionControl() { Theme::s_pfnCaptionControl = m_old; }
 
 private:
     static BOOL Answer(CQTKControl* control) { return control == s_control; }
     static inline CQTKControl* s_control = nullptr;
+    Theme::CaptionControlQuery m_old = nullptr;
 };
 }  // namespace
 
@@ -478,4 +482,39 @@ TEST(Office2013Theme, BarFacesAndTheIconColumnUseTheirMembers)
     pm->FillPopupIconColumn(CanvasDc(column), 1, 1, 5, 5, FALSE);
     EXPECT_EQ(Hex(Key(L"CommandBars.Menu", L"Gripper")), Hex(column.At(3, 3)));
     EXPECT_EQ(Hex(kBackdrop), Hex(column.At(7, 7)));
+}
+
+// The ribbon library tells the flat looks which controls sit in the frame caption: quick-access
+// controls of a ribbon that shows its quick-access row above itself.
+TEST(ModernCaptionControls, TheRibbonLibraryAnswersForItsQuickAccessRow)
+{
+    EnsureToolkitServices();
+    QTKRegisterOffice2013RibbonThemeCreators();
+    ASSERT_NE(nullptr, Theme::s_pfnCaptionControl);
+    CQTKRibbonBar* ribbon = new CQTKRibbonBar();
+    CQTKCommandBar* toolbar = new CQTKCommandBar();
+    CQTKControl* control = new CQTKControl();
+    struct Case
+    {
+        const char* name;
+        CQTKCommandBar* parent;
+        BOOL quickAccess, below, caption;
+    } cases[] = {
+        {"quick access above the ribbon", ribbon, TRUE, FALSE, TRUE},
+        {"quick access below the ribbon", ribbon, TRUE, TRUE, FALSE},
+        {"a ribbon control outside the row", ribbon, FALSE, FALSE, FALSE},
+        {"a toolbar control", toolbar, TRUE, FALSE, FALSE},
+        {"no bar", nullptr, TRUE, FALSE, FALSE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        control->Parent = c.parent;
+        control->QuickAccess = c.quickAccess;
+        ribbon->m_bShowQuickAccessBelow = c.below;
+        EXPECT_EQ(c.caption, Theme::IsCaptionControl(control));
+    }
+    control->Parent = nullptr;
+    control->InternalRelease();
+    toolbar->InternalRelease();
+    ribbon->InternalRelease();
 }

@@ -4,6 +4,7 @@
 
 #include "toolkit/images/resource_images.h"
 #include "toolkit/images/theme_zip.h"
+#include "toolkit/tabs_frames/frame_theme_creators.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 
 #include "modern_fixture_tables.inc"
@@ -81,7 +82,7 @@ FrameThemeStage::FrameThemeStage()
 
 FrameThemeStage::~FrameThemeStage()
 {
-    for (const char* name : kFrameClasses)
-        QTKRegisterFramePaintManagerCreator(name, nullptr);
+    // The frame library's own creators come back, so that no later test depends on the order.
+    QTKRegisterFrameThemeCreators();
     last = nullptr;
 }

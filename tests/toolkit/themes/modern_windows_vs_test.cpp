@@ -3,6 +3,8 @@
 // frame hook as doubles.
 #include <gtest/gtest.h>
 
+#include "creation_table_support.h"
+
 #include "modern_test_support.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/resource_images.h"
@@ -88,6 +90,7 @@ TEST(Windows10Theme, TheAccentColourIsTheFramesWhileTheStatusBarAgrees)
 
 TEST(Windows10Theme, WithoutAFrameThemeThereIsNoAccentColour)
 {
+    WithdrawnFrameThemeCreators withdrawn;
     Win10* pm = MakeTheme<Win10>();
     ThemeRelease release{pm};
     EXPECT_EQ(nullptr, pm->GetFramePaintManager());

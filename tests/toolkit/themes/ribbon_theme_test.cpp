@@ -9,7 +9,10 @@
 #include "flat_themes_test_support.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/images/resource_images.h"
+#include "toolkit/base/shadow_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
+#include "toolkit/tabs_frames/frame_paint_manager.h"
+#include "toolkit/themes/resource_theme.h"
 #include "toolkit/themes/ribbon_theme.h"
 
 namespace
@@ -606,4 +609,140 @@ TEST(RibbonTheme, StatusSwitchesMeasureAndPickTheirBandsAndColumns)
     DibCanvas off(80, 20, kBackdrop);
     pm->DrawStatusBarSwitches(CanvasDc(off), CRect(0, 0, 56, 18), switches, 3, FALSE, FALSE);
     EXPECT_EQ("STATUSBARSWITCHES#5", Drawn(off.At(9, 9)));
+}
+
+// ---- Construction, whole menu items and the switches' icons ----------------------------------
+
+// Checked menu items take the style's mark pictures in every state, black ink included: the
+// marks go through the look's own check and bullet operations.
+TEST(RibbonTheme, AWholeCheckedMenuItemShowsThePictureMark)
+{
+    FixtureStyle style;
+    ThemeSix pm;
+    // Light checked fill, so that the ink is black (colour value 0, also the first table index).
+    pm->ColorEntry(36).SetCustomValue(RGB(255, 220, 160));
+    SymbolRecorder symbols(true);
+    TestBar menu(qtkBarTypePopup, qtkBarPopup, 200, 40);
+    struct Case
+    {
+        int type;
+        BOOL enabled;
+        const char* drawn;
+    } cases[] = {
+        {qtkControlButton, TRUE, "MENUCHECKEDITEMMARK#0"},
+        {qtkControlRadioButton, TRUE, "MENUCHECKEDITEMMARK#2"},
+        {qtkControlButton, FALSE, "MENUCHECKEDITEMMARK#1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drawn);
+        StagedControl* item = menu.Add(new StagedControl(), c.type, CRect(0, 0, 200, 24));
+        item->Checked = 1;
+        item->Enabled = c.enabled;
+        item->Caption = L"Item";
+        symbols.clear();
+        DibCanvas canvas(200, 30, kBackdrop);
+        pm->DrawControlPopupParent(CanvasDc(canvas), item, TRUE);
+        bool found = false;
+        for (int y = 0; y < 24 && !found; ++y)
+            for (int x = 0; x < 40 && !found; ++x)
+                found = Drawn(canvas.At(x, y)) == c.drawn;
+        EXPECT_TRUE(found);
+        for (const DrawnSymbol& s : symbols.symbols())
+            EXPECT_TRUE(s.code != 71 && s.code != 72 && s.code != 73) << "vector mark " << s.code;
+    }
+}
+
+// A switch button too low for its icon draws no icon, where a size of 0 or less would have let
+// the system draw the icon at its own size over the neighbours.
+TEST(RibbonTheme, AnIconNeverSpillsOutOfALowSwitchButton)
+{
+    FixtureStyle style;
+    ThemeSix pm;
+    HICON icon = MakeOpaqueIcon(RGB(200, 0, 0), {});
+    for (int height : {2, 3, 4}) {
+        SCOPED_TRACE(height);
+        CQTKRibbonTheme::StatusSwitch sw = {TRUE, FALSE, FALSE, FALSE, icon};
+        DibCanvas canvas(40, 30, kBackdrop);
+        pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, height), &sw, 1, TRUE, FALSE);
+        for (int y = height; y < 30; ++y)
+            for (int x = 0; x < 40; ++x)
+                ASSERT_EQ(Hex(kBackdrop), Hex(canvas.At(x, y))) << x << ", " << y;
+    }
+    // A roomy button still shows it, fitted inside.
+    CQTKRibbonTheme::StatusSwitch sw = {TRUE, FALSE, FALSE, FALSE, icon};
+    DibCanvas canvas(40, 30, kBackdrop);
+    pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, 18), &sw, 1, TRUE, FALSE);
+    EXPECT_EQ(Hex(RGB(200, 0, 0)), Hex(canvas.At(9, 9)));
+    ::DestroyIcon(icon);
+}
+
+TEST(RibbonTheme, ConstructionAndRefreshSetTheFrameOptionsAndTheShadowStyle)
+{
+    EnsureToolkitServices();
+    {
+        FixtureStyle style;
+        // Before any refresh: the frame theme exists with the status bar joining it.
+        CQTKRibbonTheme* fresh = new CQTKRibbonTheme();
+        ASSERT_NE(nullptr, fresh->m_pFramePaintManager);
+        EXPECT_TRUE(fresh->m_pFramePaintManager->IsStatusBarJoinsFrame());
+        EXPECT_EQ(1u, fresh->m_pShadowManager->m_dwFlags);
+        fresh->InternalRelease();
+        CQTKResourceTheme* resource = new CQTKResourceTheme();
+        EXPECT_EQ(3u, resource->m_pShadowManager->m_dwFlags);
+        resource->InternalRelease();
+
+        ThemeSix pm;
+        EXPECT_TRUE(pm->m_pFramePaintManager->IsStatusBarJoinsFrame());
+        EXPECT_FALSE(pm->m_pFramePaintManager->IsRoundedBottom());
+    }
+    FixtureStyle compact(L"RIBBONCOMPACT_INI");
+    ThemeSix pm;
+    EXPECT_FALSE(pm->m_pFramePaintManager->IsStatusBarJoinsFrame());
+    EXPECT_TRUE(pm->m_pFramePaintManager->IsRoundedBottom());
+}
+
+// Where the style names no colour for the popup text and the icon columns, they keep what the
+// resource look gave them instead of -1 (which would paint black).
+TEST(RibbonTheme, MissingPopupKeysKeepTheDerivedColours)
+{
+    FixtureStyle style(L"RIBBONBARE_INI");
+    ThemeSix pm;
+    EXPECT_NE(Hex(COLORREF(-1)), Hex(pm->LookupColor(44)));
+    for (const CQTKPaintManagerColorGradient* grc : {&pm->m_grcIconColumn, &pm->m_grcExpandedIconColumn}) {
+        EXPECT_NE(Hex(COLORREF(-1)), Hex(grc->clrLight.GetEffective()));
+        EXPECT_NE(Hex(COLORREF(-1)), Hex(grc->clrDark.GetEffective()));
+    }
+}
+
+// The expand button of a bar with hidden controls shows the hidden-controls glyph as the
+// gradient look does, and the look's lengths follow the DPI scaler.
+TEST(RibbonTheme, TheExpandButtonShowsHiddenControlsAndLengthsScale)
+{
+    FixtureStyle style;
+    SymbolRecorder symbols;
+    {
+        ThemeSix pm;
+        TestBar top(qtkBarTypeNormal, qtkBarTop, 200, 26);
+        StagedControl* expand = top.Add(new StagedControl(), qtkControlButton, CRect(188, 0, 200, 26));
+        int hidden = 1;
+        DibCanvas button(200, 26, kBackdrop);
+        pm->DrawSpecialControl(CanvasDc(button), SpecialExpandButton, expand, top.bar, TRUE, &hidden);
+        int arrows = 0, more = 0;
+        for (const DrawnSymbol& s : symbols.symbols()) {
+            arrows += s.code == 104;
+            more += s.code == 83;
+        }
+        EXPECT_EQ(2, arrows);
+        EXPECT_EQ(2, more);
+    }
+    ScopedDpi dpi(192);
+    ThemeSix pm;
+    EXPECT_EQ(52, pm->m_nPopupSplitWidth);
+    TestBar top(qtkBarTypeNormal, qtkBarTop, 200, 26);
+    StagedControl* expand = top.Add(new StagedControl(), qtkControlButton, CRect(0, 0, 0, 0));
+    CSize bar(200, 26);
+    pm->DrawSpecialControl(nullptr, SpecialExpandButton, expand, top.bar, FALSE, &bar);
+    EXPECT_EQ(CRect(176, 0, 200, 26), expand->GetRect());
+    CQTKRibbonTheme::StatusSwitch switches[3] = {};
+    EXPECT_EQ(2 * (19 + 18 + 19), pm->DrawStatusBarSwitches(nullptr, CRect(), switches, 3, TRUE, FALSE));
 }
