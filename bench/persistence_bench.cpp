@@ -5,10 +5,12 @@
 // Saves 50 toolbars of 40 controls each (buttons, popups with their popup bars, labels, check
 // boxes, edits and combo boxes, with captions, tool tips and ids) through the archive-backed
 // property exchange into memory and loads them back as new bars, the way a manager's state is
-// kept, against a plain archive write and read of the same number of values (numbers as 32-bit
-// values, texts as strings, in the proportion the keyed store counts for the same bars). The
-// figures are the medians of the rounds; the ratio (exchange / plain archive) has no target: it
-// shows what the keys, schema gates and class records cost over the bare values.
+// kept. Two floors are measured in the same run: a plain archive write and read of the same
+// number of values (numbers as 32-bit values, texts as strings, in the proportion the keyed store
+// counts for the same bars), and building the same bars in code. Loading does no more than both
+// together, so its target is at most 1.3 times the code build plus the plain archive read. The
+// windows each step creates are counted as well: bars that are not shown need none. The figures
+// are the medians of the rounds.
 #include <windows.h>
 
 #include <algorithm>
@@ -108,9 +110,44 @@ ValueCounts CountValues(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBar
     return counts;
 }
 
-double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* manager, size_t* bytes)
+// Counts the windows the calling thread creates while it lives.
+class WindowCounter
 {
-    const double start = BenchNowMs();
+public:
+    WindowCounter() { s_hook = ::SetWindowsHookExW(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId()); }
+    ~WindowCounter()
+    {
+        if (s_hook)
+            ::UnhookWindowsHookEx(s_hook);
+        s_hook = nullptr;
+    }
+    static LONG Created() { return s_created; }
+    static void Reset() { s_created = 0; }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND)
+            ++s_created;
+        return ::CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+    static HHOOK s_hook;
+    static LONG s_created;
+};
+HHOOK WindowCounter::s_hook = nullptr;
+LONG WindowCounter::s_created = 0;
+
+struct Timings
+{
+    double save = 0;
+    double load = 0;
+    LONG loadWindows = 0;
+};
+
+Timings RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* manager, size_t* bytes)
+{
+    Timings t;
+    double start = BenchNowMs();
     CMemFile file(64 * 1024);
     {
         CArchive ar(&file, CArchive::store);
@@ -119,9 +156,12 @@ double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* ma
         px->InternalRelease();
         ar.Close();
     }
+    t.save = BenchNowMs() - start;
     *bytes = static_cast<size_t>(file.GetLength());
     std::vector<BYTE> saved(file.GetBuffer(), file.GetBuffer() + file.GetLength());
     std::vector<CQTKCommandBar*> loaded;
+    WindowCounter::Reset();
+    start = BenchNowMs();
     {
         CMemFile in(saved.data(), static_cast<UINT>(saved.size()));
         CArchive ar(&in, CArchive::load);
@@ -129,17 +169,37 @@ double RunExchange(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* ma
         loaded = bar_host::LoadBars(px, manager);
         px->InternalRelease();
     }
-    const double elapsed = BenchNowMs() - start;
+    t.load = BenchNowMs() - start;
+    t.loadWindows = WindowCounter::Created();
     if (loaded.size() < bars.size())
         std::fwprintf(stderr, L"only %u of %u bars loaded\n", (unsigned)loaded.size(), (unsigned)bars.size());
     bar_host::ReleaseBars(loaded);
+    return t;
+}
+
+// The floor of loading: the same bars built in code (released outside the timing).
+double RunBuild(LONG* windows)
+{
+    WindowCounter::Reset();
+    const double start = BenchNowMs();
+    std::vector<CQTKCommandBar*> bars = BuildBars();
+    const double elapsed = BenchNowMs() - start;
+    *windows = WindowCounter::Created();
+    bar_host::ReleaseBars(bars);
     return elapsed;
 }
 
-double RunPlainArchive(const ValueCounts& counts, size_t* bytes)
+struct PlainTimings
 {
+    double write = 0;
+    double read = 0;
+};
+
+PlainTimings RunPlainArchive(const ValueCounts& counts, size_t* bytes)
+{
+    PlainTimings t;
     const CString text(L"Command 12345");
-    const double start = BenchNowMs();
+    double start = BenchNowMs();
     CMemFile file(64 * 1024);
     {
         CArchive ar(&file, CArchive::store);
@@ -149,8 +209,10 @@ double RunPlainArchive(const ValueCounts& counts, size_t* bytes)
             ar << text;
         ar.Close();
     }
+    t.write = BenchNowMs() - start;
     *bytes = static_cast<size_t>(file.GetLength());
     std::vector<BYTE> saved(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    start = BenchNowMs();
     LONG sum = 0;
     size_t length = 0;
     {
@@ -167,11 +229,11 @@ double RunPlainArchive(const ValueCounts& counts, size_t* bytes)
             length += static_cast<size_t>(read.GetLength());
         }
     }
-    const double elapsed = BenchNowMs() - start;
+    t.read = BenchNowMs() - start;
     // Keeps the reads from being dropped.
     if (sum == -1 && length == 0)
         std::fwprintf(stderr, L"\n");
-    return elapsed;
+    return t;
 }
 } // namespace
 
@@ -180,21 +242,35 @@ int wmain(int argc, wchar_t** argv)
     const int rounds = argc > 1 ? std::max(1, _wtoi(argv[1])) : 5;
     StartApplicationServices(0);
     CQTKCommandBars manager;
+    WindowCounter counter;
     std::vector<CQTKCommandBar*> bars = BuildBars();
     const ValueCounts counts = CountValues(bars, &manager);
 
-    std::vector<double> exchange, plain;
+    std::vector<double> save, load, build, plainWrite, plainRead;
     size_t exchangeBytes = 0, plainBytes = 0;
+    LONG loadWindows = 0, buildWindows = 0;
     for (int r = 0; r < rounds; ++r) {
-        exchange.push_back(RunExchange(bars, &manager, &exchangeBytes));
-        plain.push_back(RunPlainArchive(counts, &plainBytes));
+        const Timings t = RunExchange(bars, &manager, &exchangeBytes);
+        save.push_back(t.save);
+        load.push_back(t.load);
+        loadWindows = t.loadWindows;
+        build.push_back(RunBuild(&buildWindows));
+        const PlainTimings p = RunPlainArchive(counts, &plainBytes);
+        plainWrite.push_back(p.write);
+        plainRead.push_back(p.read);
     }
     bar_host::ReleaseBars(bars);
-    const double e = BenchMedian(exchange), p = BenchMedian(plain);
+    const double s = BenchMedian(save), l = BenchMedian(load), b = BenchMedian(build);
+    const double pw = BenchMedian(plainWrite), pr = BenchMedian(plainRead);
+    const double floor = b + pr;
     std::wprintf(L"persistence: %d toolbars x %d controls, %u numbers and %u texts\n", kBars, kControlsPerBar,
                  (unsigned)counts.numbers, (unsigned)counts.texts);
-    std::wprintf(L"  exchange save+load   %8.2f ms  (%u bytes)\n", e, (unsigned)exchangeBytes);
-    std::wprintf(L"  plain archive        %8.2f ms  (%u bytes)\n", p, (unsigned)plainBytes);
-    std::wprintf(L"  ratio                %8.2fx  (no target)\n", p > 0 ? e / p : 0.0);
+    std::wprintf(L"  exchange save        %8.2f ms  (%u bytes)\n", s, (unsigned)exchangeBytes);
+    std::wprintf(L"  exchange load        %8.2f ms  (%ld windows created)\n", l, (long)loadWindows);
+    std::wprintf(L"  build in code        %8.2f ms  (%ld windows created)   floor\n", b, (long)buildWindows);
+    std::wprintf(L"  plain archive write  %8.2f ms  (%u bytes)   floor of saving\n", pw, (unsigned)plainBytes);
+    std::wprintf(L"  plain archive read   %8.2f ms   floor\n", pr);
+    std::wprintf(L"  load / (build + plain read)  %6.2fx  (target at most 1.30x)\n", floor > 0 ? l / floor : 0.0);
+    std::wprintf(L"  save / plain write           %6.2fx  (no target)\n", pw > 0 ? s / pw : 0.0);
     return 0;
 }

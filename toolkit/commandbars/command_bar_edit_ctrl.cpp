@@ -1,5 +1,6 @@
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi.h"
@@ -58,6 +59,7 @@ const RichEditInfo& CQTKCommandBarEditCtrl::GetRichEditInfo()
 BOOL CQTKCommandBarEditCtrl::CreateEditWindow(DWORD dwStyle, CWnd* pParentWnd)
 {
     const RichEditInfo& info = GetRichEditInfo();
+    m_bFormatApplied = FALSE;
     BOOL created;
     if (!info.ClassName.IsEmpty()) {
         created = CWnd::CreateEx(0, info.ClassName, L"", dwStyle | ES_NOOLEDRAGDROP, CRect(0, 0, 0, 0), pParentWnd, 0);
@@ -121,8 +123,30 @@ void CQTKCommandBarEditCtrl::UpdateCharFormat()
     if (!QueryCharFormat(cf))
         return;
     cf.cbSize = (m_bRichEdit && GetRichEditInfo().Version2) ? kCharFormat2WSize : kCharFormatWSize;
+    if (m_bFormatApplied && memcmp(&cf, &m_cfApplied, sizeof(cf)) == 0)
+        return;
     SendMessage(EM_SETCHARFORMAT, SCF_DEFAULT, (LPARAM)&cf);
     SendMessage(EM_SETBKGNDCOLOR, 0, (LPARAM)cf.crBackColor);
+    m_cfApplied = cf;
+    m_bFormatApplied = TRUE;
+}
+
+BOOL CQTKCommandBarEditCtrl::TextEquals(const CString& strText) const
+{
+    if (!m_hWnd)
+        return FALSE;
+    LONG length;
+    if (m_bRichEdit && GetRichEditInfo().Version2) {
+        GETTEXTLENGTHEX lengthQuery = {GTL_DEFAULT, kUnicodeCodePage};
+        length = (LONG)::SendMessageW(m_hWnd, EM_GETTEXTLENGTHEX, (WPARAM)&lengthQuery, 0);
+    } else {
+        length = ::GetWindowTextLengthW(m_hWnd);
+    }
+    if (length != strText.GetLength())
+        return FALSE;
+    CString current;
+    ReadWindowText(current);
+    return current == strText;
 }
 
 void CQTKCommandBarEditCtrl::SetTextNoNotify(LPCWSTR lpszText)

@@ -67,8 +67,12 @@ public:
     void KeepTextOnDestroy(CString& strCache, BOOL& bDirty);
     // Shows the start of the text at once and selects all of it once the focusing click is over.
     void SelectAllAfterFocus();
-    // Applies the owner's colours as the default character format and the background.
+    // Applies the owner's colours as the default character format and the background, unless
+    // the window already has them: applying a format touches the whole text.
     void UpdateCharFormat();
+    // Whether the window text equals the string; the lengths are compared first, so that a long
+    // text is not read to learn that it is no hint.
+    BOOL TextEquals(const CString& strText) const;
     // Replaces the text so that an owner sees one change, for the final text.
     void SetTextNoNotify(LPCWSTR lpszText);
 
@@ -91,6 +95,9 @@ protected:
 
     // The window was created from the rich-edit class (not a plain EDIT).
     BOOL m_bRichEdit = FALSE;
+    // The format last applied to the window, valid while m_bFormatApplied.
+    BOOL m_bFormatApplied = FALSE;
+    CHARFORMAT2W m_cfApplied = {};
 };
 
 // The edit window of a `CQTKControlEdit`: routes focus, mouse, keys and text changes to it.

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/control_notify_send.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -655,19 +656,6 @@ BOOL CQTKControl::IsCursorOverControl() const
 
 namespace
 {
-// Holds a reference on a command target for the length of a modal loop.
-class TargetReference
-{
-public:
-    explicit TargetReference(CCmdTarget* target) : m_target(target) { m_target->InternalAddRef(); }
-    ~TargetReference() { m_target->InternalRelease(); }
-    TargetReference(const TargetReference&) = delete;
-    TargetReference& operator=(const TargetReference&) = delete;
-
-private:
-    CCmdTarget* m_target;
-};
-
 // The next message of a modal loop. FALSE ends the loop: a quit request (posted again for the
 // loop outside, with its exit code) or a failing queue.
 BOOL NextLoopMessage(MSG& msg)
@@ -749,8 +737,8 @@ void CQTKControl::TrackClick(CRect rcClick)
     Pressed = 1;
     RedrawInParent(TRUE);
 
-    TargetReference holdControl(this);
-    TargetReference holdParent(pParent);
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
     HWND hWnd = pParent->GetSafeHwnd();
     const int interval = ExecuteOnPressInterval;
     BOOL clicked = FALSE;
@@ -863,8 +851,8 @@ BOOL CQTKControl::CustomizeStartResize(CPoint point)
     pParent->Redraw(nullptr, FALSE);
     pParent->UpdateWindow();
 
-    TargetReference holdControl(this);
-    TargetReference holdParent(pParent);
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
     HWND hWnd = pParent->GetSafeHwnd();
     CRect rcScreen = Rect;
     ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<LPPOINT>(&rcScreen), 2);

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_combo_auto_complete.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/control_edit_text.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
@@ -35,13 +36,6 @@ bool IsKeyDown(int vk)
     return (::GetKeyState(vk) & 0x8000) != 0;
 }
 
-// The colour's override, else its default, else the indexed system colour.
-COLORREF EditColor(const CQTKPaintManagerColor& clr, int nFallbackIndex)
-{
-    const COLORREF value = clr.GetEffective();
-    return value != COLORREF(-1) ? value : GetIndexedColor(nFallbackIndex);
-}
-
 HWND WindowOf(const CQTKControlComboBoxEditCtrl* edit)
 {
     return edit ? edit->GetSafeHwnd() : nullptr;
@@ -58,7 +52,8 @@ CQTKControlComboBox::CQTKControlComboBox(CQTKCommandBars* pCommandBars)
         static_cast<CQTKControlComboBoxList*>(RUNTIME_CLASS(CQTKControlComboBoxList)->CreateObject());
     list->CommandBars = pCommandBars;
     list->GetControls()->SetCommandBars(pCommandBars);
-    list->CreateListWindow();
+    // The list window is made when the list is first filled or opened: most combos of loaded or
+    // hidden bars never need one.
     SetCommandBar(list);
     list->InternalRelease();
 }
@@ -169,7 +164,14 @@ void CQTKControlComboBox::SyncListSelection()
     const CString text = CachedText();
     const int exact = popup->FindStringExact(kSearchFromFirst, text);
     if (exact != -1) {
-        SetCurSel(exact);
+        // The search ignores case: the item is selected, but what the user typed stays as typed,
+        // caret included (writing the item's spelling would put the caret at the start).
+        if (exact != popup->GetCurSel() || exact != CurrentSelection) {
+            CurrentSelection = exact;
+            popup->SetCurSel(exact);
+            RedrawInParent();
+            NotifyOwner(QTK_CBN_SELCHANGE);
+        }
         return;
     }
     // Scroll the closest item to the top without leaving it selected.
@@ -189,11 +191,7 @@ void CQTKControlComboBox::CloseList()
 
 CString CQTKControlComboBox::CachedText()
 {
-    if (TextDirty && EditCtrl && EditCtrl->GetSafeHwnd()) {
-        EditCtrl->ReadWindowText(TextCache);
-        TextDirty = FALSE;
-    }
-    return TextCache;
+    return QTKEditCachedText(EditCtrl, TextCache, TextDirty);
 }
 
 CString CQTKControlComboBox::GetEditText()
@@ -211,21 +209,12 @@ void CQTKControlComboBox::SetEditText(const CString& strText)
 
 CString CQTKControlComboBox::GetEditHint() const
 {
-    if (!EditHint.IsEmpty())
-        return EditHint;
-    if (Action)
-        return Action->GetEditHint();
-    return CString();
+    return QTKEditResolveHint(this, EditHint);
 }
 
 BOOL CQTKControlComboBox::IsShowingHint()
 {
-    const CString hint = GetEditHint();
-    if (hint.IsEmpty() || !EditCtrl || !EditCtrl->GetSafeHwnd())
-        return FALSE;
-    CString shown;
-    EditCtrl->ReadWindowText(shown);
-    return shown == hint;
+    return QTKEditShowsHint(EditCtrl, GetEditHint());
 }
 
 void CQTKControlComboBox::SetEditHint(LPCWSTR lpszHint)
@@ -240,14 +229,7 @@ void CQTKControlComboBox::SetEditHint(LPCWSTR lpszHint)
 
 void CQTKControlComboBox::SetWindowTextIfChanged(const CString& strText)
 {
-    if (EditCtrl && EditCtrl->GetSafeHwnd()) {
-        CString current;
-        EditCtrl->ReadWindowText(current);
-        if (current != strText)
-            EditCtrl->SetTextNoNotify(strText);
-    }
-    TextCache = strText;
-    TextDirty = FALSE;
+    QTKEditSetWindowTextIfChanged(EditCtrl, strText, TextCache, TextDirty);
 }
 
 void CQTKControlComboBox::ShowEditWindow()
@@ -278,20 +260,7 @@ void CQTKControlComboBox::SetShellAutoCompleteFlags(int nFlags)
 
 void CQTKControlComboBox::GetEditCharFormat(CHARFORMAT2W& cf)
 {
-    ::ZeroMemory(&cf, sizeof(cf));
-    cf.cbSize = sizeof(cf);
-    cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    CQTKPaintManager* paintManager = ResolvePaintManager();
-    if (!paintManager) {
-        cf.crTextColor = GetIndexedColor(ResolveEnabled() ? COLOR_WINDOWTEXT : COLOR_GRAYTEXT);
-        cf.crBackColor = GetIndexedColor(COLOR_WINDOW);
-        return;
-    }
-    if (ResolveEnabled() && !IsShowingHint())
-        cf.crTextColor = EditColor(paintManager->m_clrEditTextColor, COLOR_WINDOWTEXT);
-    else
-        cf.crTextColor = EditColor(paintManager->m_clrEditTextDisabledColor, COLOR_GRAYTEXT);
-    cf.crBackColor = paintManager->GetControlEditBackColor(this);
+    QTKEditFillCharFormat(this, !ResolveEnabled() || IsShowingHint(), cf);
 }
 
 // --- layout ----------------------------------------------------------------------------------
@@ -459,6 +428,9 @@ void CQTKControlComboBox::SetParent(CQTKCommandBar* pParent)
 
 void CQTKControlComboBox::OnRemoved()
 {
+    // As the edit: leaving the collection while focused gives the focus and the lock back.
+    if (!Controls && Focused)
+        SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditCtrl && EditCtrl->GetSafeHwnd())
         EditCtrl->DestroyWindow();
@@ -538,8 +510,7 @@ void CQTKControlComboBox::SetFocused(BOOL bFocused)
             SetCurSel(SavedSelection);
             NotifyOwner(QTK_CBN_SELENDCANCEL);
         }
-        if (edit && ::GetFocus() == edit && Parent && Parent->CaretWindow)
-            ::SetFocus(Parent->CaretWindow);
+        QTKEditReturnFocus(Parent, edit);
         QTKMouseManagerChangeLock(-1);
         NotifyOwner(QTK_CBN_KILLFOCUS);
     }
@@ -551,10 +522,7 @@ void CQTKControlComboBox::OnEditSetFocus(HWND hwndPrevious)
     if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     TextAtFocus = GetEditText();
-    if (Parent && !Parent->CaretWindow) {
-        CWnd* site = Parent->ResolveSiteWindow();
-        Parent->CaretWindow = hwndPrevious ? hwndPrevious : (site ? site->GetSafeHwnd() : nullptr);
-    }
+    QTKEditRememberFocusReturn(Parent, hwndPrevious);
     CompletionSuppressed = TRUE;
     SyncListSelection();
     if (Parent && !PopupOpen)
@@ -761,9 +729,9 @@ void CQTKControlComboBox::DrawComboText(CDC* pDC, CRect rc)
     CQTKPaintManager* paintManager = ResolvePaintManager();
     if (!paintManager)
         return;
-    const COLORREF normal = EditColor(paintManager->m_clrEditTextColor, COLOR_WINDOWTEXT);
-    const COLORREF grayed = EditColor(paintManager->m_clrEditTextDisabledColor, COLOR_GRAYTEXT);
-    const COLORREF highlighted = EditColor(paintManager->m_clrEditTextHighlightColor, COLOR_HIGHLIGHTTEXT);
+    const COLORREF normal = QTKEditColor(paintManager->m_clrEditTextColor, COLOR_WINDOWTEXT);
+    const COLORREF grayed = QTKEditColor(paintManager->m_clrEditTextDisabledColor, COLOR_GRAYTEXT);
+    const COLORREF highlighted = QTKEditColor(paintManager->m_clrEditTextHighlightColor, COLOR_HIGHLIGHTTEXT);
     const BOOL enabled = ResolveEnabled() ? TRUE : FALSE;
 
     if (!EditCtrl && enabled && Focused)

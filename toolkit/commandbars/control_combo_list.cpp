@@ -203,10 +203,17 @@ int CQTKControlComboBoxList::CalcListHeight(int nDropDownItemCount) const
 
 BOOL CQTKControlComboBoxList::Popup(CQTKControl* pControl, BOOL)
 {
-    if (!CreateListWindow())
-        return FALSE;
     CQTKControlComboBox* combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pControl);
+    // The combo first, so that a window made now finds its site through the combo's bar.
     ParentControl = pControl;
+    if (!CreateListWindow()) {
+        ParentControl = nullptr;
+        return FALSE;
+    }
+    // A window made before the combo sat on a bar (filled early) has no owner yet.
+    if (CWnd* site = ResolveSiteWindow())
+        if (site->GetSafeHwnd() && ::GetWindow(m_hWnd, GW_OWNER) != site->GetSafeHwnd())
+            ::SetWindowLongPtrW(m_hWnd, GWLP_HWNDPARENT, (LONG_PTR)site->GetSafeHwnd());
 
     CQTKPaintManager* paintManager = ResolvePaintManager();
     ::SendMessageW(m_hWnd, WM_SETFONT, paintManager ? (WPARAM)paintManager->m_fntIconFont.GetSafeHandle() : 0, TRUE);
@@ -263,12 +270,14 @@ BOOL CQTKControlComboBoxList::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL
 
 int CQTKControlComboBoxList::AddString(LPCWSTR lpszText)
 {
-    return m_hWnd ? (int)::SendMessageW(m_hWnd, LB_ADDSTRING, 0, (LPARAM)lpszText) : -1;
+    if (!CreateListWindow())
+        return -1;
+    return (int)::SendMessageW(m_hWnd, LB_ADDSTRING, 0, (LPARAM)lpszText);
 }
 
 int CQTKControlComboBoxList::GetListCount() const
 {
-    return m_hWnd ? (int)::SendMessageW(m_hWnd, LB_GETCOUNT, 0, 0) : -1;
+    return m_hWnd ? (int)::SendMessageW(m_hWnd, LB_GETCOUNT, 0, 0) : 0;
 }
 
 void CQTKControlComboBoxList::ResetContent()
@@ -368,7 +377,7 @@ void CQTKControlComboBoxList::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     if (!source)
         return;
     ListIconId = source->ListIconId;
-    CreateListWindow();
+    // Rows make the window when there are any (AddString).
     const int count = source->GetListCount();
     for (int i = 0; i < count; ++i) {
         CString text;

@@ -1,9 +1,10 @@
 // The drop-down parts of combo boxes. `CQTKControlComboBoxPopupBar` is the base of every combo
 // drop-down: the small list interface (selection, search, item text, count, key navigation) that
 // the combo works through; each kind of drop-down implements it. `CQTKControlComboBoxList` is the
-// ordinary drop-down: a popup bar whose own window is a system LISTBOX, created once with the
-// combo, shown while the combo is open and hidden (never destroyed) when it closes; its rows are
-// owner-drawn by the combo and follow the mouse.
+// ordinary drop-down: a popup bar whose own window is a system LISTBOX, created when the list is
+// first filled or opened (an empty list never opened has none), shown while the combo is open and
+// hidden (never destroyed) when it closes; its rows are owner-drawn by the combo and follow the
+// mouse.
 //
 // Ownership: the combo holds the list bar as its popup bar (one reference). `ParentControl` is the
 // combo only while the list is open.
@@ -76,12 +77,13 @@ public:
     BOOL OnListKey(CQTKControlComboBox* pComboBox, UINT nChar, LPARAM lParam) override;
 
     // --- own operations ---
-    // Creates the LISTBOX window once; TRUE when it exists.
+    // Creates the LISTBOX window when it is missing; TRUE when it exists.
     virtual BOOL CreateListWindow();
     virtual void DrawListItem(LPDRAWITEMSTRUCT lpDrawItemStruct);
     virtual void MeasureListItem(LPMEASUREITEMSTRUCT lpMeasureItemStruct);
 
-    // Row helpers on the window (LB_ADDSTRING, LB_GETCOUNT, ...); -1 without a window.
+    // Row helpers on the window (LB_ADDSTRING, LB_GETCOUNT, ...); a list without a window has no
+    // rows, and the first AddString makes the window.
     int AddString(LPCWSTR lpszText);
     int GetListCount() const;
     void ResetContent();

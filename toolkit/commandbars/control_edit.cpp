@@ -2,17 +2,23 @@
 
 #include <climits>
 #include <cwchar>
+#include <vector>
+
+#include <imm.h>
 
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/registrations.h"
+#include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/control_edit_text.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/paint_manager.h"
@@ -168,11 +174,7 @@ void CQTKControlEdit::ShowEditWindow()
 
 CString CQTKControlEdit::CachedText()
 {
-    if (TextDirty && HasWindow()) {
-        EditWindow->ReadWindowText(TextCache);
-        TextDirty = FALSE;
-    }
-    return TextCache;
+    return QTKEditCachedText(EditWindow, TextCache, TextDirty);
 }
 
 CString CQTKControlEdit::GetEditText()
@@ -191,28 +193,17 @@ void CQTKControlEdit::SetEditText(const CString& strText)
 
 CString CQTKControlEdit::GetEditHint() const
 {
-    if (!EditHint.IsEmpty())
-        return EditHint;
-    if (Action)
-        return Action->GetEditHint();
-    return CString();
+    return QTKEditResolveHint(this, EditHint);
 }
 
 BOOL CQTKControlEdit::IsShowingHint() const
 {
-    if (!HasWindow())
-        return FALSE;
-    CString hint = GetEditHint();
-    if (hint.IsEmpty())
-        return FALSE;
-    CString text;
-    EditWindow->ReadWindowText(text);
-    return text == hint;
+    return QTKEditShowsHint(EditWindow, GetEditHint());
 }
 
 void CQTKControlEdit::SetEditHint(const CString& strHint)
 {
-    if (!GetEditHint().IsEmpty() && IsShowingHint())
+    if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     EditHint = strHint;
     if (CachedText().IsEmpty() && !GetEditHint().IsEmpty())
@@ -221,14 +212,7 @@ void CQTKControlEdit::SetEditHint(const CString& strHint)
 
 void CQTKControlEdit::SetWindowTextIfChanged(const CString& strText)
 {
-    if (HasWindow()) {
-        CString current;
-        EditWindow->ReadWindowText(current);
-        if (current != strText)
-            EditWindow->SetTextNoNotify(strText);
-    }
-    TextCache = strText;
-    TextDirty = FALSE;
+    QTKEditSetWindowTextIfChanged(EditWindow, strText, TextCache, TextDirty);
 }
 
 // ---- layout ----
@@ -342,49 +326,28 @@ CRect CQTKControlEdit::SpinButtonsRect() const
 
 void CQTKControlEdit::GetEditCharFormat(CHARFORMAT2W& cf)
 {
-    ZeroMemory(&cf, sizeof(cf));
-    cf.dwMask = CFM_COLOR | CFM_BACKCOLOR;
-    CQTKPaintManager* paintManager = ResolvePaintManager();
-    COLORREF text = paintManager ? paintManager->m_clrEditTextColor.GetEffective() : COLORREF(-1);
-    if (text == COLORREF(-1))
-        text = GetIndexedColor(COLOR_WINDOWTEXT);
-    COLORREF grey = paintManager ? paintManager->m_clrEditTextDisabledColor.GetEffective() : COLORREF(-1);
-    if (grey == COLORREF(-1))
-        grey = GetIndexedColor(COLOR_GRAYTEXT);
-    cf.crTextColor = (ResolveEnabled() && !IsShowingHint()) ? text : grey;
-    cf.crBackColor = paintManager ? paintManager->GetControlEditBackColor(this) : GetIndexedColor(COLOR_WINDOW);
+    QTKEditFillCharFormat(this, !ResolveEnabled() || IsShowingHint(), cf);
 }
 
 // ---- focus ----
 
 void CQTKControlEdit::OnEditSetFocus(HWND hPrevious)
 {
-    if (!GetEditHint().IsEmpty() && IsShowingHint())
+    if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     TextAtFocus = GetEditText();
-    if (Parent) {
-        if (!Parent->CaretWindow) {
-            HWND back = hPrevious;
-            if (!back) {
-                CWnd* site = Parent->ResolveSiteWindow();
-                back = site ? site->m_hWnd : nullptr;
-            }
-            Parent->CaretWindow = back;
-        }
+    QTKEditRememberFocusReturn(Parent, hPrevious);
+    if (Parent)
         Parent->SetPopupIndex(-1, FALSE);
-    }
     SetFocused(TRUE);
     SetAutoCompleteActive(TRUE);
 }
 
 void CQTKControlEdit::OnEditKillFocus()
 {
-    if (!GetEditHint().IsEmpty() && HasWindow()) {
-        CString text;
-        EditWindow->ReadWindowText(text);
-        if (text.IsEmpty())
-            SetWindowTextIfChanged(GetEditHint());
-    }
+    const CString hint = GetEditHint();
+    if (!hint.IsEmpty() && HasWindow() && CachedText().IsEmpty())
+        SetWindowTextIfChanged(hint);
     SetFocused(FALSE);
     SetAutoCompleteActive(FALSE);
 }
@@ -404,12 +367,7 @@ void CQTKControlEdit::SetFocused(BOOL bFocused)
         }
         NotifyOwner(QTK_CN_EDIT_SETFOCUS);
     } else {
-        if (HasWindow() && ::GetFocus() == EditWindow->m_hWnd && Parent) {
-            HWND back = Parent->CaretWindow;
-            Parent->CaretWindow = nullptr;
-            if (back && ::IsWindow(back))
-                ::SetFocus(back);
-        }
+        QTKEditReturnFocus(Parent, GetEditHwnd());
         if (Parent && Parent->FocusedEdit == this)
             Parent->ClearFocusedEdit();
         NotifyOwner(QTK_CN_EDIT_KILLFOCUS);
@@ -565,6 +523,7 @@ void CQTKControlEdit::TrackBuddyButton()
 {
     if (!Parent || !Parent->m_hWnd)
         return;
+    CQTKTargetReference keep(this);
     Parent->SetSelected(-1, 0);
     Parent->SetSelected(Index, 0);
     Pressed = qtkEditPartBuddy;
@@ -574,8 +533,9 @@ void CQTKControlEdit::TrackBuddyButton()
     ::SetCapture(bar);
     CRect buddy = BuddyButtonRect();
     bool inside = true;
-    MSG msg;
-    while (::GetCapture() == bar) {
+    MSG msg = {};
+    // A box its owner took off the bar meanwhile stops tracking.
+    while (Controls && ::GetCapture() == bar) {
         if (!TakeLoopMessage(msg))
             break;
         if (msg.message == WM_LBUTTONUP) {
@@ -611,6 +571,7 @@ void CQTKControlEdit::TrackSpinButtons(CPoint point)
 {
     if (!Parent || !Parent->m_hWnd)
         return;
+    CQTKTargetReference keep(this);
     CRect spin = SpinButtonsRect();
     CRect upper(spin.left, spin.top, spin.right, spin.top + spin.Height() / 2);
     int direction = upper.PtInRect(point) ? +1 : -1;
@@ -622,15 +583,16 @@ void CQTKControlEdit::TrackSpinButtons(CPoint point)
     Pressed = part;
     Selected = part;
     RedrawInParent();
+    HWND bar = Parent->m_hWnd;
     OnSpin(1, direction);
 
-    HWND bar = Parent->m_hWnd;
     ::SetCapture(bar);
     ::SetTimer(bar, QTK_TIMER_SPIN_REPEAT, kSpinFirstDelay, nullptr);
     DWORD start = SpinClock();
     bool firstTick = true;
-    MSG msg;
-    while (::GetCapture() == bar) {
+    MSG msg = {};
+    // A box its owner took off the bar meanwhile stops tracking.
+    while (Controls && ::GetCapture() == bar) {
         if (!TakeLoopMessage(msg))
             break;
         if (msg.message == WM_LBUTTONUP)
@@ -715,7 +677,9 @@ int CQTKControlEdit::ComputeSpinValue(const CString& strText, int nStep, int nDi
 
 void CQTKControlEdit::OnSpin(int nStep, int nDirection)
 {
-    if (NotifyOwner(nDirection > 0 ? QTK_CN_SPIN_UP : QTK_CN_SPIN_DOWN) != 0)
+    CQTKTargetReference keep(this);
+    // A box its owner took off the bar while it answered takes no step.
+    if (NotifyOwner(nDirection > 0 ? QTK_CN_SPIN_UP : QTK_CN_SPIN_DOWN) != 0 || !Controls)
         return;
     int value = ComputeSpinValue(GetEditText(), nStep, nDirection);
     CString text;
@@ -749,8 +713,16 @@ void CQTKControlEdit::InstallNumericFilter(BOOL bOn)
 
 BOOL CQTKControlEdit::ClipboardHoldsDigitsOnly(HWND hWnd)
 {
+    CString digits;
+    return ReadClipboardDigits(hWnd, digits);
+}
+
+BOOL CQTKControlEdit::ReadClipboardDigits(HWND hWnd, CString& strDigits)
+{
+    strDigits.Empty();
+    // Only text can be checked: a clipboard without text passes only when it holds nothing.
     if (!::IsClipboardFormatAvailable(CF_UNICODETEXT))
-        return TRUE;
+        return ::CountClipboardFormats() == 0;
     // A clipboard that cannot be opened or read is not known to hold digits: refuse the paste
     // rather than let unchecked text into a digits-only box.
     if (!::OpenClipboard(hWnd))
@@ -760,18 +732,65 @@ BOOL CQTKControlEdit::ClipboardHoldsDigitsOnly(HWND hWnd)
     if (data) {
         const wchar_t* text = static_cast<const wchar_t*>(::GlobalLock(data));
         if (text) {
-            SIZE_T capacity = ::GlobalSize(data) / sizeof(wchar_t);
+            const SIZE_T capacity = ::GlobalSize(data) / sizeof(wchar_t);
+            SIZE_T length = 0;
             digitsOnly = TRUE;
-            for (SIZE_T i = 0; i < capacity && text[i]; ++i) {
-                if (text[i] < L'0' || text[i] > L'9') {
+            for (; length < capacity && text[length]; ++length) {
+                if (text[length] < L'0' || text[length] > L'9') {
                     digitsOnly = FALSE;
                     break;
                 }
             }
+            if (digitsOnly)
+                strDigits = CString(text, (int)length);
             ::GlobalUnlock(data);
         }
     }
     ::CloseClipboard();
+    return digitsOnly;
+}
+
+void CQTKControlEdit::PasteDigits(HWND hWnd)
+{
+    if (::GetWindowLongW(hWnd, GWL_STYLE) & ES_READONLY)
+        return;
+    CString digits;
+    if (!ReadClipboardDigits(hWnd, digits)) {
+        ::MessageBeep(MB_ICONEXCLAMATION);
+        return;
+    }
+    // The box inserts the checked text itself: left to the window, a rich edit would paste the
+    // clipboard's richest format (rich text may hold letters beside digits-only plain text).
+    if (!digits.IsEmpty())
+        ::SendMessageW(hWnd, EM_REPLACESEL, TRUE, (LPARAM)(LPCWSTR)digits);
+}
+
+BOOL CQTKControlEdit::ImeResultHoldsDigitsOnly(HWND hWnd)
+{
+    typedef HIMC(WINAPI * GetContextFn)(HWND);
+    typedef BOOL(WINAPI * ReleaseContextFn)(HWND, HIMC);
+    typedef LONG(WINAPI * GetStringFn)(HIMC, DWORD, LPVOID, DWORD);
+    HMODULE imm = QTKLoadSystemLibrary(L"imm32.dll");
+    GetContextFn getContext = nullptr;
+    ReleaseContextFn releaseContext = nullptr;
+    GetStringFn getString = nullptr;
+    // Without the input method library no composition can have been made.
+    if (!QTKBindProc(imm, "ImmGetContext", getContext) || !QTKBindProc(imm, "ImmReleaseContext", releaseContext) ||
+        !QTKBindProc(imm, "ImmGetCompositionStringW", getString))
+        return TRUE;
+    HIMC context = getContext(hWnd);
+    if (!context)
+        return TRUE;
+    BOOL digitsOnly = TRUE;
+    const LONG bytes = getString(context, GCS_RESULTSTR, nullptr, 0);
+    if (bytes > 0) {
+        std::vector<wchar_t> result((size_t)bytes / sizeof(wchar_t) + 1, L'\0');
+        const LONG read = getString(context, GCS_RESULTSTR, result.data(), (DWORD)bytes);
+        digitsOnly = read >= 0;
+        for (LONG i = 0; digitsOnly && i < read / (LONG)sizeof(wchar_t); ++i)
+            digitsOnly = result[(size_t)i] >= L'0' && result[(size_t)i] <= L'9';
+    }
+    releaseContext(hWnd, context);
     return digitsOnly;
 }
 
@@ -788,21 +807,27 @@ LRESULT CALLBACK CQTKControlEdit::NumericFilterProc(HWND hWnd, UINT uMsg, WPARAM
     case WM_KEYDOWN: {
         bool ctrlV = wParam == 'V' && (::GetKeyState(VK_CONTROL) & 0x8000);
         bool shiftInsert = wParam == VK_INSERT && (::GetKeyState(VK_SHIFT) & 0x8000);
-        if ((ctrlV || shiftInsert) && !ClipboardHoldsDigitsOnly(hWnd)) {
-            ::MessageBeep(MB_ICONEXCLAMATION);
+        if (ctrlV || shiftInsert) {
+            PasteDigits(hWnd);
             return 0;
         }
         break;
     }
     case WM_PASTE:
-        if (!ClipboardHoldsDigitsOnly(hWnd)) {
-            ::MessageBeep(MB_ICONEXCLAMATION);
-            return 0;
-        }
-        break;
+        PasteDigits(hWnd);
+        return 0;
     case WM_CHAR:
+    case WM_IME_CHAR:
+        // Both edit classes insert an input method's characters without a WM_CHAR.
         if (wParam < L'0' || wParam > L'9')
             return 0;
+        break;
+    case WM_IME_COMPOSITION:
+        // A finished composition is inserted whole by the window: refuse it unless all digits.
+        if ((lParam & GCS_RESULTSTR) && !ImeResultHoldsDigitsOnly(hWnd)) {
+            ::MessageBeep(MB_ICONEXCLAMATION);
+            lParam &= ~(LPARAM)(GCS_RESULTSTR | GCS_RESULTREADSTR | GCS_RESULTCLAUSE | GCS_RESULTREADCLAUSE);
+        }
         break;
     default:
         break;
@@ -902,6 +927,10 @@ int CQTKControlEdit::GetCustomizeMinWidth() const
 
 void CQTKControlEdit::OnRemoved()
 {
+    // A box leaving its collection while focused leaves the focused state first: its bar must
+    // not keep pointing at it, and the lock on hot tracking it holds comes back.
+    if (!Controls && Focused)
+        SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditWindow && EditWindow->m_hWnd)
         EditWindow->DestroyWindow();

@@ -134,9 +134,17 @@ public:
     // Hands Ctrl+C/V/X/Z, Backspace and the navigation keys to the edit window as a key-down;
     // answers `qtkEditKeyHandled` when the window took it, else `qtkEditKeyToWindow`.
     static int ForwardEditKey(CWnd* pEdit, UINT nChar);
-    // Whether the clipboard's text may be pasted into a digits-only box. The clipboard being
-    // unreadable refuses the paste; no text on it at all lets it through.
+    // Whether the clipboard may be pasted into a digits-only box: its text is all digits, or it
+    // is empty. A clipboard that cannot be read, or holds only what cannot be checked (rich text
+    // without plain text, pictures), refuses the paste.
     static BOOL ClipboardHoldsDigitsOnly(HWND hWnd);
+    // The same check, giving the text that passed (empty for an empty clipboard).
+    static BOOL ReadClipboardDigits(HWND hWnd, CString& strDigits);
+    // A paste into the digits-only window: the checked text replaces the selection, anything
+    // else beeps and changes nothing.
+    static void PasteDigits(HWND hWnd);
+    // Whether the result of the window's finished input-method composition is all digits.
+    static BOOL ImeResultHoldsDigitsOnly(HWND hWnd);
     // The value after one spin step from a text: its leading number plus step times direction,
     // moved on to the next multiple of the step, kept inside the int range.
     static int ComputeSpinValue(const CString& strText, int nStep, int nDirection);

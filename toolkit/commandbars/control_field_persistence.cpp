@@ -51,7 +51,7 @@ void CQTKControlComboBoxList::DoPropExchange(CQTKPropExchange* pPX)
         ExchangeIntProperty(pPX, L"ListIconId", &ListIconId, -1);
 
     if (pPX->IsLoading()) {
-        CreateListWindow();
+        // No window for an empty list: the first row or the first opening makes it.
         CQTKPropExchangeSection section(pPX->GetSection(L"Items"));
         const DWORD count = section->ReadCount();
         CheckStoredCount(section.Get(), count, QTK_PERSIST_MAX_LIST_ITEMS);

@@ -76,10 +76,8 @@ void CQTKKeyboardManager::UnhookTarget(CQTKHookManagerHookAble* pClient)
         RemoveHooks();
 }
 
-BOOL CQTKKeyboardManager::ProcessKeyboardHooks(UINT message, WPARAM wParam, LPARAM lParam)
+int CQTKKeyboardManager::OfferToClients(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (m_clients.empty())
-        return TRUE;
     // A client may unregister itself (or others) while it answers: ask a copy.
     const std::vector<CQTKHookManagerHookAble*> clients(m_clients.rbegin(), m_clients.rend());
     for (CQTKHookManagerHookAble* client : clients) {
@@ -90,11 +88,26 @@ BOOL CQTKKeyboardManager::ProcessKeyboardHooks(UINT message, WPARAM wParam, LPAR
         LPARAM l = lParam;
         const int answer = client->OnHookMessage(nullptr, message, w, l, result);
         if (answer == CQTKHookManagerHookAble::HookStop)
-            return FALSE;
+            return 2;
         if (answer != 0)
-            return TRUE;
+            return 1;
     }
-    return TRUE;
+    return 0;
+}
+
+BOOL CQTKKeyboardManager::ProcessKeyboardHooks(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (m_clients.empty())
+        return TRUE;
+    // While popups track, a key that no client wants is eaten, not delivered to the focused window.
+    return OfferToClients(message, wParam, lParam) != 2;
+}
+
+BOOL CQTKKeyboardManager::ProcessMouseWheel(WPARAM wParam, LPARAM lParam)
+{
+    if (m_clients.empty())
+        return FALSE;
+    return OfferToClients(WM_MOUSEWHEEL, wParam, lParam) == 1;
 }
 
 LRESULT CALLBACK CQTKKeyboardManager::KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam)

@@ -1,7 +1,8 @@
 // The per-thread keyboard manager: while tracking bars or focused edit controls are registered as
 // clients, a thread keyboard hook hands them key presses (newest client first) before the focused
-// window sees them, and a call-window-procedure hook closes the popups when the application loses
-// activation. One exists per UI thread, made on first use and deleted when the thread ends.
+// window sees them (the thread's mouse manager hands them wheel turns the same way), and a
+// call-window-procedure hook closes the popups when the application loses activation. One exists
+// per UI thread, made on first use and deleted when the thread ends.
 #pragma once
 
 #include <windows.h>
@@ -22,6 +23,9 @@ public:
     void UnhookTarget(CQTKHookManagerHookAble* pClient);
     // TRUE when the key must be eaten.
     BOOL ProcessKeyboardHooks(UINT message, WPARAM wParam, LPARAM lParam);
+    // Offers a wheel turn (WM_MOUSEWHEEL's wParam and lParam) to the clients as keys are offered;
+    // TRUE when a client took it. A turn no client wants goes on to the window.
+    BOOL ProcessMouseWheel(WPARAM wParam, LPARAM lParam);
 
     BOOL HasClients() const { return !m_clients.empty(); }
     HHOOK KeyboardHook() const { return m_hKeyboardHook; }
@@ -33,6 +37,9 @@ private:
     static LRESULT CALLBACK KeyboardProc(int nCode, WPARAM wParam, LPARAM lParam);
     static LRESULT CALLBACK CallWndProc(int nCode, WPARAM wParam, LPARAM lParam);
     void RemoveHooks();
+    // Asks the clients, newest first: 1 a client took the message, 2 a client let it through,
+    // 0 no client wanted it.
+    int OfferToClients(UINT message, WPARAM wParam, LPARAM lParam);
 
     HHOOK m_hKeyboardHook = nullptr;
     HHOOK m_hCallWndProcHook = nullptr;

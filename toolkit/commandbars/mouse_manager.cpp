@@ -4,6 +4,7 @@
 
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/keyboard_manager.h"
 
 namespace
 {
@@ -190,12 +191,37 @@ LRESULT CALLBACK CQTKMouseManager::MouseProc(int nCode, WPARAM wParam, LPARAM lP
     if (nCode == HC_ACTION && manager && lParam) {
         try {
             const MOUSEHOOKSTRUCT* info = reinterpret_cast<const MOUSEHOOKSTRUCT*>(lParam);
+            if (wParam == WM_MOUSEWHEEL && OfferWheel(*reinterpret_cast<const MOUSEHOOKSTRUCTEX*>(lParam)))
+                return 1;
             if (manager->OnMouseHookMessage(static_cast<UINT>(wParam), info->pt))
                 return 1;
         } catch (...) {
         }
     }
     return ::CallNextHookEx(manager ? manager->m_hMouseHook : nullptr, nCode, wParam, lParam);
+}
+
+BOOL CQTKMouseManager::OfferWheel(const MOUSEHOOKSTRUCTEX& info)
+{
+    // The wheel goes to the window with the focus, which is the edit window of a focused box or
+    // a window behind a tracking bar: the bars and their controls hear of it through the same
+    // clients as keys, before that window does.
+    CQTKKeyboardManager* keyboard = QTKThreadKeyboardManagerIfAny();
+    if (!keyboard || !keyboard->HasClients())
+        return FALSE;
+    WORD keys = 0;
+    const struct
+    {
+        int vk;
+        WORD flag;
+    } states[] = {{VK_LBUTTON, MK_LBUTTON}, {VK_RBUTTON, MK_RBUTTON}, {VK_MBUTTON, MK_MBUTTON},
+                  {VK_SHIFT, MK_SHIFT},     {VK_CONTROL, MK_CONTROL}};
+    for (const auto& state : states)
+        if (::GetKeyState(state.vk) & 0x8000)
+            keys |= state.flag;
+    const WPARAM wParam = MAKEWPARAM(keys, HIWORD(info.mouseData));
+    const LPARAM lParam = MAKELPARAM(info.pt.x, info.pt.y);
+    return keyboard->ProcessMouseWheel(wParam, lParam);
 }
 
 BOOL CQTKMouseManager::OnMouseHookMessage(UINT message, POINT pt)

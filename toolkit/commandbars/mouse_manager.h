@@ -70,6 +70,8 @@ private:
     static void CALLBACK MouseLeaveTimerProc(HWND hWnd, UINT message, UINT_PTR idEvent, DWORD time);
     // Hook step for one pointer message: TRUE eats it.
     BOOL OnMouseHookMessage(UINT message, POINT pt);
+    // Offers a wheel turn to the keyboard manager's clients; TRUE when one took it.
+    static BOOL OfferWheel(const MOUSEHOOKSTRUCTEX& info);
     // TRUE when the point lies in the bar; bOwnerWalk also climbs parents and owners of the
     // window under the point.
     static BOOL IsPointInBar(CQTKCommandBar* pBar, POINT pt, HWND hwndUnder, BOOL bOwnerWalk);

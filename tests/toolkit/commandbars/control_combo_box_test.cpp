@@ -14,6 +14,11 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "tests/toolkit/commandbars/host/persistence_driver.h"
+#include "platform/archive.h"
+#include "platform/memfile.h"
+#include "toolkit/base/prop_exchange.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_combo_auto_complete.h"
@@ -181,6 +186,104 @@ TEST_F(ComboTest, OpenListIsAsHighAsItsRowsUpToTheDropDownItemCount)
     }
 }
 
+namespace
+{
+// Counts the windows this thread creates while it lives.
+class WindowCreations
+{
+public:
+    WindowCreations() { s_hook = ::SetWindowsHookExW(WH_CBT, &Hook, nullptr, ::GetCurrentThreadId()); }
+    ~WindowCreations() { ::UnhookWindowsHookEx(s_hook); }
+    int Take()
+    {
+        const int count = s_count;
+        s_count = 0;
+        return count;
+    }
+
+private:
+    static LRESULT CALLBACK Hook(int code, WPARAM wParam, LPARAM lParam)
+    {
+        if (code == HCBT_CREATEWND)
+            ++s_count;
+        return ::CallNextHookEx(s_hook, code, wParam, lParam);
+    }
+    static HHOOK s_hook;
+    static int s_count;
+};
+HHOOK WindowCreations::s_hook = nullptr;
+int WindowCreations::s_count = 0;
+} // namespace
+
+// A combo's list window costs a window per combo: it is made when the list is first filled or
+// opened, not when the combo is made or loaded empty.
+TEST_F(ComboTest, TheListWindowIsMadeWhenTheListIsFirstFilledOrOpened)
+{
+    WindowCreations windows;
+    CQTKToolBar* saved = new CQTKToolBar();
+    saved->BarID = 200;
+    CQTKControlComboBox* empty = DYNAMIC_DOWNCAST(CQTKControlComboBox, saved->GetControls()->Add(qtkControlComboBox, 1));
+    CQTKControlComboBox* filled = DYNAMIC_DOWNCAST(CQTKControlComboBox, saved->GetControls()->Add(qtkControlComboBox, 2));
+    ASSERT_TRUE(empty && filled);
+    EXPECT_EQ(0, windows.Take()) << "combos made in code";
+    EXPECT_EQ(nullptr, ListOf(empty)->m_hWnd);
+    ListOf(filled)->AddString(L"north");
+    ListOf(filled)->AddString(L"south");
+    EXPECT_EQ(1, windows.Take()) << "the first row makes the window";
+
+    // The archive road: the empty combo's list comes back without a window, the filled one with
+    // its rows.
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        SaveBars(px, {saved}, nullptr);
+        px->InternalRelease();
+        ar.Close();
+    }
+    std::vector<BYTE> bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    std::vector<CQTKCommandBar*> loaded;
+    {
+        CMemFile in(bytes.data(), (UINT)bytes.size());
+        CArchive ar(&in, CArchive::load);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        loaded = LoadBars(px, nullptr);
+        px->InternalRelease();
+    }
+    ASSERT_FALSE(loaded.empty());
+    EXPECT_EQ(1, windows.Take()) << "only the list with rows has a window after loading";
+    CQTKControlComboBox* loadedEmpty = DYNAMIC_DOWNCAST(CQTKControlComboBox, loaded[0]->ControlAt(0));
+    CQTKControlComboBox* loadedFilled = DYNAMIC_DOWNCAST(CQTKControlComboBox, loaded[0]->ControlAt(1));
+    ASSERT_TRUE(loadedEmpty && loadedFilled);
+    EXPECT_EQ(nullptr, ListOf(loadedEmpty)->m_hWnd);
+    EXPECT_EQ(2, ListOf(loadedFilled)->GetListCount());
+    ReleaseBars(loaded);
+    saved->InternalRelease();
+
+    // Opening an empty list makes its window, owned by the bar's site and one row high; a list
+    // filled before its combo sat on a bar gets that owner when it opens.
+    CQTKControlComboBox* combo = AddCombo({});
+    windows.Take();
+    Open(combo);
+    CQTKControlComboBoxList* list = ListOf(combo);
+    ASSERT_NE(nullptr, list->m_hWnd);
+    EXPECT_EQ(owner.m_hWnd, ::GetWindow(list->m_hWnd, GW_OWNER));
+    CRect window;
+    ::GetWindowRect(list->m_hWnd, &window);
+    EXPECT_EQ(4 + (int)::SendMessageW(list->m_hWnd, LB_GETITEMHEIGHT, 0, 0), window.Height());
+    combo->CloseList();
+    PumpMessages();
+
+    CQTKControlComboBox* early = new CQTKControlComboBox();
+    ListOf(early)->AddString(L"east");
+    ASSERT_NE(nullptr, ListOf(early)->m_hWnd);
+    bar->GetControls()->RemoveAllControls();
+    bar->GetControls()->AppendControl(early);   // the collection takes the reference
+    bar->LayOutAsToolbar(400);
+    Open(early);
+    EXPECT_EQ(owner.m_hWnd, ::GetWindow(ListOf(early)->m_hWnd, GW_OWNER));
+}
+
 TEST_F(ComboTest, HoverSelectsWithoutExecutingAndReleaseChoosesTheRow)
 {
     CQTKControlComboBox* combo = AddCombo({L"apple", L"banana", L"cherry"});
@@ -223,6 +326,114 @@ TEST_F(ComboTest, ClosingTheListByClickingElsewhereCancels)
     EXPECT_TRUE(Sent(QTK_CBN_SELENDCANCEL));
     EXPECT_FALSE(Sent(QTK_CBN_SELENDOK));
     EXPECT_EQ(0, combo->GetCurSel());
+}
+
+// A copy of a combo takes its edit settings, its editable state and its list's rows.
+TEST(ComboCopies, CopyAndCloneCarryTheSettingsEditableStateAndRows)
+{
+    EnsureToolkitServices();
+    CQTKControlComboBox* source = new CQTKControlComboBox();
+    source->EditStyle = ES_UPPERCASE;
+    source->ComboStyle = 1;
+    source->SetEditable(TRUE);
+    source->SetEditText(CString(L"north"));
+    source->SetEditHint(L"Camera");
+    source->AutoComplete = TRUE;
+    source->EditIconId = 9;
+    source->DropDownItemCount = 4;
+    source->TextLimit = 30;
+    auto* sourceList = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, source->GetCommandBar());
+    ASSERT_NE(nullptr, sourceList);
+    sourceList->AddString(L"north");
+    sourceList->AddString(L"south");
+    // A plain copy shares the source's list, as every popup control shares its popup bar; a
+    // recursive one gets a list of its own with the same rows.
+    for (int road = 0; road < 2; ++road) {
+        const BOOL recursive = road == 1;
+        SCOPED_TRACE(road == 0 ? "Clone" : "recursive Copy");
+        CQTKControlComboBox* copy = nullptr;
+        if (road == 0) {
+            copy = DYNAMIC_DOWNCAST(CQTKControlComboBox, source->Clone());
+        } else {
+            copy = new CQTKControlComboBox();
+            copy->Copy(source, TRUE);
+        }
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(static_cast<DWORD>(ES_UPPERCASE), copy->EditStyle);
+        EXPECT_EQ(1, copy->ComboStyle);
+        EXPECT_TRUE(copy->IsEditable());
+        EXPECT_NE(nullptr, copy->GetEditCtrl());
+        EXPECT_STREQ(L"north", copy->GetEditText());
+        EXPECT_STREQ(L"Camera", copy->GetEditHint());
+        EXPECT_TRUE(copy->AutoComplete);
+        EXPECT_EQ(9, copy->EditIconId);
+        EXPECT_EQ(4, copy->DropDownItemCount);
+        EXPECT_EQ(30, copy->TextLimit);
+        auto* list = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, copy->GetCommandBar());
+        ASSERT_NE(nullptr, list);
+        EXPECT_EQ(recursive, list != sourceList);
+        ASSERT_EQ(2, list->GetListCount());
+        CString row;
+        list->GetLBText(1, row);
+        EXPECT_STREQ(L"south", row);
+        copy->InternalRelease();
+    }
+    source->InternalRelease();
+}
+
+// ---- the wheel ------------------------------------------------------------------------------
+
+// A wheel notch over a focused combo moves its selection while the list is closed, and scrolls
+// the list while it is open; the notch reaches the bar through the thread's hooks, as keys do.
+TEST_F(ComboTest, TheWheelMovesAFocusedCombosSelectionAndScrollsItsOpenList)
+{
+    for (BOOL editable : {FALSE, TRUE}) {
+        SCOPED_TRACE(editable ? "editable" : "list only");
+        bar->GetControls()->RemoveAllControls();
+        CQTKControlComboBox* combo = AddCombo({L"apple", L"banana", L"cherry"});
+        combo->SetEditable(editable);
+        bar->LayOutAsToolbar(400);
+        combo->SetCurSel(0);
+        ::SetForegroundWindow(owner.m_hWnd);
+        if (editable) {
+            ASSERT_NE(nullptr, combo->GetEditCtrl()->GetSafeHwnd());
+            ::SetFocus(combo->GetEditCtrl()->GetSafeHwnd());
+        } else {
+            ::SetFocus(owner.m_hWnd);
+            combo->SetFocused(TRUE);
+        }
+        // The user's pointer rests on the combo while the wheel turns.
+        POINT over = combo->GetRect().CenterPoint();
+        ::ClientToScreen(bar->m_hWnd, &over);
+        SendMouseMove(over);
+        PumpFor(60);
+        ASSERT_TRUE(combo->IsFocused());
+
+        Wheel(-WHEEL_DELTA);
+        EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 1; }, 2000)) << "down a notch";
+        Wheel(WHEEL_DELTA);
+        EXPECT_TRUE(PumpUntil([&] { return combo->GetCurSel() == 0; }, 2000)) << "up a notch";
+        EXPECT_FALSE(combo->IsPopupOpen());
+        combo->SetFocused(FALSE);
+        PumpMessages();
+    }
+
+    // An open list scrolls by the wheel and stays open.
+    bar->GetControls()->RemoveAllControls();
+    CQTKControlComboBox* combo = AddCombo({});
+    CQTKControlComboBoxList* list = ListOf(combo);
+    for (int i = 0; i < 30; ++i)
+        list->AddString(L"row");
+    combo->DropDownItemCount = 5;
+    combo->SetCurSel(0);
+    Open(combo);
+    ASSERT_EQ(0, (int)::SendMessageW(list->m_hWnd, LB_GETTOPINDEX, 0, 0));
+    POINT overList = RowCentre(list, 1);
+    SendMouseMove(overList);
+    PumpFor(60);
+    Wheel(-WHEEL_DELTA);
+    EXPECT_TRUE(PumpUntil([&] { return ::SendMessageW(list->m_hWnd, LB_GETTOPINDEX, 0, 0) > 0; }, 2000));
+    EXPECT_TRUE(combo->IsPopupOpen());
 }
 
 // ---- keys of a focused combo ----------------------------------------------------------------
@@ -627,11 +838,11 @@ EditState ReadEdit(HWND edit)
 class EditableComboTest : public ComboTest
 {
 protected:
-    HWND FocusEditableCombo(std::initializer_list<LPCWSTR> items)
+    HWND FocusEditableCombo(std::initializer_list<LPCWSTR> items, BOOL bAutoComplete = TRUE)
     {
         combo = AddCombo(items);
         combo->SetEditable(TRUE);
-        combo->AutoComplete = TRUE;
+        combo->AutoComplete = bAutoComplete;
         combo->SetRect(CRect(0, 0, 0, 0));
         bar->LayOutAsToolbar(400);
         HWND edit = combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr;
@@ -671,6 +882,38 @@ TEST_F(EditableComboTest, TypingCompletesFromTheListAndBackspaceDoesNotCompleteA
     EXPECT_EQ(-1, combo->GetCurSel());
 }
 
+// Typing an item's text in another case selects that item but keeps what the user typed, and
+// the caret where it was: the next letter goes after it.
+TEST_F(EditableComboTest, TypingAnItemsTextSelectsItAndKeepsTheTypedTextAndCaret)
+{
+    struct Row
+    {
+        const wchar_t* typed;  // matches item 1 but for the case
+        const wchar_t* more;
+    } rows[] = {{L"apple", L"s"}, {L"\u00e9t\u00e9", L"s"}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(CStringA(row.typed).GetString());
+        bar->GetControls()->RemoveAllControls();
+        HWND edit = FocusEditableCombo({L"Banana", L"Apple", L"\u00c9T\u00c9"}, FALSE);
+        ASSERT_NE(nullptr, edit);
+        const int item = row.typed[0] == L'a' ? 1 : 2;
+        TypeText(row.typed);
+        const DWORD typedLength = (DWORD)wcslen(row.typed);
+        EditState state = ReadEdit(edit);
+        EXPECT_STREQ(row.typed, state.text);
+        EXPECT_EQ(typedLength, state.start);
+        EXPECT_EQ(typedLength, state.end);
+        EXPECT_EQ(item, combo->GetCurSel()) << "the matching item is selected";
+        EXPECT_TRUE(Sent(QTK_CBN_SELCHANGE));
+
+        TypeText(row.more);
+        state = ReadEdit(edit);
+        EXPECT_STREQ(CString(row.typed) + row.more, state.text);
+        EXPECT_EQ(typedLength + 1, state.start);
+        EXPECT_STREQ(CString(row.typed) + row.more, combo->GetEditText());
+    }
+}
+
 TEST_F(EditableComboTest, TypingInTheMiddleOfTheTextNeverCompletes)
 {
     HWND edit = FocusEditableCombo({L"apple", L"apricot", L"banana"});
@@ -696,6 +939,32 @@ TEST_F(EditableComboTest, EscapeRestoresTheTextFromWhenTheBoxGotTheFocus)
     EXPECT_EQ(CString(L""), ReadEdit(edit).text);
     EXPECT_TRUE(combo->GetEditText().IsEmpty());
     EXPECT_FALSE(combo->IsFocused());
+}
+
+// Leaving the box gives the focus back to the window it came from, each time anew: the bar must
+// not keep the first such window for every later visit.
+TEST_F(EditableComboTest, LeavingTheBoxReturnsTheFocusWhereItCameFromEachTime)
+{
+    HWND edit = FocusEditableCombo({L"apple", L"banana"});
+    ASSERT_NE(nullptr, edit);
+    TypeKey(VK_ESCAPE);
+    ASSERT_FALSE(combo->IsFocused());
+    HWND first = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 0, 60, 80, 20, owner.m_hWnd, nullptr,
+                                   nullptr, nullptr);
+    HWND second = ::CreateWindowExW(0, L"EDIT", L"", WS_CHILD | WS_VISIBLE, 100, 60, 80, 20, owner.m_hWnd, nullptr,
+                                    nullptr, nullptr);
+    ASSERT_TRUE(first && second);
+    for (HWND from : {first, second, first}) {
+        ::SetFocus(from);
+        PumpFor(40);
+        ::SetFocus(edit);
+        PumpFor(80);
+        ASSERT_TRUE(combo->IsFocused());
+        TypeKey(VK_ESCAPE);
+        EXPECT_EQ(from, ::GetFocus()) << (from == first ? "first" : "second");
+    }
+    ::DestroyWindow(first);
+    ::DestroyWindow(second);
 }
 
 TEST_F(EditableComboTest, ShownSuggestionsCloseTheCombosOwnList)

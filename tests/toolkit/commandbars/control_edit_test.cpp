@@ -4,7 +4,9 @@
 // IME rule, and the field's background in the classic theme.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,9 +14,12 @@
 #include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/input_steps.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/system_loader.h"
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
+#include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/themes/paint_manager.h"
@@ -31,18 +36,28 @@ CQTKControlEdit* AddEdit(CQTKCommandBar* bar, int id)
     return DYNAMIC_DOWNCAST(CQTKControlEdit, added);
 }
 
-void PutClipboardText(LPCWSTR text)
+// Puts rich text (when given) and Unicode text (when given) on the clipboard: both, as a word
+// processor would, or one alone.
+void PutClipboard(const char* rtf, LPCWSTR text)
 {
     ASSERT_TRUE(::OpenClipboard(nullptr));
     ::EmptyClipboard();
-    if (text) {
-        const size_t bytes = (wcslen(text) + 1) * sizeof(wchar_t);
+    auto put = [](UINT format, const void* data, size_t bytes) {
         HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, bytes);
-        memcpy(::GlobalLock(mem), text, bytes);
+        memcpy(::GlobalLock(mem), data, bytes);
         ::GlobalUnlock(mem);
-        ::SetClipboardData(CF_UNICODETEXT, mem);
-    }
+        ::SetClipboardData(format, mem);
+    };
+    if (rtf)
+        put(::RegisterClipboardFormatW(L"Rich Text Format"), rtf, strlen(rtf) + 1);
+    if (text)
+        put(CF_UNICODETEXT, text, (wcslen(text) + 1) * sizeof(wchar_t));
     ::CloseClipboard();
+}
+
+void PutClipboardText(LPCWSTR text)
+{
+    PutClipboard(nullptr, text);
 }
 
 // Keeps the clipboard open from another thread, as another program would, until released.
@@ -201,7 +216,7 @@ TEST(EditSpinValue, FollowsTheLeadingNumberAndWalksToTheNextMultipleInsideTheInt
 
 // ---- the clipboard check of the digits-only filter ----
 
-TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersAndAHeldClipboard)
+TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersUncheckableDataAndAHeldClipboard)
 {
     EnsureToolkitServices();
     struct Row
@@ -214,6 +229,15 @@ TEST(EditClipboardCheck, PassesDigitsAndEmptyClipboardsAndRefusesLettersAndAHeld
         EXPECT_EQ(row.expected, CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr))
             << (row.text ? CStringA(row.text).GetString() : "(none)");
     }
+    // Something on the clipboard that is not text cannot be checked.
+    ASSERT_TRUE(::OpenClipboard(nullptr));
+    ::EmptyClipboard();
+    HGLOBAL mem = ::GlobalAlloc(GMEM_MOVEABLE, 4);
+    memcpy(::GlobalLock(mem), "abc", 4);
+    ::GlobalUnlock(mem);
+    ::SetClipboardData(::RegisterClipboardFormatW(L"Rich Text Format"), mem);
+    ::CloseClipboard();
+    EXPECT_FALSE(CQTKControlEdit::ClipboardHoldsDigitsOnly(nullptr));
     PutClipboardText(L"123");
     {
         ClipboardHolder held;
@@ -282,6 +306,270 @@ TEST_F(EditTest, TextSurvivesTheWindowBeingCreatedAgain)
     bar->LayOutAsToolbar(400);
     ASSERT_NE(nullptr, edit->GetEditHwnd());
     EXPECT_EQ(CString(L"kept"), WindowText(edit->GetEditHwnd()));
+}
+
+// A focused box removed from its bar leaves the focused state on its way out: the owner hears
+// that the focus left, the bar forgets the box, the thread's hot-tracking lock comes back and the
+// focus returns, so that the bar's next pointer move touches nothing that is gone (the removal
+// deletes the box; run under warn+heap).
+TEST(FocusedBoxRemoval, ABoxRemovedWhileFocusedLeavesNothingBehind)
+{
+    struct Row
+    {
+        const char* what;
+        int type;
+        BOOL editable;
+        UINT lostFocus;
+    } rows[] = {
+        {"edit", qtkControlEdit, FALSE, QTK_CN_EDIT_KILLFOCUS},
+        {"editable combo", qtkControlComboBox, TRUE, QTK_CBN_KILLFOCUS},
+        {"list-only combo", qtkControlComboBox, FALSE, QTK_CBN_KILLFOCUS},
+    };
+    for (int road = 0; road < 2; ++road)
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << row.what << (road == 0 ? ", removed alone" : ", all controls removed"));
+        HostOwner owner;
+        ASSERT_TRUE(owner.CreateOwner());
+        BarHolder bar;
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 40)));
+        bar->OwnerWindow = &owner;
+        std::vector<UINT> codes;
+        owner.answer = [&codes](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+            if (message == QTK_WM_CONTROL_NOTIFY && lParam)
+                codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+            return false;
+        };
+        const int lockBefore = QTKMouseManagerLockCount();
+        CQTKControl* control = bar->GetControls()->Add(row.type, kEditId);
+        ASSERT_NE(nullptr, control);
+        CQTKControlComboBox* combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, control);
+        if (combo)
+            combo->SetEditable(row.editable);
+        bar->LayOutAsToolbar(400);
+        PumpMessages();
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetFocus(owner.m_hWnd);
+        HWND box = combo ? (combo->GetEditCtrl() ? combo->GetEditCtrl()->GetSafeHwnd() : nullptr)
+                         : static_cast<CQTKControlEdit*>(control)->GetEditHwnd();
+        if (box)
+            ::SetFocus(box);
+        else
+            control->SetFocused(TRUE);
+        PumpMessages();
+        ASSERT_TRUE(control->IsFocused());
+        EXPECT_GT(QTKMouseManagerLockCount(), lockBefore);
+        const CPoint where = control->GetRect().CenterPoint();
+
+        codes.clear();
+        if (road == 0)
+            bar->GetControls()->Remove(control);
+        else
+            bar->GetControls()->RemoveAllControls();
+        PumpMessages();
+        EXPECT_NE(codes.end(), std::find(codes.begin(), codes.end(), row.lostFocus)) << "the owner hears it";
+        EXPECT_EQ(nullptr, bar->FocusedEdit);
+        EXPECT_EQ(lockBefore, QTKMouseManagerLockCount());
+        EXPECT_EQ(owner.m_hWnd, ::GetFocus());
+        bar->SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(where.x, where.y));
+        PumpMessages();
+        owner.answer = nullptr;
+    }
+}
+
+namespace
+{
+// Counts the character-format requests a window receives.
+WNDPROC s_formatPrevious = nullptr;
+int s_formatRequests = 0;
+LRESULT CALLBACK CountFormats(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == EM_SETCHARFORMAT)
+        ++s_formatRequests;
+    return ::CallWindowProcW(s_formatPrevious, hWnd, message, wParam, lParam);
+}
+}  // namespace
+
+// Real typing into a focused box tells the owner of every change (0x300); the format is applied
+// when it changes (the hint's grey), not on every key: applying it touches the whole text, which
+// made typing into a long text slow.
+TEST_F(EditTest, TypingNotifiesEachChangeAndAppliesTheFormatOnlyWhenItChanges)
+{
+    edit->SetEditHint(CString(L"Search"));
+    edit->SetEditText(CString(std::wstring(20000, L'x').c_str()));
+    LayOut();
+    HWND window = edit->GetEditHwnd();
+    ::SetForegroundWindow(owner.m_hWnd);
+    FocusEdit();
+    ::SendMessageW(window, EM_SETSEL, -1, -1);
+    s_formatRequests = 0;
+    s_formatPrevious = (WNDPROC)::SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)&CountFormats);
+    codes.clear();
+    TypeText(L"abc");
+    const auto changes = std::count(codes.begin(), codes.end(), QTK_CN_EDIT_CHANGED);
+    EXPECT_EQ(3, changes) << "one notification per typed character";
+    EXPECT_EQ(20003, edit->GetEditText().GetLength());
+    EXPECT_EQ(0, s_formatRequests) << "the colours did not change";
+
+    // Emptied and left, the box shows its hint in grey: the format changes once.
+    ::SetWindowTextW(window, L"");
+    FocusElsewhere();
+    EXPECT_STREQ(L"Search", WindowText(window));
+    EXPECT_GE(s_formatRequests, 1);
+    CHARFORMAT2W cf = {};
+    cf.cbSize = sizeof(CHARFORMATW);
+    ::SendMessageW(window, EM_GETCHARFORMAT, SCF_DEFAULT, (LPARAM)&cf);
+    EXPECT_EQ(GetIndexedColor(COLOR_GRAYTEXT), cf.crTextColor);
+    ::SetWindowLongPtrW(window, GWLP_WNDPROC, (LONG_PTR)s_formatPrevious);
+}
+
+// ---- layout, parts and copies ----
+
+// The window sits inside the field: right of the label, left of the spin and buddy buttons, 3 px
+// in from the top and bottom (one lower where the theme gives controls a fixed height).
+TEST_F(EditTest, TheWindowSitsInTheFieldBesideTheLabelSpinAndBuddyButtons)
+{
+    struct Row
+    {
+        BOOL spin;
+        int buddy;
+        BOOL label;
+    } rows[] = {{FALSE, 0, FALSE}, {TRUE, 0, FALSE}, {FALSE, 77, FALSE}, {TRUE, 77, TRUE}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << "spin " << row.spin << " buddy " << row.buddy << " label " << row.label);
+        edit->SetShowSpinButtons(row.spin);
+        edit->SetBuddyButtonId(row.buddy);
+        edit->Caption = row.label ? L"Port" : L"";
+        edit->SetHasLabel(row.label);
+        edit->Width = 160;
+        LayOut();
+        const CRect rc = edit->GetRect();
+        EXPECT_EQ(row.label, edit->LabelWidth > 0);
+        CRect window;
+        ::GetWindowRect(edit->GetEditHwnd(), &window);
+        ::MapWindowPoints(nullptr, bar->m_hWnd, (POINT*)&window, 2);
+        const int down = edit->ResolvePaintManager()->GetControlHeight() > 0 ? 1 : 0;
+        EXPECT_EQ(rc.left + 4 + edit->LabelWidth, window.left);
+        EXPECT_EQ(rc.right - 3 - (row.spin ? 17 : 0) - (row.buddy ? 18 : 0), window.right);
+        EXPECT_EQ(rc.top + 3 + down, window.top);
+        EXPECT_EQ(rc.bottom - 3 + down, window.bottom);
+        EXPECT_TRUE(::IsWindowVisible(edit->GetEditHwnd()));
+    }
+}
+
+// The pointer over the spin buttons and the buddy button makes that part hot (4 upper, 5 lower,
+// 6 buddy) and the field itself again when it leaves them.
+TEST_F(EditTest, ThePointerMakesTheSpinHalvesAndTheBuddyButtonHot)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetBuddyButtonId(77);
+    edit->Width = 160;
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect spin = edit->SpinButtonsRect();
+    const CRect buddy = edit->BuddyButtonRect();
+    ASSERT_FALSE(spin.IsRectEmpty());
+    ASSERT_FALSE(buddy.IsRectEmpty());
+    struct Step
+    {
+        const char* where;
+        CPoint point;
+        int selected;
+    } steps[] = {
+        {"on the field's frame", CPoint(edit->GetRect().left + 2, edit->GetRect().CenterPoint().y), qtkEditPartControl},
+        {"upper spin half", CPoint(spin.CenterPoint().x, spin.top + 2), qtkEditPartSpinUp},
+        {"lower spin half", CPoint(spin.CenterPoint().x, spin.bottom - 2), qtkEditPartSpinDown},
+        {"buddy button", buddy.CenterPoint(), qtkEditPartBuddy},
+        {"back on the frame", CPoint(edit->GetRect().left + 2, edit->GetRect().CenterPoint().y), qtkEditPartControl},
+    };
+    for (const Step& step : steps) {
+        CPoint screen = step.point;
+        ::ClientToScreen(bar->m_hWnd, &screen);
+        SendMouseMove(screen);
+        EXPECT_TRUE(PumpUntil([&] { return edit->GetSelected() == step.selected; }, 1500))
+            << step.where << ": selected " << edit->GetSelected();
+    }
+}
+
+// Pressing the buddy button tracks it: pressed and hot while the pointer is on it, only the
+// field hot when the pointer leaves, and the owner hears of a release on the button alone.
+TEST_F(EditTest, TheBuddyButtonTracksThePointerAndNotifiesOnAReleaseOnIt)
+{
+    edit->SetBuddyButtonId(77);
+    edit->Width = 160;
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect buddy = edit->BuddyButtonRect();
+    CPoint on = buddy.CenterPoint(), off(edit->GetRect().left + 2, buddy.CenterPoint().y);
+    ::ClientToScreen(bar->m_hWnd, &on);
+    ::ClientToScreen(bar->m_hWnd, &off);
+    for (BOOL releaseOn : {TRUE, FALSE}) {
+        SCOPED_TRACE(releaseOn ? "released on the button" : "released beside it");
+        SendMouseMove(on);
+        PumpFor(60);
+        codes.clear();
+        std::vector<int> seen;
+        RunSteps({
+            [&] { seen.push_back(edit->GetPressed() * 10 + edit->GetSelected()); SendMouseMove(off); },
+            [&] { seen.push_back(edit->GetPressed() * 10 + edit->GetSelected()); SendMouseMove(on); },
+            [&] {
+                seen.push_back(edit->GetPressed() * 10 + edit->GetSelected());
+                if (!releaseOn)
+                    SendMouseMove(off);
+            },
+            [&] { SendMouseButton(MOUSEEVENTF_LEFTUP); },
+        });
+        SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+        PumpFor(900);
+        StopSteps();
+        EXPECT_EQ((std::vector<int>{66, 61, 66}), seen) << "pressed*10 + selected on, off, on the button";
+        EXPECT_EQ(0, edit->GetPressed());
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_EQ(releaseOn ? 1 : 0, std::count(codes.begin(), codes.end(), QTK_CN_BUDDY_BUTTON));
+    }
+}
+
+// A copy takes what the copy rules name and nothing else: the edit icon and the digits-only
+// filter stay the source's own.
+TEST(EditCopies, CopyAndCloneCarryTheNamedFieldsOnly)
+{
+    EnsureToolkitServices();
+    CQTKControlEdit* source = new CQTKControlEdit();
+    source->SetEditStyle(ES_NUMBER);
+    source->SetEditText(CString(L"8080"));
+    source->HasLabel = TRUE;
+    source->SetReadOnly(TRUE);
+    source->SetEditHint(CString(L"Port"));
+    source->ShowSpinButtons = TRUE;
+    source->TextLimit = 5;
+    source->BuddyButtonId = 77;
+    source->EditIconId = 12;
+    source->EnableNumericFilter(TRUE);
+    for (int road = 0; road < 2; ++road) {
+        SCOPED_TRACE(road == 0 ? "Clone" : "Copy");
+        CQTKControlEdit* copy = nullptr;
+        if (road == 0) {
+            copy = DYNAMIC_DOWNCAST(CQTKControlEdit, source->Clone());
+        } else {
+            copy = new CQTKControlEdit();
+            copy->Copy(source);
+        }
+        ASSERT_NE(nullptr, copy);
+        EXPECT_EQ(static_cast<DWORD>(ES_NUMBER), copy->EditStyle);
+        EXPECT_STREQ(L"8080", copy->GetEditText());
+        EXPECT_TRUE(copy->HasLabel);
+        EXPECT_TRUE(copy->ReadOnly);
+        EXPECT_STREQ(L"Port", copy->GetEditHint());
+        EXPECT_TRUE(copy->ShowSpinButtons);
+        EXPECT_EQ(5, copy->TextLimit);
+        EXPECT_EQ(77, copy->BuddyButtonId);
+        EXPECT_EQ(0, copy->EditIconId) << "not copied";
+        EXPECT_FALSE(copy->IsNumericFilterEnabled()) << "not copied";
+        EXPECT_TRUE(copy->IsEqual(source));
+        copy->InternalRelease();
+    }
+    source->InternalRelease();
 }
 
 // ---- spin buttons ----
@@ -359,6 +647,40 @@ TEST_F(EditTest, AHeldSpinButtonGrowsItsStepsWithTheTimeHeld)
     EXPECT_EQ(nullptr, ::GetCapture());
 }
 
+// An owner that takes the box off its bar when it hears of a spin step, while the held spin
+// button's loop runs: the loop ends without touching the deleted box (run under warn+heap).
+TEST_F(EditTest, AnOwnerMayRemoveTheBoxFromInsideTheSpinLoop)
+{
+    edit->SetShowSpinButtons(TRUE);
+    edit->SetEditText(CString(L"12"));
+    LayOut();
+    ::SetForegroundWindow(owner.m_hWnd);
+    PumpMessages();
+    const CRect spin = edit->SpinButtonsRect();
+    CPoint upper(spin.CenterPoint().x, spin.top + 2);
+    ::ClientToScreen(bar->m_hWnd, &upper);
+    int removals = 0;
+    CQTKControlEdit* const box = edit;
+    edit = nullptr;
+    owner.answer = [&, box](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+        if (message == QTK_WM_CONTROL_NOTIFY && reinterpret_cast<NMHDR*>(lParam)->code == QTK_CN_SPIN_UP &&
+            bar->ControlCount() > 0) {
+            ++removals;
+            bar->GetControls()->Remove(box);   // the collection's reference goes: the box is deleted
+        }
+        return false;
+    };
+    SendMouseMove(upper);
+    PumpFor(60);
+    RunSteps({[] {}, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); }});
+    SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+    PumpFor(600);
+    StopSteps();
+    EXPECT_EQ(1, removals);
+    EXPECT_EQ(0, bar->ControlCount());
+    EXPECT_EQ(nullptr, ::GetCapture());
+}
+
 TEST_F(EditTest, ASpinLoopLeavesOnAQuitRequestAndPassesItOn)
 {
     edit->SetShowSpinButtons(TRUE);
@@ -409,6 +731,96 @@ TEST_F(EditTest, DigitsOnlyFilterInstalledWhereComCtl6Is)
     EXPECT_TRUE(edit->IsNumericFilterEnabled());
     ::DestroyWindow(window);
     EXPECT_FALSE(edit->IsNumericFilterEnabled());
+}
+
+namespace
+{
+// Has the window's input method finish a composition with the text, as a user's typing through
+// an input method would.
+BOOL FinishComposition(HWND window, LPCWSTR text)
+{
+    HMODULE imm = ::LoadLibraryW(L"imm32.dll");
+    auto getContext = (HIMC(WINAPI*)(HWND))::GetProcAddress(imm, "ImmGetContext");
+    auto releaseContext = (BOOL(WINAPI*)(HWND, HIMC))::GetProcAddress(imm, "ImmReleaseContext");
+    auto setOpen = (BOOL(WINAPI*)(HIMC, BOOL))::GetProcAddress(imm, "ImmSetOpenStatus");
+    auto setString =
+        (BOOL(WINAPI*)(HIMC, DWORD, LPVOID, DWORD, LPVOID, DWORD))::GetProcAddress(imm, "ImmSetCompositionStringW");
+    auto notify = (BOOL(WINAPI*)(HIMC, DWORD, DWORD, DWORD))::GetProcAddress(imm, "ImmNotifyIME");
+    if (!getContext || !releaseContext || !setOpen || !setString || !notify)
+        return FALSE;
+    HIMC context = getContext(window);
+    if (!context)
+        return FALSE;
+    const BOOL done = setOpen(context, TRUE) &&
+                      setString(context, SCS_SETSTR, (LPVOID)text, (DWORD)(wcslen(text) * sizeof(wchar_t)), nullptr, 0) &&
+                      notify(context, NI_COMPOSITIONSTR, CPS_COMPLETE, 0);
+    releaseContext(window, context);
+    return done;
+}
+
+void PressCtrlV()
+{
+    SendKey(VK_CONTROL, FALSE);
+    SendKey('V', FALSE);
+    SendKey('V', TRUE);
+    SendKey(VK_CONTROL, TRUE);
+    PumpFor(150);
+}
+}  // namespace
+
+// Ctrl+V typed into a digits-only box: only text that was checked gets in. A clipboard holding
+// something the check cannot read (rich text alone) is refused, not let through.
+TEST_F(EditTest, DigitsOnlyBoxPastesOnlyCheckedTextFromTheClipboard)
+{
+    s_seamVersion = 6u << 16;
+    CQTKControlEdit::SetComCtlVersionSeamForTests(SeamVersion);
+    edit->SetEditText(CString(L"4"));
+    LayOut();
+    ASSERT_TRUE(edit->EnableNumericFilter(TRUE));
+    HWND window = edit->GetEditHwnd();
+    ::SetForegroundWindow(owner.m_hWnd);
+    struct Row
+    {
+        const char* rtf;
+        const wchar_t* text;
+        const wchar_t* expected;
+    } rows[] = {
+        {"{\\rtf1\\ansi abc}", nullptr, L"4"},       // rich text alone cannot be checked
+        {nullptr, L"1a", L"4"},                          // text with a letter
+        {"{\\rtf1\\ansi abc}", L"123", L"123"},      // the checked text is what goes in
+        {nullptr, L"56", L"56"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text ? CStringA(row.text).GetString() : "(rich text only)");
+        ::SetWindowTextW(window, L"4");
+        PutClipboard(row.rtf, row.text);
+        FocusEdit();
+        ::SendMessageW(window, EM_SETSEL, 0, -1);
+        PressCtrlV();
+        EXPECT_STREQ(row.expected, WindowText(window));
+        FocusElsewhere();
+    }
+
+    // Characters an input method delivers one by one pass the same filter as typed ones.
+    FocusEdit();
+    ::SetWindowTextW(window, L"");
+    ::SendMessageW(window, WM_IME_CHAR, L'x', 1);
+    ::SendMessageW(window, WM_IME_CHAR, L'7', 1);
+    PumpMessages();
+    EXPECT_STREQ(L"7", WindowText(window));
+
+    // A finished composition is inserted whole: refused unless it is all digits.
+    struct Composition
+    {
+        const wchar_t* result;
+        const wchar_t* expected;
+    } compositions[] = {{L"ab12", L"7"}, {L"34", L"734"}};
+    for (const Composition& composition : compositions) {
+        ::SendMessageW(window, EM_SETSEL, -1, -1);
+        ASSERT_TRUE(FinishComposition(window, composition.result));
+        PumpMessages();
+        EXPECT_STREQ(composition.expected, WindowText(window)) << CStringA(composition.result).GetString();
+    }
 }
 
 TEST_F(EditTest, DigitsOnlyFilterStoresTheFlagAndInstallsNothingBelowComCtl6)

@@ -931,11 +931,13 @@ TEST_F(PersistenceTest, ComboListRowsRoundTripAndHugeRowCountsAreRefused)
     CQTKControlComboBox* combo = new CQTKControlComboBox();
     CQTKControlComboBoxList* list = DYNAMIC_DOWNCAST(CQTKControlComboBoxList, combo->GetCommandBar());
     ASSERT_NE(nullptr, list);
-    ASSERT_NE(nullptr, list->m_hWnd);
     list->ListIconId = 300;
     const wchar_t* rows[] = {L"Entrance", L"Car park", L"Loading bay"};
-    for (int i = 0; i < 3; ++i)
-        ::SendMessageW(list->m_hWnd, LB_SETITEMDATA, list->AddString(rows[i]), 1000 + i);
+    for (int i = 0; i < 3; ++i) {
+        const int row = list->AddString(rows[i]);
+        ASSERT_NE(nullptr, list->m_hWnd) << "the first row makes the list window";
+        ::SendMessageW(list->m_hWnd, LB_SETITEMDATA, row, 1000 + i);
+    }
     auto save = [&](CQTKPropExchange* px) { WithParam(px, param, [&] { list->DoPropExchange(px); }); };
     std::vector<BYTE> bytes = SaveArchive(save);
     std::shared_ptr<Values> keyed = SaveKeyed(save);

@@ -1,5 +1,7 @@
 #include "tests/toolkit/commandbars/host/input_steps.h"
 
+#include <vector>
+
 #include "tests/common/desktop_input.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -96,6 +98,45 @@ POINT ScreenCentreOf(CQTKControl* control)
     CRect rc = control->GetRect();
     control->GetParent()->ClientToScreen(&rc);
     return POINT{rc.CenterPoint().x, rc.CenterPoint().y};
+}
+
+void Wheel(int delta)
+{
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_WHEEL;
+    input.mi.mouseData = (DWORD)delta;
+    ::SendInput(1, &input, sizeof(INPUT));
+}
+
+void TypeText(LPCWSTR text)
+{
+    for (; text && *text; ++text) {
+        const SHORT scan = ::VkKeyScanW(*text);
+        const BYTE modifiers = HIBYTE(scan);
+        std::vector<INPUT> input;
+        auto push = [&input](WORD vk, WORD unicode, DWORD flags) {
+            INPUT one = {};
+            one.type = INPUT_KEYBOARD;
+            one.ki.wVk = vk;
+            one.ki.wScan = unicode;
+            one.ki.dwFlags = flags;
+            input.push_back(one);
+        };
+        if (scan != -1 && (modifiers & ~1) == 0) {
+            if (modifiers & 1)
+                push(VK_SHIFT, 0, 0);
+            push(LOBYTE(scan), 0, 0);
+            push(LOBYTE(scan), 0, KEYEVENTF_KEYUP);
+            if (modifiers & 1)
+                push(VK_SHIFT, 0, KEYEVENTF_KEYUP);
+        } else {
+            push(0, *text, KEYEVENTF_UNICODE);
+            push(0, *text, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP);
+        }
+        ::SendInput((UINT)input.size(), input.data(), sizeof(INPUT));
+        PumpFor(40);
+    }
 }
 
 void PumpFor(DWORD milliseconds)

@@ -27,9 +27,14 @@ void MoveTo(POINT screen);
 // An absolute move to the screen point.
 void SendMouseMove(POINT screen);
 void SendMouseButton(DWORD flags);
+// One turn of the wheel by the delta (WHEEL_DELTA a notch away from the user, minus towards).
+void Wheel(int delta);
 // One key event; Key presses and releases.
 void SendKey(WORD vk, BOOL bUp);
 void Key(WORD vk);
+// Types the text as a user would: characters the keyboard layout has are their keys (with Shift
+// where the layout needs it), any other character comes as a Unicode key event.
+void TypeText(LPCWSTR text);
 
 // The screen point at the centre of a control of a bar with a window.
 POINT ScreenCentreOf(CQTKControl* control);
