@@ -183,7 +183,9 @@ private:
         CQTKCommandBarsFrameHook* m_pHook;
     };
 
-    void DeleteWhenIdle();
+    // Virtual so that owners which link no frame code (the command-bars manager in a program
+    // without frame themes) reach it through the hook they were given.
+    virtual void DeleteWhenIdle();
     // Lets go of everything the enabled hook holds (shadow, paint manager, bars, timers, its share
     // of the WinEvent hook, and its link through the hook manager when asked); gives the frame
     // back only when asked and it still lives.
