@@ -77,9 +77,10 @@ protected:
                 pHeader = new CQTKRibbonTabContextHeader(pTab);
                 pHeader->m_nColor = nColor;
                 headers.Add(pHeader);
+            } else {
+                // Through the header, so that it lets go of every tab of its run when it goes.
+                pHeader->Append(pTab);
             }
-            pHeader->m_pLastTab = pTab;
-            pTab->m_pContextHeader = pHeader;
         }
         return pHeader;
     }
