@@ -245,9 +245,6 @@ public:
     void DrawCaptionText(CDC* pDC, CQTKControl* pControl, const CString& strCaption, const CString& strPlain,
                          CRect rc, BOOL bVertical, BOOL bCentered);
     void DrawTextComposited(CDC* pDC, const CString& strText, CRect rc, UINT nFormat, BOOL bOnGlass);
-    // Whether a control's text goes onto glass: a control of a top bar on a composited frame, or
-    // one the ribbon places in the frame's caption.
-    BOOL IsControlOnGlass(CQTKControl* pControl);
     static CString RemoveAmpersands(const CString& strText);
     static void SplitCaptionAtMiddle(const CString& strCaption, CString& strFirst, CString& strSecond);
     CSize DrawTwoLineCaption(CDC* pDC, CQTKControl* pControl, CRect rc, BOOL bDraw, BOOL bVertical,

@@ -3,7 +3,6 @@
 // buttons of bars and the icon sizes of controls.
 #include "toolkit/themes/paint_manager.h"
 #include "toolkit/themes/draw_support.h"
-#include "toolkit/themes/frame_ribbon_factory.h"
 
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -72,22 +71,12 @@ void CQTKPaintManager::DrawCaptionText(CDC* pDC, CQTKControl* pControl, const CS
         pDC->DrawText(strPlain, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | centre | rtl);
         return;
     }
-    const BOOL onGlass = IsControlOnGlass(pControl);
+    CQTKCommandBar* bar = pControl ? pControl->GetParent() : nullptr;
+    const BOOL onGlass = bar && bar->IsOnDwmFrame();
     if (cues)
         DrawTextComposited(pDC, strCaption, rc, DT_SINGLELINE | DT_VCENTER | centre, onGlass);
     else
         DrawTextComposited(pDC, strPlain, rc, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | centre, onGlass);
-}
-
-BOOL CQTKPaintManager::IsControlOnGlass(CQTKControl* pControl)
-{
-    CQTKCommandBar* bar = pControl ? pControl->GetParent() : nullptr;
-    if (!bar)
-        return FALSE;
-    if (bar->IsOnDwmFrame())
-        return TRUE;
-    // Only a ribbon reaches into the caption; other bars need no ribbon paint manager made for them.
-    return bar->IsRibbonBar() && QTKIsControlOnGlass(this, pControl);
 }
 
 CSize CQTKPaintManager::DrawControlCaption(CDC* pDC, CQTKControl* pControl, CRect rc, BOOL bDraw, BOOL bVertical,
@@ -214,8 +203,9 @@ void CQTKPaintManager::DrawControlMDIButton(CDC* pDC, CQTKControl* pControl)
     marlett.CreatePointFont(80, L"Marlett", pDC);
     CFont* oldFont = pDC->SelectObject(&marlett);
     const COLORREF oldColor = pDC->SetTextColor(GetControlTextColor(pControl));
+    CQTKCommandBar* bar = pControl->GetParent();
     DrawTextComposited(pDC, pControl->GetCaption(), pControl->GetRect(),
-                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, IsControlOnGlass(pControl));
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, bar && bar->IsOnDwmFrame());
     pDC->SetTextColor(oldColor);
     pDC->SelectObject(oldFont);
 }

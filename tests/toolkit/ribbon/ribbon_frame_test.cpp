@@ -371,47 +371,6 @@ TEST(RibbonFrame, EditWindowsInARibbonGroupAreOnGlassOnlyUnderComposition)
     }
 }
 
-// Caption text goes onto glass for a control the ribbon places in the frame's caption even
-// without composition; a control of the ribbon below the caption only while the frame is composited.
-TEST(RibbonFrame, ControlsInTheRibbonsCaptionDrawTheirTextOnGlass)
-{
-    for (BOOL composed : {FALSE, TRUE}) {
-        SCOPED_TRACE(composed ? "composition on" : "composition off");
-        ribbon_host::RibbonHost host(6);
-        auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
-        host.m_host.UseFrameTheme(pTheme);
-        const QTKDwmFunctionTable table = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
-        struct Restore
-        {
-            BOOL active;
-            QTKDwmFunctionTable previous;
-            ~Restore()
-            {
-                if (active)
-                    QTKSetDwmFunctions(previous);
-            }
-        } restore{composed, composed ? QTKSetDwmFunctions(table) : QTKDwmFunctionTable()};
-        ASSERT_TRUE(host.Create(kFrameRect));
-        AddTabs(host.Ribbon(), {L"Home"});
-        host.Relayout();
-        CQTKRibbonBar* pRibbon = host.Ribbon();
-        ASSERT_TRUE(pRibbon->IsFrameHookEnabled());
-        const CRect caption = pRibbon->m_rcCaption;
-        ASSERT_FALSE(caption.IsRectEmpty());
-
-        CQTKControl* pControl = new CQTKControl();
-        pControl->Parent = pRibbon;
-        CQTKPaintManager* pPaintManager = host.m_host.m_pPaintManager;
-        pControl->Rect = CRect(caption.left + 40, caption.top + 2, caption.left + 62, caption.bottom - 2);
-        EXPECT_TRUE(pPaintManager->IsControlOnGlass(pControl)) << "in the caption";
-        pControl->Rect = CRect(caption.left + 40, caption.bottom + 60, caption.left + 62, caption.bottom + 82);
-        EXPECT_EQ(composed, pPaintManager->IsControlOnGlass(pControl)) << "below the caption";
-        pControl->Parent = nullptr;
-        EXPECT_FALSE(pPaintManager->IsControlOnGlass(pControl)) << "without a bar";
-        pControl->InternalRelease();
-    }
-}
-
 // The caption text colours by mode and activation, and where the text starts.
 TEST(RibbonFrame, InBackstageModeTheCaptionTextTakesTheBackstageColoursBesideThePane)
 {
