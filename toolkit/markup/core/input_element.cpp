@@ -241,8 +241,23 @@ void ApplyImplicitStyles(CQTKMarkupObject* object)
     if (!object)
         return;
     const int count = object->GetLogicalChildrenCount();
-    for (int i = 0; i < count; ++i)
-        ApplyImplicitStyles(object->GetLogicalChild(i));
+    if (count > 0) {
+        // The children of object look their styles up from object on: the answers are kept for
+        // all of them. The memo of object's own parent is back for object's own style.
+        CQTKMarkupResourceMemo memo(object);
+        CQTKMarkupResourceMemo* outer = SetParentResourceMemo(&memo);
+        struct Restore
+        {
+            CQTKMarkupResourceMemo* outer;
+            ~Restore() { SetParentResourceMemo(outer); }
+        } restore = {outer};
+        for (int i = 0; i < count; ++i)
+            ApplyImplicitStyles(object->GetLogicalChild(i));
+        SetParentResourceMemo(outer);
+        if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object))
+            input->UpdateStyle();
+        return;
+    }
     if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object))
         input->UpdateStyle();
 }

@@ -12,6 +12,7 @@
 #include "toolkit/markup/core/markup_parser.h"
 #include "toolkit/markup/core/markup_resources.h"
 #include "toolkit/markup/core/markup_style.h"
+#include "toolkit/markup/core/input_element.h"
 #include "toolkit/markup/core/static_extension.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -195,6 +196,9 @@ void CQTKMarkupObjectProperty::ReplaceValue(CQTKMarkupObject* value)
         value->AddRef();
     CQTKMarkupObject* old = m_pValue;
     m_pValue = value;
+    // Resource lookups inside the property element ask its value.
+    if (CanHoldMarkupResources(value) || CanHoldMarkupResources(old))
+        NoteMarkupResourcesChanged();
     if (old)
         old->Release();
 }
@@ -231,6 +235,8 @@ void CQTKMarkupObjectProperty::SetContentObject(CQTKMarkupBuilder* builder, CQTK
     }
     m_pCreating = nullptr;
     m_pValue = created.Detach();
+    if (CanHoldMarkupResources(m_pValue))
+        NoteMarkupResourcesChanged();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -275,7 +281,13 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
     struct ConverterRelease
     {
         CQTKMarkupBuilder* builder;
-        ~ConverterRelease() { builder->ReleaseConverters(); }
+        ~ConverterRelease()
+        {
+            builder->ReleaseConverters();
+            builder->m_conversions.Clear();
+            builder->m_resourceHits.clear();
+            builder->m_propertiesByName.clear();
+        }
     } releaseConverters = {this};
     CQTKMarkupAutoPtr root;
     try {
@@ -298,11 +310,13 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
         e->Delete();
         m_strError = message;
         m_stack.clear();
+        m_stackSerials.clear();
         return nullptr;
     } catch (const DocumentCallFailure& failure) {
         m_strError = FormatMarkupMessage2(L"COM Error [0x%08X]: %ls", static_cast<unsigned>(failure.hr),
                                           MarkupErrorText(failure.hr).GetString());
         m_stack.clear();
+        m_stackSerials.clear();
         return nullptr;
     }
     return root.Detach();
@@ -321,6 +335,7 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTK
         ThrowMarkupBuilderException(
             FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag.GetString()));
     m_stack.push_back(object.Get());
+    m_stackSerials.push_back(++m_pushCount);
     object->SetLoading(TRUE);
     try {
         LoadAttributes(object.Get(), element);
@@ -330,9 +345,11 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTK
     } catch (...) {
         object->SetLoading(FALSE);
         m_stack.pop_back();
+        m_stackSerials.pop_back();
         throw;
     }
     m_stack.pop_back();
+    m_stackSerials.pop_back();
     return object.Detach();
 }
 
@@ -372,11 +389,19 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
 
 void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNode* element)
 {
+    // A failing attribute ends the build: the changes kept so far are dropped unraised.
+    struct DeferScope
+    {
+        CQTKMarkupBuilder* builder;
+        ~DeferScope() { builder->DropDeferredChanges(); }
+    } deferScope = {this};
+    m_pDeferring = object;
     int count = 0;
     Check(element->GetAttributeCount(&count));
-    // The name and the text of every attribute are read into the same two buffers.
-    CString name;
-    CString text;
+    // The name and the text of every attribute of every element are read into the same two
+    // buffers.
+    CString& name = m_nameBuffer;
+    CString& text = m_textBuffer;
     for (int i = 0; i < count; ++i) {
         Check(element->GetAttribute(i, &name, &text));
         if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
@@ -393,12 +418,84 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
             value.Assign(ParseMarkupExtension(raw + 1, 0));
         else
             value.Assign(AttributeString(raw, text.GetLength()));
-        // The text is not needed any more: a value of several MiB is not kept twice.
+        // The texts are not needed any more: a value of several MiB is not kept twice.
         ReleaseReadBuffer(text);
+        ReleaseReadBuffer(name);
         object->SetPropertyObject(this, property, value.Get());
         if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
             string->OnBuildComplete(this);
     }
+    // What a skipped attribute left.
+    ReleaseReadBuffer(text);
+    ReleaseReadBuffer(name);
+    RaiseDeferredChanges(object);
+}
+
+BOOL CQTKMarkupBuilder::DeferChange(CQTKMarkupObject* object, CQTKMarkupDependencyProperty* property,
+                                    CQTKMarkupObject* oldValue)
+{
+    if (!object || object != m_pDeferring || !property)
+        return FALSE;
+    if (property->m_pMetadata && property->m_pMetadata->m_pfnChanged)
+        return FALSE;
+    // A property given twice (Name and x:Name) changes once, from what it was before both.
+    for (const DeferredChange& kept : m_deferred) {
+        if (kept.property == property)
+            return TRUE;
+    }
+    m_deferred.push_back(DeferredChange{property, oldValue});
+    if (oldValue)
+        oldValue->AddRef();
+    return TRUE;
+}
+
+void CQTKMarkupBuilder::RaiseDeferredChanges(CQTKMarkupObject* object)
+{
+    m_pDeferring = nullptr;
+    if (m_deferred.empty())
+        return;
+    // Only framework elements update their triggers on each change.
+    CQTKMarkupInputElement* triggered = MarkupTypeCast<CQTKMarkupFrameworkElement>(object);
+    if (!triggered)
+        triggered = MarkupTypeCast<CQTKMarkupFrameworkContentElement>(object);
+    struct HoldTriggers
+    {
+        CQTKMarkupInputElement* previous;
+        ~HoldTriggers() { HoldMarkupTriggers(previous); }
+    } hold = {HoldMarkupTriggers(triggered)};
+    // By index: a notification may set further properties of the element, which are raised by
+    // SetPropertyValue itself, not added here.
+    for (size_t i = 0; i < m_deferred.size(); ++i) {
+        const DeferredChange change = m_deferred[i];
+        CQTKMarkupObject* newValue = object->GetPropertyValue(change.property);
+        object->OnPropertyValueChanged(change.property, change.oldValue, newValue);
+        if (change.property->m_pMetadata && change.property->m_pMetadata->IsInherited())
+            object->PropagateInheritedChange(change.property, change.oldValue, newValue);
+    }
+    if (triggered) {
+        HoldMarkupTriggers(hold.previous);
+        // A change raised at once (a property with a changed callback) updated them then.
+        for (size_t i = 0; i < m_deferred.size(); ++i) {
+            CQTKMarkupDependencyProperty* property = m_deferred[i].property;
+            triggered->UpdateTriggers(property, object->GetPropertyValue(property));
+        }
+    }
+    DropDeferredChanges();
+}
+
+void CQTKMarkupBuilder::DropDeferredChanges()
+{
+    m_pDeferring = nullptr;
+    // Emptied before the releases: a release may run code that builds again.
+    std::vector<DeferredChange> kept;
+    kept.swap(m_deferred);
+    for (const DeferredChange& change : kept) {
+        if (change.oldValue)
+            change.oldValue->Release();
+    }
+    kept.clear();
+    if (m_deferred.empty())
+        kept.swap(m_deferred);   // the room stays for the next element
 }
 
 CQTKMarkupObject* CQTKMarkupBuilder::AttributeString(LPCWSTR text, int length)
@@ -439,12 +536,13 @@ void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode
                 preserve = 0;
                 int attributes = 0;
                 Check(element->GetAttributeCount(&attributes));
-                CString name;
-                CString value;
+                CString& name = m_nameBuffer;
+                CString& value = m_textBuffer;
                 for (int a = 0; a < attributes && !preserve; ++a) {
                     Check(element->GetAttribute(a, &name, &value));
                     preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
                 }
+                ReleaseReadBuffer(value);
             }
             LoadTextContent(object, child.Get(), preserve ? FALSE : TRUE);
         } else if (type == QTKXmlNodeCData) {
@@ -546,14 +644,26 @@ CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(LPCWSTR keyText, i
     LPCWSTR raw = keyText;
     while (*raw == L' ' || *raw == L'\n' || *raw == L'\r')
         ++raw;
+    // The text of a string key; null for a key that an extension gives.
+    LPCWSTR keyString = raw[0] == L'{' ? (raw[1] == L'}' ? raw + 2 : nullptr) : raw;
+    const bool remembered = keyString && ::wcslen(keyString) <= kMaxRememberedKey;
+    if (remembered) {
+        m_resourceProbe.assign(keyString);
+        auto hit = m_resourceHits.find(m_resourceProbe);
+        if (hit != m_resourceHits.end() && hit->second.generation == GetMarkupResourceGeneration() &&
+            hit->second.level < m_stack.size() && m_stackSerials[hit->second.level] == hit->second.serial) {
+            hit->second.found->AddRef();
+            return hit->second.found;
+        }
+    }
     CQTKMarkupAutoPtr key;
-    if (raw[0] == L'{' && raw[1] == L'}')
-        key.Assign(CQTKMarkupString::CreateValue(raw + 2));
-    else if (raw[0] == L'{')
-        key.Assign(ParseMarkupExtension(raw + 1, depth + 1));
+    if (keyString)
+        key.Assign(CQTKMarkupString::CreateValue(keyString));
     else
-        key.Assign(CQTKMarkupString::CreateValue(raw));
+        key.Assign(ParseMarkupExtension(raw + 1, depth + 1));
 
+    // The generation before the walk: a change the walk itself causes makes the hit stale.
+    const LONG generation = GetMarkupResourceGeneration();
     for (size_t i = m_stack.size(); i-- > 0;) {
         CQTKMarkupObject* object = m_stack[i];
         CQTKMarkupObject* found = nullptr;
@@ -565,6 +675,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(LPCWSTR keyText, i
                 found = property->GetValue()->FindResource(key.Get());
         }
         if (found) {
+            if (remembered && (m_resourceHits.size() < kMaxRememberedKeys ||
+                               m_resourceHits.find(m_resourceProbe) != m_resourceHits.end()))
+                m_resourceHits[m_resourceProbe] = ResourceHit{found, i, m_stackSerials[i], generation};
             found->AddRef();
             return found;
         }
@@ -581,20 +694,32 @@ CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* 
 {
     if (!property)
         return nullptr;
-    if (property->m_pMetadata && property->m_pMetadata->m_pfnConverter) {
-        if (CQTKMarkupObject* converted = property->m_pMetadata->m_pfnConverter(this, value, property))
-            return converted;
+    // Only plain attribute text is looked up: what a conversion of it gives depends on nothing
+    // but the property and the text for the whole build.
+    CQTKMarkupString* text = value && value->GetType() && value->GetType()->IsSameClass(CQTKMarkupString::GetClassType())
+                                 ? static_cast<CQTKMarkupString*>(value)
+                                 : nullptr;
+    if (text) {
+        if (CQTKMarkupObject* known = m_conversions.Find(property, text->GetText(), text->m_nLength))
+            return known;
     }
-    if (CQTKMarkupType* valueType = property->m_pValueType) {
-        CQTKMarkupAutoPtr converter(TakeConverter(valueType));
-        if (converter.Get()) {
-            converter->SetConversionProperty(property);
-            if (CQTKMarkupObject* converted = converter->ConvertFrom(this, value)) {
+    CQTKMarkupObject* converted = nullptr;
+    if (property->m_pMetadata && property->m_pMetadata->m_pfnConverter)
+        converted = property->m_pMetadata->m_pfnConverter(this, value, property);
+    if (!converted) {
+        if (CQTKMarkupType* valueType = property->m_pValueType) {
+            CQTKMarkupAutoPtr converter(TakeConverter(valueType));
+            if (converter.Get()) {
+                converter->SetConversionProperty(property);
+                converted = converter->ConvertFrom(this, value);
                 ReturnConverter(valueType, converter.Detach());
-                return converted;
             }
-            ReturnConverter(valueType, converter.Detach());
         }
+    }
+    if (converted) {
+        if (text)
+            m_conversions.Add(property, text->GetText(), text->m_nLength, converted);
+        return converted;
     }
     ThrowMarkupBuilderException(FormatMarkupMessage2(L"Cannot convert string in attribute '%ls' to object of type '%ls'",
                                                      property->m_lpszName ? property->m_lpszName : L"",
@@ -647,5 +772,23 @@ CQTKMarkupDependencyProperty* CQTKMarkupBuilder::FindDependencyProperty(CQTKMark
         CQTKMarkupType* owner = FindTypeByTag(CString(name, static_cast<int>(dot - name)));
         return owner ? FindProperty(owner, dot + 1) : nullptr;
     }
-    return type ? FindProperty(type, name) : nullptr;
+    if (!type)
+        return nullptr;
+    // Elements of one type repeat the same attribute names, and each lookup walks the type's
+    // bases: the answers of a build are kept by name.
+    const size_t length = ::wcslen(name);
+    if (length > kMaxRememberedKey)
+        return FindProperty(type, name);
+    m_propertyProbe.assign(name, length);
+    auto& known = m_propertiesByName[m_propertyProbe];
+    for (const auto& entry : known) {
+        if (entry.first == type)
+            return entry.second;
+    }
+    CQTKMarkupDependencyProperty* property = FindProperty(type, name);
+    // Only found properties are kept: names the markup makes up end the build and are not
+    // remembered.
+    if (property)
+        known.emplace_back(type, property);
+    return property;
 }

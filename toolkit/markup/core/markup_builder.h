@@ -4,11 +4,15 @@
 
 #include <windows.h>
 
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/cstring.h"
 #include "toolkit/base/application.h"
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_conversion_cache.h"
 #include "toolkit/markup/core/markup_xml_document.h"
 
 class CQTKMarkupParser;
@@ -68,6 +72,13 @@ public:
     // "Owner.Property" on the type tagged Owner, a plain name on type (null type: null).
     CQTKMarkupDependencyProperty* FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name);
 
+    // Called by SetPropertyObject once a value is stored. TRUE: object is the element whose
+    // attributes are being loaded and the builder raises the change itself when the last
+    // attribute is in (oldValue is kept for it). FALSE: the caller raises it now. Properties
+    // whose metadata has a changed callback are always raised at once: what the callback sets
+    // (the element's style) decides what later attributes find.
+    BOOL DeferChange(CQTKMarkupObject* object, CQTKMarkupDependencyProperty* property, CQTKMarkupObject* oldValue);
+
     CQTKMarkupContext* GetContext() const { return m_pContext; }
     // The objects whose elements are being loaded, outermost first.
     const std::vector<CQTKMarkupObject*>& GetElementStack() const { return m_stack; }
@@ -76,6 +87,10 @@ private:
     CQTKMarkupObject* BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element);
     CQTKMarkupObject* CreateObjectForTag(LPCWSTR tag, IQTKMarkupXmlNode* element, CQTKMarkupObject* parent);
     void LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
+    // Raises the changes DeferChange kept for object, then updates its triggers once per
+    // property, in the order the attributes came.
+    void RaiseDeferredChanges(CQTKMarkupObject* object);
+    void DropDeferredChanges();
     void LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
     void LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
     void LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule);
@@ -96,6 +111,8 @@ private:
     CString m_strError;
     std::vector<CQTKMarkupObject*> m_stack;
     CString m_tagBuffer;   // the tag of the element being created
+    CString m_nameBuffer;  // an attribute's name while it is read
+    CString m_textBuffer;  // an attribute's text while it is read
     struct Converter
     {
         CQTKMarkupType* type;
@@ -103,6 +120,38 @@ private:
     };
     std::vector<Converter> m_converters;
     CQTKMarkupString* m_pAttributeString = nullptr;   // one reference; reused while nothing else holds it
+    CQTKMarkupConversionCache m_conversions;          // emptied when a build ends
+    struct DeferredChange
+    {
+        CQTKMarkupDependencyProperty* property;
+        CQTKMarkupObject* oldValue;   // one reference, or null
+    };
+    CQTKMarkupObject* m_pDeferring = nullptr;   // the element whose attributes are being loaded
+    std::vector<DeferredChange> m_deferred;
+
+    // Where a string key was last found: the resource (no reference; the dictionary of the stack
+    // element holds it), that element's place on the stack and the serial of its push, and the
+    // resource generation then. A hit counts while the element is still there, pushed by the same
+    // push, and no change that could shadow or drop the resource happened since; deeper elements
+    // pushed later can only shadow it by such a change. Emptied when a build ends.
+    struct ResourceHit
+    {
+        CQTKMarkupObject* found;
+        size_t level;
+        UINT serial;
+        LONG generation;
+    };
+    static const size_t kMaxRememberedKey = 64;
+    static const size_t kMaxRememberedKeys = 4096;
+    std::unordered_map<std::wstring, ResourceHit> m_resourceHits;
+    std::wstring m_resourceProbe;   // the key text looked up; kept so that a lookup does not allocate
+    std::vector<UINT> m_stackSerials;   // beside m_stack: the serial of each element's push
+    // Plain attribute names and the property each names on a type (no references: the
+    // registry keeps types and properties for the build). Emptied when a build ends.
+    std::unordered_map<std::wstring, std::vector<std::pair<CQTKMarkupType*, CQTKMarkupDependencyProperty*>>>
+        m_propertiesByName;
+    std::wstring m_propertyProbe;
+    UINT m_pushCount = 0;
 };
 
 // The white-space rule of text content: runs of white space become one space, the ends are

@@ -10,6 +10,8 @@
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_extension.h"
+#include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_style.h"
 #include "toolkit/markup/core/object_automation.h"
 #include "toolkit/markup/core/value_objects.h"
 
@@ -246,6 +248,14 @@ void CQTKMarkupObject::SetTagText(LPCWSTR text)
 // ---------------------------------------------------------------------------------------------
 // Property values
 
+namespace
+{
+bool StyleHoldsResources(CQTKMarkupObject* style)
+{
+    return style && style->GetProperties() && style->GetProperties()->Get(CQTKMarkupStyle::m_pResourcesProperty);
+}
+}  // namespace
+
 CQTKMarkupObject* CQTKMarkupObject::GetPropertyValue(CQTKMarkupDependencyProperty* property)
 {
     if (!property)
@@ -283,6 +293,13 @@ BOOL CQTKMarkupObject::StoreLocalValue(CQTKMarkupDependencyProperty* property, C
 {
     if (!m_pProperties)
         m_pProperties = new CQTKMarkupProperties(this, CQTKMarkupDependencyProperty::GetPropertyCount());
+    // A lookup finds resources in an element's own dictionary and in its style's; a style
+    // without resources changes nothing it finds.
+    if (property && (property == CQTKMarkupInputElement::m_pResourcesProperty ||
+                     property == CQTKMarkupStyle::m_pResourcesProperty ||
+                     (property == CQTKMarkupInputElement::m_pStyleProperty &&
+                      (StyleHoldsResources(value) || StyleHoldsResources(m_pProperties->Get(property))))))
+        NoteMarkupResourcesChanged();
     if (!m_pProperties->Set(property, value))
         return FALSE;
     if (value)
@@ -359,6 +376,9 @@ void CQTKMarkupObject::SetPropertyObject(CQTKMarkupBuilder* builder, CQTKMarkupD
             value->AddRef();
         StoreLocalValue(property, value);
     }
+    // The attributes of an element being loaded: the builder raises their changes together.
+    if (builder && builder->DeferChange(this, property, oldValue))
+        return;
     CQTKMarkupObject* newValue = GetPropertyValue(property);
     OnPropertyValueChanged(property, oldValue, newValue);
     if (property->m_pMetadata && property->m_pMetadata->IsInherited())

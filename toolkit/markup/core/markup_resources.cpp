@@ -96,6 +96,7 @@ BOOL CQTKMarkupResourceDictionary::Add(CQTKMarkupObject* key, CQTKMarkupObject* 
     if (value)
         value->AddRef();
     m_map.emplace(key, value);
+    NoteMarkupResourcesChanged();
     return TRUE;
 }
 
@@ -118,12 +119,66 @@ void CQTKMarkupResourceDictionary::SetContentObject(CQTKMarkupBuilder*, CQTKMark
         CQTKMarkupObject* oldKey = found->first;
         m_map.erase(found);
         oldKey->Release();
+        NoteMarkupResourcesChanged();
     }
     Add(key, content);
 }
 
 // ---------------------------------------------------------------------------------------------
 // The resource lookup
+
+namespace
+{
+volatile LONG g_resourceGeneration = 0;
+}
+
+LONG GetMarkupResourceGeneration()
+{
+    return g_resourceGeneration;
+}
+
+void NoteMarkupResourcesChanged()
+{
+    ::InterlockedIncrement(&g_resourceGeneration);
+}
+
+BOOL CanHoldMarkupResources(CQTKMarkupObject* object)
+{
+    return object && (MarkupTypeCast<CQTKMarkupResourceDictionary>(object) || MarkupTypeCast<CQTKMarkupStyle>(object) ||
+                      MarkupTypeCast<CQTKMarkupInputElement>(object));
+}
+
+namespace
+{
+// What one object of the walk answers itself: its own resources, then its style's. *last: the
+// walk ends here (a style's lookup does not go on to its parents).
+CQTKMarkupObject* FindResourceHere(CQTKMarkupObject* o, CQTKMarkupObject* key, bool* last)
+{
+    CQTKMarkupStyle* ownStyle = MarkupTypeCast<CQTKMarkupStyle>(o);
+    const bool input = !ownStyle && MarkupTypeCast<CQTKMarkupInputElement>(o);
+    *last = ownStyle != nullptr;
+    CQTKMarkupDependencyProperty* resources =
+        ownStyle ? CQTKMarkupStyle::m_pResourcesProperty : (input ? CQTKMarkupInputElement::m_pResourcesProperty : nullptr);
+    if (resources) {
+        if (CQTKMarkupResourceDictionary* dictionary =
+                MarkupTypeCast<CQTKMarkupResourceDictionary>(o->GetPropertyValue(resources))) {
+            CQTKMarkupObject* value = nullptr;
+            if (dictionary->Lookup(key, &value) && value)
+                return value;
+        }
+    }
+    if (input) {
+        if (CQTKMarkupStyle* style =
+                MarkupTypeCast<CQTKMarkupStyle>(o->GetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty))) {
+            if (CQTKMarkupObject* value = style->FindResource(key))
+                return value;
+        }
+    }
+    return nullptr;
+}
+
+thread_local CQTKMarkupResourceMemo* t_parentMemo = nullptr;
+}  // namespace
 
 CQTKMarkupObject* CQTKMarkupObject::FindResource(CQTKMarkupObject* key)
 {
@@ -135,28 +190,58 @@ CQTKMarkupObject* CQTKMarkupObject::FindResource(CQTKMarkupObject* key)
         return value;
     }
     for (CQTKMarkupObject* o = this; o; o = o->GetLogicalParent()) {
-        CQTKMarkupStyle* ownStyle = MarkupTypeCast<CQTKMarkupStyle>(o);
-        CQTKMarkupDependencyProperty* resources =
-            ownStyle ? CQTKMarkupStyle::m_pResourcesProperty
-                     : (MarkupTypeCast<CQTKMarkupInputElement>(o) ? CQTKMarkupInputElement::m_pResourcesProperty
-                                                                 : nullptr);
-        if (resources) {
-            if (CQTKMarkupResourceDictionary* dictionary =
-                    MarkupTypeCast<CQTKMarkupResourceDictionary>(o->GetPropertyValue(resources))) {
-                CQTKMarkupObject* value = nullptr;
-                if (dictionary->Lookup(key, &value) && value)
-                    return value;
-            }
-        }
-        if (ownStyle)
+        bool last = false;
+        if (CQTKMarkupObject* value = FindResourceHere(o, key, &last))
+            return value;
+        if (last)
             break;
-        if (MarkupTypeCast<CQTKMarkupInputElement>(o)) {
-            if (CQTKMarkupStyle* style =
-                    MarkupTypeCast<CQTKMarkupStyle>(o->GetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty))) {
-                if (CQTKMarkupObject* value = style->FindResource(key))
-                    return value;
-            }
-        }
     }
     return nullptr;
+}
+
+CQTKMarkupObject* CQTKMarkupResourceMemo::Find(CQTKMarkupObject* key)
+{
+    if (!m_pFrom || !key)
+        return nullptr;
+    const LONG generation = GetMarkupResourceGeneration();
+    for (Answer& answer : m_answers) {
+        if (answer.key != key)
+            continue;
+        if (answer.generation != generation) {
+            answer.value = m_pFrom->FindResource(key);
+            answer.generation = GetMarkupResourceGeneration();
+        }
+        return answer.value;
+    }
+    CQTKMarkupObject* value = m_pFrom->FindResource(key);
+    m_answers.push_back(Answer{key, value, generation});
+    return value;
+}
+
+CQTKMarkupResourceMemo* GetParentResourceMemo()
+{
+    return t_parentMemo;
+}
+
+CQTKMarkupResourceMemo* SetParentResourceMemo(CQTKMarkupResourceMemo* memo)
+{
+    CQTKMarkupResourceMemo* previous = t_parentMemo;
+    t_parentMemo = memo;
+    return previous;
+}
+
+CQTKMarkupObject* FindResourceThrough(CQTKMarkupObject* element, CQTKMarkupObject* key, CQTKMarkupResourceMemo* memo)
+{
+    if (!element || !key)
+        return nullptr;
+    CQTKMarkupObject* parent = element->GetLogicalParent();
+    // The memo answers for the walk from its element up; a dictionary asked directly answers
+    // differently from one passed on the walk, so it never stands for the parent.
+    if (!memo || !parent || memo->GetFrom() != parent || MarkupTypeCast<CQTKMarkupResourceDictionary>(element) ||
+        MarkupTypeCast<CQTKMarkupResourceDictionary>(parent))
+        return element->FindResource(key);
+    bool last = false;
+    if (CQTKMarkupObject* value = FindResourceHere(element, key, &last))
+        return value;
+    return last ? nullptr : memo->Find(key);
 }

@@ -287,7 +287,8 @@ void CQTKMarkupInputElement::UpdateStyle()
 {
     if (!m_pStyle) {
         CQTKMarkupType* type = GetType();
-        if (CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(type ? FindResource(type) : nullptr)) {
+        CQTKMarkupObject* found = type ? FindResourceThrough(this, type, GetParentResourceMemo()) : nullptr;
+        if (CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(found)) {
             style->Seal();
             m_pStyle = style;
         }
@@ -350,6 +351,7 @@ namespace
 const int kMaxElementTriggerDepth = 32;
 const int kMaxThreadTriggerDepth = QTKMarkupMaxTreeDepth + 2 * kMaxElementTriggerDepth;
 thread_local int t_triggerDepth = 0;
+thread_local CQTKMarkupInputElement* t_triggersHeld = nullptr;
 thread_local BOOL t_triggersCut = FALSE;
 
 void ReportTriggerChainCut(CQTKMarkupObject* element)
@@ -387,6 +389,13 @@ private:
 };
 }  // namespace
 
+CQTKMarkupInputElement* HoldMarkupTriggers(CQTKMarkupInputElement* element)
+{
+    CQTKMarkupInputElement* previous = t_triggersHeld;
+    t_triggersHeld = element;
+    return previous;
+}
+
 void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
 {
     if (t_triggersCut)
@@ -396,6 +405,11 @@ void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* proper
         ReportTriggerChainCut(this);
         return;
     }
+    if (this == t_triggersHeld)
+        return;
+    // Nothing active to withdraw and no style to collect from: most elements, most of the time.
+    if (!m_pActiveTriggers && !m_pStyle && !(GetType() && GetType()->GetDefaultStyle()))
+        return;
     TriggerDepth depth(&m_nTriggerDepth);
 
     // The values the trigger store held before this update, by property (a reference each).

@@ -103,3 +103,11 @@ public:
 // The "Style" changed callback of input elements: a style value is sealed and becomes the
 // element's style; any other value leaves the element without one.
 void OnMarkupStyleChanged(CQTKMarkupObject* object, CQTKMarkupPropertyChangedEventArgs* args);
+
+class CQTKMarkupInputElement;
+
+// While the builder raises the changes of the attributes it has just loaded into element, each
+// would update element's triggers again: they are held (UpdateTriggers does nothing for it) and
+// the builder updates them once per property afterwards. Null holds nothing. Returns the element
+// held before, to be given back when done.
+CQTKMarkupInputElement* HoldMarkupTriggers(CQTKMarkupInputElement* element);

@@ -268,8 +268,12 @@ void CQTKMarkupString::ComputeHashes()
     }
     DWORD h = 0;
     for (int i = 0; i < m_nLength; ++i) {
-        const WCHAR upper = static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(
-            ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(m_lpszText[i])))));
+        // Below 128 the system's upper case moves a-z only; asking it for each character of
+        // every keyword and key text cost more than the rest of the hash.
+        const WCHAR c = m_lpszText[i];
+        const WCHAR upper = c < 128 ? static_cast<WCHAR>(c >= L'a' && c <= L'z' ? c - (L'a' - L'A') : c)
+                                    : static_cast<WCHAR>(reinterpret_cast<UINT_PTR>(
+                                          ::CharUpperW(reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(c)))));
         h = h * 33 + upper;
     }
     m_nFoldedHash = h;
