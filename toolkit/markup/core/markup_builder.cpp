@@ -438,6 +438,13 @@ BOOL CQTKMarkupBuilder::DeferChange(CQTKMarkupObject* object, CQTKMarkupDependen
         return FALSE;
     if (property->m_pMetadata && property->m_pMetadata->m_pfnChanged)
         return FALSE;
+    // Once a style is in effect each change may activate a trigger, and the order in which
+    // triggers become active decides which setter wins: such changes are raised at once.
+    // Before, a trigger update does nothing, and the changes wait for the last attribute.
+    if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object)) {
+        if (input->m_pStyle || input->m_pActiveTriggers || (input->GetType() && input->GetType()->GetDefaultStyle()))
+            return FALSE;
+    }
     // A property given twice (Name and x:Name) changes once, from what it was before both.
     for (const DeferredChange& kept : m_deferred) {
         if (kept.property == property)
@@ -454,15 +461,14 @@ void CQTKMarkupBuilder::RaiseDeferredChanges(CQTKMarkupObject* object)
     m_pDeferring = nullptr;
     if (m_deferred.empty())
         return;
-    // Only framework elements update their triggers on each change.
-    CQTKMarkupInputElement* triggered = MarkupTypeCast<CQTKMarkupFrameworkElement>(object);
-    if (!triggered)
-        triggered = MarkupTypeCast<CQTKMarkupFrameworkContentElement>(object);
+    // The changes were kept while the element had no style: their trigger updates did nothing
+    // then, and must not act now that a later attribute may have given it one.
+    CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object);
     struct HoldTriggers
     {
         CQTKMarkupInputElement* previous;
         ~HoldTriggers() { HoldMarkupTriggers(previous); }
-    } hold = {HoldMarkupTriggers(triggered)};
+    } hold = {HoldMarkupTriggers(input)};
     // By index: a notification may set further properties of the element, which are raised by
     // SetPropertyValue itself, not added here.
     for (size_t i = 0; i < m_deferred.size(); ++i) {
@@ -471,14 +477,6 @@ void CQTKMarkupBuilder::RaiseDeferredChanges(CQTKMarkupObject* object)
         object->OnPropertyValueChanged(change.property, change.oldValue, newValue);
         if (change.property->m_pMetadata && change.property->m_pMetadata->IsInherited())
             object->PropagateInheritedChange(change.property, change.oldValue, newValue);
-    }
-    if (triggered) {
-        HoldMarkupTriggers(hold.previous);
-        // A change raised at once (a property with a changed callback) updated them then.
-        for (size_t i = 0; i < m_deferred.size(); ++i) {
-            CQTKMarkupDependencyProperty* property = m_deferred[i].property;
-            triggered->UpdateTriggers(property, object->GetPropertyValue(property));
-        }
     }
     DropDeferredChanges();
 }

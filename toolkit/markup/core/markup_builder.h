@@ -73,10 +73,10 @@ public:
     CQTKMarkupDependencyProperty* FindDependencyProperty(CQTKMarkupType* type, LPCWSTR name);
 
     // Called by SetPropertyObject once a value is stored. TRUE: object is the element whose
-    // attributes are being loaded and the builder raises the change itself when the last
-    // attribute is in (oldValue is kept for it). FALSE: the caller raises it now. Properties
-    // whose metadata has a changed callback are always raised at once: what the callback sets
-    // (the element's style) decides what later attributes find.
+    // attributes are being loaded, it has no style yet, and the builder raises the change itself
+    // when the last attribute is in (oldValue is kept for it). FALSE: the caller raises it now.
+    // Properties whose metadata has a changed callback are always raised at once: what the
+    // callback sets (the element's style) decides what later attributes find.
     BOOL DeferChange(CQTKMarkupObject* object, CQTKMarkupDependencyProperty* property, CQTKMarkupObject* oldValue);
 
     CQTKMarkupContext* GetContext() const { return m_pContext; }
@@ -87,8 +87,8 @@ private:
     CQTKMarkupObject* BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element);
     CQTKMarkupObject* CreateObjectForTag(LPCWSTR tag, IQTKMarkupXmlNode* element, CQTKMarkupObject* parent);
     void LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
-    // Raises the changes DeferChange kept for object, then updates its triggers once per
-    // property, in the order the attributes came.
+    // Raises the changes DeferChange kept for object, in the order the attributes came, with
+    // object's triggers held (they would have done nothing when the values were stored).
     void RaiseDeferredChanges(CQTKMarkupObject* object);
     void DropDeferredChanges();
     void LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode* element);
