@@ -19,8 +19,8 @@ class CQTKGradientStrips
 public:
     // Strips kept at most, and the longest strip made: longer gradients (no screen holds them)
     // are left to the caller's own fill.
-    static const int MaxStrips = 48;
-    static const int MaxLength = 8192;
+    static constexpr int MaxStrips = 48;
+    static constexpr int MaxLength = 8192;
 
     CQTKGradientStrips() = default;
     ~CQTKGradientStrips();
