@@ -2,6 +2,7 @@
 // looks, checked pixel by pixel in 32-bit memory DIBs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -598,6 +599,82 @@ TEST(TabAppearanceClip, EveryLookIsUnmovedByTheWindowOriginAndKeepsTheCallersCli
             EXPECT_EQ(mismatches, 0) << "appearance " << appearance << " position " << position << ", first at "
                                      << first.x << "," << first.y;
         }
+}
+
+// Every heap of the process is whole (a write past a block breaks its neighbour's header).
+bool HeapsAreWhole()
+{
+    HANDLE heaps[64];
+    const DWORD count = ::GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < count && i < 64; ++i)
+        if (!::HeapValidate(heaps[i], 0, nullptr))
+            return false;
+    return true;
+}
+
+// Strips given rectangles with no room in them (empty, one line, inverted, narrower than a tab,
+// shorter than a row, partly off the canvas), in every appearance, side and a single- and a
+// multi-row layout: the layout gives no tab or strip button a negative size and no coordinate
+// far from the control, and laying out and painting leave every heap whole. The looks do not
+// promise to keep their drawing inside such a rectangle (a header has its own depth), so the
+// pixels are not judged. Run under WINEDEBUG=warn+heap as well.
+TEST(TabAppearanceClip, RectanglesWithNoRoomLayOutSanelyAndPaintWithoutHarm)
+{
+    struct Case
+    {
+        const char* name;
+        RECT control;
+    };
+    const Case cases[] = {
+        {"empty", {50, 40, 50, 40}},           {"zero width", {50, 10, 50, 110}},
+        {"zero height", {10, 40, 190, 40}},    {"inverted", {150, 100, 50, 20}},
+        {"one pixel", {50, 40, 51, 41}},       {"narrower than a tab", {50, 10, 58, 110}},
+        {"shorter than a row", {10, 40, 190, 46}}, {"partly off the canvas", {-30, -20, 60, 30}},
+    };
+    DibCanvas canvas(200, 120, RGB(1, 2, 3));
+    CanvasDC dc(canvas);
+    for (const Case& c : cases)
+        for (int layout : {QTKTabLayoutSizeToFit, QTKTabLayoutMultiRow})
+            for (int appearance = 0; appearance <= 20; ++appearance)
+                for (int position = 0; position < 4; ++position) {
+                    const std::string what = std::string(c.name) + ", layout " + std::to_string(layout) +
+                                             ", appearance " + std::to_string(appearance) + ", position " +
+                                             std::to_string(position);
+                    PaintFixture f;
+                    f.pm->SetAppearance(appearance);
+                    f.pm->SetPosition(position);
+                    f.pm->SetLayoutOption(layout);
+                    f.strip->SetCloseButtonMode(QTKTabNavigateButtonAlways);
+                    const CRect control(c.control);
+                    f.strip->bounds = control;
+                    for (LPCWSTR caption : {L"One", L"Two", L"Three", L"Four"})
+                        f.strip->Add(caption);
+                    f.strip->SetSelectedItem(f.strip->GetItem(1));
+                    f.strip->m_pHighlighted = f.strip->GetItem(2);
+                    f.strip->Reposition();
+
+                    // Far: more than a thousand pixels beyond the control on any side.
+                    CRect reach(std::min(control.left, control.right), std::min(control.top, control.bottom),
+                               std::max(control.left, control.right), std::max(control.top, control.bottom));
+                    reach.InflateRect(1000, 1000);
+                    auto sane = [&](const CRect& r) {
+                        return r.right >= r.left && r.bottom >= r.top && r.left >= reach.left &&
+                               r.right <= reach.right && r.top >= reach.top && r.bottom <= reach.bottom;
+                    };
+                    for (int i = 0; i < f.strip->GetItemCount(); ++i) {
+                        const CRect tab = f.strip->GetItem(i)->GetRect();
+                        EXPECT_TRUE(sane(tab)) << what << ": tab " << i << " (" << tab.left << "," << tab.top << ","
+                                               << tab.right << "," << tab.bottom << ")";
+                    }
+                    CQTKTabManagerNavigateButtons& buttons = f.strip->GetNavigateButtons();
+                    for (int i = 0; i < (int)buttons.GetSize(); ++i) {
+                        const CRect button = buttons[i]->GetRect();
+                        EXPECT_TRUE(sane(button)) << what << ": strip button " << i << " (" << button.left << ","
+                                                  << button.top << "," << button.right << "," << button.bottom << ")";
+                    }
+                    f.pm->DrawTabControl(f.strip.get(), &dc, control);
+                    ASSERT_TRUE(HeapsAreWhole()) << what;
+                }
 }
 
 } // namespace
