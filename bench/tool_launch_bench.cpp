@@ -140,7 +140,8 @@ int wmain(int argc, wchar_t** argv)
             const double took = way == 0 ? asTheDriver() : way == 1 ? asSetup() : asTheDriverGrown(megabytes);
             setupState(false);
             if (took < 0) {
-                fwprintf(stderr, L"%ls cannot be started\n", kTool);
+                fwprintf(stderr, way == 2 ? L"%ls cannot be started, or %u MB cannot be had\n"
+                                          : L"%ls cannot be started\n", kTool, unsigned(megabytes));
                 return 1;
             }
             ways[way].whole.push_back(took);
