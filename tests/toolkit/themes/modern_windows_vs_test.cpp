@@ -555,3 +555,38 @@ TEST(VisualStudio2012Theme, PopupFacesCheckedRowsAndCheckBoxesByState)
     EXPECT_EQ(Hex(RGB(51, 51, 55)), Hex(face.At(59, 39))) << "popup frame corner";
     EXPECT_EQ(Hex(RGB(27, 27, 28)), Hex(face.At(30, 20))) << "popup face";
 }
+
+// The Windows 10 text rules of the chevron, its add-or-remove entry and a floating bar's close
+// button; everything else as the style-driven look.
+TEST(Windows10Theme, ChevronAndCloseButtonTextColours)
+{
+    ModernStyle style;
+    Win10* pm = MakeTheme<Win10>();
+    ThemeRelease release{pm};
+    struct Case
+    {
+        const char* name;
+        int id, selected, pressed;
+        BOOL open;
+        LPCWSTR key;
+    } cases[] = {
+        {"chevron, open", 9148, 0, 0, TRUE, L"ButtonTextHighlight"},
+        {"chevron, hot", 9148, 1, 0, FALSE, L"ButtonTextHighlight"},
+        {"chevron, at rest", 9148, 0, 0, FALSE, L"ButtonText"},
+        {"add-or-remove entry, hot", 9122, 1, 0, FALSE, L"ButtonTextHighlight"},
+        {"add-or-remove entry, open", 9122, 0, 0, TRUE, L"ButtonTextHighlight"},
+        {"close button, pressed", 9149, 0, 1, FALSE, L"ButtonTextPushed"},
+        {"close button, at rest", 9149, 0, 0, FALSE, L"ButtonText"},
+        {"other button, open", 500, 0, 0, TRUE, L"ButtonTextPushed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(qtkBarTypeNormal, qtkBarTop, 80, 30);
+        auto* control = bar.Add(new StagedControl(), qtkControlButton, CRect(2, 2, 24, 24));
+        control->Id = c.id;
+        control->Selected = c.selected;
+        control->Pressed = c.pressed;
+        control->open = c.open;
+        EXPECT_EQ(Hex(Key(L"CommandBars.Toolbar", c.key)), Hex(pm->GetControlTextColor(control)));
+    }
+}
