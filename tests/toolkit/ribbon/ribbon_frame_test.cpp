@@ -308,6 +308,30 @@ HRESULT WINAPI RecordGlass(HWND, const MARGINS* pMargins)
     return S_OK;
 }
 
+// Composition on for the scope when asked, with the entries above; the previous entries come
+// back afterwards.
+class CompositionScope
+{
+public:
+    explicit CompositionScope(BOOL on) : m_on(on)
+    {
+        const QTKDwmFunctionTable composed = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
+        if (on)
+            m_previous = QTKSetDwmFunctions(composed);
+    }
+    ~CompositionScope()
+    {
+        if (m_on)
+            QTKSetDwmFunctions(m_previous);
+    }
+    CompositionScope(const CompositionScope&) = delete;
+    CompositionScope& operator=(const CompositionScope&) = delete;
+
+private:
+    BOOL m_on;
+    QTKDwmFunctionTable m_previous = {};
+};
+
 TEST(RibbonFrame, OnGlassTheFrameExtendsOverTheRibbonsCaptionAndAFlatOneOverItsTabRow)
 {
     ribbon_host::RibbonHost host(6);
@@ -346,17 +370,7 @@ TEST(RibbonFrame, EditWindowsInARibbonGroupAreOnGlassOnlyUnderComposition)
         ribbon_host::RibbonHost host(6);
         auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
         host.m_host.UseFrameTheme(pTheme);
-        const QTKDwmFunctionTable table = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
-        struct Restore
-        {
-            BOOL active;
-            QTKDwmFunctionTable previous;
-            ~Restore()
-            {
-                if (active)
-                    QTKSetDwmFunctions(previous);
-            }
-        } restore{composed, composed ? QTKSetDwmFunctions(table) : QTKDwmFunctionTable()};
+        CompositionScope composition(composed);
         ASSERT_TRUE(host.Create(kFrameRect));
         CQTKRibbonTab* pTab = ribbon_host::AddTab(host.Ribbon(), L"Home");
         CQTKRibbonGroup* pGroup = ribbon_host::AddGroup(pTab, L"Find");
@@ -389,17 +403,7 @@ TEST(RibbonFrame, OnACompositedFrameTheRibbonsControlsDrawTheirTextOnGlass)
         ribbon_host::RibbonHost host(6);
         auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
         host.m_host.UseFrameTheme(pTheme);
-        const QTKDwmFunctionTable table = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
-        struct Restore
-        {
-            BOOL active;
-            QTKDwmFunctionTable previous;
-            ~Restore()
-            {
-                if (active)
-                    QTKSetDwmFunctions(previous);
-            }
-        } restore{composed, composed ? QTKSetDwmFunctions(table) : QTKDwmFunctionTable()};
+        CompositionScope composition(composed);
         ASSERT_TRUE(host.Create(kFrameRect));
         CQTKRibbonBar* pRibbon = host.Ribbon();
         CQTKControl* pQuick = pRibbon->GetQuickAccessControls()->Add(qtkControlButton, 5001);
