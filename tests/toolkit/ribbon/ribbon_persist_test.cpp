@@ -407,6 +407,10 @@ TEST_F(RibbonPersistTest, ATruncatedStreamLeavesAConsistentRibbonThatLaysOutAndP
         layOutAndPaint(pTarget, label + ", as loaded");
         pTarget->SetRibbonMinimized(FALSE);
         layOutAndPaint(pTarget, label + ", expanded");
+        // Let go at once: hundreds of ribbons kept to the end make every heap check slower.
+        ASSERT_EQ(pTarget, m_made.back());
+        m_made.pop_back();
+        pTarget->InternalRelease();
     }
 }
 
