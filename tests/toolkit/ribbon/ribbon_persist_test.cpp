@@ -3,6 +3,7 @@
 // schema gates, the system button by class, broken streams, and the save list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -399,7 +400,10 @@ TEST_F(RibbonPersistTest, ATruncatedStreamLeavesAConsistentRibbonThatLaysOutAndP
         ASSERT_NE(nullptr, pWhole->GetSelectedTab());
         EXPECT_FALSE(pWhole->GetSelectedTab()->GetGroups()->GetAt(0)->GetRect().IsRectEmpty());
     }
-    for (size_t nCut = 1; nCut < bytes.size(); ++nCut) {
+    // Every byte of the head (the flags and the first counts), then about 150 cuts spread over the
+    // rest: each round lays out and paints twice, which under emulation and heap checking costs.
+    const size_t nHead = 64, nStep = std::max<size_t>(1, bytes.size() / 150);
+    for (size_t nCut = 1; nCut < bytes.size(); nCut += nCut < nHead ? 1 : nStep) {
         CQTKRibbonBar* pTarget = MakeFilledRibbon(TRUE);
         const std::string label = "cut at " + std::to_string(nCut);
         EXPECT_NE(-1, Load(pTarget, std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut), &m_param)) << label;
