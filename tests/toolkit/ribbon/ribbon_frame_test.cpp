@@ -550,7 +550,7 @@ TEST(RibbonFrameScreens, TheHostFrameWithTheRibbonInTheImageFrameTheme)
 
     const screen_shots::Shot shot = screen_shots::capture(host.FrameHwnd());
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"frame", L"image_frame_theme").empty());
+    ribbon_host::SaveCheckedShot(shot, L"frame", L"image_frame_theme");
     // The caption strips of the image frame at both sides of the caption row, the ribbon between
     // them, and the view's own colour under the ribbon.
     const int part = pHook->IsActive() ? 0 : 1;
