@@ -1,4 +1,5 @@
-// Timings of the flat and the gradient look. Not a test: run by hand under Wine (tools/bench.sh).
+// Timings of the flat and the gradient look, each the median of its rounds. Not a test: run by
+// hand under Wine (tools/bench.sh).
 //
 // 1. Hot-button redraw under the gradient look: the redraw path of one button (its rectangle of
 //    the bar face and the hot state painted into the bar's kept image, then copied to the screen
@@ -77,6 +78,20 @@ struct BenchBar
     }
 };
 
+// The median of the rounds' times: a round that the loaded machine stalled moves no figure.
+template <class Round>
+double MedianMs(int rounds, Round round)
+{
+    std::vector<double> times;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = BenchNowMs();
+        round();
+        ::GdiFlush();
+        times.push_back(BenchNowMs() - start);
+    }
+    return BenchMedian(times);
+}
+
 CQTKPaintManager* Theme(int id)
 {
     CQTKPaintManager* pm = CQTKPaintManager::CreateTheme(id);
@@ -91,8 +106,7 @@ double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int 
     CDC* dc = CDC::FromHandle(b.kept);
     CQTKControl* hot = b.controls[1];
     const CRect rc = hot->GetRect();
-    const double start = BenchNowMs();
-    for (int r = 0; r < rounds; ++r) {
+    return MedianMs(rounds, [&]() {
         ::IntersectClipRect(b.kept, rc.left, rc.top, rc.right, rc.bottom);
         if (parts & 1)
             pm->FillCommandBarEntry(dc, b.bar);
@@ -100,22 +114,17 @@ double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int 
             pm->DrawControlByType(dc, hot, TRUE);
         ::SelectClipRgn(b.kept, nullptr);
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
-        ::GdiFlush();
-    }
-    return (BenchNowMs() - start) / rounds;
+    });
 }
 
 double PlainRedraw(BenchBar& b, HDC screen, int rounds)
 {
     const CRect rc = b.controls[1]->GetRect();
     HBRUSH brush = ::GetSysColorBrush(COLOR_BTNFACE);
-    const double start = BenchNowMs();
-    for (int r = 0; r < rounds; ++r) {
+    return MedianMs(rounds, [&]() {
         ::FillRect(b.kept, &rc, brush);
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
-        ::GdiFlush();
-    }
-    return (BenchNowMs() - start) / rounds;
+    });
 }
 
 // The floor of a button with a caption: its rectangle filled, the caption written in the bar's
@@ -127,32 +136,30 @@ double CaptionRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds)
     CFont* font = pm->GetCommandBarFont(b.bar);
     HGDIOBJ oldFont = ::SelectObject(b.kept, font && font->m_hObject ? font->m_hObject : ::GetStockObject(DEFAULT_GUI_FONT));
     const int oldMode = ::SetBkMode(b.kept, TRANSPARENT);
-    const double start = BenchNowMs();
-    for (int r = 0; r < rounds; ++r) {
+    const double ms = MedianMs(rounds, [&]() {
         ::FillRect(b.kept, &rc, brush);
         RECT text = rc;
         ::DrawTextW(b.kept, L"Item", -1, &text, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
-        ::GdiFlush();
-    }
-    const double ms = (BenchNowMs() - start) / rounds;
+    });
     ::SetBkMode(b.kept, oldMode);
     ::SelectObject(b.kept, oldFont);
     return ms;
 }
 
-double FullPaint(CQTKPaintManager* pm, BenchBar& b, int rounds)
+// parts: 1 the bar face, 2 the gripper, 4 the controls.
+double FullPaint(CQTKPaintManager* pm, BenchBar& b, int rounds, int parts = 7)
 {
     CDC* dc = CDC::FromHandle(b.kept);
-    const double start = BenchNowMs();
-    for (int r = 0; r < rounds; ++r) {
-        pm->FillCommandBarEntry(dc, b.bar);
-        pm->DrawCommandBarGripper(dc, b.bar, TRUE);
-        for (CQTKControl* control : b.controls)
-            pm->DrawControlByType(dc, control, TRUE);
-        ::GdiFlush();
-    }
-    return (BenchNowMs() - start) / rounds;
+    return MedianMs(rounds, [&]() {
+        if (parts & 1)
+            pm->FillCommandBarEntry(dc, b.bar);
+        if (parts & 2)
+            pm->DrawCommandBarGripper(dc, b.bar, TRUE);
+        if (parts & 4)
+            for (CQTKControl* control : b.controls)
+                pm->DrawControlByType(dc, control, TRUE);
+    });
 }
 }  // namespace
 
@@ -185,6 +192,11 @@ int main()
     }
     std::printf("full toolbar paint: classic %.4f ms, flat %.4f ms (%.2f), gradient %.4f ms (%.2f, target <= 1.5)\n",
                 full[0], full[1], full[1] / full[0], full[2], full[2] / full[0]);
+    const char* names[3] = {"classic", "flat", "gradient"};
+    for (int i = 0; i < 3; ++i)
+        std::printf("  %s: the face %.4f ms, the gripper %.4f ms, the eight buttons %.4f ms\n", names[i],
+                    FullPaint(themes[i], bar, rounds / 4, 1), FullPaint(themes[i], bar, rounds / 4, 2),
+                    FullPaint(themes[i], bar, rounds / 4, 4));
     for (CQTKPaintManager* pm : themes)
         pm->InternalRelease();
     ::ReleaseDC(nullptr, screen);

@@ -2,13 +2,14 @@
 //
 // The host's standard toolbar (one button hot, one checked, one pressed) and an open menu (a hot
 // item and a checked one), each printed by its own window into a DIB section, under every theme
-// id; each look's time as a ratio to theme 0 in the same run. Every look repaints on hover; the
-// gradient and image looks do more by design, but not without bound: the target is no look
-// above 3.0. The generated test style is loaded, so the resource and ribbon-image looks draw
+// id; each look's median round as a ratio to theme 0's in the same run. Every look repaints on
+// hover; the gradient and image looks do more by design, but not without bound: the target is no
+// look above 3.0. The generated test style is loaded, so the resource and ribbon-image looks draw
 // their bands instead of skipping them.
 #include <windows.h>
 
 #include <cstdio>
+#include <vector>
 
 #include "bench/bench_clock.h"
 
@@ -106,10 +107,14 @@ double PaintScene(int themeId, int rounds)
                 };
                 for (int r = 0; r < 3; ++r)
                     paint();
-                const double start = BenchNowMs();
-                for (int r = 0; r < rounds; ++r)
+                // The median round: a round that the loaded machine stalled moves no figure.
+                std::vector<double> times;
+                for (int r = 0; r < rounds; ++r) {
+                    const double start = BenchNowMs();
                     paint();
-                result = (BenchNowMs() - start) / rounds;
+                    times.push_back(BenchNowMs() - start);
+                }
+                result = BenchMedian(times);
             }
             file->SetPopupOpen(FALSE);
             PumpMessages();
@@ -129,12 +134,15 @@ int main()
         return 1;
     }
     const int rounds = 60;
+    // The first scene pays what the process does once (fonts, the style's images, the host's
+    // windows): one scene is painted before any is measured.
+    PaintScene(0, 3);
     double base = PaintScene(0, rounds);
     if (base <= 0) {
         std::printf("the host scene could not be built\n");
         return 1;
     }
-    std::printf("theme paint: host toolbar (hot, checked, pressed) and open menu, %d rounds; ratio to theme 0 "
+    std::printf("theme paint: host toolbar (hot, checked, pressed) and open menu, median of %d rounds; ratio to theme 0 "
                 "(target <= 3.0)\n",
                 rounds);
     double worst = 0;

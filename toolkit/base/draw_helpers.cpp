@@ -3,6 +3,7 @@
 #include "toolkit/base/system_loader.h"
 #include "toolkit/base/color_manager.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/gradient_strips.h"
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/base/singletons.h"
@@ -59,6 +60,8 @@ void CQTKDrawHelpers::FillGradientColors(HDC hdc, const RECT* rect, COLORREF sta
         FillSolidRectHdc(hdc, rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, start);
         return;
     }
+    if (GradientStripsInstance()->Fill(hdc, rc, start, end, horizontal, nullptr))
+        return;
     CQTKDrawHelpers* self = DrawHelpersInstance();
     if (self->m_pfnGradientFill)
     {
@@ -112,6 +115,10 @@ void CQTKDrawHelpers::FillGradientClipped(HDC hdc, const RECT* rect, COLORREF st
         FillGradientColors(hdc, rect, start, end, horizontal);
         return;
     }
+    // A kept strip paints the visible part with the colours of the whole gradient.
+    if (start != end && !CQTKColorManager::IsLowColor(hdc) &&
+        GradientStripsInstance()->Fill(hdc, *rect, start, end, horizontal, clip))
+        return;
     RECT rc = *rect;
     // Along the gradient's axis: lo/hi of the rectangle and of the clip.
     LONG& lo = horizontal ? rc.left : rc.top;

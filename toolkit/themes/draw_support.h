@@ -43,3 +43,24 @@ private:
     HDC m_dc;
     HGDIOBJ m_old = nullptr;
 };
+
+// The MDI buttons' symbol font (8-point "Marlett") at the DC's resolution, kept for the process:
+// a paint selects a kept font instead of making one. Null only when too many resolutions were
+// asked for.
+HFONT QTKKeptMDISymbolFont(CDC* pDC);
+
+// Selects the MDI buttons' symbol font into a DC for the length of a scope: the kept one, or one
+// made for this scope when none can be kept.
+class QTKMDISymbolFontScope
+{
+public:
+    explicit QTKMDISymbolFontScope(CDC* pDC);
+    ~QTKMDISymbolFontScope();
+    QTKMDISymbolFontScope(const QTKMDISymbolFontScope&) = delete;
+    QTKMDISymbolFontScope& operator=(const QTKMDISymbolFontScope&) = delete;
+
+private:
+    HDC m_dc;
+    HGDIOBJ m_old = nullptr;
+    CFont m_own;
+};

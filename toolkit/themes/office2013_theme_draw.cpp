@@ -11,6 +11,7 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/themes/draw_support.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 
@@ -436,9 +437,7 @@ void CQTKCommandBarsOffice2013Theme::DrawPopupArrow(CDC* pDC, CQTKControl* pCont
 
 void CQTKCommandBarsOffice2013Theme::DrawControlMDIButton(CDC* pDC, CQTKControl* pControl)
 {
-    CFont marlett;
-    marlett.CreatePointFont(80, L"Marlett", pDC);
-    CFont* oldFont = pDC->SelectObject(&marlett);
+    QTKMDISymbolFontScope font(pDC);
     const BOOL inactiveTab = (pControl->GetFlags() & qtkFlagTextInactiveTab) && !pControl->GetSelected();
     const COLORREF oldColor = pDC->SetTextColor(inactiveTab ? m_csRibbon.TabTextInactive : m_csMenu.ButtonText);
     const int oldMode = pDC->SetBkMode(TRANSPARENT);
@@ -446,5 +445,4 @@ void CQTKCommandBarsOffice2013Theme::DrawControlMDIButton(CDC* pDC, CQTKControl*
     pDC->DrawText(pControl->GetCaption(), rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
     pDC->SetBkMode(oldMode);
     pDC->SetTextColor(oldColor);
-    pDC->SelectObject(oldFont);
 }

@@ -199,15 +199,12 @@ CSize CQTKPaintManager::DrawControlCheckBoxMark(CDC* pDC, CQTKControl* pControl,
 
 void CQTKPaintManager::DrawControlMDIButton(CDC* pDC, CQTKControl* pControl)
 {
-    CFont marlett;
-    marlett.CreatePointFont(80, L"Marlett", pDC);
-    CFont* oldFont = pDC->SelectObject(&marlett);
+    QTKMDISymbolFontScope font(pDC);
     const COLORREF oldColor = pDC->SetTextColor(GetControlTextColor(pControl));
     CQTKCommandBar* bar = pControl->GetParent();
     DrawTextComposited(pDC, pControl->GetCaption(), pControl->GetRect(),
                        DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, bar && bar->IsOnDwmFrame());
     pDC->SetTextColor(oldColor);
-    pDC->SelectObject(oldFont);
 }
 
 CSize CQTKPaintManager::DrawCommandBarGripper(CDC* pDC, CQTKCommandBar* pBar, BOOL bDraw)

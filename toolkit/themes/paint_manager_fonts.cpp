@@ -18,6 +18,11 @@
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
+#include "toolkit/base/font_cache.h"
+#include "toolkit/base/locks.h"
+#include "toolkit/base/singletons.h"
+#include "toolkit/themes/draw_support.h"
+#include <vector>
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -314,4 +319,76 @@ CFont* CQTKPaintManager::ChooseControlFont(int nControlType, int nBarType, BOOL 
     if (bVertical)
         return bBold ? m_fntVerticalBoldFont.GetFont() : m_fntVerticalFont.GetFont();
     return bBold ? m_fntBoldFont.GetFont() : m_fntRegularFont.GetFont();
+}
+
+namespace
+{
+// The MDI buttons' symbol fonts, one per height a paint DC asked for (one per resolution in
+// practice), held for the process so the font cache keeps each instead of making one per paint.
+class KeptSymbolFonts
+{
+public:
+    // More heights than this are made per paint again rather than kept without bound.
+    static const size_t MaxKept = 8;
+
+    ~KeptSymbolFonts()
+    {
+        for (CQTKFont* font : m_fonts)
+            delete font;
+    }
+
+    HFONT Get(CDC* pDC)
+    {
+        CQTKFont probe;
+        if (!probe.AcquirePointFont(80, L"Marlett", pDC))
+            return nullptr;
+        const HFONT wanted = probe;
+        CriticalSectionScope lock(m_lock);
+        for (CQTKFont* font : m_fonts)
+            if (static_cast<HFONT>(*font) == wanted)
+                return wanted;
+        if (m_fonts.size() >= MaxKept)
+            return nullptr;
+        // A second holder of the same cache entry: it outlives the probe, so the font stays.
+        auto* kept = new CQTKFont();
+        LOGFONTW lf = {};
+        if (!::GetObjectW(wanted, sizeof(lf), &lf) || !kept->AcquireFromLogFont(lf) ||
+            static_cast<HFONT>(*kept) != wanted) {
+            delete kept;
+            return nullptr;
+        }
+        m_fonts.push_back(kept);
+        return wanted;
+    }
+
+private:
+    CriticalSectionWrapper m_lock;
+    std::vector<CQTKFont*> m_fonts;
+};
+
+// The font cache is created first, so it is destroyed after the fonts that hold its entries.
+void CreateSymbolFontDependencies(CQTKSingletonPointer*)
+{
+    FontCacheInstance();
+}
+}  // namespace
+
+HFONT QTKKeptMDISymbolFont(CDC* pDC)
+{
+    return QTKSingletonInstance<KeptSymbolFonts, &CreateSymbolFontDependencies>()->Get(pDC);
+}
+
+QTKMDISymbolFontScope::QTKMDISymbolFontScope(CDC* pDC) : m_dc(pDC->GetSafeHdc())
+{
+    HFONT font = QTKKeptMDISymbolFont(pDC);
+    if (!font && m_own.CreatePointFont(80, L"Marlett", pDC))
+        font = static_cast<HFONT>(m_own.GetSafeHandle());
+    if (font)
+        m_old = ::SelectObject(m_dc, font);
+}
+
+QTKMDISymbolFontScope::~QTKMDISymbolFontScope()
+{
+    if (m_old)
+        ::SelectObject(m_dc, m_old);
 }

@@ -1,0 +1,65 @@
+// Two-colour gradients kept as pattern brushes. A bar face, a button's state and a popup's icon
+// column are shaded again on every hover, and the system's gradient fill computes every pixel
+// each time; a kept strip of the same gradient (one line along its axis) paints the same pixels
+// as a pattern fill, which costs about what a solid fill does.
+//
+// A strip is found by its colours, its direction and its length, so a look that changes its
+// colours (a theme, a system colour, a DPI or settings change that resizes a bar) asks for other
+// strips and never paints an old one; strips not asked for lately make room for new ones.
+#pragma once
+
+#include <windows.h>
+
+#include <vector>
+
+#include "toolkit/base/locks.h"
+
+class CQTKGradientStrips
+{
+public:
+    // Strips kept at most, and the longest strip made: longer gradients (no screen holds them)
+    // are left to the caller's own fill.
+    static constexpr int MaxStrips = 48;
+    static constexpr int MaxLength = 8192;
+
+    CQTKGradientStrips() = default;
+    ~CQTKGradientStrips();
+    CQTKGradientStrips(const CQTKGradientStrips&) = delete;
+    CQTKGradientStrips& operator=(const CQTKGradientStrips&) = delete;
+
+    // Paints rc with the gradient from start (left or top) to end (right or bottom), only where
+    // rc meets clip (nullptr: all of rc) and the DC's own clipping; the pixels are those of the
+    // system's gradient fill over the whole of rc. Returns FALSE, having painted nothing, where a
+    // strip cannot stand in for it: a DC that is not a screen-like one in plain text mapping
+    // (mirrored, scaled or transformed, a printer or a metafile), a rectangle longer than
+    // MaxLength, or no strip could be made.
+    BOOL Fill(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal, const RECT* clip);
+
+    // Lets every strip go.
+    void Clear();
+    int GetCount();
+    // Strips made so far (tests tell a kept strip from a new one with it).
+    LONG GetMadeCount() const { return m_made; }
+
+private:
+    struct Strip
+    {
+        COLORREF start;
+        COLORREF end;
+        BOOL horizontal;
+        int length;
+        HBRUSH brush;
+        DWORD lastUse;
+    };
+
+    HBRUSH Find(COLORREF start, COLORREF end, BOOL horizontal, int length);
+    static HBRUSH Make(COLORREF start, COLORREF end, BOOL horizontal, int length);
+
+    CriticalSectionWrapper m_lock;
+    std::vector<Strip> m_strips;
+    DWORD m_clock = 0;
+    volatile LONG m_made = 0;
+};
+
+// The process-wide strips, created on first use and destroyed with the toolkit's singletons.
+CQTKGradientStrips* GradientStripsInstance();
