@@ -7,7 +7,9 @@
 // the image look over the frame-theme tests' fixture style (the frame host's solid theme when the
 // style is missing; the line says which), and the markup-drawn Office 2007 system look over the
 // fixture archive whose border parts are markup. Targets: a hooked non-client paint at most 3x the
-// unhooked one, a live-resize step at most 2x.
+// unhooked one, a live-resize step at most 2x. Each round also times the look's drawing alone into
+// a memory bitmap of the frame's size, which splits a hooked paint into the look's share and the
+// share of the window DC and the system.
 #include <windows.h>
 
 #include <cstdio>
@@ -48,8 +50,21 @@ struct Subject
     const char* name;
     CQTKFramePaintManager* (*make)(CQTKPaintManager*);
     std::unique_ptr<frame_host::HostFrame> host;
-    std::vector<double> paints, resizes;
+    std::vector<double> paints, resizes, drawsAlone;
     bool open = false;
+    CQTKFramePaintManager* look = nullptr;  // owned by the host's paint manager
+    HDC memory = nullptr;
+    HBITMAP bitmap = nullptr;
+    HGDIOBJ oldBitmap = nullptr;
+
+    ~Subject()
+    {
+        if (memory) {
+            ::SelectObject(memory, oldBitmap);
+            ::DeleteObject(bitmap);
+            ::DeleteDC(memory);
+        }
+    }
 
     bool Open()
     {
@@ -57,6 +72,7 @@ struct Subject
         if (make) {
             CQTKFramePaintManager* theme = make(host->m_pPaintManager);
             host->UseFrameTheme(theme);
+            look = theme;
             theme->RefreshMetrics();
         }
         if (!host->Create(CRect(0, 0, kWidth, kHeight)))
@@ -66,7 +82,30 @@ struct Subject
         host->Activate();
         PumpMessages();
         ::SendMessageW(host->Hwnd(), WM_NCPAINT, 1, 0);
+        if (make) {
+            HDC screen = ::GetDC(nullptr);
+            memory = ::CreateCompatibleDC(screen);
+            bitmap = ::CreateCompatibleBitmap(screen, kWidth, kHeight);
+            ::ReleaseDC(nullptr, screen);
+            oldBitmap = ::SelectObject(memory, bitmap);
+        }
         return true;
+    }
+
+    // The look's drawing alone, into a memory bitmap of the frame's size: what a hooked paint
+    // costs beyond it is the window DC's and the system's share.
+    void DrawAlone()
+    {
+        CQTKCommandBarsFrameHook* hook = host->Hook();
+        if (!memory || !look || !hook)
+            return;
+        CDC dc;
+        dc.m_hDC = memory;
+        const double start = BenchNowMs();
+        look->DrawFrame(&dc, hook);
+        ::GdiFlush();
+        drawsAlone.push_back(BenchNowMs() - start);
+        dc.m_hDC = nullptr;
     }
 
     // One non-client paint and one live-resize step (the region update and a full repaint), the
@@ -86,6 +125,7 @@ struct Subject
         ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
         ::GdiFlush();
         resizes.push_back(BenchNowMs() - start);
+        DrawAlone();
     }
 };
 
@@ -101,6 +141,12 @@ void Report(const Subject& floor, const Subject& hooked)
     std::printf("frame hook: %s: WM_NCPAINT %dx%d  unhooked %.3f ms  hooked %.3f ms  ratio %.2fx  (target <= %.1fx: %s)\n",
                 hooked.name, kWidth, kHeight, floorPaint, paint, paintRatio, kPaintTarget,
                 paintRatio <= kPaintTarget ? "met" : "MISSED");
+    if (!hooked.drawsAlone.empty()) {
+        const double alone = BenchMedian(hooked.drawsAlone);
+        std::printf("frame hook: %s: of the hooked WM_NCPAINT, the look's drawing into a memory bitmap %.3f ms, the "
+                    "window DC and the system %.3f ms\n",
+                    hooked.name, alone, paint - alone);
+    }
     std::printf("frame hook: %s: live resize step  unhooked %.3f ms  hooked %.3f ms  ratio %.2fx  (target <= %.1fx: %s)\n",
                 hooked.name, floorResize, resize, resizeRatio, kResizeTarget,
                 resizeRatio <= kResizeTarget ? "met" : "MISSED");
@@ -115,10 +161,9 @@ int main()
     g_imageStyle = ResourceImagesInstance()->SetIni(L"FRAME_STYLE_INI") && IsStyleIniLoaded();
 
     Subject subjects[] = {
-        {"unhooked", nullptr, nullptr, {}, {}, false},
-        {g_imageStyle ? "image look over the fixture style" : "solid test theme", &MakeImageLook, nullptr, {}, {},
-         false},
-        {"markup look (Office 2007 system parts)", &MakeMarkupLook, nullptr, {}, {}, false},
+        {"unhooked", nullptr},
+        {g_imageStyle ? "image look over the fixture style" : "solid test theme", &MakeImageLook},
+        {"markup look (Office 2007 system parts)", &MakeMarkupLook},
     };
     for (Subject& subject : subjects)
         subject.open = subject.Open();

@@ -8,6 +8,10 @@
 // popup windows of the tips' sizes and places and of the same class style, each created, shown
 // and destroyed. Target ratio (tips / plain popups) <= 1.0: labelling and placing the tips costs
 // little next to their windows, so the tips must not spend more on each window than a plain popup.
+//
+// Each half starts from a painted screen (what the other half's windows uncovered would otherwise
+// be painted by the tips' own update of their bar), and the halves take turns going first. An
+// untimed round counts the messages each half's windows receive, per window.
 #include <windows.h>
 
 #include <cstdio>
@@ -45,6 +49,14 @@ double RunPlainPopups(HWND owner, const std::vector<CRect>& rects)
     for (HWND window : windows)
         ::DestroyWindow(window);
     return BenchNowMs() - start;
+}
+
+// Messages that reach a window procedure of this thread, while the counting hook is set.
+int g_messages = 0;
+LRESULT CALLBACK CountMessage(int nCode, WPARAM wParam, LPARAM lParam)
+{
+    ++g_messages;
+    return ::CallNextHookEx(nullptr, nCode, wParam, lParam);
 }
 
 const wchar_t* const kMenus[12] = {L"&File", L"&Edit", L"&View", L"&Insert", L"F&ormat", L"&Tools",
@@ -87,31 +99,50 @@ int wmain()
             swprintf(title, 32, L"Toolbar %d", i + 1);
             MakeBar(hostWnd, &manager, qtkBarTypeNormal, 1 + i, title);
         }
+        // The tips' rectangles, for the plain popups.
+        manager.ShowKeyboardTips(menuBar, 1);
+        const INT_PTR tips = manager.KeyboardTips.GetSize();
+        std::vector<CRect> rects;
+        for (INT_PTR i = 0; i < tips; ++i) {
+            CRect rc;
+            ::GetWindowRect(manager.KeyboardTips[i]->m_hWnd, &rc);
+            rects.push_back(rc);
+        }
+        manager.DestroyKeyboardTips();
+
+        g_messages = 0;
+        HHOOK counter = ::SetWindowsHookExW(WH_CALLWNDPROC, &CountMessage, nullptr, ::GetCurrentThreadId());
+        manager.ShowKeyboardTips(menuBar, 1);
+        manager.DestroyKeyboardTips();
+        const int tipMessages = g_messages;
+        g_messages = 0;
+        RunPlainPopups(menuBar->m_hWnd, rects);
+        const int plainMessages = g_messages;
+        ::UnhookWindowsHookEx(counter);
+
         const int rounds = 50;
         std::vector<double> cycles, shows, plain;
-        INT_PTR tips = 0;
         for (int r = 0; r < rounds; ++r) {
-            const double start = BenchNowMs();
-            manager.ShowKeyboardTips(menuBar, 1);
-            const double shown = BenchNowMs();
-            tips = manager.KeyboardTips.GetSize();
-            std::vector<CRect> rects;
-            for (INT_PTR i = 0; i < tips; ++i) {
-                CRect rc;
-                ::GetWindowRect(manager.KeyboardTips[i]->m_hWnd, &rc);
-                rects.push_back(rc);
+            for (int half = 0; half < 2; ++half) {
+                ::RedrawWindow(host, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                if ((half == 0) == (r % 2 == 0)) {
+                    const double start = BenchNowMs();
+                    manager.ShowKeyboardTips(menuBar, 1);
+                    const double shown = BenchNowMs();
+                    manager.DestroyKeyboardTips();
+                    cycles.push_back(BenchNowMs() - start);
+                    shows.push_back(shown - start);
+                } else {
+                    plain.push_back(RunPlainPopups(menuBar->m_hWnd, rects));
+                }
             }
-            const double listed = BenchNowMs();
-            manager.DestroyKeyboardTips();
-            const double end = BenchNowMs();
-            shows.push_back(shown - start);
-            cycles.push_back(end - start - (listed - shown));
-            plain.push_back(RunPlainPopups(menuBar->m_hWnd, rects));
         }
         const double cycle = BenchMedian(cycles), floor = BenchMedian(plain);
         std::printf("[keyboard tips] %d tips: show and destroy %.3f ms per cycle (show %.3f ms); %d plain owned popups "
                     "of the same sizes created, shown and destroyed %.3f ms; ratio %.2f (target <= 1.0)\n",
                     (int)tips, cycle, BenchMedian(shows), (int)tips, floor, floor > 0 ? cycle / floor : 0.0);
+        std::printf("[keyboard tips] messages handled per window made, shown and destroyed: tips %.1f, plain popups %.1f\n",
+                    tips ? (double)tipMessages / tips : 0.0, tips ? (double)plainMessages / tips : 0.0);
     }
     ::DestroyWindow(host);
     return 0;

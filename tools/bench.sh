@@ -20,6 +20,7 @@ fi
 wine "$BUILD_DIR/bench/bench_unpack.exe"
 wine "$BUILD_DIR/bench/bench_setup.exe" "${1:-7}"
 wine "$BUILD_DIR/bench/bench_link_road.exe"
+wine "$BUILD_DIR/bench/bench_tool_launch.exe"
 wine "$BUILD_DIR/bench/bench_images.exe"
 wine "$BUILD_DIR/bench/bench_svg.exe"
 wine "$BUILD_DIR/bench/bench_markup.exe"

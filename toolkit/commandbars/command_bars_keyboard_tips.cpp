@@ -90,10 +90,39 @@ void CQTKCommandBars::DestroyKeyboardTips()
 
 namespace
 {
+// The tips' class runs the framework's window procedure itself: a tip is attached to its window
+// right after the window is made, so it needs neither the creation hook nor a subclassing, nor
+// their undoing when it goes (each a round trip to the window server, several per tip).
 LPCWSTR KeyboardTipClass()
 {
-    static LPCWSTR s_class = AfxRegisterWndClass(CS_SAVEBITS);
+    static const LPCWSTR s_class = [] {
+        static const wchar_t name[] = L"QTKKeyboardTip";
+        WNDCLASSW wc = {};
+        if (!::GetClassInfoW(AfxGetInstanceHandle(), name, &wc)) {
+            wc.style = CS_SAVEBITS;
+            wc.lpfnWndProc = &AfxWndProc;
+            wc.hInstance = AfxGetInstanceHandle();
+            wc.lpszClassName = name;
+            ::RegisterClassW(&wc);
+        }
+        return name;
+    }();
     return s_class;
+}
+
+// Until it is attached the window answers with the default procedure: a tip handles none of the
+// messages of its creation.
+BOOL CreateTipWindow(CQTKKeyboardTip* tip, DWORD dwExStyle, const CRect& rc, HWND owner)
+{
+    const HWND hWnd = ::CreateWindowExW(dwExStyle, KeyboardTipClass(), tip->TipText, WS_POPUP, rc.left, rc.top,
+                                        rc.Width(), rc.Height(), owner, nullptr, AfxGetInstanceHandle(), nullptr);
+    if (!hWnd)
+        return FALSE;
+    if (!tip->Attach(hWnd)) {
+        ::DestroyWindow(hWnd);
+        return FALSE;
+    }
+    return TRUE;
 }
 
 CRect PlaceTip(const CQTKKeyboardTip* tip, CSize size, CPoint anchor, BOOL bRightToLeft)
@@ -151,8 +180,7 @@ void CQTKCommandBars::ShowKeyboardTips(CQTKCommandBar* pBar, int nLevel)
         // Created at its rectangle, a new pop-up already stands at the top of the z-order, above
         // its owner and the tips made before it: moving it there again would only cost a second
         // round trip per tip.
-        if (!tip->CreateEx(WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), KeyboardTipClass(), tip->TipText,
-                           WS_POPUP, rc.left, rc.top, rc.Width(), rc.Height(), pBar->m_hWnd, nullptr))
+        if (!CreateTipWindow(tip, WS_EX_TOOLWINDOW | (layered ? WS_EX_LAYERED : 0), rc, pBar->m_hWnd))
             continue;
         paintManager->DrawKeyboardTip(nullptr, tip, TRUE);
         if (layered)

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <cwchar>
 
 namespace
 {
@@ -12,7 +13,9 @@ const long long kMaxPixels = 1 << 19;
 
 bool IsPlainPixelSurface(HDC hdc)
 {
-    if (!hdc || ::GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASDISPLAY)
+    // A metafile DC answers its reference device's technology: ask what kind of DC it is first.
+    const DWORD type = hdc ? ::GetObjectType(hdc) : 0;
+    if ((type != OBJ_DC && type != OBJ_MEMDC) || ::GetDeviceCaps(hdc, TECHNOLOGY) != DT_RASDISPLAY)
         return false;
     const DWORD layout = ::GetLayout(hdc);
     return layout != GDI_ERROR && !(layout & LAYOUT_RTL) && ::GetMapMode(hdc) == MM_TEXT &&
@@ -24,6 +27,10 @@ std::wstring TextSettingsKey(HDC hdc)
 {
     LOGFONTW lf = {};
     ::GetObjectW(::GetCurrentObject(hdc, OBJ_FONT), sizeof(lf), &lf);
+    // The face name's buffer past its end holds whatever the font was made with: two fonts made
+    // alike must give the same key.
+    const size_t nFace = wcsnlen(lf.lfFaceName, LF_FACESIZE);
+    std::fill(lf.lfFaceName + nFace, lf.lfFaceName + LF_FACESIZE, L'\0');
     std::wstring key(reinterpret_cast<const wchar_t*>(&lf), sizeof(lf) / sizeof(wchar_t));
     key += std::to_wstring(::GetTextColor(hdc) & 0x00FFFFFF);
     key += L',';

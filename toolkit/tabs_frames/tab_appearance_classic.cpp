@@ -541,10 +541,12 @@ void CAppearanceSetVisio::RepositionTabControl(CQTKTabManager* pTabManager, CDC*
     const int c = GetRowHeight(pTabManager);
     const int n = pTabManager->GetItemCount();
     const int x = rc.left + (m_pPaintManager->m_nClientFrame != 2 ? 1 : 0);
+    // A strip with no width left gives its tabs none, not a negative one.
+    const int right = std::max(x, static_cast<int>(rc.right));
     int y = rc.top + 1;
     for (int i = 0; i < n; ++i) {
         CQTKTabManagerItem* pItem = pTabManager->GetItem(i);
-        pItem->SetItemRect(x, y, rc.right, y + c);
+        pItem->SetItemRect(x, y, right, y + c);
         y += c;
         if (pItem->IsSelected()) {
             const int low = std::max(static_cast<int>(rc.bottom) - (n - i - 1) * c, static_cast<int>(rc.top) + 1 + 2 * c);

@@ -260,7 +260,10 @@ void CQTKTabStripLayout::RepositionMultiRow(CRect rc)
     const int H = m_pAppearance->GetRowHeight(T);
     const int S = m_pAppearance->m_nRowSpacing;
     const CRect header = T->m_rcHeaderRect;
-    const int W = horizontal ? header.Width() - M.right - M.left : header.Height() - M.right - M.left;
+    // A header narrower than its margins has no room for any tab, not less than none: balanced
+    // rows stretched to a negative width would turn their tabs inside out.
+    const int W = std::max(0, static_cast<int>(horizontal ? header.Width() - M.right - M.left
+                                                          : header.Height() - M.right - M.left));
     const int n = AssignRows(W);
     CQTKTabManagerRowIndexer* pRows = T->GetRowIndexer();
 

@@ -362,9 +362,18 @@ void CQTKTabPaintManager::DrawTextMiddleEllipsis(CDC* pDC, CQTKTabManager* pTabM
     }
     const CString dots(L"...");
     const int ellipsis = pDC->GetTextExtent(dots).cx;
-    const int full = MeasureText(pDC, pTabManager, strText, lpRect, nFormat);
     const int room = lpRect->right - lpRect->left;
-    if (full <= room) {
+    // Whether the text fits, read on growing beginnings: a caption far wider than its tab is then
+    // measured only about as far as the tab holds, never to its end (a whole measure of a very
+    // long caption costs more than all the rest of the search).
+    int measured = 0, measuredWidth = 0;
+    for (int n = std::min(length, 64);; n = static_cast<int>(std::min<long long>(length, 2LL * n))) {
+        measured = n;
+        measuredWidth = MeasureText(pDC, pTabManager, n < length ? strText.Left(n) : strText, lpRect, nFormat);
+        if (measuredWidth > room || n >= length)
+            break;
+    }
+    if (measuredWidth <= room) {
         m_pAppearance->DrawItemText(pDC, pTabManager, strText, lpRect, nFormat);
         return;
     }
@@ -380,12 +389,13 @@ void CQTKTabPaintManager::DrawTextMiddleEllipsis(CDC* pDC, CQTKTabManager* pTabM
                space;
     };
     // The most characters whose two parts fit beside the dots. Every measure reads parts as long
-    // as what they keep, so the search takes steps that double away from the proportional guess
-    // and then halves the range it found: a few measures where the guess is good, and not one
-    // per character where it is far off (wide ends around a narrow middle). Keeping none always
-    // fits; n stays within the text, since two parts can measure narrower than the whole (kerning).
-    const int guess = full > 0 ? static_cast<int>(std::min<long long>(length, static_cast<long long>(space) * length / full))
-                               : length;
+    // as what they keep, so the search takes steps that double away from a guess in proportion to
+    // the beginning measured, and then halves the range it found: a few measures where the guess
+    // is good, and not one per character where it is far off (wide ends around a narrow middle).
+    // Keeping none always fits; n stays within the text, since two parts can measure narrower
+    // than the whole (kerning).
+    const int guess = static_cast<int>(
+        std::min<long long>(length, static_cast<long long>(space) * measured / measuredWidth));
     int fits = 0, tooMany = length + 1;
     if (fitsKeeping(guess)) {
         fits = guess;

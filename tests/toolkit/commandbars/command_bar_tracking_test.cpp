@@ -10,6 +10,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_manager.h"
@@ -419,18 +420,10 @@ TEST_F(TrackingTest, ABarDestroyedWhileTrackingIsForgottenByTheInputManagers)
 
 // Opening a popup may run code that lets the bar go (a handler closing the window that owned it):
 // when that was the bar's last reference, the opening finishes without touching the bar again.
-// Run under WINEDEBUG=warn+heap, where a read of the freed bar faults.
+// The bar's memory is watched: any read or write of it after its deletion is recorded, whatever
+// the heap would have left there (a filled block can make a stale read look harmless).
 TEST_F(TrackingTest, ABarReleasedWhileItsPopupOpensIsNotTouchedAfterwards)
 {
-    class DoomedBar : public HostBar
-    {
-    public:
-        explicit DoomedBar(bool* pGone) : m_pGone(pGone) {}
-        ~DoomedBar() override { *m_pGone = true; }
-
-    private:
-        bool* m_pGone;
-    };
     class ReleasingPopup : public ProbeControl
     {
     public:
@@ -446,8 +439,7 @@ TEST_F(TrackingTest, ABarReleasedWhileItsPopupOpensIsNotTouchedAfterwards)
             return TRUE;
         }
     };
-    bool gone = false;
-    DoomedBar* doomed = new DoomedBar(&gone);
+    auto* doomed = new deleted_watch::Watched<HostBar>;
     ASSERT_TRUE(doomed->CreateChild(&owner, CRect(0, 50, 400, 90)));
     ReleasingPopup* popup = new ReleasingPopup;
     popup->Type = qtkControlPopup;
@@ -456,7 +448,9 @@ TEST_F(TrackingTest, ABarReleasedWhileItsPopupOpensIsNotTouchedAfterwards)
     doomed->GetControls()->AppendControl(popup);
     popup->release = doomed;   // the test's only reference goes with the opening
     EXPECT_TRUE(doomed->SetPopupIndex(0, TRUE));
-    EXPECT_TRUE(gone);
+    EXPECT_TRUE(deleted_watch::IsDeleted(doomed));
+    EXPECT_FALSE(deleted_watch::TouchedAfterDelete(doomed));
     PumpMessages();
     EXPECT_EQ(0, QTKThreadMouseManager()->TrackedBarCount());
+    deleted_watch::ForgetAll();
 }

@@ -156,6 +156,7 @@ TEST_F(ManagerKeyboardTips, TipsSitAtTheirAnchorsAndDisabledOnesAreTranslucent)
     close->SetEnabled(FALSE);
     AddButton(L"");
     bar->LayOutAsToolbar(460);
+    std::vector<HWND> shown;
     for (BOOL rightToLeft : {FALSE, TRUE}) {
         manager.RightToLeft = rightToLeft;
         manager.ShowKeyboardTips(bar, 1);
@@ -174,6 +175,14 @@ TEST_F(ManagerKeyboardTips, TipsSitAtTheirAnchorsAndDisabledOnesAreTranslucent)
             EXPECT_EQ(anchor.x, rightToLeft ? rc.right : rc.left) << "right-to-left " << rightToLeft;
             EXPECT_GE(rc.Width(), 16);
             EXPECT_GE(rc.Height(), 15);
+            // A tool window owned by the bar's window, its messages routed to the tip from the
+            // start: a click on it falls through to what lies under it.
+            EXPECT_EQ(tip, CWnd::FromHandlePermanent(tip->m_hWnd));
+            EXPECT_EQ(::GetAncestor(bar->m_hWnd, GA_ROOT), ::GetWindow(tip->m_hWnd, GW_OWNER));
+            EXPECT_TRUE(::GetWindowLongW(tip->m_hWnd, GWL_EXSTYLE) & WS_EX_TOOLWINDOW);
+            EXPECT_TRUE(::GetClassLongW(tip->m_hWnd, GCL_STYLE) & CS_SAVEBITS);
+            EXPECT_EQ(HTTRANSPARENT, ::SendMessageW(tip->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(rc.left + 1, rc.top + 1)));
+            shown.push_back(tip->m_hWnd);
         }
         BYTE alpha = 0;
         DWORD flags = 0;
@@ -195,6 +204,10 @@ TEST_F(ManagerKeyboardTips, TipsSitAtTheirAnchorsAndDisabledOnesAreTranslucent)
     manager.DestroyKeyboardTips();
     EXPECT_EQ(0, (int)manager.KeyboardTips.GetSize());
     EXPECT_EQ(0, bar->KeyboardTipState());
+    for (HWND window : shown) {
+        EXPECT_FALSE(::IsWindow(window));
+        EXPECT_EQ(nullptr, CWnd::FromHandlePermanent(window));
+    }
 }
 
 TEST_F(ManagerKeyboardTips, TipsArePaintedInInfoColoursInsideAShadowFrame)

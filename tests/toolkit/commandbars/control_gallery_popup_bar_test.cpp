@@ -85,6 +85,9 @@ protected:
     void Open()
     {
         bar->SetPopupIndex(combo->GetIndex(), FALSE);
+        // The popup shows through posted messages; a loaded machine may need more than one pass.
+        PumpUntil([&] { return combo->IsPopupOpen() && popup->m_hWnd && ::IsWindowVisible(popup->m_hWnd); },
+                  5000);
         PumpFor(50);
         ASSERT_TRUE(combo->IsPopupOpen());
         ASSERT_TRUE(popup->m_hWnd && ::IsWindowVisible(popup->m_hWnd));

@@ -350,6 +350,16 @@ std::function<Loaded(CQTKCommandBars*)> Tampered(std::function<void(Values&)> ch
     };
 }
 
+// The saved layout with the "Type" of one control of a bar changed: a type that does not fit the
+// control's class.
+std::function<Loaded(CQTKCommandBars*)> StoredAsType(const wchar_t* bar, int id, const wchar_t* type)
+{
+    const std::wstring barTitle = bar, typeValue = type;
+    return Tampered([barTitle, id, typeValue](Values& v) {
+        v[ControlSection(v, BarSection(v, barTitle.c_str()), id) + L"\\Type"] = typeValue;
+    });
+}
+
 CQTKControl* ControlById(const std::vector<CQTKCommandBar*>& bars, int id)
 {
     for (CQTKCommandBar* bar : bars)
@@ -411,25 +421,15 @@ const std::vector<Row>& Rows()
              CQTKCommandBar* first = PopupOf(bars, 701);
              EXPECT_FALSE(second && first && PopupOf(bars, 602) == second);
          }},
-        {"a button stored as an edit", Tampered([](Values& v) {
-             v[ControlSection(v, BarSection(v, L"Standard"), 501) + L"\\Type"] = L"6";
-         }),
+        {"a button stored as an edit", StoredAsType(L"Standard", 501, L"6"),
          CArchiveException::badClass, nullptr},
-        {"a button stored as a combo box", Tampered([](Values& v) {
-             v[ControlSection(v, BarSection(v, L"First"), 601) + L"\\Type"] = L"5";
-         }),
+        {"a button stored as a combo box", StoredAsType(L"First", 601, L"5"),
          CArchiveException::badClass, nullptr},
-        {"an edit stored as a button", Tampered([](Values& v) {
-             v[ControlSection(v, BarSection(v, L"Standard"), 504) + L"\\Type"] = L"1";
-         }),
+        {"an edit stored as a button", StoredAsType(L"Standard", 504, L"1"),
          CArchiveException::badClass, nullptr},
-        {"a combo box stored as an edit", Tampered([](Values& v) {
-             v[ControlSection(v, BarSection(v, L"Standard"), 505) + L"\\Type"] = L"6";
-         }),
+        {"a combo box stored as an edit", StoredAsType(L"Standard", 505, L"6"),
          CArchiveException::badClass, nullptr},
-        {"a gallery stored as a button", Tampered([](Values& v) {
-             v[ControlSection(v, BarSection(v, L"Standard"), 506) + L"\\Type"] = L"1";
-         }),
+        {"a gallery stored as a button", StoredAsType(L"Standard", 506, L"1"),
          CArchiveException::badClass, nullptr},
         {"a selector grid of 3000 x 3000 cells of 2e9 pixels", Tampered([](Values& v) {
              const std::wstring selector = ControlSection(v, BarSection(v, L"Standard"), 507);

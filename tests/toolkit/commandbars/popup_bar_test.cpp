@@ -135,6 +135,22 @@ protected:
         PumpMessages();
     }
 
+    // Opens the menu at (300, 100), rests the pointer on the opener until its submenu shows, then
+    // moves it onto the item below until the menu selects that one: the pointer on its diagonal
+    // way into the submenu crosses that item. Answers the crossed item and the submenu's place.
+    void CrossTheItemBelowOnTheWayIn(CQTKPopupBar* menu, CQTKControl* opener, CQTKPopupBar* sub,
+                                     CQTKControl*& crossed, CRect& subRect)
+    {
+        ASSERT_TRUE(menu->PopupAt(300, 100));
+        crossed = menu->ControlAt(opener->GetIndex() + 1);
+        ASSERT_NE(nullptr, crossed);
+        SendMouseMove(ScreenCentreOf(opener));
+        ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
+        SendMouseMove(ScreenCentreOf(crossed));
+        ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+        sub->GetWindowRect(&subRect);
+    }
+
     std::vector<SeenEvent> EventsOf(HWND hwnd) const
     {
         std::vector<SeenEvent> seen;
@@ -319,15 +335,9 @@ TEST_F(PopupBarTest, ThePointerCrossingAnotherItemOnItsWayIntoASubmenuKeepsItOpe
     CQTKControlPopup* colours = PopupControl(menu, qtkControlPopup, L"Colours", sub);
     menu->GetControls()->Add(qtkControlButton, 260)->Caption = L"Sizes";
     menu->GetControls()->Add(qtkControlButton, 261)->Caption = L"Fonts";
-    ASSERT_TRUE(menu->PopupAt(300, 100));
-    CQTKControl* crossed = menu->ControlAt(1);
-
-    SendMouseMove(ScreenCentreOf(colours));
-    ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
-    SendMouseMove(ScreenCentreOf(crossed));
-    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    CQTKControl* crossed = nullptr;
     CRect subRect;
-    sub->GetWindowRect(&subRect);
+    ASSERT_NO_FATAL_FAILURE(CrossTheItemBelowOnTheWayIn(menu, colours, sub, crossed, subRect));
     const POINT inside = {subRect.left + 10, ScreenCentreOf(crossed).y};
     ASSERT_TRUE(subRect.PtInRect(inside));
     SendMouseMove(inside);
@@ -362,15 +372,9 @@ TEST_F(PopupBarTest, ASubmenuLetGoWhileThePointerEntersItIsNotTouchedAgain)
     CQTKControlPopup* colours = PopupControl(menu, qtkControlPopup, L"Colours", sub);
     sub->InternalRelease();   // the item holds the only reference
     menu->GetControls()->Add(qtkControlButton, 260)->Caption = L"Sizes";
-    ASSERT_TRUE(menu->PopupAt(300, 100));
-    CQTKControl* crossed = menu->ControlAt(1);
-
-    SendMouseMove(ScreenCentreOf(colours));
-    ASSERT_TRUE(PumpUntil([&] { return sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, 3000));
-    SendMouseMove(ScreenCentreOf(crossed));
-    ASSERT_TRUE(PumpUntil([&] { return menu->SelectedIndex == crossed->GetIndex(); }, 1000));
+    CQTKControl* crossed = nullptr;
     CRect subRect;
-    sub->GetWindowRect(&subRect);
+    ASSERT_NO_FATAL_FAILURE(CrossTheItemBelowOnTheWayIn(menu, colours, sub, crossed, subRect));
     bool letGo = false;
     owner.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
         if (message == 0x2856 && wParam == (WPARAM)colours && colours->GetCommandBar()) {

@@ -304,6 +304,30 @@ protected:
         ToolBarTest::TearDown();
     }
 
+    // The chevron's popup on a bar with room to spare, and its add-or-remove entries opened.
+    struct AddOrRemoveEntries
+    {
+        CQTKToolBar::CControlButtonExpand* chevron = nullptr;
+        CQTKCommandBar* popup = nullptr;
+        CQTKControl* addOrRemove = nullptr;
+        CQTKCommandBar* entries = nullptr;
+    };
+    void OpenAddOrRemoveEntries(AddOrRemoveEntries& open)
+    {
+        ::SetForegroundWindow(owner.m_hWnd);
+        manager.CustomizeAllowed = TRUE;
+        bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
+        open.chevron = bar->FindExpandButton();
+        ASSERT_NE(nullptr, open.chevron);
+        ASSERT_TRUE(open.chevron->SetPopupOpen(TRUE));
+        open.popup = open.chevron->GetCommandBar();
+        open.addOrRemove = open.popup->GetControls()->FindById(9122);
+        ASSERT_NE(nullptr, open.addOrRemove);
+        ASSERT_TRUE(open.popup->SetPopupIndex(open.addOrRemove->GetIndex(), FALSE));
+        open.entries = open.addOrRemove->GetCommandBar();
+        ASSERT_TRUE(open.entries && open.entries->m_hWnd);
+    }
+
     CommandBarsOptions options;
     CQTKCommandBars manager;
 };
@@ -411,8 +435,6 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntryTogglesItsControl)
 // owner about the control each one stands for, and an answer sets the entry's state.
 TEST_F(ManagedToolBarTest, AddOrRemoveEntriesAskTheOwnerAboutTheControlsTheyStandFor)
 {
-    ::SetForegroundWindow(owner.m_hWnd);
-    manager.CustomizeAllowed = TRUE;
     struct Asked
     {
         UINT id;
@@ -431,16 +453,9 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntriesAskTheOwnerAboutTheControlsTheyStan
         update->pCmdUI->Enable(FALSE);
         return true;
     };
-    bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
-    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
-    ASSERT_NE(nullptr, chevron);
-    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
-    CQTKCommandBar* popup = chevron->GetCommandBar();
-    CQTKControl* addOrRemove = popup->GetControls()->FindById(9122);
-    ASSERT_NE(nullptr, addOrRemove);
-    ASSERT_TRUE(popup->SetPopupIndex(addOrRemove->GetIndex(), FALSE));
-    CQTKCommandBar* entries = addOrRemove->GetCommandBar();
-    ASSERT_TRUE(entries && entries->m_hWnd);
+    AddOrRemoveEntries open;
+    ASSERT_NO_FATAL_FAILURE(OpenAddOrRemoveEntries(open));
+    CQTKCommandBar* entries = open.entries;
     asked.clear();
     entries->OnIdleUpdateCmdUI(FALSE);
 
@@ -467,25 +482,18 @@ TEST_F(ManagedToolBarTest, AddOrRemoveEntriesAskTheOwnerAboutTheControlsTheyStan
     EXPECT_EQ(4, linkedEntries);
     EXPECT_EQ(4u, asked.size());
     owner.route = nullptr;
-    chevron->SetPopupOpen(FALSE);
+    open.chevron->SetPopupOpen(FALSE);
 }
 
 // An owner that closes the add-or-remove popup and lets it go while answering for its first entry:
 // the pass ends without touching the popup or its entries again. Run under WINEDEBUG=warn+heap.
 TEST_F(ManagedToolBarTest, AnOwnerMayLetTheEntriesGoWhileAnsweringForOne)
 {
-    ::SetForegroundWindow(owner.m_hWnd);
-    manager.CustomizeAllowed = TRUE;
-    bar->CalcDockingLayout(FullWidth() + 100, kDockedCommit);
-    CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();
-    ASSERT_NE(nullptr, chevron);
-    ASSERT_TRUE(chevron->SetPopupOpen(TRUE));
-    CQTKCommandBar* popup = chevron->GetCommandBar();
-    CQTKControl* addOrRemove = popup->GetControls()->FindById(9122);
-    ASSERT_NE(nullptr, addOrRemove);
-    ASSERT_TRUE(popup->SetPopupIndex(addOrRemove->GetIndex(), FALSE));
-    CQTKCommandBar* entries = addOrRemove->GetCommandBar();
-    ASSERT_TRUE(entries && entries->m_hWnd);
+    AddOrRemoveEntries open;
+    ASSERT_NO_FATAL_FAILURE(OpenAddOrRemoveEntries(open));
+    CQTKCommandBar* popup = open.popup;
+    CQTKControl* addOrRemove = open.addOrRemove;
+    CQTKCommandBar* entries = open.entries;
     int answers = 0;
     owner.route = [&](UINT, int nCode, void*, void* pHandlerInfo) {
         if (nCode != QTK_CN_UPDATE_CUSTOMIZE_ENTRY || pHandlerInfo)
@@ -501,7 +509,7 @@ TEST_F(ManagedToolBarTest, AnOwnerMayLetTheEntriesGoWhileAnsweringForOne)
     owner.route = nullptr;
     EXPECT_EQ(1, answers) << "nothing more asked of a popup that went";
     EXPECT_EQ(nullptr, addOrRemove->GetCommandBar());
-    chevron->SetPopupOpen(FALSE);
+    open.chevron->SetPopupOpen(FALSE);
 }
 
 TEST_F(ToolBarTest, FloatingBarAnswersSizingEdgesWithinThreePixels)

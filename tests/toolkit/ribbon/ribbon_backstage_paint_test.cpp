@@ -5,7 +5,9 @@
 
 #include <shlwapi.h>
 
+#include <cstring>
 #include <memory>
+#include <string>
 
 #include "backstage_fixture_colors.h"
 #include "platform/gdi.h"
@@ -143,6 +145,51 @@ TEST(BackstagePaintManager, KeyboardTipIsDrawnAtTheControlsCornerUnlessHidden)
         backstage.DrawKeyboardTip(CDC::FromHandle(canvas.dc()), nullptr, control);
         ::GdiFlush();
         EXPECT_EQ(CountColour(canvas, RECT{0, 0, 100, 60}, kBackground), 100 * 60);
+    }
+    control->InternalRelease();
+    pm->InternalRelease();
+}
+
+// The tip of a control that cannot run says so by its text: grey, where an enabled one's is the
+// tip text colour. Both roads: the box as a backstage button draws it, and a control's tip.
+TEST(BackstagePaintManager, KeyboardTipTextIsGreyOnlyForADisabledControl)
+{
+    EnsureToolkitServices();
+    CQTKPaintManager* pm = CQTKPaintManager::CreateTheme(0);
+    pm->RefreshMetrics();
+    const COLORREF text = GetIndexedColor(COLOR_INFOTEXT), grey = GetIndexedColor(COLOR_GRAYTEXT);
+    ASSERT_NE(text, grey);
+    SharpFont font;
+    CQTKRibbonBackstagePaintManager backstage;
+    CQTKControl* control = new CQTKControl();
+    control->Rect = CRect(10, 10, 90, 40);
+    control->KeyboardTip = L"WM";
+    const struct
+    {
+        const char* road;
+        BOOL enabled;
+    } rows[] = {{"box", TRUE}, {"box", FALSE}, {"control", TRUE}, {"control", FALSE}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(std::string(row.road) + (row.enabled ? ", enabled" : ", disabled"));
+        DibCanvas canvas(100, 60, kBackground);
+        CDC* dc = CDC::FromHandle(canvas.dc());
+        if (std::strcmp(row.road, "box") == 0) {
+            CQTKRibbonBackstagePaintManager::DrawKeyboardTipBox(dc, POINT{10, 10}, L"WM", &font, kWhite, row.enabled);
+        } else {
+            control->Enabled = row.enabled;
+            backstage.DrawKeyboardTip(dc, pm, control);
+        }
+        ::GdiFlush();
+        // Inside the box's frame, whose shadow colour may be the grey of disabled text.
+        CFont* pFont = row.road[0] == 'b' ? static_cast<CFont*>(&font) : &pm->m_fntStatusFont;
+        CFont* pOld = dc->SelectObject(pFont);
+        SIZE extent = {};
+        ::GetTextExtentPoint32W(canvas.dc(), L"WM", 2, &extent);
+        dc->SelectObject(pOld);
+        RECT inside = CQTKRibbonBackstagePaintManager::KeyboardTipRect(POINT{10, 10}, extent);
+        ::InflateRect(&inside, -1, -1);
+        EXPECT_GT(CountColour(canvas, inside, row.enabled ? text : grey), 0) << "no text in the expected colour";
+        EXPECT_EQ(CountColour(canvas, inside, row.enabled ? grey : text), 0) << "text in the other state's colour";
     }
     control->InternalRelease();
     pm->InternalRelease();

@@ -258,7 +258,7 @@ TEST_F(BackstageScreen, ScreenOfAPageWithItsKeyTips)
     PumpMessages();
     const screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"backstage", L"page_keytips").empty());
+    ribbon_host::SaveCheckedShot(shot, L"backstage", L"page_keytips");
 
     const RECT view = screen_shots::controlRect(shot, m_pView->GetSafeHwnd());
     const int menu = m_pView->GetMenuWidth();

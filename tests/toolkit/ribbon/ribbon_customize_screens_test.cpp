@@ -149,7 +149,7 @@ protected:
     void Save(const screen_shots::Shot& shot, const wchar_t* what)
     {
         const std::wstring page = std::wstring(what) + L"-" + GetParam().name;
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"customize", page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"customize", page);
     }
 
     CWinApp m_app{L"customize screens"};

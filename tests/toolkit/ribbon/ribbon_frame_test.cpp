@@ -17,9 +17,11 @@
 #include "toolkit/commandbars/command_bar_edit_ctrl.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/commandbars/controls.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -97,6 +99,11 @@ public:
         ::GdiFlush();
         const DWORD pixel = m_pBits[y * m_cx + x];
         return RGB((pixel >> 16) & 0xFF, (pixel >> 8) & 0xFF, pixel & 0xFF);
+    }
+    BYTE AlphaAt(int x, int y)
+    {
+        ::GdiFlush();
+        return static_cast<BYTE>(m_pBits[y * m_cx + x] >> 24);
     }
 
 private:
@@ -301,6 +308,30 @@ HRESULT WINAPI RecordGlass(HWND, const MARGINS* pMargins)
     return S_OK;
 }
 
+// Composition on for the scope when asked, with the entries above; the previous entries come
+// back afterwards.
+class CompositionScope
+{
+public:
+    explicit CompositionScope(BOOL on) : m_on(on)
+    {
+        const QTKDwmFunctionTable composed = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
+        if (on)
+            m_previous = QTKSetDwmFunctions(composed);
+    }
+    ~CompositionScope()
+    {
+        if (m_on)
+            QTKSetDwmFunctions(m_previous);
+    }
+    CompositionScope(const CompositionScope&) = delete;
+    CompositionScope& operator=(const CompositionScope&) = delete;
+
+private:
+    BOOL m_on;
+    QTKDwmFunctionTable m_previous = {};
+};
+
 TEST(RibbonFrame, OnGlassTheFrameExtendsOverTheRibbonsCaptionAndAFlatOneOverItsTabRow)
 {
     ribbon_host::RibbonHost host(6);
@@ -339,17 +370,7 @@ TEST(RibbonFrame, EditWindowsInARibbonGroupAreOnGlassOnlyUnderComposition)
         ribbon_host::RibbonHost host(6);
         auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
         host.m_host.UseFrameTheme(pTheme);
-        const QTKDwmFunctionTable table = {&HandleNothing, &AnswerCompositionOn, &RecordGlass};
-        struct Restore
-        {
-            BOOL active;
-            QTKDwmFunctionTable previous;
-            ~Restore()
-            {
-                if (active)
-                    QTKSetDwmFunctions(previous);
-            }
-        } restore{composed, composed ? QTKSetDwmFunctions(table) : QTKDwmFunctionTable()};
+        CompositionScope composition(composed);
         ASSERT_TRUE(host.Create(kFrameRect));
         CQTKRibbonTab* pTab = ribbon_host::AddTab(host.Ribbon(), L"Home");
         CQTKRibbonGroup* pGroup = ribbon_host::AddGroup(pTab, L"Find");
@@ -368,6 +389,74 @@ TEST(RibbonFrame, EditWindowsInARibbonGroupAreOnGlassOnlyUnderComposition)
         ASSERT_NE(nullptr, pCombo->GetEditCtrl()->GetSafeHwnd());
         EXPECT_EQ(composed, pEdit->GetEditWindow()->DrawnOnGlass);
         EXPECT_EQ(composed, pCombo->GetEditCtrl()->DrawnOnGlass);
+    }
+}
+
+// Text a control draws on glass leaves opaque pixels (glass would show through plain GDI text);
+// text beside glass leaves the canvas's alpha alone. On a composited frame the ribbon's caption
+// row is glass, and so is the rest of the ribbon, a top bar of that frame; without composition
+// nothing is. Both the caption text and the MDI glyph of a control follow that.
+TEST(RibbonFrame, OnACompositedFrameTheRibbonsControlsDrawTheirTextOnGlass)
+{
+    for (BOOL composed : {TRUE, FALSE}) {
+        SCOPED_TRACE(composed ? "composition on" : "composition off");
+        ribbon_host::RibbonHost host(6);
+        auto* pTheme = new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager);
+        host.m_host.UseFrameTheme(pTheme);
+        CompositionScope composition(composed);
+        ASSERT_TRUE(host.Create(kFrameRect));
+        CQTKRibbonBar* pRibbon = host.Ribbon();
+        CQTKControl* pQuick = pRibbon->GetQuickAccessControls()->Add(qtkControlButton, 5001);
+        ASSERT_NE(nullptr, pQuick);
+        pQuick->Caption = L"r";
+        CQTKControl* pBelow = pRibbon->GetControls()->Add(qtkControlButton, 5002);
+        pBelow->Caption = L"r";
+        AddTabs(pRibbon, {L"Home"});
+        host.Relayout();
+        ASSERT_EQ(composed, host.Manager().IsDwmFrameActive());
+        ASSERT_EQ(composed, pRibbon->IsFrameHookEnabled());
+        const CRect caption = pRibbon->m_rcCaption;
+        ASSERT_FALSE(caption.IsRectEmpty());
+        ASSERT_TRUE(CRect().IntersectRect(caption, pQuick->GetRect())) << "the quick-access row sits in the caption";
+        // A control of the ribbon's own row, well under the caption.
+        pBelow->Rect = CRect(caption.left + 40, caption.bottom + 60, caption.left + 62, caption.bottom + 82);
+
+        CQTKPaintManager* pPaintManager = host.m_host.m_pPaintManager;
+        struct Row
+        {
+            const char* what;
+            CQTKControl* control;
+            BOOL mdiGlyph;
+            BOOL onGlass;
+        };
+        const Row rows[] = {
+            {"caption text in the caption", pQuick, FALSE, composed},
+            {"MDI glyph in the caption", pQuick, TRUE, composed},
+            {"caption text under the caption", pBelow, FALSE, composed},
+            {"MDI glyph under the caption", pBelow, TRUE, composed},
+        };
+        for (const Row& row : rows) {
+            const CRect rc = row.control->GetRect();
+            Canvas canvas(rc.right + 4, rc.bottom + 4);
+            // The fill leaves every alpha byte 0.
+            ::SelectObject(canvas.dc()->m_hDC, ::GetStockObject(SYSTEM_FONT));
+            ::SetBkMode(canvas.dc()->m_hDC, TRANSPARENT);
+            ::SetTextColor(canvas.dc()->m_hDC, RGB(255, 255, 255));
+            if (row.mdiGlyph)
+                pPaintManager->DrawControlMDIButton(canvas.dc(), row.control);
+            else
+                pPaintManager->DrawCaptionText(canvas.dc(), row.control, CString(L"WWW"), CString(L"WWW"), rc,
+                                               FALSE, TRUE);
+            int drawn = 0, opaque = 0;
+            for (int y = rc.top; y < rc.bottom; ++y)
+                for (int x = rc.left; x < rc.right; ++x)
+                    if (canvas.At(x, y) != kBackground) {
+                        ++drawn;
+                        opaque += canvas.AlphaAt(x, y) == 255 ? 1 : 0;
+                    }
+            ASSERT_GT(drawn, 0) << row.what;
+            EXPECT_EQ(row.onGlass ? drawn : 0, opaque) << row.what;
+        }
     }
 }
 
@@ -461,7 +550,7 @@ TEST(RibbonFrameScreens, TheHostFrameWithTheRibbonInTheImageFrameTheme)
 
     const screen_shots::Shot shot = screen_shots::capture(host.FrameHwnd());
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"frame", L"image_frame_theme").empty());
+    ribbon_host::SaveCheckedShot(shot, L"frame", L"image_frame_theme");
     // The caption strips of the image frame at both sides of the caption row, the ribbon between
     // them, and the view's own colour under the ribbon.
     const int part = pHook->IsActive() ? 0 : 1;

@@ -261,7 +261,7 @@ TEST_F(RibbonHostRows, TheRowsUnderAnUncompositedFrameHookAreWhereTheLayoutPutsT
 
         const screen_shots::Shot shot = screen_shots::capture(hosted.frame(), 100);
         ASSERT_FALSE(shot.empty());
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"host_rows", arrangement.shot).empty());
+        ribbon_host::SaveCheckedShot(shot, L"host_rows", arrangement.shot);
 
         // What the edges show, across the right half of the ribbon (no tab or control there),
         // or, for the quick-access area, between the system button and the area's right end.
@@ -404,12 +404,11 @@ TEST_F(RibbonHostRows, WithoutAFrameHookTheQuickAccessButtonsStartOnTheClient)
         if (!arrangement.maximised) {
             const screen_shots::Shot frameShot = screen_shots::capture(hosted.frame(), 100);
             ASSERT_FALSE(frameShot.empty());
-            EXPECT_FALSE(screen_shots::save(frameShot, L"ribbon", L"host_rows", arrangement.shot).empty());
+            ribbon_host::SaveCheckedShot(frameShot, L"host_rows", arrangement.shot);
         }
         const screen_shots::Shot shot = ribbon_host::DrawBarClient(pRibbon, ribbon_fixture::kBackground);
         ASSERT_EQ(width, shot.width);
-        EXPECT_FALSE(
-            screen_shots::save(shot, L"ribbon", L"host_rows", std::wstring(arrangement.shot) + L"_client").empty());
+        ribbon_host::SaveCheckedShot(shot, L"host_rows", std::wstring(arrangement.shot) + L"_client");
         const auto row = [](int y, int left, int right) { return RECT{left, y, right, y + 1}; };
 
         // The customise button's picture has rounded (keyed) corners: on its first row only the

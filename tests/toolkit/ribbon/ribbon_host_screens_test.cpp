@@ -132,7 +132,7 @@ protected:
         screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd(), 100);
         EXPECT_FALSE(shot.empty());
         if (!shot.empty()) {
-            EXPECT_FALSE(screen_shots::save(shot, L"ribbon", name, L"host").empty());
+            ribbon_host::SaveCheckedShot(shot, name, L"host", ribbon_host::GroupAreasInShot(shot, m_pRibbon));
         }
         return shot;
     }

@@ -140,8 +140,7 @@ public:
         desktop_input::PumpFor(50);
         screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd(), 250, screen_shots::Activation::asItStands);
         if (!shot.empty())
-            EXPECT_FALSE(
-                screen_shots::save(shot, L"ribbon", L"inactive", Wide(m_look.name) + L"_" + page).empty());
+            ribbon_host::SaveCheckedShot(shot, L"inactive", Wide(m_look.name) + L"_" + page);
         return shot;
     }
 

@@ -14,6 +14,7 @@
 #include "tests/common/solid_frame_theme.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
+#include "toolkit/base/hook_manager.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
@@ -421,5 +422,104 @@ TEST_F(RibbonMessagesTest, WhileCustomisingTheSelectedControlIsFramedAndTheDropM
         m_pRibbon->InsertionMark.SetRectEmpty();
     }
     m_host.Manager().SetCustomizeSelection(nullptr);
+}
+} // namespace
+
+namespace
+{
+class RibbonWheelTest : public RibbonMessagesTest
+{
+protected:
+    void Select(int nTab)
+    {
+        m_pStrip->CQTKTabManager::SetSelectedItem(m_pStrip->ItemAt(nTab));
+        m_pRibbon->ShowTabGroups(m_pStrip->ItemAt(nTab));
+        m_host.Relayout();
+        desktop_input::PumpFor(20);
+    }
+    int SelectedIndex()
+    {
+        for (int i = 0; i < m_pStrip->GetItemCount(); ++i)
+            if (m_pStrip->ItemAt(i) == m_pRibbon->GetSelectedTab())
+                return i;
+        return -1;
+    }
+    static WPARAM Wheel(int nDelta) { return MAKEWPARAM(0, (WORD)(short)nDelta); }
+};
+
+// The wheel over the ribbon steps through the tabs, towards the user to the next one; with the
+// pointer elsewhere, or the frame disabled, it is not the ribbon's.
+TEST_F(RibbonWheelTest, TheWheelOverTheRibbonStepsThroughTheTabs)
+{
+    CPoint overTabs = m_pStrip->ItemAt(0)->GetRect().CenterPoint();
+    ::ClientToScreen(m_pRibbon->GetSafeHwnd(), &overTabs);
+    CRect rcFrame;
+    ::GetWindowRect(m_host.FrameHwnd(), &rcFrame);
+    const CPoint besideFrame(rcFrame.right + 30, rcFrame.CenterPoint().y);
+    const struct
+    {
+        const char* name;
+        CPoint pointer;
+        int delta;
+        bool disableSite;
+        int before, after;
+        LRESULT handled;
+    } rows[] = {
+        {"towards the user: the next tab", overTabs, -WHEEL_DELTA, false, 0, 1, TRUE},
+        {"again", overTabs, -WHEEL_DELTA, false, 1, 2, TRUE},
+        {"away from the user: the tab before", overTabs, WHEEL_DELTA, false, 2, 1, TRUE},
+        {"the pointer beside the frame", besideFrame, -WHEEL_DELTA, false, 1, 1, FALSE},
+        {"the frame disabled", overTabs, -WHEEL_DELTA, true, 1, 1, FALSE},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Select(row.before);
+        desktop_input::SendMouseMove(row.pointer);
+        desktop_input::PumpFor(30);
+        if (row.disableSite)
+            ::EnableWindow(g_site, FALSE);
+        const LRESULT handled = ::SendMessageW(m_pRibbon->GetSafeHwnd(), WM_MOUSEWHEEL, Wheel(row.delta),
+                                               MAKELPARAM(row.pointer.x, row.pointer.y));
+        desktop_input::PumpFor(30);
+        if (row.disableSite)
+            ::EnableWindow(g_site, TRUE);
+        EXPECT_EQ(row.handled, handled != 0);
+        EXPECT_EQ(row.after, SelectedIndex());
+    }
+}
+
+// While the keyboard tracks the ribbon, the site's wheel messages step through the tabs, and F10
+// ends the tracking.
+TEST_F(RibbonWheelTest, WhileTrackingTheWheelStepsTheTabsAndF10EndsTheTracking)
+{
+    const struct
+    {
+        const char* name;
+        int before;
+        int delta;
+        int after;
+    } rows[] = {
+        {"towards the user", 0, -WHEEL_DELTA, 1},
+        {"away from the user", 2, WHEEL_DELTA, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        Select(row.before);
+        m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
+        ASSERT_NE(0, m_pRibbon->GetTrackingMode());
+        WPARAM wParam = Wheel(row.delta);
+        LPARAM lParam = 0;
+        LRESULT lResult = 0;
+        EXPECT_EQ(CQTKHookManagerHookAble::HookHandled,
+                  m_pRibbon->OnHookMessage(g_site, WM_MOUSEWHEEL, wParam, lParam, lResult));
+        EXPECT_EQ(row.after, SelectedIndex());
+
+        m_pRibbon->SetTrackingMode(1, FALSE, TRUE);
+        ASSERT_NE(0, m_pRibbon->GetTrackingMode());
+        WPARAM f10 = VK_F10;
+        EXPECT_EQ(CQTKHookManagerHookAble::HookHandled, m_pRibbon->OnHookMessage(g_site, WM_KEYDOWN, f10, lParam, lResult));
+        EXPECT_EQ(0, m_pRibbon->GetTrackingMode());
+        desktop_input::PumpFor(20);
+    }
 }
 } // namespace

@@ -91,7 +91,7 @@ TEST_P(RibbonKeyTipScreens, EveryShownTipIsOnTheScreenOverTheRibbon)
     // without repainting the frame over them.
     screen_shots::Shot after = screen_shots::capture(host.FrameHwnd(), 100);
     ASSERT_FALSE(after.empty());
-    screen_shots::save(after, L"ribbon", L"keytips", level == 1 ? L"level1" : L"level2");
+    ribbon_host::SaveCheckedShot(after, L"keytips", level == 1 ? L"level1" : L"level2");
 
     int shown = 0;
     for (INT_PTR i = 0; i < manager.KeyboardTips.GetSize(); ++i) {

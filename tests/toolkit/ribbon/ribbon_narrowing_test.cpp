@@ -325,7 +325,9 @@ const int kDockingHeight = 26 + 91 + 23;
 
 TEST_F(RibbonNarrowingTest, GroupsGiveUpSpaceLevelByLevelThenTheRowScrollsThenTheRibbonHides)
 {
-    const int kShots[] = {1400, 900, 600, 400, 250};
+    // Widths whose frame fits the test screen (1280 wide): a wider one photographs the screen's
+    // black beyond its edge.
+    const int kShots[] = {1250, 900, 600, 400, 250};
     for (const WidthRow& row : kRows) {
         SCOPED_TRACE(row.nWidth);
         // One click's worth of scrolling asked for: the layout clamps it to the overflow.
@@ -360,7 +362,7 @@ TEST_F(RibbonNarrowingTest, GroupsGiveUpSpaceLevelByLevelThenTheRowScrollsThenTh
         for (int nShot : kShots)
             if (nShot == row.nWidth) {
                 const screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
-                EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"narrowing", L"width_" + std::to_wstring(nShot)).empty());
+                ribbon_host::SaveCheckedShot(shot, L"narrowing", L"width_" + std::to_wstring(nShot));
             }
     }
 

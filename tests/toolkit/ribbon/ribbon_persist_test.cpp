@@ -3,12 +3,14 @@
 // schema gates, the system button by class, broken streams, and the save list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "platform/archive.h"
 #include "platform/memfile.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/command_bar_save_list.h"
@@ -366,17 +368,53 @@ TEST_F(RibbonPersistTest, TheSystemButtonIsKeptWithoutOneStoredAndRefusedWhenItI
 }
 
 // Wherever the stream ends, the load stops with the archive exception and the ribbon is left
-// consistent, its old system button either kept or gone.
-TEST_F(RibbonPersistTest, ATruncatedStreamLeavesAConsistentRibbon)
+// consistent, its old system button either kept or gone; what it loaded lays out within the
+// ribbon's width, minimised as loaded and expanded, and paints.
+TEST_F(RibbonPersistTest, ATruncatedStreamLeavesAConsistentRibbonThatLaysOutAndPaints)
 {
     const std::vector<BYTE> bytes = Save(MakeFilledRibbon(TRUE), &m_param);
     ASSERT_GT(bytes.size(), 40u);
-    const size_t nStep = bytes.size() / 40;
-    for (size_t nCut = 1; nCut < bytes.size(); nCut += nStep) {
+    const int kWidth = 600;
+    DibCanvas canvas(kWidth, 200, RGB(1, 2, 3));
+    auto layOutAndPaint = [&](CQTKRibbonBar* pRibbon, const std::string& label) {
+        const CSize size = pRibbon->CalcDockingLayout(kWidth, LM_COMMIT);
+        EXPECT_EQ(kWidth, size.cx) << label;
+        EXPECT_GE(size.cy, 0) << label;
+        if (CQTKRibbonTab* pTab = pRibbon->GetSelectedTab()) {
+            CQTKRibbonGroups* pGroups = pTab->GetGroups();
+            for (int g = 0; g < pGroups->GetCount(); ++g) {
+                const CRect rc = pGroups->GetAt(g)->GetRect();
+                EXPECT_TRUE(rc.IsRectEmpty() || (rc.top >= 0 && rc.bottom <= size.cy)) << label << " group " << g;
+            }
+        }
+        pRibbon->DrawCommandBar(CDC::FromHandle(canvas.dc()), CRect(0, 0, kWidth, 200));
+        ExpectConsistent(pRibbon, label + ", laid out");
+    };
+    // The whole stream first: the layout is not an empty one.
+    {
+        CQTKRibbonBar* pWhole = MakeRibbon();
+        ASSERT_EQ(-1, Load(pWhole, bytes, &m_param));
+        pWhole->SetRibbonMinimized(FALSE);
+        layOutAndPaint(pWhole, "whole");
+        EXPECT_TRUE(pWhole->m_bShown);
+        ASSERT_NE(nullptr, pWhole->GetSelectedTab());
+        EXPECT_FALSE(pWhole->GetSelectedTab()->GetGroups()->GetAt(0)->GetRect().IsRectEmpty());
+    }
+    // Every byte of the head (the flags and the first counts), then about 150 cuts spread over the
+    // rest: each round lays out and paints twice, which under emulation and heap checking costs.
+    const size_t nHead = 64, nStep = std::max<size_t>(1, bytes.size() / 150);
+    for (size_t nCut = 1; nCut < bytes.size(); nCut += nCut < nHead ? 1 : nStep) {
         CQTKRibbonBar* pTarget = MakeFilledRibbon(TRUE);
         const std::string label = "cut at " + std::to_string(nCut);
         EXPECT_NE(-1, Load(pTarget, std::vector<BYTE>(bytes.begin(), bytes.begin() + nCut), &m_param)) << label;
         ExpectConsistent(pTarget, label);
+        layOutAndPaint(pTarget, label + ", as loaded");
+        pTarget->SetRibbonMinimized(FALSE);
+        layOutAndPaint(pTarget, label + ", expanded");
+        // Let go at once: hundreds of ribbons kept to the end make every heap check slower.
+        ASSERT_EQ(pTarget, m_made.back());
+        m_made.pop_back();
+        pTarget->InternalRelease();
     }
 }
 

@@ -184,7 +184,7 @@ TEST(RibbonPinPictures, ThePopupShowsThePinnedAndTheUnpinnedPicture)
     ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
     const screen_shots::Shot shot = screen_shots::capture(pPopup->m_hWnd, 200);
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", L"pins").empty());
+    ribbon_host::SaveCheckedShot(shot, L"system", L"pins");
 
     struct Row
     {

@@ -95,7 +95,7 @@ protected:
     void Save(const screen_shots::Shot& shot, const wchar_t* what)
     {
         const std::wstring page = std::wstring(what) + L"-" + GetParam().name;
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"qa_menu", page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"qa_menu", page);
     }
 
     // The menu as the look paints it: nothing black or left unpainted in its border, face and

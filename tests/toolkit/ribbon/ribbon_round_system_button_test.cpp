@@ -116,7 +116,7 @@ TEST(RibbonRoundSystemButton, WithoutAnImageTheButtonShowsTheFramesLargeIcon)
         // The whole ribbon as it draws itself, the button in its caption corner.
         const screen_shots::Shot shot = ribbon_host::DrawBarClient(pRibbon);
         ASSERT_FALSE(shot.empty());
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", L"round-button-frame-icon").empty());
+        ribbon_host::SaveCheckedShot(shot, L"system", L"round-button-frame-icon");
 
         ::SendMessageW(hFrame, WM_SETICON, ICON_BIG, 0);
         ::SendMessageW(hFrame, WM_SETICON, ICON_SMALL, 0);

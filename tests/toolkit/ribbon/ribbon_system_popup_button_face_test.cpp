@@ -107,7 +107,7 @@ TEST_P(SystemPopupButtonFace, TheLooksFaceShowsWithoutTheStandardBackground)
             ASSERT_FALSE(shot.empty());
             wchar_t page[48];
             swprintf(page, 48, L"bottom-buttons-%hs-theme%d", row.name, nThemeId);
-            EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", page).empty());
+            ribbon_host::SaveCheckedShot(shot, L"system", page);
 
             const struct
             {

@@ -87,7 +87,7 @@ TEST_P(RibbonSystemPopupScreens, ThePopupShowsItsColumnsListAndBottomButtons)
         ASSERT_FALSE(shot.empty());
         wchar_t page[32];
         swprintf(page, 32, L"popup-theme%d", nThemeId);
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"system", page);
 
         ASSERT_NE(nullptr, pRibbon->RibbonPaintManager());
         {

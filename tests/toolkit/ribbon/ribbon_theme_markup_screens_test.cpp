@@ -105,7 +105,7 @@ public:
         desktop_input::PumpFor(50);
         screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
         if (!shot.empty()) {
-            EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"markup", lpszPage).empty());
+            ribbon_host::SaveCheckedShot(shot, L"markup", lpszPage);
         }
         return shot;
     }
@@ -260,7 +260,7 @@ TEST_F(MarkupRibbonScreens, TheOpenPopupRedrawsTheRoundApplicationButtonWhereItC
     CRect rcClient;
     pPopup->GetClientRect(&rcClient);
     const screen_shots::Shot popup = ribbon_host::DrawBarClient(pPopup, kBackground);
-    EXPECT_FALSE(screen_shots::save(popup, L"ribbon", L"markup", L"system_popup_client").empty());
+    ribbon_host::SaveCheckedShot(popup, L"markup", L"system_popup_client");
 
     // Where the button stands in the popup, and the button's 46 x 45 box centred in it.
     CRect rcButton = pButton->GetRect();
@@ -323,7 +323,7 @@ TEST_F(MarkupRibbonScreens, TheSecondColumnOfTheApplicationPopupIsFilledBetweenT
     ASSERT_LT(rcRow.bottom, rcClient.bottom - 2);
 
     const screen_shots::Shot popup = ribbon_host::DrawBarClient(pPopup, kBackground);
-    EXPECT_FALSE(screen_shots::save(popup, L"ribbon", L"markup", L"system_popup_columns").empty());
+    ribbon_host::SaveCheckedShot(popup, L"markup", L"system_popup_columns");
     const COLORREF clrFace = host.Theme()->RibbonFace;
     const COLORREF clrEntry = kPartColors[kSystemPopupEntry];
     ASSERT_NE(clrFace, clrEntry);

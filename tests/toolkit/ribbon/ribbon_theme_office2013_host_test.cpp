@@ -138,7 +138,7 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
         const screen_shots::Shot shot = screen_shots::capture(
             host.FrameHwnd(), 250, bActive ? screen_shots::Activation::bringToFront : screen_shots::Activation::asItStands);
         ASSERT_FALSE(shot.empty());
-        screen_shots::save(shot, L"ribbon", folder, bActive ? L"active" : L"inactive");
+        ribbon_host::SaveCheckedShot(shot, folder, bActive ? L"active" : L"inactive");
 
         // The frame is on the screen, above its shadow: square or round at the corners.
         for (const CornerProbe& probe : kCorners) {
@@ -185,7 +185,7 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
     {
         const screen_shots::Shot shot = screen_shots::capture(host.FrameHwnd());
         ASSERT_FALSE(shot.empty());
-        screen_shots::save(shot, L"ribbon", folder, L"minimised");
+        ribbon_host::SaveCheckedShot(shot, folder, L"minimised");
         const RECT rcTab = InShot(shot, pRibbon, pHome->GetRect());
         EXPECT_FALSE(screen_shots::similar(IniColor(L"CommandBars.Ribbon.TabContext", L"ColorNoneBack"),
                                            shot.at(rcTab.left + 4, rcTab.top + 4), 1))

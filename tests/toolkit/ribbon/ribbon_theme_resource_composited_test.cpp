@@ -323,7 +323,7 @@ TEST_F(ResourceRibbonComposited, TheHostFrameShowsTheRibbonReachingIntoTheCompos
 
         const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
         ASSERT_FALSE(shot.empty());
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"dwm", row.page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"dwm", row.page);
 
         const CRect rcTabs = m_pRibbon->m_rcTabs;
         const CRect rcQuickAccess = m_pRibbon->m_rcQuickAccess;
@@ -379,7 +379,7 @@ TEST_F(ResourceRibbonComposited, ContextualHeadersAndRunsShowOnTheCompositedCapt
 
     const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"dwm", L"contextual").empty());
+    ribbon_host::SaveCheckedShot(shot, L"dwm", L"contextual");
     const HWND hRibbon = m_pRibbon->GetSafeHwnd();
     const CRect rcDesign = pDesign->GetRect(), rcFormat = pFormat->GetRect();
     const struct

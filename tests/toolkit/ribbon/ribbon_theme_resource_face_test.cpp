@@ -162,7 +162,7 @@ TEST_F(RibbonThemeResourceFaceHost, TheHostShowsTheKeptFaceBesideTheTabsNotBlack
     const COLORREF face = FaceWithoutStyle(m_pTheme);
     const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"no_face", L"host").empty());
+    ribbon_host::SaveCheckedShot(shot, L"no_face", L"host");
     // The tab row right of the last tab, in shot coordinates.
     CRect rcRow = m_pRibbon->m_rcTabs;
     rcRow.left = rcRow.right - 80;
@@ -204,7 +204,7 @@ TEST_F(RibbonThemeResourceFaceHost, TheApplicationPopupsSecondColumnTakesTheKept
     pButton->SetPopupOpen(FALSE);
     desktop_input::PumpFor(20);
     ASSERT_FALSE(shot.empty());
-    EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"no_face", L"application_popup").empty());
+    ribbon_host::SaveCheckedShot(shot, L"no_face", L"application_popup");
 
     // The column, sampled below its caption and clear of the caption's text; the popup's left border
     // keeps its picture.

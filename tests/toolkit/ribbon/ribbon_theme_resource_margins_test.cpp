@@ -153,7 +153,7 @@ TEST(RibbonThemeResourceMarginsHost, TheSelectedTabsGroupsAreaShowsItsBandAtItsO
         host->Relayout();
         const screen_shots::Shot shot = screen_shots::capture(host->FrameHwnd(), 100);
         ASSERT_FALSE(shot.empty());
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"banded", row.page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"banded", row.page);
 
         CRect rc = pRibbon->m_rcGroups;
         ASSERT_GT(rc.Width(), 200);

@@ -71,7 +71,7 @@ TEST_P(ResourceSystemPopupColumns, TheSecondColumnIsFilledBetweenThePopupBorders
         const screen_shots::Shot shot = ribbon_host::DrawBarClient(pPopup, ribbon_fixture::kBackground);
         wchar_t page[32];
         swprintf(page, 32, L"columns-theme%d", nThemeId);
-        EXPECT_FALSE(screen_shots::save(shot, L"ribbon", L"system", page).empty());
+        ribbon_host::SaveCheckedShot(shot, L"system", page);
 
         const COLORREF clrEntry = ribbon_fixture::Part(L"RIBBONSYSTEMMENU", 0);
         ASSERT_NE(kRecentFileListBackground, clrEntry);

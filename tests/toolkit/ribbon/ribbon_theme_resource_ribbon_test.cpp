@@ -373,7 +373,7 @@ TEST_F(ResourceRibbon, TheMorePopupIsFramedByItsOwnPictureOrThePopupFrame)
     // The popup's frame as the screen shows it.
     const screen_shots::Shot shot = screen_shots::capture(pMore->GetSafeHwnd(), 100);
     ASSERT_FALSE(shot.empty());
-    screen_shots::save(shot, L"ribbon", L"resource_theme", L"more_popup");
+    ribbon_host::SaveCheckedShot(shot, L"resource_theme", L"more_popup");
     const COLORREF frame = Part(L"MOREPOPUPBARFRAME", 0);
     EXPECT_TRUE(screen_shots::similar(frame, shot.at(shot.client.left, shot.height / 2), 0))
         << screen_shots::hex(shot.at(shot.client.left, shot.height / 2));
@@ -435,7 +435,7 @@ TEST_F(ResourceRibbon, AGroupedGroupsButtonsShowAsOneStripAndALoneButtonAsASingl
 
     const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd());
     ASSERT_FALSE(shot.empty());
-    screen_shots::save(shot, L"ribbon", L"resource_theme", L"segmented_strips");
+    ribbon_host::SaveCheckedShot(shot, L"resource_theme", L"segmented_strips");
     CRect rcRibbon;
     ::GetWindowRect(m_pRibbon->GetSafeHwnd(), &rcRibbon);
     // The left edge of a button, half-way down: inside every strip picture, clear of its keyed

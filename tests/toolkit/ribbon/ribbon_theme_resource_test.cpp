@@ -7,6 +7,7 @@
 
 #include "ribbon_theme_fixture.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_theme_markup.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
@@ -59,6 +60,44 @@ TEST(RibbonThemeResourceMetrics, MissingKeysTakeTheirDefaults)
     EXPECT_EQ(DpiScaleHorizontal(2), theme->GroupSpacing);
     EXPECT_TRUE(theme->FileButtonMargin.IsRectNull());
     EXPECT_EQ(3, theme->FileButtonImageCount);
+}
+
+// Without a hooked flat frame the caption row is the system caption, three pixels (scaled) lower
+// unless the quick-access toolbar sits above the ribbon; the style plays no part in it.
+TEST(RibbonThemeResourceMetrics, CaptionHeightIsTheSystemCaptionLoweredUnlessQuickAccessSitsAbove)
+{
+    EnsureToolkitServices();
+    const int h = ::GetSystemMetrics(SM_CYCAPTION);
+    const struct
+    {
+        const char* what;
+        int dpi;
+        const wchar_t* ini;
+        bool bar, shown, below;
+        int expected;
+    } rows[] = {
+        {"quick access above", 96, L"RIBBON_STYLE_INI", true, true, false, h},
+        {"quick access below", 96, L"RIBBON_STYLE_INI", true, true, true, h - 3},
+        {"quick access hidden", 96, L"RIBBON_STYLE_INI", true, false, false, h - 3},
+        {"hidden, below asked", 96, L"RIBBON_STYLE_INI", true, false, true, h - 3},
+        {"no ribbon", 96, L"RIBBON_STYLE_INI", false, false, false, h - 3},
+        {"no style", 96, nullptr, true, true, true, h - 3},
+        {"above at 144 dpi", 144, L"RIBBON_STYLE_INI", true, true, false, h},
+        {"below at 144 dpi (3 scaled, half up)", 144, L"RIBBON_STYLE_INI", true, true, true, h - 5},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScopedDpi dpi(row.dpi);
+        ThemeWithStyle theme(row.ini);
+        CQTKRibbonBar* pRibbon = row.bar ? new CQTKRibbonBar() : nullptr;
+        if (pRibbon) {
+            pRibbon->m_bQuickAccessShown = row.shown;
+            pRibbon->m_bShowQuickAccessBelow = row.below;
+        }
+        EXPECT_EQ(row.expected, theme->GetRibbonCaptionHeight(pRibbon));
+        if (pRibbon)
+            pRibbon->InternalRelease();
+    }
 }
 
 TEST(RibbonThemeResourceMetrics, WithoutAStyleTheColoursAreLeftAsTheBaseMadeThem)
@@ -218,6 +257,45 @@ TEST(RibbonThemeResourceButtons, TheOptionButtonIsItsPictureCentredButAlwaysRepo
     EXPECT_EQ(expectedSize, theme->DrawGroupOptionButton(CDC::FromHandle(canvas.dc()), pControl, FALSE));
     EXPECT_EQ(kBackground, canvas.At(30, 28));
     EXPECT_EQ(CSize(10, 8), theme->GetGroupOptionButtonSize());
+}
+
+// Caption text for a composited frame: drawn inside the rectangle it is given (the glow may reach
+// 5 pixels past its sides), for a missing, a normal and a maximised frame alike; nothing else on
+// the canvas changes.
+TEST(RibbonThemeResourceCaption, CaptionTextOnGlassStaysInsideItsRectangleWidenedByFive)
+{
+    ThemeWithStyle theme(L"RIBBON_STYLE_INI");
+    TestWindow normal;
+    TestWindow maximised;
+    ::ShowWindow(maximised.hwnd(), SW_MAXIMIZE);
+    const struct
+    {
+        const char* what;
+        HWND frame;
+        BOOL active;
+    } rows[] = {
+        {"no frame", nullptr, TRUE},
+        {"a frame, active", normal.hwnd(), TRUE},
+        {"a frame, inactive", normal.hwnd(), FALSE},
+        {"a maximised frame", maximised.hwnd(), TRUE},
+    };
+    const CRect rc(40, 10, 200, 34);
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        DibCanvas canvas(240, 50, RGB(250, 250, 250));
+        CWnd* pFrame = row.frame ? CWnd::FromHandle(row.frame) : nullptr;
+        theme->DrawCaptionTextOnGlass(CDC::FromHandle(canvas.dc()), rc, L"Document - Editor", pFrame, row.active);
+        ::GdiFlush();
+        int nInside = 0, nOutside = 0;
+        for (int y = 0; y < canvas.height(); ++y)
+            for (int x = 0; x < canvas.width(); ++x) {
+                const bool bChanged = canvas.At(x, y) != RGB(250, 250, 250);
+                const bool bInside = x >= rc.left - 5 && x < rc.right + 5 && y >= rc.top && y < rc.bottom;
+                (bInside ? nInside : nOutside) += bChanged;
+            }
+        EXPECT_GT(nInside, 0) << "no caption text";
+        EXPECT_EQ(0, nOutside) << "drawn outside the caption rectangle";
+    }
 }
 
 // ---- No style --------------------------------------------------------------------------------

@@ -31,22 +31,6 @@ CQTKCommandBarsFrameHook* MakeWatchedHook()
     return new Watched<CQTKCommandBarsFrameHook>();
 }
 
-LPARAM ScreenLParam(CPoint pt)
-{
-    return MAKELPARAM((short)pt.x, (short)pt.y);
-}
-
-// The region a window has now, or null when it has none (the caller deletes it).
-HRGN CurrentRegion(HWND hWnd)
-{
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    if (::GetWindowRgn(hWnd, region) == ERROR) {
-        ::DeleteObject(region);
-        return nullptr;
-    }
-    return region;
-}
-
 bool HasRegion(HWND hWnd)
 {
     HRGN region = CurrentRegion(hWnd);

@@ -31,22 +31,6 @@ using frame_host::SolidFrameTheme;
 
 namespace
 {
-LPARAM ScreenLParam(CPoint pt)
-{
-    return MAKELPARAM((short)pt.x, (short)pt.y);
-}
-
-// The region a window has now, or null when it has none (the caller deletes it).
-HRGN CurrentRegion(HWND hWnd)
-{
-    HRGN region = ::CreateRectRgn(0, 0, 0, 0);
-    if (::GetWindowRgn(hWnd, region) == ERROR) {
-        ::DeleteObject(region);
-        return nullptr;
-    }
-    return region;
-}
-
 // Recording entries for the desktop-composition functions.
 std::vector<MARGINS> g_extended;
 HRESULT WINAPI RecordExtendFrame(HWND, const MARGINS* margins)

@@ -12,6 +12,7 @@
 #include "tests/common/desktop_input.h"
 #include "tests/common/frame_host.h"
 #include "tests/common/screen_shots.h"
+#include "tests/toolkit/tabs_frames/frame_hook_fixture.h"
 #include "tests/toolkit/tabs_frames/frame_theme_modern_fixture.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/controls.h"
@@ -49,11 +50,6 @@ protected:
     int m_previousComposition = -1;
     BOOL m_dwmAllowed = FALSE;
 };
-
-LPARAM ScreenLParam(CPoint pt)
-{
-    return MAKELPARAM((short)pt.x, (short)pt.y);
-}
 }  // namespace
 
 TEST_P(ModernFrameScreens, TheHookDrawsTheLooksFrame)

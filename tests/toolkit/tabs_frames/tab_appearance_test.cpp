@@ -2,6 +2,8 @@
 // looks, checked pixel by pixel in 32-bit memory DIBs.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
 #include "tests/toolkit/tabs_frames/tab_paint_fixture.h"
@@ -10,6 +12,34 @@
 namespace
 {
 const COLORREF kBack = RGB(0, 0, 0);
+
+// A pixel a shape test expects, and where.
+struct Dot
+{
+    int x, y;
+    COLORREF colour;
+};
+
+void ExpectDots(const DibCanvas& canvas, const std::vector<Dot>& dots, const std::string& what)
+{
+    for (const Dot& d : dots)
+        EXPECT_EQ(canvas.At(d.x, d.y), d.colour) << what << " at " << d.x << "," << d.y;
+}
+
+// One tab of a shape table: the strip's side, whether the tab is selected, where it is placed, and
+// the pixels expected after it is drawn.
+struct PlacedTabDots
+{
+    int position;
+    BOOL selected;
+    CRect tab;
+    std::vector<Dot> dots;
+};
+
+std::string PositionLabel(int position, BOOL selected = FALSE)
+{
+    return "position " + std::to_string(position) + (selected ? " selected" : "");
+}
 
 TEST(TabAppearanceGeometry, DeflateAndInflateByPosition)
 {
@@ -139,11 +169,6 @@ TEST(TabAppearanceHelpers, BlendCornersAtTheListedPixels)
 {
     const COLORREF outer = RGB(255, 255, 255), border = RGB(255, 0, 0);
     const COLORREF o120 = RGB(120, 120, 120), b180 = RGB(180, 0, 0), b60 = RGB(60, 0, 0);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
     struct Row
     {
         int position;
@@ -184,6 +209,13 @@ struct ShapeFixture : PaintFixture
         colors = pm->GetColorSet();
     }
     CQTKTabPaintManagerTheme* look() { return pm->GetAppearance(); }
+    // The first tab placed at the rectangle and drawn alone onto the canvas.
+    void DrawFirstTab(DibCanvas& canvas, const CRect& tab)
+    {
+        strip->Place(0, tab.left, tab.top, tab.right, tab.bottom);
+        CanvasDC dc(canvas);
+        look()->DrawTabItem(&dc, strip->GetItem(0));
+    }
     CQTKTabPaintManagerColorSet* colors;
 };
 
@@ -213,11 +245,6 @@ TEST(TabAppearanceShapes, FlatPropertyPageTabWithoutStateIsNotFramed)
 TEST(TabAppearanceShapes, Office2000BevelsForAllSides)
 {
     const COLORREF light = RGB(250, 0, 0), shadow = RGB(0, 250, 0), dark = RGB(0, 0, 250), fill = RGB(90, 90, 90);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
     struct Row
     {
         int position;
@@ -245,14 +272,10 @@ TEST(TabAppearanceShapes, Office2000BevelsForAllSides)
         f.colors->BevelDarkShadow.SetCustomValue(dark);
         f.colors->ButtonNormal.SetCustomValue(fill);
         f.colors->ButtonSelected.SetCustomValue(fill);
-        f.strip->Place(0, 20, 10, 80, 40);
         f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
         DibCanvas canvas(100, 60, kBack);
-        CanvasDC dc(canvas);
-        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
-        for (const Dot& d : row.dots)
-            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
-                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+        f.DrawFirstTab(canvas, CRect(20, 10, 80, 40));
+        ExpectDots(canvas, row.dots, PositionLabel(row.position, row.selected));
     }
 }
 
@@ -364,11 +387,6 @@ TEST(TabAppearanceShapes, VisualStudio2005OutlineLeansOutAtTheStripSide)
 {
     const COLORREF fill = RGB(5, 150, 250), outline = RGB(250, 10, 10), inner1 = RGB(10, 250, 10),
                    inner2 = RGB(250, 250, 10);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
     struct Row
     {
         int position;
@@ -391,12 +409,9 @@ TEST(TabAppearanceShapes, VisualStudio2005OutlineLeansOutAtTheStripSide)
         f.colors->PageOutline.SetCustomValue(outline);
         f.colors->PageInnerLight.SetCustomValue(inner1);
         f.colors->PageInnerShade.SetCustomValue(inner2);
-        f.strip->Place(0, 20, 10, 80, 30);
         DibCanvas canvas(120, 40, kBack);
-        CanvasDC dc(canvas);
-        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
-        for (const Dot& d : row.dots)
-            EXPECT_EQ(canvas.At(d.x, d.y), d.colour) << "position " << row.position << " at " << d.x << "," << d.y;
+        f.DrawFirstTab(canvas, CRect(20, 10, 80, 30));
+        ExpectDots(canvas, row.dots, PositionLabel(row.position));
     }
 }
 
@@ -406,19 +421,7 @@ TEST(TabAppearanceShapes, VisualStudio2003SelectedEdgesAndSeparators)
 {
     const COLORREF fill = RGB(5, 150, 250), light = RGB(250, 10, 10), dark = RGB(10, 250, 10),
                    separator = RGB(250, 250, 10);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
-    struct Row
-    {
-        int position;
-        BOOL selected;
-        CRect tab;
-        std::vector<Dot> dots;
-    };
-    const Row rows[] = {
+    const PlacedTabDots rows[] = {
         {0, TRUE, CRect(20, 10, 80, 30), {{50, 20, fill}, {20, 20, light}, {50, 10, light}, {79, 20, dark},
                                           {50, 30, dark}, {50, 31, kBack}}},
         {0, FALSE, CRect(20, 10, 80, 30), {{80, 12, separator}, {80, 27, separator}, {80, 11, kBack}, {80, 28, kBack},
@@ -426,21 +429,17 @@ TEST(TabAppearanceShapes, VisualStudio2003SelectedEdgesAndSeparators)
         {1, FALSE, CRect(10, 20, 40, 80), {{12, 80, separator}, {37, 80, separator}, {11, 80, kBack},
                                            {38, 80, kBack}, {25, 50, kBack}}},
     };
-    for (const Row& row : rows) {
+    for (const PlacedTabDots& row : rows) {
         ShapeFixture f(5, 1);
         f.pm->SetPosition(row.position);
         f.colors->ButtonSelected.SetCustomValue(fill);
         f.colors->LightEdge.SetCustomValue(light);
         f.colors->TextSelected.SetCustomValue(dark);
         f.colors->FrameBorder.SetCustomValue(separator);
-        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
         f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
         DibCanvas canvas(120, 100, kBack);
-        CanvasDC dc(canvas);
-        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
-        for (const Dot& d : row.dots)
-            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
-                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+        f.DrawFirstTab(canvas, row.tab);
+        ExpectDots(canvas, row.dots, PositionLabel(row.position, row.selected));
     }
 }
 
@@ -449,19 +448,7 @@ TEST(TabAppearanceShapes, StateButtonsFaceAndGrooves)
 {
     const COLORREF face = RGB(5, 150, 250), light = RGB(250, 10, 10), dark = RGB(10, 250, 10),
                    groove1 = RGB(250, 250, 10), groove2 = RGB(10, 10, 250);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
-    struct Row
-    {
-        int position;
-        BOOL selected;
-        CRect tab;
-        std::vector<Dot> dots;
-    };
-    const Row rows[] = {
+    const PlacedTabDots rows[] = {
         {0, TRUE, CRect(20, 10, 80, 30), {{50, 20, face}, {20, 10, light}, {20, 20, light}, {79, 29, dark},
                                           {79, 20, dark}, {80, 20, kBack}}},
         {0, FALSE, CRect(20, 10, 80, 30), {{80, 12, groove1}, {81, 12, groove2}, {80, 26, groove1}, {80, 27, groove2}, {80, 28, kBack},
@@ -469,7 +456,7 @@ TEST(TabAppearanceShapes, StateButtonsFaceAndGrooves)
         {3, FALSE, CRect(10, 20, 40, 80), {{12, 80, groove1}, {12, 81, groove2}, {36, 80, groove1}, {37, 80, groove2}, {38, 80, kBack},
                                            {25, 50, kBack}}},
     };
-    for (const Row& row : rows) {
+    for (const PlacedTabDots& row : rows) {
         ShapeFixture f(4, 1);
         f.pm->SetPosition(row.position);
         f.colors->StateButtonFace.clrLight.SetCustomValue(face);
@@ -478,14 +465,10 @@ TEST(TabAppearanceShapes, StateButtonsFaceAndGrooves)
         f.colors->StateButtonBorder.clrDark.SetCustomValue(dark);
         f.colors->FrameBorder.SetCustomValue(groove1);
         f.colors->SeparatorLight.SetCustomValue(groove2);
-        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
         f.strip->m_pSelected = row.selected ? f.strip->GetItem(0) : nullptr;
         DibCanvas canvas(120, 100, kBack);
-        CanvasDC dc(canvas);
-        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
-        for (const Dot& d : row.dots)
-            EXPECT_EQ(canvas.At(d.x, d.y), d.colour)
-                << "position " << row.position << (row.selected ? " selected" : "") << " at " << d.x << "," << d.y;
+        f.DrawFirstTab(canvas, row.tab);
+        ExpectDots(canvas, row.dots, PositionLabel(row.position, row.selected));
     }
 }
 
@@ -511,11 +494,9 @@ TEST(TabAppearanceShapes, PropertyPage2007PictureTurnsWithTheStrip)
     for (const Row& row : rows) {
         ShapeFixture f(10);
         f.pm->SetPosition(row.position);
-        f.strip->Place(0, row.tab.left, row.tab.top, row.tab.right, row.tab.bottom);
         f.strip->m_pSelected = f.strip->GetItem(0);
         DibCanvas canvas(120, 100, kBack);
-        CanvasDC dc(canvas);
-        f.look()->DrawTabItem(&dc, f.strip->GetItem(0));
+        f.DrawFirstTab(canvas, row.tab);
         EXPECT_EQ(canvas.At(row.outerProbe.x, row.outerProbe.y), outer) << "position " << row.position;
         EXPECT_EQ(canvas.At(row.innerProbe.x, row.innerProbe.y), inner) << "position " << row.position;
     }
@@ -535,11 +516,6 @@ TEST(TabAppearanceShapes, VisualStudio2012ClientParts)
     f.colors->HeaderFace.clrLight.SetCustomValue(header);
     f.colors->HeaderFace.clrDark.SetCustomValue(RGB(1, 1, 1));
     f.colors->FrameBorder.SetCustomValue(frame);
-    struct Dot
-    {
-        int x, y;
-        COLORREF colour;
-    };
     struct Row
     {
         int part;
@@ -558,8 +534,7 @@ TEST(TabAppearanceShapes, VisualStudio2012ClientParts)
         CanvasDC dc(canvas);
         CRect rc(10, 10, 60, 40);
         look->FillClientPart(&dc, rc, row.part);
-        for (const Dot& d : row.dots)
-            EXPECT_EQ(canvas.At(d.x, d.y), d.colour) << "part " << row.part << " at " << d.x << "," << d.y;
+        ExpectDots(canvas, row.dots, "part " + std::to_string(row.part));
     }
     // Part 1 only moves the rectangle: up by one with a static frame, else out by two.
     for (BOOL staticFrame : {TRUE, FALSE}) {
@@ -624,6 +599,82 @@ TEST(TabAppearanceClip, EveryLookIsUnmovedByTheWindowOriginAndKeepsTheCallersCli
             EXPECT_EQ(mismatches, 0) << "appearance " << appearance << " position " << position << ", first at "
                                      << first.x << "," << first.y;
         }
+}
+
+// Every heap of the process is whole (a write past a block breaks its neighbour's header).
+bool HeapsAreWhole()
+{
+    HANDLE heaps[64];
+    const DWORD count = ::GetProcessHeaps(64, heaps);
+    for (DWORD i = 0; i < count && i < 64; ++i)
+        if (!::HeapValidate(heaps[i], 0, nullptr))
+            return false;
+    return true;
+}
+
+// Strips given rectangles with no room in them (empty, one line, inverted, narrower than a tab,
+// shorter than a row, partly off the canvas), in every appearance, side and a single- and a
+// multi-row layout: the layout gives no tab or strip button a negative size and no coordinate
+// far from the control, and laying out and painting leave every heap whole. The looks do not
+// promise to keep their drawing inside such a rectangle (a header has its own depth), so the
+// pixels are not judged. Run under WINEDEBUG=warn+heap as well.
+TEST(TabAppearanceClip, RectanglesWithNoRoomLayOutSanelyAndPaintWithoutHarm)
+{
+    struct Case
+    {
+        const char* name;
+        RECT control;
+    };
+    const Case cases[] = {
+        {"empty", {50, 40, 50, 40}},           {"zero width", {50, 10, 50, 110}},
+        {"zero height", {10, 40, 190, 40}},    {"inverted", {150, 100, 50, 20}},
+        {"one pixel", {50, 40, 51, 41}},       {"narrower than a tab", {50, 10, 58, 110}},
+        {"shorter than a row", {10, 40, 190, 46}}, {"partly off the canvas", {-30, -20, 60, 30}},
+    };
+    DibCanvas canvas(200, 120, RGB(1, 2, 3));
+    CanvasDC dc(canvas);
+    for (const Case& c : cases)
+        for (int layout : {QTKTabLayoutSizeToFit, QTKTabLayoutMultiRow})
+            for (int appearance = 0; appearance <= 20; ++appearance)
+                for (int position = 0; position < 4; ++position) {
+                    const std::string what = std::string(c.name) + ", layout " + std::to_string(layout) +
+                                             ", appearance " + std::to_string(appearance) + ", position " +
+                                             std::to_string(position);
+                    PaintFixture f;
+                    f.pm->SetAppearance(appearance);
+                    f.pm->SetPosition(position);
+                    f.pm->SetLayoutOption(layout);
+                    f.strip->SetCloseButtonMode(QTKTabNavigateButtonAlways);
+                    const CRect control(c.control);
+                    f.strip->bounds = control;
+                    for (LPCWSTR caption : {L"One", L"Two", L"Three", L"Four"})
+                        f.strip->Add(caption);
+                    f.strip->SetSelectedItem(f.strip->GetItem(1));
+                    f.strip->m_pHighlighted = f.strip->GetItem(2);
+                    f.strip->Reposition();
+
+                    // Far: more than a thousand pixels beyond the control on any side.
+                    CRect reach(std::min(control.left, control.right), std::min(control.top, control.bottom),
+                               std::max(control.left, control.right), std::max(control.top, control.bottom));
+                    reach.InflateRect(1000, 1000);
+                    auto sane = [&](const CRect& r) {
+                        return r.right >= r.left && r.bottom >= r.top && r.left >= reach.left &&
+                               r.right <= reach.right && r.top >= reach.top && r.bottom <= reach.bottom;
+                    };
+                    for (int i = 0; i < f.strip->GetItemCount(); ++i) {
+                        const CRect tab = f.strip->GetItem(i)->GetRect();
+                        EXPECT_TRUE(sane(tab)) << what << ": tab " << i << " (" << tab.left << "," << tab.top << ","
+                                               << tab.right << "," << tab.bottom << ")";
+                    }
+                    CQTKTabManagerNavigateButtons& buttons = f.strip->GetNavigateButtons();
+                    for (int i = 0; i < (int)buttons.GetSize(); ++i) {
+                        const CRect button = buttons[i]->GetRect();
+                        EXPECT_TRUE(sane(button)) << what << ": strip button " << i << " (" << button.left << ","
+                                                  << button.top << "," << button.right << "," << button.bottom << ")";
+                    }
+                    f.pm->DrawTabControl(f.strip.get(), &dc, control);
+                    ASSERT_TRUE(HeapsAreWhole()) << what;
+                }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // ellipsis rules and the row drawing order.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -23,6 +24,7 @@ public:
             CQTKTabThemeFlat::DrawItemText(pDC, pTabManager, strText, lpRect, nFormat);
         } else if (nFormat & DT_CALCRECT) {
             ++measures;
+            longestMeasured = std::max(longestMeasured, strText.GetLength());
             // A runaway search gets a width that stops it, so a faulty loop fails the test
             // instead of hanging it.
             lpRect->right = lpRect->left + (measures > kRunaway ? 1000000 : widthOf(strText));
@@ -35,6 +37,7 @@ public:
     static const int kRunaway = 10000;
     int (*widthOf)(const CString&) = nullptr;
     int measures = 0;
+    int longestMeasured = 0;
     std::vector<int> drawn;
     std::vector<std::wstring> texts;
     std::vector<UINT> formats;
@@ -434,6 +437,8 @@ TEST(TabPaintManagerEllipsis, MiddleSearchHalvesInsteadOfSteppingACharacterAtATi
     EXPECT_EQ(f.appearance->texts[0], std::wstring(75, L'a') + L"..." + std::wstring(75, L'a'));
     // A search by halves measures a few dozen times; one character at a time, thousands of times.
     EXPECT_LT(f.appearance->measures, 64);
+    // A caption far wider than its tab is read about as far as the tab holds, never whole.
+    EXPECT_LT(f.appearance->longestMeasured, static_cast<int>(text.size()) / 4);
 }
 
 TEST(TabPaintManagerEllipsis, CaptionsWithABackslashUseThePathRule)

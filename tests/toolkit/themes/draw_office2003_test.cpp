@@ -539,3 +539,127 @@ TEST(Office2003Theme, TheSideGripperFollowsTheDialogBarsFocus)
     bar->InternalRelease();
     ::DestroyWindow(window);
 }
+
+namespace
+{
+bool Near(COLORREF a, COLORREF b, int tolerance)
+{
+    return std::abs(GetRValue(a) - GetRValue(b)) <= tolerance && std::abs(GetGValue(a) - GetGValue(b)) <= tolerance &&
+           std::abs(GetBValue(a) - GetBValue(b)) <= tolerance;
+}
+}  // namespace
+
+// Faces of side and floating bars in the blue scheme: the side bar's gradient runs left to right
+// from its second column, under three rows of dock shading, with a shadow on its right; the
+// floating bar's gradient starts again at every wrapped row below its caption band, inside a
+// two-pixel frame with rounded inner corners.
+TEST(Office2003Theme, SideAndFloatingBarFacesFollowTheirRows)
+{
+    ThemeTwo pm(1);
+    const COLORREF faceLight = RGB(221, 236, 254), faceDark = RGB(129, 169, 226), shadow = RGB(59, 97, 156),
+                   dockLight = RGB(158, 190, 245), frame = RGB(42, 102, 201);
+    {
+        TestBar side(qtkBarTypeNormal, qtkBarLeft, 30, 120);
+        DibCanvas canvas(30, 120, kBackdrop);
+        pm->FillCommandBarEntry(CanvasDc(canvas), side.bar);
+        struct Probe
+        {
+            const char* what;
+            int x, y;
+            COLORREF colour;
+            int tolerance;
+        } probes[] = {
+            {"face, second column", 1, 60, faceLight, 6},
+            {"face, right", 28, 60, faceDark, 12},
+            {"dock shading above the face", 15, 1, dockLight, 10},
+            {"shadow from y 5", 29, 5, shadow, 0},
+            {"shadow", 29, 60, shadow, 0},
+            {"shadow's last row", 29, 117, shadow, 0},
+        };
+        for (const Probe& p : probes)
+            EXPECT_PRED3(Near, p.colour, canvas.At(p.x, p.y), p.tolerance) << p.what << ": " << Hex(canvas.At(p.x, p.y));
+        EXPECT_NE(Hex(shadow), Hex(canvas.At(29, 4))) << "the shadow starts at y 5";
+        EXPECT_NE(Hex(shadow), Hex(canvas.At(29, 118))) << "the shadow is height - 7 long";
+        EXPECT_FALSE(Near(canvas.At(0, 60), faceLight, 6)) << "the first column keeps the dock shading";
+    }
+    {
+        TestBar floating(qtkBarTypeNormal, qtkBarFloating, 120, 70);
+        floating.bar->ModifyFlags(1, 0);   // dockable
+        // The face walks the bar's own controls.
+        CQTKControl* second = floating.bar->GetControls()->Add(qtkControlButton, 100);
+        second->Rect = CRect(4, 44, 40, 66);
+        second->Wrap = TRUE;
+        second->RowRect = CRect(2, 44, 118, 66);
+        DibCanvas canvas(120, 70, kBackdrop);
+        pm->FillCommandBarEntry(CanvasDc(canvas), floating.bar);
+        for (const CPoint& pt : {CPoint(0, 30), CPoint(1, 30), CPoint(119, 30), CPoint(60, 0), CPoint(60, 69),
+                                 CPoint(60, 68), CPoint(2, 2), CPoint(117, 2), CPoint(2, 67), CPoint(117, 67)})
+            EXPECT_EQ(Hex(frame), Hex(canvas.At(pt.x, pt.y))) << "frame at " << pt.x << ", " << pt.y;
+        EXPECT_EQ(Hex(pm->LookupColor(30)), Hex(canvas.At(60, 8))) << "caption band";
+        // The caption band is at least 15 high; the face starts right under it.
+        int top = 2;
+        while (top < 44 && canvas.At(60, top) == pm->LookupColor(30))
+            ++top;
+        EXPECT_GE(top, 2 + 15);
+        EXPECT_PRED3(Near, faceLight, canvas.At(60, top), 6) << "first row starts light: " << Hex(canvas.At(60, top));
+        EXPECT_PRED3(Near, faceDark, canvas.At(60, 43), 12) << "first row ends dark: " << Hex(canvas.At(60, 43));
+        EXPECT_PRED3(Near, faceLight, canvas.At(60, 44), 6) << "the wrapped row starts light again: "
+                                                              << Hex(canvas.At(60, 44));
+        EXPECT_PRED3(Near, faceDark, canvas.At(60, 67 - 1), 12) << "and ends dark: " << Hex(canvas.At(60, 66));
+    }
+}
+
+// The tear-off strip: a band of colour 41, then the strip in the tear-off colour (or the hot
+// frame and fill), and a row of raised dots 32 pixels either side of the middle.
+TEST(Office2003Theme, TearOffStripsByState)
+{
+    ThemeTwo pm(1);
+    const COLORREF tearOff = RGB(169, 199, 240), band = RGB(246, 246, 246);
+    const COLORREF dark = pm->LookupColor(38), light = pm->LookupColor(20);
+    struct Case
+    {
+        const char* name;
+        BOOL selected;
+        COLORREF edge, inside;
+    } cases[] = {
+        {"idle", FALSE, tearOff, tearOff},
+        {"hot", TRUE, pm->LookupColor(32), pm->LookupColor(31)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas canvas(130, 14, kBackdrop);
+        EXPECT_EQ(CSize(0, 9), pm->DrawTearOffGripper(CanvasDc(canvas), CRect(0, 0, 120, 9), c.selected, TRUE));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(0, 5)));
+        EXPECT_EQ(Hex(band), Hex(canvas.At(1, 5))) << "band";
+        EXPECT_EQ(Hex(band), Hex(canvas.At(120, 5))) << "band, right";
+        EXPECT_EQ(Hex(c.edge), Hex(canvas.At(2, 5))) << "strip edge";
+        EXPECT_EQ(Hex(c.inside), Hex(canvas.At(10, 5))) << "strip";
+        // The strip spans 2..119: middle 61, dots from 29 to 89.
+        EXPECT_EQ(Hex(c.inside), Hex(canvas.At(27, 4))) << "left of the dots";
+        for (int x = 29; x < 93; x += 4) {
+            EXPECT_EQ(Hex(dark), Hex(canvas.At(x, 4))) << "dot at " << x;
+            EXPECT_EQ(Hex(light), Hex(canvas.At(x + 2, 6))) << "dot's light corner at " << x;
+        }
+        EXPECT_EQ(Hex(c.inside), Hex(canvas.At(95, 4))) << "right of the dots";
+    }
+}
+
+// An open menu joins the item that opened it in its own face colour (41), where the flat look
+// uses its toolbar face.
+TEST(Office2003Theme, AnOpenMenuJoinsItsItemInTheMenuFace)
+{
+    ThemeTwo pm(1);
+    TestBar toolbar(1, 0, 200, 24);
+    CQTKControl* item = toolbar.Control(2, CRect(10, 0, 40, 22));
+    TestBar menu(2, 5, 100, 60);
+    ::SetWindowPos(menu.bar->GetSafeHwnd(), nullptr, 9, 21, 100, 60, SWP_NOZORDER | SWP_NOACTIVATE);
+    StagedPopupFacts facts(item, FALSE);
+    DibCanvas canvas(100, 60, kBackdrop);
+    pm->FillCommandBarEntry(CanvasDc(canvas), menu.bar);
+    const COLORREF frame = RGB(0, 45, 150), face = RGB(246, 246, 246);
+    EXPECT_EQ(Hex(frame), Hex(canvas.At(1, 0)));
+    for (int x = 2; x < 30; ++x)
+        EXPECT_EQ(Hex(face), Hex(canvas.At(x, 0))) << "x " << x;
+    EXPECT_EQ(Hex(frame), Hex(canvas.At(30, 0)));
+    EXPECT_EQ(Hex(face), Hex(canvas.At(50, 30)));
+}

@@ -54,8 +54,9 @@ bool AnyPixel(const DibCanvas& canvas, const CRect& area, COLORREF colour)
 namespace
 {
 // Paints the sheet of a theme: its state grid, marks, glyphs, icons, popup grippers, and a toolbar
-// and a popup of test controls. checkCell receives the cell of the check mark.
-void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell)
+// and a popup of test controls. checkCell receives the cell of the check mark, popupPlace where
+// the popup lies on the sheet.
+void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell, CRect& popupPlace)
 {
     QTKUseSvgSymbolImages();
     CDC* pDC = Dc(canvas);
@@ -198,6 +199,8 @@ void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell)
         CDC* menuDC = Dc(menu);
         ::SelectObject(menu.dc(), ::GetStockObject(DEFAULT_GUI_FONT));
         pm->FillCommandBarEntry(menuDC, popup.bar);
+        // A popup's gripper is its icon column in the looks that have one.
+        pm->DrawCommandBarGripper(menuDC, popup.bar, TRUE);
         struct Row
         {
             int type, selected, checked, enabled;
@@ -223,6 +226,7 @@ void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell)
         CQTKControl* separator = popup.Control(qtkControlButton, CRect(3, 128, 217, 128));
         pm->DrawCommandBarSeparator(menuDC, popup.bar, separator, TRUE);
         ::BitBlt(canvas.dc(), 6, barsTop + 40, 220, 130, menu.dc(), 0, 0, SRCCOPY);
+        popupPlace = CRect(6, barsTop + 40, 6 + 220, barsTop + 40 + 130);
     }
 
 }
@@ -232,8 +236,8 @@ TEST(ThemeSwatchSheet, ClassicThemeSheetShowsEveryStateMarkAndGripper)
 {
     ThemeZero pm;
     DibCanvas canvas(620, 560, pm->LookupColor(15));
-    CRect checkCell;
-    PaintSheet(pm.get(), canvas, checkCell);
+    CRect checkCell, popupPlace;
+    PaintSheet(pm.get(), canvas, checkCell, popupPlace);
     const COLORREF ink = pm->LookupColor(18);
     const std::wstring path = screen_shots::save(ShotOf(canvas), L"themes", L"theme-0", L"swatch");
     EXPECT_FALSE(path.empty());
@@ -256,8 +260,8 @@ TEST(ThemeSwatchSheet, FlatAndGradientSheetsShowTheirStateColours)
         pm->m_nSystemTheme = 1;
         pm->RefreshMetrics();
         DibCanvas canvas(620, 560, pm->LookupColor(15));
-        CRect checkCell;
-        PaintSheet(pm, canvas, checkCell);
+        CRect checkCell, popupPlace;
+        PaintSheet(pm, canvas, checkCell, popupPlace);
         const std::wstring style = L"theme-" + std::to_wstring(id);
         EXPECT_FALSE(screen_shots::save(ShotOf(canvas), L"themes", style.c_str(), L"swatch").empty());
         EXPECT_TRUE(AnyPixel(canvas, checkCell, pm->LookupColor(18)));
@@ -265,6 +269,14 @@ TEST(ThemeSwatchSheet, FlatAndGradientSheetsShowTheirStateColours)
         const int toolbarTop = 6 + 16 + 2 * (kCellHeight + kGap) + 6 + 16;
         const int cx = 6 + 8 * (kCellWidth + kGap);
         EXPECT_EQ(pm->LookupColor(37), canvas.At(cx, toolbarTop + kCellHeight / 2));
+        // The popup's icon column: on the plain "Open" row (the first, from y 3), left of the
+        // text the column's colour, right of the text the popup's face.
+        const int rowY = popupPlace.top + 3 + 10;
+        const COLORREF column = canvas.At(popupPlace.left + 6, rowY);
+        const COLORREF face = canvas.At(popupPlace.right - 8, rowY);
+        EXPECT_NE(screen_shots::hex(face), screen_shots::hex(column)) << "no icon column";
+        EXPECT_EQ(screen_shots::hex(column), screen_shots::hex(canvas.At(popupPlace.left + 6, popupPlace.top + 123)))
+            << "the column runs down the whole popup";
         pm->InternalRelease();
     }
 }

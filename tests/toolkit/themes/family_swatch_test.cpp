@@ -4,7 +4,10 @@
 // the test executable's own vector pictures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +33,32 @@ screen_shots::Shot ShotOf(const DibCanvas& canvas)
         for (int x = 0; x < shot.width; ++x)
             shot.pixels.push_back(canvas.At(x, y));
     return shot;
+}
+
+int Lightness(COLORREF c)
+{
+    return (299 * GetRValue(c) + 587 * GetGValue(c) + 114 * GetBValue(c)) / 1000;
+}
+
+// How far the lightest or darkest pixel of the area stands from the area's commonest colour (its
+// face): the text drawn there, on 0-255.
+int TextContrast(const DibCanvas& canvas, const CRect& area)
+{
+    std::map<COLORREF, int> counts;
+    for (int y = area.top; y < area.bottom; ++y)
+        for (int x = area.left; x < area.right; ++x)
+            ++counts[canvas.At(x, y)];
+    COLORREF face = 0;
+    int most = 0;
+    for (const auto& entry : counts)
+        if (entry.second > most) {
+            most = entry.second;
+            face = entry.first;
+        }
+    int contrast = 0;
+    for (const auto& entry : counts)
+        contrast = std::max(contrast, std::abs(Lightness(entry.first) - Lightness(face)));
+    return contrast;
 }
 
 // Saves the sheet and checks that every member's column holds something besides the backdrop.
@@ -124,7 +153,9 @@ TEST(FamilySwatchSheet, MessageAndStatusBarsOfEveryMember)
 {
     ThemeZero pm;
     QTKUseSvgSymbolImages();
-    FixtureStyle style;
+    // Text keys light, faces dark: the plain generated colours put some texts on faces of their
+    // own lightness.
+    FixtureStyle style(L"READABLE_INI");
     const COLORREF backdrop = RGB(250, 250, 250);
     DibCanvas canvas(420, 30 * 9 + 40 * 8, backdrop);
     std::vector<CRect> rows;
@@ -157,15 +188,30 @@ TEST(FamilySwatchSheet, MessageAndStatusBarsOfEveryMember)
         rows.push_back(bar.client);
         y += 30;
     }
+    // Each member with the look it belongs to, whose hot face and text a button pane takes.
+    struct Look
+    {
+        CQTKPaintManager* pm;
+        explicit Look(int id) : pm(CQTKPaintManager::CreateTheme(id))
+        {
+            // Wine's own visual style is detected as none: the looks with schemes take the blue one.
+            pm->m_nSystemTheme = 1;
+            pm->RefreshMetrics();
+        }
+        ~Look() { pm->InternalRelease(); }
+        Look(const Look&) = delete;
+        Look& operator=(const Look&) = delete;
+    };
+    Look classic(0), xp(1), office2003(2), resource(5), office2013(12), windows10(17), vs2010(9), vs2012(13);
     std::vector<std::unique_ptr<CQTKStatusBarPaintManager>> statusBars;
-    statusBars.emplace_back(new CQTKStatusBarPaintManager(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeOfficeXP(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeOffice2003(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeResource(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeOffice2013(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeNativeWindows10(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeVisualStudio2010(pm.get()));
-    statusBars.emplace_back(new CQTKStatusBarThemeVisualStudio2012(pm.get()));
+    statusBars.emplace_back(new CQTKStatusBarPaintManager(classic.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeOfficeXP(xp.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeOffice2003(office2003.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeResource(resource.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeOffice2013(office2013.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeNativeWindows10(windows10.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeVisualStudio2010(vs2010.pm));
+    statusBars.emplace_back(new CQTKStatusBarThemeVisualStudio2012(vs2012.pm));
     for (auto& member : statusBars) {
         member->RefreshMetrics();
         // The status bar's own coordinates start at the origin: draw it in a canvas of its own.
@@ -191,6 +237,13 @@ TEST(FamilySwatchSheet, MessageAndStatusBarsOfEveryMember)
         }
         member->DrawPaneSeparator(CanvasDC(bar), button.rect, &button);
         member->DrawGripper(CanvasDC(bar), statusBar.m_rcClient);
+        for (CQTKStatusBarPane* pane : {&text, &button}) {
+            CRect inside = pane->rect;
+            inside.DeflateRect(3, 3);
+            EXPECT_GE(TextContrast(bar, inside), 80)
+                << "member " << rows.size() - messageBars.size() << ": \"" << AfxW2A(pane->text).GetString()
+                << "\" hard to read";
+        }
         ::BitBlt(canvas.dc(), 5, y, 400, 24, bar.dc(), 0, 0, SRCCOPY);
         rows.push_back(CRect(5, y, 405, y + 24));
         y += 30;

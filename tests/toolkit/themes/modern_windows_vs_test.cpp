@@ -3,6 +3,8 @@
 // frame hook as doubles.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "creation_table_support.h"
 
 #include "modern_test_support.h"
@@ -308,5 +310,283 @@ TEST(VisualStudio2015To2022Themes, EachHasItsOwnFamilyMembersAndIsNoWindows10Loo
         const bool win10 = c.pm->IsKindOf(RUNTIME_CLASS(CQTKCommandBarsNativeWindows10Theme));
         EXPECT_EQ(std::string(c.name) == "Windows 10", win10);
         c.pm->InternalRelease();
+    }
+}
+
+// ---- Split buttons of the modern looks ----------------------------------------------------------
+
+namespace
+{
+enum class Look
+{
+    Office2013,
+    Windows10,
+    VS2012Dark,
+};
+
+// What a split button shows in one state: the command part's face, the arrow part's face (both
+// sampled near the top, clear of the arrow) and the column where a look draws its dividing line.
+struct SplitCase
+{
+    const char* name;
+    Look look;
+    int selected, pressed, checked, enabled;
+    BOOL open, mouseOnArrow;
+    COLORREF command, arrow, line;
+};
+}  // namespace
+
+TEST(ModernSplitButtons, EachLookPaintsTheCommandAndArrowPartsByState)
+{
+    ModernStyle style;
+    auto tb = [](LPCWSTR key) { return Key(L"CommandBars.Toolbar", key); };
+    const COLORREF none = kBackdrop;
+    // The dark table's own colours.
+    const COLORREF vsHighlight = RGB(62, 62, 64), vsPushed = RGB(1, 120, 208), vsOpen = RGB(0, 122, 204),
+                   vsSeparator = RGB(35, 34, 36);
+    const SplitCase cases[] = {
+        // The style-driven look lights the half under the mouse and frames the whole button.
+        {"idle", Look::Office2013, 0, 0, 0, 1, FALSE, FALSE, none, none, none},
+        {"hot, mouse on the command", Look::Office2013, 1, 0, 0, 1, FALSE, FALSE, tb(L"ButtonBackHighlight"), none,
+         none},
+        {"hot and pressed", Look::Office2013, 1, 1, 0, 1, FALSE, FALSE, tb(L"ButtonBackPushed"), none, none},
+        {"hot, mouse on the arrow", Look::Office2013, 1, 0, 0, 1, FALSE, TRUE, none, tb(L"ButtonBackHighlight"), none},
+        {"popup open", Look::Office2013, 0, 0, 0, 1, TRUE, FALSE, tb(L"ButtonBackChecked"), tb(L"ButtonBackChecked"),
+         none},
+        {"hot and checked", Look::Office2013, 1, 0, 1, 1, FALSE, FALSE, tb(L"ButtonBackChecked"),
+         tb(L"ButtonBackChecked"), none},
+        {"checked", Look::Office2013, 0, 0, 1, 1, FALSE, FALSE, tb(L"ButtonBackChecked"), tb(L"ButtonBackChecked"),
+         none},
+        {"checked value 2", Look::Office2013, 0, 0, 2, 1, FALSE, FALSE, tb(L"ButtonBack"), tb(L"ButtonBack"), none},
+        {"command part only enabled", Look::Office2013, 1, 0, 0, 4, FALSE, FALSE, none, none, none},
+        {"disabled", Look::Office2013, 1, 0, 1, 0, FALSE, FALSE, none, none, none},
+        // Windows 10: one state rectangle over the whole button, a line only when hot and checked.
+        {"idle", Look::Windows10, 0, 0, 0, 1, FALSE, FALSE, none, none, none},
+        {"hot", Look::Windows10, 1, 0, 0, 1, FALSE, FALSE, tb(L"ButtonBackHighlight"), tb(L"ButtonBackHighlight"),
+         tb(L"ButtonBackHighlight")},
+        {"hot and checked", Look::Windows10, 1, 0, 1, 1, FALSE, FALSE, tb(L"ButtonBackCheckedHighlight"),
+         tb(L"ButtonBackCheckedHighlight"), tb(L"ButtonBorderCheckedHighlight")},
+        {"hot, checked and pressed", Look::Windows10, 1, 1, 1, 1, FALSE, FALSE, tb(L"ButtonBackPushed"),
+         tb(L"ButtonBackPushed"), tb(L"ButtonBackPushed")},
+        {"popup open", Look::Windows10, 0, 0, 0, 1, TRUE, FALSE, tb(L"ButtonBackPushed"), tb(L"ButtonBackPushed"),
+         tb(L"ButtonBackPushed")},
+        {"command part only enabled", Look::Windows10, 1, 0, 0, 4, FALSE, FALSE, none, none, none},
+        // The dark development look: a highlight with a separator, the pushed command part, the open fill.
+        {"idle", Look::VS2012Dark, 0, 0, 0, 1, FALSE, FALSE, none, none, none},
+        {"hot", Look::VS2012Dark, 1, 0, 0, 1, FALSE, FALSE, vsHighlight, vsHighlight, vsSeparator},
+        {"pressed", Look::VS2012Dark, 1, 1, 0, 1, FALSE, FALSE, vsPushed, vsHighlight, vsSeparator},
+        {"popup open", Look::VS2012Dark, 1, 0, 0, 1, TRUE, FALSE, vsOpen, vsOpen, vsOpen},
+        {"command part only enabled", Look::VS2012Dark, 1, 0, 0, 4, FALSE, FALSE, none, none, none},
+    };
+    CQTKPaintManager* office2013 = MakeTheme<CQTKCommandBarsOffice2013Theme>();
+    CQTKPaintManager* windows10 = MakeTheme<Win10>();
+    CQTKPaintManager* dark = MakeTheme<VS2012>(15);
+    ThemeRelease r1{office2013}, r2{windows10}, r3{dark};
+    for (const SplitCase& c : cases) {
+        CQTKPaintManager* pm = c.look == Look::Office2013 ? office2013 : c.look == Look::Windows10 ? windows10 : dark;
+        SCOPED_TRACE(std::string(c.look == Look::Office2013 ? "2013: " : c.look == Look::Windows10 ? "10: " : "2012: ") +
+                     c.name);
+        TestBar bar(qtkBarTypeNormal, qtkBarTop, 80, 30);
+        const CRect rc(4, 2, 60, 26);
+        auto* control = bar.Add(new StagedControl(), qtkControlSplitButtonPopup, rc);
+        control->Selected = c.selected;
+        control->Pressed = c.pressed;
+        control->Checked = c.checked;
+        control->Enabled = c.enabled;
+        control->open = c.open;
+        // The bar's window lies at the screen's origin: its client points are screen points.
+        const int arrowWidth = pm->m_nSplitDropDownWidth;
+        ::SetCursorPos(c.mouseOnArrow ? rc.right - arrowWidth / 2 : 300, c.mouseOnArrow ? rc.top + 4 : 300);
+        DibCanvas canvas(80, 30, kBackdrop);
+        pm->DrawSplitButtonFrame(CanvasDc(canvas), control, rc);
+        const int y = rc.top + 3;
+        EXPECT_EQ(Hex(c.command), Hex(canvas.At(rc.left + 6, y))) << "command part";
+        EXPECT_EQ(Hex(c.arrow), Hex(canvas.At(rc.right - 3, y))) << "arrow part";
+        const int lineX = c.look == Look::Windows10 ? rc.right - arrowWidth - 1 : rc.right - arrowWidth;
+        if (c.look != Look::Office2013) {
+            EXPECT_EQ(Hex(c.line), Hex(canvas.At(lineX, y))) << "dividing line at " << lineX;
+        }
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(rc.right + 1, y))) << "outside";
+    }
+}
+
+// ---- Image frames, popup rectangles and check boxes ----------------------------------------------
+
+namespace
+{
+// Three columns of a 24-pixel rectangle at x 4: its edge, just inside the edge (where a check
+// box drawn 2 pixels in starts after the grown rectangle) and the middle.
+struct ColumnCase
+{
+    const char* name;
+    int selected, pressed, checked;
+    BOOL enabled;
+    int spare;
+    COLORREF edge, inside, middle;
+};
+
+void ExpectColumns(const DibCanvas& canvas, const ColumnCase& c)
+{
+    EXPECT_EQ(Hex(c.edge), Hex(canvas.At(4, 16))) << "edge";
+    EXPECT_EQ(Hex(c.inside), Hex(canvas.At(5, 16))) << "just inside";
+    EXPECT_EQ(Hex(c.middle), Hex(canvas.At(16, 16))) << "middle";
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(30, 16))) << "outside";
+}
+}  // namespace
+
+TEST(Windows10Theme, CheckedImagesGetACheckBoxAndPopupRowsTheirOwnFaces)
+{
+    ModernStyle style;
+    Win10* pm = MakeTheme<Win10>();
+    ThemeRelease release{pm};
+    auto cb = [](LPCWSTR key) { return Key(L"CommandBars", key); };
+    auto tb = [](LPCWSTR key) { return Key(L"CommandBars.Toolbar", key); };
+    const COLORREF none = kBackdrop;
+    const CRect rc(4, 4, 28, 28);
+    // The image frame: a checked image gets the two-pixel check box (the rectangle grown by one,
+    // then 2 in), anything else the state rectangle.
+    const ColumnCase frames[] = {
+        {"checked", 0, 0, 1, TRUE, 0, none, cb(L"CheckMark"), cb(L"CheckMarkBack")},
+        {"checked, hot", 1, 0, 1, TRUE, 0, none, cb(L"CheckMarkHighlight"), cb(L"CheckMarkBackHighlight")},
+        {"checked, hot and pressed", 1, 1, 1, TRUE, 0, none, cb(L"CheckMarkPushed"), cb(L"CheckMarkBackPushed")},
+        {"checked, pressed, mouse gone", 0, 1, 1, TRUE, 0, none, none, none},
+        {"checked, disabled", 0, 0, 1, FALSE, 0, none, cb(L"CheckMarkDisabled"), cb(L"CheckMarkBackDisabled")},
+        {"checked, spare set", 0, 0, 1, TRUE, 1, tb(L"ButtonBorderChecked"), tb(L"ButtonBackChecked"),
+         tb(L"ButtonBackChecked")},
+        {"hot", 1, 0, 0, TRUE, 0, tb(L"ButtonBorderHighlight"), tb(L"ButtonBackHighlight"),
+         tb(L"ButtonBackHighlight")},
+    };
+    for (const ColumnCase& c : frames) {
+        SCOPED_TRACE(std::string("image frame, ") + c.name);
+        DibCanvas canvas(40, 40, kBackdrop);
+        pm->DrawControlImageFrame(CanvasDc(canvas), rc, c.selected, c.pressed, c.enabled, c.checked, FALSE,
+                                  qtkBarTypeNormal, qtkBarTop, c.spare);
+        ExpectColumns(canvas, c);
+    }
+    // The popup rectangle: rows of a popup bar take the combo and toolbar colours; a row pressed
+    // without the mouse, and rows of other bars, the state rectangle in popup position.
+    struct PopupCase
+    {
+        ColumnCase columns;
+        int barType;
+    };
+    auto menu = [](LPCWSTR key) { return Key(L"CommandBars.Menu", key); };
+    auto ribbon = [](LPCWSTR key) { return Key(L"CommandBars.Ribbon", key); };
+    const PopupCase popups[] = {
+        {{"idle", 0, 0, 0, TRUE, 0, cb(L"ComboBoxBack"), cb(L"ComboBoxBack"), cb(L"ComboBoxBack")}, qtkBarTypePopup},
+        {{"hot", 1, 0, 0, TRUE, 0, tb(L"ButtonBorderHighlight"), tb(L"ButtonBackHighlight"), tb(L"ButtonBackHighlight")},
+         qtkBarTypePopup},
+        {{"hot and pressed", 1, 1, 0, TRUE, 0, tb(L"ButtonBorderPushed"), tb(L"ButtonBackPushed"),
+          tb(L"ButtonBackPushed")},
+         qtkBarTypePopup},
+        {{"disabled", 0, 0, 0, FALSE, 0, cb(L"ComboBoxBackDisabled"), cb(L"ComboBoxBackDisabled"),
+          cb(L"ComboBoxBackDisabled")},
+         qtkBarTypePopup},
+        {{"pressed, mouse gone", 0, 1, 0, TRUE, 0, menu(L"ButtonBorderHighlight"), menu(L"ButtonBackHighlight"),
+          menu(L"ButtonBackHighlight")},
+         qtkBarTypePopup},
+        {{"hot, in a ribbon", 1, 0, 0, TRUE, 0, ribbon(L"ButtonBorderHighlight"), ribbon(L"ButtonBackHighlight"),
+          ribbon(L"ButtonBackHighlight")},
+         3},
+    };
+    for (const PopupCase& c : popups) {
+        SCOPED_TRACE(std::string("popup rectangle, ") + c.columns.name);
+        DibCanvas canvas(40, 40, kBackdrop);
+        pm->DrawPopupRectangle(CanvasDc(canvas), rc, c.columns.enabled, c.columns.selected, c.columns.pressed,
+                               c.columns.checked, c.barType);
+        ExpectColumns(canvas, c.columns);
+    }
+}
+
+TEST(VisualStudio2012Theme, PopupFacesCheckedRowsAndCheckBoxesByState)
+{
+    VS2012* dark = MakeTheme<VS2012>(15);
+    ThemeRelease release{dark};
+    const COLORREF none = kBackdrop;
+    // A checked row of a popup: the two-pixel check box 2 pixels in, in the dark table's colours.
+    const ColumnCase rows[] = {
+        {"checked", 0, 0, 1, TRUE, 0, none, none, RGB(45, 45, 48)},
+        {"checked, hot", 1, 0, 1, TRUE, 0, none, none, RGB(62, 62, 64)},
+        {"checked, pressed, mouse gone", 0, 1, 1, TRUE, 0, none, none, none},
+        {"checked, disabled", 0, 0, 1, FALSE, 0, none, none, RGB(45, 45, 48)},
+    };
+    const COLORREF boxBorders[] = {RGB(153, 153, 153), RGB(241, 241, 241), kBackdrop, RGB(67, 67, 70)};
+    for (size_t i = 0; i < sizeof(rows) / sizeof(rows[0]); ++i) {
+        const ColumnCase& c = rows[i];
+        SCOPED_TRACE(std::string("popup row, ") + c.name);
+        DibCanvas canvas(40, 40, kBackdrop);
+        dark->DrawRectangle(CanvasDc(canvas), CRect(4, 4, 28, 28), c.selected, c.pressed, c.enabled, c.checked, FALSE,
+                            qtkBarTypePopup, qtkBarPopup);
+        ExpectColumns(canvas, c);
+        EXPECT_EQ(Hex(boxBorders[i]), Hex(canvas.At(6, 16))) << "box frame";
+        EXPECT_EQ(Hex(boxBorders[i]), Hex(canvas.At(7, 16))) << "second frame";
+        EXPECT_EQ(Hex(c.middle), Hex(canvas.At(8, 16))) << "box fill";
+    }
+    // The check-box mark: a frame and fill by state from the colour table, a frame alone when
+    // disabled.
+    dark->m_bThemedCheckBoxes = FALSE;
+    struct MarkCase
+    {
+        const char* name;
+        int selected, pressed;
+        BOOL enabled;
+        int frameIndex, fillIndex;  // -1: the backdrop
+    } marks[] = {
+        {"idle", 0, 0, TRUE, 52, 5},
+        {"hot", 1, 0, TRUE, 32, 31},
+        {"pressed, mouse gone", 0, 1, TRUE, 32, 31},
+        {"hot and pressed", 1, 1, TRUE, 32, 33},
+        {"disabled", 0, 0, FALSE, 35, -1},
+    };
+    for (const MarkCase& m : marks) {
+        SCOPED_TRACE(std::string("check-box mark, ") + m.name);
+        DibCanvas canvas(40, 40, kBackdrop);
+        const CSize size = dark->DrawCheckBoxMark(CanvasDc(canvas), CRect(4, 4, 17, 17), TRUE, m.selected, m.pressed,
+                                                  0, m.enabled);
+        EXPECT_EQ(CSize(13, 13), size);
+        EXPECT_EQ(Hex(dark->LookupColor(m.frameIndex)), Hex(canvas.At(4, 10))) << "frame";
+        EXPECT_EQ(Hex(m.fillIndex < 0 ? kBackdrop : dark->LookupColor(m.fillIndex)), Hex(canvas.At(10, 10))) << "fill";
+    }
+    // A popup's face: frame in colour 43 (the menu border), fill in colour 41 (the menu back).
+    TestBar popup(qtkBarTypePopup, qtkBarPopup, 60, 40);
+    DibCanvas face(60, 40, kBackdrop);
+    dark->FillCommandBarEntry(CanvasDc(face), popup.bar);
+    EXPECT_EQ(Hex(RGB(51, 51, 55)), Hex(face.At(0, 20))) << "popup frame";
+    EXPECT_EQ(Hex(RGB(51, 51, 55)), Hex(face.At(59, 39))) << "popup frame corner";
+    EXPECT_EQ(Hex(RGB(27, 27, 28)), Hex(face.At(30, 20))) << "popup face";
+}
+
+// The Windows 10 text rules of the chevron, its add-or-remove entry and a floating bar's close
+// button; everything else as the style-driven look.
+TEST(Windows10Theme, ChevronAndCloseButtonTextColours)
+{
+    ModernStyle style;
+    Win10* pm = MakeTheme<Win10>();
+    ThemeRelease release{pm};
+    struct Case
+    {
+        const char* name;
+        int id, selected, pressed;
+        BOOL open;
+        LPCWSTR key;
+    } cases[] = {
+        {"chevron, open", 9148, 0, 0, TRUE, L"ButtonTextHighlight"},
+        {"chevron, hot", 9148, 1, 0, FALSE, L"ButtonTextHighlight"},
+        {"chevron, at rest", 9148, 0, 0, FALSE, L"ButtonText"},
+        {"add-or-remove entry, hot", 9122, 1, 0, FALSE, L"ButtonTextHighlight"},
+        {"add-or-remove entry, open", 9122, 0, 0, TRUE, L"ButtonTextHighlight"},
+        {"close button, pressed", 9149, 0, 1, FALSE, L"ButtonTextPushed"},
+        {"close button, at rest", 9149, 0, 0, FALSE, L"ButtonText"},
+        {"other button, open", 500, 0, 0, TRUE, L"ButtonTextPushed"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestBar bar(qtkBarTypeNormal, qtkBarTop, 80, 30);
+        auto* control = bar.Add(new StagedControl(), qtkControlButton, CRect(2, 2, 24, 24));
+        control->Id = c.id;
+        control->Selected = c.selected;
+        control->Pressed = c.pressed;
+        control->open = c.open;
+        EXPECT_EQ(Hex(Key(L"CommandBars.Toolbar", c.key)), Hex(pm->GetControlTextColor(control)));
     }
 }

@@ -176,4 +176,5 @@ screen_shots::Shot DrawBarClient(CQTKCommandBar* pBar, COLORREF background)
             shot.pixels.push_back(canvas.At(x, y));
     return shot;
 }
+
 } // namespace ribbon_host

@@ -6,6 +6,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 #include "tests/common/frame_host.h"
 #include "tests/common/screen_shots.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -65,4 +68,16 @@ CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, in
 // A bar's client area as its own drawing makes it, on a start of the given colour: for popups
 // that leave nothing on the test bed's screen to copy.
 screen_shots::Shot DrawBarClient(CQTKCommandBar* pBar, COLORREF background = RGB(0, 0, 0));
+
+// The side of the largest square of one colour inside the area (shot coordinates, clipped).
+int LargestSolidSquare(const screen_shots::Shot& shot, const RECT& area);
+// The shown, laid-out groups of the ribbon's selected tab, in the coordinates of a shot of the
+// top-level window that holds the ribbon.
+std::vector<RECT> GroupAreasInShot(const screen_shots::Shot& shot, CQTKRibbonBar* pRibbon);
+// Saves the shot under ribbon/<folder>/<page>.png and checks what it saved: a shot of a window lies
+// wholly on the screen (what the screen holds past its edge comes back black), and no single
+// colour covers a square of nSide pixels or more inside an area where content belongs (a part
+// left unpainted or painted as one box). The path, empty when it could not be written.
+std::wstring SaveCheckedShot(const screen_shots::Shot& shot, const std::wstring& folder, const std::wstring& page,
+                             const std::vector<RECT>& content = {}, int nSide = 40);
 } // namespace ribbon_host
