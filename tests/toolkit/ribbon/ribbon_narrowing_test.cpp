@@ -158,6 +158,9 @@ protected:
     {
         EnsureToolkitServices();
         ResourceImagesInstance()->SetIni(L"RIBBON_STYLE_INI");
+        // A theme made by the factory has no colours until it is refreshed, as installing it
+        // would: without this the gallery fills with the empty table's black.
+        m_host.m_host.m_pPaintManager->RefreshMetrics();
         m_host.UseRibbonPaintManager(new NarrowingLook(m_host.m_host.m_pPaintManager));
         m_host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(m_host.m_host.m_pPaintManager));
         ASSERT_TRUE(m_host.Create(CRect(0, 0, 900, 600)));
@@ -362,7 +365,20 @@ TEST_F(RibbonNarrowingTest, GroupsGiveUpSpaceLevelByLevelThenTheRowScrollsThenTh
         for (int nShot : kShots)
             if (nShot == row.nWidth) {
                 const screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
-                ribbon_host::SaveCheckedShot(shot, L"narrowing", L"width_" + std::to_wstring(nShot));
+                // A gallery shown as such holds one row of items: a single colour as tall as the
+                // gallery means it was painted as a box, or without its items.
+                std::vector<RECT> content;
+                int nSide = 40;
+                CQTKControlGallery* pGallery = static_cast<CQTKControlGallery*>(Group(3)->GetAt(0));
+                if (!Group(3)->IsReduced() && !pGallery->IsShownAsButton()) {
+                    POINT origin = {0, 0};
+                    ::ClientToScreen(m_pRibbon->m_hWnd, &origin);
+                    CRect rc = pGallery->GetRect();
+                    rc.OffsetRect(origin.x - shot.window.left, origin.y - shot.window.top);
+                    content.push_back(rc);
+                    nSide = rc.Height();
+                }
+                ribbon_host::SaveCheckedShot(shot, L"narrowing", L"width_" + std::to_wstring(nShot), content, nSide);
             }
     }
 
