@@ -7,7 +7,8 @@
 //    the first layout at the width (coming from the width before), the layout repeated at the
 //    same width, and the layout right after every caption changed (everything measured again).
 //    Targets: at most 5 times the pass for the repeated layout and for the layout after every
-//    caption changed; the first layouts are reported beside them.
+//    caption changed; the first layouts are reported beside them. The pass is timed between the
+//    rounds of the layouts it is compared with (the first layout against the repeated ones').
 // 2. A tab switch by a click on a tab, until the repaint is done, against a full paint of the
 //    ribbon (a RedrawWindow without a switch); target at most 1.5 times.
 // 3. A full paint of the ribbon in the image theme (the ribbon tests' fixture style) against the
@@ -61,13 +62,33 @@ double TimedLayout(CQTKRibbonBar* pRibbon, int nWidth)
     return BenchNowMs() - start;
 }
 
+// A median time and the median of the measuring passes taken between its rounds: with other work
+// on the machine coming and going, a pass timed at another moment than the layouts it is compared
+// with makes the ratio follow the load rather than the layout.
+struct Timed
+{
+    double ms = 0.0, pass = 0.0;
+};
+
+// The layout repeated at the same width, each round followed by a measuring pass.
+Timed RepeatedDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
+{
+    std::vector<double> times, passes;
+    for (int r = 0; r < nRounds; ++r) {
+        times.push_back(TimedLayout(pRibbon, nWidth));
+        passes.push_back(MeasuringPass(pRibbon, 1));
+    }
+    return {BenchMedian(times), BenchMedian(passes)};
+}
+
 // The layout right after every control of the selected tab got another caption, so that nothing
-// measured before can be used; the median per layout. The captions gain and lose a full stop in
-// turn, an even number of times, so they end as they began.
-double ColdDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
+// measured before can be used; the median per layout, each round followed by a measuring pass.
+// The captions gain and lose a full stop in turn, an even number of times, so they end as they
+// began.
+Timed ColdDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
 {
     CQTKRibbonGroups* pGroups = pRibbon->GetSelectedTab()->GetGroups();
-    std::vector<double> times;
+    std::vector<double> times, passes;
     for (int r = 0; r < 2 * ((nRounds + 1) / 2); ++r) {
         for (int g = 0; g < pGroups->GetCount(); ++g) {
             CQTKRibbonGroup* pGroup = pGroups->GetAt(g);
@@ -75,8 +96,9 @@ double ColdDockingLayout(CQTKRibbonBar* pRibbon, int nWidth, int nRounds)
                 pGroup->GetAt(c)->Caption.Format(r % 2 ? L"Command %d" : L"Command %d.", c + 1);
         }
         times.push_back(TimedLayout(pRibbon, nWidth));
+        passes.push_back(MeasuringPass(pRibbon, 1));
     }
-    return BenchMedian(times);
+    return {BenchMedian(times), BenchMedian(passes)};
 }
 
 // Clicks the tab's centre and lets the ribbon repaint; the median per switch.
@@ -157,18 +179,14 @@ int main()
         int nWidths = 0;
         for (int w = 2000; w >= 250; w -= 10) {
             const double firstMs = TimedLayout(pRibbon, w);
-            std::vector<double> again;
-            for (int r = 0; r < kRounds; ++r)
-                again.push_back(TimedLayout(pRibbon, w));
-            const double repeatedMs = BenchMedian(again);
-            const double pass = MeasuringPass(pRibbon, kRounds);
-            const double coldMs = ColdDockingLayout(pRibbon, w, kRounds);
+            const Timed again = RepeatedDockingLayout(pRibbon, w, kRounds);
+            const Timed coldRounds = ColdDockingLayout(pRibbon, w, kRounds);
             sumFirst += firstMs;
-            sumRepeated += repeatedMs;
+            sumRepeated += again.ms;
             ++nWidths;
-            first.Take(firstMs, pass, w);
-            repeated.Take(repeatedMs, pass, w);
-            cold.Take(coldMs, pass, w);
+            first.Take(firstMs, again.pass, w);
+            repeated.Take(again.ms, again.pass, w);
+            cold.Take(coldRounds.ms, coldRounds.pass, w);
         }
         std::printf("ribbon layout, first at each width: %d widths 2000..250, mean %.3f ms; worst at %d: %.3f ms "
                     "against a measuring pass of %.3f ms = %.2fx (reported)\n",

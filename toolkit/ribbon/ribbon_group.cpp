@@ -374,11 +374,10 @@ int CQTKRibbonGroup::GetCaptionWidth(CDC* pDC)
     CQTKRibbonPaintManager* pRibbon = RibbonPaintManager();
     if (!pRibbon || !pDC)
         return 0;
-    HGDIOBJ hOld = ::SelectObject(pDC->GetSafeHdc(), static_cast<HFONT>(pRibbon->RibbonFont));
-    SIZE size = {0, 0};
-    ::GetTextExtentPoint32W(pDC->GetSafeHdc(), Caption, Caption.GetLength(), &size);
-    ::SelectObject(pDC->GetSafeHdc(), hOld);
-    return size.cx + (ShowOptionButton ? pRibbon->GroupCaptionHeight : 0);
+    if (!m_pMeasureCache)
+        m_pMeasureCache = new CQTKRibbonMeasureCache;
+    const int nText = m_pMeasureCache->TextWidth(pDC, static_cast<HFONT>(pRibbon->RibbonFont), Caption);
+    return nText + (ShowOptionButton ? pRibbon->GroupCaptionHeight : 0);
 }
 
 CRect CQTKRibbonGroup::GetCaptionRect() const

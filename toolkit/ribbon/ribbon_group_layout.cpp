@@ -76,12 +76,13 @@ void CQTKRibbonGroup::BeginLayout(CDC* pDC)
     delete m_pLayoutInfo;
     m_pLayoutInfo = new QTKRibbonGroupLayout;
     const CSize szLarge = m_pParent ? m_pParent->ResolveLargeIconSize(TRUE) : CSize(32, 32);
+    if (!m_pMeasureCache)
+        m_pMeasureCache = new CQTKRibbonMeasureCache;
+    // The pass opens first so that the caption's width can be kept with the control sizes.
+    m_pMeasureCache->BeginPass(pDC, m_pParent, szLarge);
     m_pLayoutInfo->nCaptionWidth = GetCaptionWidth(pDC);
     m_pLayoutInfo->nFullCaptionWidth = m_pLayoutInfo->nCaptionWidth;
     m_pLayoutInfo->bWasCollapsed = m_bReduced;
-    if (!m_pMeasureCache)
-        m_pMeasureCache = new CQTKRibbonMeasureCache;
-    m_pMeasureCache->BeginPass(pDC, m_pParent, szLarge);
 
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* pControl = m_arrControls[i];

@@ -56,12 +56,56 @@ void CQTKRibbonMeasureCache::BeginPass(CDC* pDC, CQTKCommandBar* pBar, CSize szL
         now.bTextBelowIcons = pBar->ResolveTextBelowIcons();
     }
     now.szLargeIcon = szLargeIcon;
-    if (!m_bHasSurroundings || !(now == m_surroundings))
+    if (!m_bHasSurroundings || !(now == m_surroundings)) {
         m_records.clear();
+        m_texts.clear();
+    }
     m_surroundings = now;
     m_bHasSurroundings = TRUE;
+    m_bPassOpen = TRUE;
+    m_hPassFont = nullptr;
     ++m_nPass;
     m_nHint = 0;
+}
+
+int CQTKRibbonMeasureCache::MeasureText(CDC* pDC, HFONT hFont, const CString& strText)
+{
+    const HDC hDC = pDC->GetSafeHdc();
+    HGDIOBJ hOld = ::SelectObject(hDC, hFont);
+    SIZE size = {0, 0};
+    ::GetTextExtentPoint32W(hDC, strText, strText.GetLength(), &size);
+    ::SelectObject(hDC, hOld);
+    return size.cx;
+}
+
+int CQTKRibbonMeasureCache::TextWidth(CDC* pDC, HFONT hFont, const CString& strText)
+{
+    if (!m_bPassOpen)
+        return MeasureText(pDC, hFont, strText);
+    const LOGFONTW lf = DescribeFont(hFont);
+    for (const TextRecord& kept : m_texts)
+        if (kept.strText == strText && SameFont(kept.lfFont, lf))
+            return kept.nWidth;
+    TextRecord record;
+    record.lfFont = lf;
+    record.strText = strText;
+    record.nWidth = MeasureText(pDC, hFont, strText);
+    // A group measures one caption; a few more are kept for callers that alternate.
+    if (m_texts.size() >= 4)
+        m_texts.erase(m_texts.begin());
+    m_texts.push_back(record);
+    return record.nWidth;
+}
+
+LOGFONTW CQTKRibbonMeasureCache::DescribeFontInPass(HGDIOBJ hFont)
+{
+    if (!hFont)
+        return LOGFONTW{};
+    if (hFont != m_hPassFont) {
+        m_lfPassFont = DescribeFont(hFont);
+        m_hPassFont = hFont;
+    }
+    return m_lfPassFont;
 }
 
 BOOL CQTKRibbonMeasureCache::IsKeptKind(CQTKControl* pControl)
@@ -80,7 +124,7 @@ BOOL CQTKRibbonMeasureCache::IsKeptKind(CQTKControl* pControl)
     }
 }
 
-CQTKRibbonMeasureCache::ControlKey CQTKRibbonMeasureCache::KeyOf(CQTKControl* pControl) const
+CQTKRibbonMeasureCache::ControlKey CQTKRibbonMeasureCache::KeyOf(CQTKControl* pControl)
 {
     ControlKey key;
     key.pClass = pControl->GetRuntimeClass();
@@ -98,7 +142,7 @@ CQTKRibbonMeasureCache::ControlKey CQTKRibbonMeasureCache::KeyOf(CQTKControl* pC
     key.pPaintManager = pControl->ResolvePaintManager();
     if (key.pPaintManager) {
         key.nBaseTheme = key.pPaintManager->BaseTheme();
-        key.lfControlFont = DescribeFont(SafeHandle(key.pPaintManager->GetControlFont(pControl)));
+        key.lfControlFont = DescribeFontInPass(SafeHandle(key.pPaintManager->GetControlFont(pControl)));
         key.nControlHeight = key.pPaintManager->GetControlHeight();
     }
     return key;
@@ -164,11 +208,16 @@ void CQTKRibbonMeasureCache::EndPass()
         }
     m_records.resize(nKept);
     m_nHint = 0;
+    m_bPassOpen = FALSE;
+    m_hPassFont = nullptr;
 }
 
 void CQTKRibbonMeasureCache::Clear()
 {
     m_records.clear();
+    m_texts.clear();
+    m_bPassOpen = FALSE;
+    m_hPassFont = nullptr;
     m_bHasSurroundings = FALSE;
     m_nHint = 0;
 }

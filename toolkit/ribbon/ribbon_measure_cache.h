@@ -41,6 +41,11 @@ public:
     // The control's size in its current resolved style: the kept one when nothing it depends on
     // changed, else measured now (and kept when the control's kind allows).
     CSize Measure(CDC* pDC, CQTKControl* pControl);
+    // The width of a text drawn in the font on the pass's device context. Within a pass the width
+    // is kept while the text and what the font is stay the same (a group asks for its caption on
+    // every layout, and selecting a font to measure a few characters costs as much as measuring
+    // a button); outside a pass it is measured every time.
+    int TextWidth(CDC* pDC, HFONT hFont, const CString& strText);
     // Forgets the controls the pass did not measure: removed from the group, hidden, or measured
     // by someone else.
     void EndPass();
@@ -94,13 +99,30 @@ private:
         std::vector<std::pair<int, CSize>> sizes;
     };
 
+    // A kept text width and what it was measured with.
+    struct TextRecord
+    {
+        LOGFONTW lfFont = {};
+        CString strText;
+        int nWidth = 0;
+    };
+
     static BOOL IsKeptKind(CQTKControl* pControl);
-    ControlKey KeyOf(CQTKControl* pControl) const;
+    static int MeasureText(CDC* pDC, HFONT hFont, const CString& strText);
+    ControlKey KeyOf(CQTKControl* pControl);
+    // What the font is, asked of the system once per pass for each handle in turn: the controls
+    // of a group nearly always share one font, and a handle cannot be freed and made again for
+    // another font while the pass is measuring.
+    LOGFONTW DescribeFontInPass(HGDIOBJ hFont);
     Record* Find(CQTKControl* pControl);
 
     Surroundings m_surroundings;
     BOOL m_bHasSurroundings = FALSE;
     std::vector<Record> m_records;
+    std::vector<TextRecord> m_texts;
+    HGDIOBJ m_hPassFont = nullptr;
+    LOGFONTW m_lfPassFont = {};
+    BOOL m_bPassOpen = FALSE;
     int m_nPass = 0;
     size_t m_nHint = 0;
     int m_nMeasured = 0;

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -102,6 +103,7 @@ protected:
         return pGroup;
     }
 
+public:
     // One layout pass of the tab's groups; the number of sizes it asked the controls for.
     int Pass(int nWidth)
     {
@@ -109,6 +111,8 @@ protected:
         Groups()->Layout(&m_dc, nWidth, 0, CRect(0, 0, 0, 0));
         return CCountingButton::s_nMeasured;
     }
+
+protected:
 
     // Every control of the group sits as wide and high as measuring it now gives.
     void ExpectFreshSizes(CQTKRibbonGroup* pGroup)
@@ -229,6 +233,147 @@ TEST_F(RibbonMeasureCacheTest, ANarrowingRowMeasuresEachStyleOnce)
         for (int i = 0; i < pGroup->GetCount(); ++i)
             EXPECT_EQ(narrow[i], pGroup->GetAt(i)->GetRect()) << i;
     }
+}
+
+TEST_F(RibbonMeasureCacheTest, AKeptCaptionWidthFollowsTheCaptionTheFontAndTheOptionButton)
+{
+    // One short button under a long caption: the caption decides the group's width. After each
+    // change the group that kept its caption's width is exactly as wide as one made afresh.
+    struct Row
+    {
+        const char* name;
+        std::function<void(RibbonMeasureCacheTest&, CQTKRibbonGroup*)> change;
+    };
+    const auto ribbonFont = [](RibbonMeasureCacheTest& t, int nHeight) {
+        LOGFONTW lf = {};
+        ::GetObjectW(static_cast<HFONT>(t.m_pRibbonPaint->RibbonFont), sizeof(lf), &lf);
+        lf.lfHeight = nHeight;
+        ASSERT_TRUE(t.m_pRibbonPaint->RibbonFont.SetCustomFont(&lf));
+    };
+    const Row rows[] = {
+        {"a longer caption",
+         [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->Caption = L"Clipboard and the things it holds now"; }},
+        {"another caption of the same length",
+         [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->Caption = L"WWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWWW"; }},
+        {"a larger ribbon font", [&](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) { ribbonFont(t, -24); }},
+        {"the ribbon font made again smaller",
+         [&](RibbonMeasureCacheTest& t, CQTKRibbonGroup*) {
+             ribbonFont(t, -24);
+             t.Pass(2000);
+             ribbonFont(t, -9);
+         }},
+        {"the option button", [](RibbonMeasureCacheTest&, CQTKRibbonGroup* g) { g->ShowOptionButton = TRUE; }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKRibbonGroup* pKept = AddGroup({L"Cut"});
+        pKept->Caption = L"Clipboard and the things it holds";
+        Pass(2000);
+        const int nBefore = pKept->GetRect().Width();
+        Pass(2000);
+        ASSERT_EQ(nBefore, pKept->GetRect().Width()) << "the same when nothing changed";
+
+        row.change(*this, pKept);
+        CQTKRibbonGroup* pFresh = AddGroup({L"Cut"});
+        pFresh->Caption = pKept->Caption;
+        pFresh->ShowOptionButton = pKept->ShowOptionButton;
+        Pass(2000);
+        EXPECT_NE(nBefore, pFresh->GetRect().Width()) << "the change makes the caption another width";
+        EXPECT_EQ(pFresh->GetRect().Width(), pKept->GetRect().Width());
+
+        Groups()->RemoveAll();
+        m_pRibbonPaint->RibbonFont.SetStandardFont();
+        m_pRibbonPaint->RefreshMetrics();
+    }
+}
+
+TEST_F(RibbonMeasureCacheTest, ARowLaidOutAtWidthAfterWidthMatchesARowLaidOutAfreshAtEach)
+{
+    // Everything a row keeps from one layout to the next (sizes per style, caption widths, the
+    // refused reduction levels of a pass) must leave the result as a first layout gives it: the
+    // row goes down to where its groups collapse and back up, and at each width a second tab
+    // gets the same groups made afresh.
+    const auto build = [this](CQTKRibbonTab* pTab) {
+        CQTKRibbonGroups* pGroups = pTab->GetGroups();
+        const struct
+        {
+            const wchar_t* caption;
+            int nLarge;
+            int nControls;
+            int nBreakAt;
+            BOOL bOption;
+        } groups[] = {
+            {L"Clipboard", 3, 7, -1, FALSE},
+            {L"Font", 0, 8, 4, TRUE},
+            {L"A caption wider than all its buttons", 0, 2, -1, FALSE},
+            {L"Paragraph", 2, 6, 2, TRUE},
+        };
+        int nId = 500;
+        for (const auto& g : groups) {
+            CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+            pGroup->Caption = g.caption;
+            pGroup->ShowOptionButton = g.bOption;
+            pGroups->InsertAt(pGroups->GetCount(), pGroup);
+            for (int c = 0; c < g.nControls; ++c) {
+                CCountingButton source;
+                source.Caption.Format(L"Command %d", c + 1);
+                source.Id = ++nId;
+                source.Tag = c < g.nLarge ? 1 : 0;
+                source.BeginGroup = c == g.nBreakAt;
+                EXPECT_NE(nullptr, pGroup->InsertCopyAt(&source, -1));
+            }
+        }
+    };
+    // Per group and control: its rectangle, then whether the group is collapsed or the control's
+    // style (-1 hidden).
+    const auto result = [](CQTKRibbonTab* pTab) {
+        std::vector<std::vector<int>> places;
+        const auto add = [&](const CRect& rc, int nState) {
+            places.push_back({(int)rc.left, (int)rc.top, (int)rc.right, (int)rc.bottom, nState});
+        };
+        CQTKRibbonGroups* pGroups = pTab->GetGroups();
+        for (int g = 0; g < pGroups->GetCount(); ++g) {
+            CQTKRibbonGroup* pGroup = pGroups->GetAt(g);
+            add(pGroup->GetRect(), pGroup->IsReduced());
+            for (int c = 0; c < pGroup->GetCount(); ++c) {
+                CQTKControl* pControl = pGroup->GetAt(c);
+                // A hidden control keeps wherever it last stood: only that it is hidden counts.
+                if (pControl->IsVisible())
+                    add(pControl->GetRect(), pControl->ResolveStyle());
+                else
+                    add(CRect(0, 0, 0, 0), -1);
+            }
+        }
+        return places;
+    };
+
+    build(m_pTab);
+    CQTKRibbonTab* pFreshTab = new CQTKRibbonTab();
+    pFreshTab->m_pRibbonBar = m_pRibbon;
+    pFreshTab->m_pParent = m_pHost;
+    std::vector<int> widths;
+    for (int w = 900; w >= 60; w -= 35)
+        widths.push_back(w);
+    for (int w = 95; w <= 935; w += 70)
+        widths.push_back(w);
+    int nReduced = 0;
+    for (int w : widths) {
+        SCOPED_TRACE(w);
+        Pass(w);
+        build(pFreshTab);
+        pFreshTab->GetGroups()->Layout(&m_dc, w, 0, CRect(0, 0, 0, 0));
+        const auto warm = result(m_pTab);
+        const auto fresh = result(pFreshTab);
+        ASSERT_EQ(fresh.size(), warm.size());
+        for (size_t i = 0; i < fresh.size(); ++i) {
+            EXPECT_EQ(fresh[i], warm[i]) << "entry " << i;
+            nReduced += fresh[i][4] == qtkButtonIcon ? 1 : 0;
+        }
+        pFreshTab->GetGroups()->RemoveAll();
+    }
+    EXPECT_GT(nReduced, 0) << "the widths reach the small buttons";
+    pFreshTab->OnRemoved();
+    delete pFreshTab;
 }
 
 TEST_F(RibbonMeasureCacheTest, ControlsThatJoinOrLeaveAGroupAreMeasuredOrForgotten)
