@@ -10,7 +10,8 @@
 //    caption changed; the first layouts are reported beside them. The pass is timed between the
 //    rounds of the layouts it is compared with (the first layout against the repeated ones').
 // 2. A tab switch by a click on a tab, until the repaint is done, against a full paint of the
-//    ribbon (a RedrawWindow without a switch); target at most 1.5 times.
+//    ribbon in its window without a switch (the ribbon redrawn whole and updated); target at most
+//    1.5 times. A RedrawWindow only copies the image the ribbon keeps: reported beside it.
 // 3. A full paint of the ribbon in the image theme (the ribbon tests' fixture style) against the
 //    same ribbon painted by a look that only fills each slot's rectangle; target at most 8 times.
 //    The first paint after a layout is reported beside the repeated one.
@@ -119,12 +120,29 @@ double TabSwitches(CQTKRibbonBar* pRibbon, int nRounds)
     return BenchMedian(times);
 }
 
+// A RedrawWindow of the ribbon: the ribbon keeps the image it painted last, so this copies that
+// image to the window and paints nothing.
 double Redraws(CQTKRibbonBar* pRibbon, int nRounds)
 {
     std::vector<double> times;
     for (int r = 0; r < nRounds; ++r) {
         const double start = BenchNowMs();
         ::RedrawWindow(pRibbon->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+        ::GdiFlush();
+        times.push_back(BenchNowMs() - start);
+    }
+    return BenchMedian(times);
+}
+
+// A full paint in the window: the ribbon is asked to redraw itself whole (its kept image goes, as
+// after a tab switch) and paints it in its WM_PAINT.
+double FullPaints(CQTKRibbonBar* pRibbon, int nRounds)
+{
+    std::vector<double> times;
+    for (int r = 0; r < nRounds; ++r) {
+        const double start = BenchNowMs();
+        pRibbon->Redraw(nullptr, FALSE);
+        ::UpdateWindow(pRibbon->m_hWnd);
         ::GdiFlush();
         times.push_back(BenchNowMs() - start);
     }
@@ -203,11 +221,13 @@ int main()
         ::SetWindowPos(image.host.FrameHwnd(), nullptr, 0, 0, 1200, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
         image.host.Relayout();
         const double switchMs = TabSwitches(pRibbon, 20);
+        const double fullMs = FullPaints(pRibbon, 20);
         const double redrawMs = Redraws(pRibbon, 20);
-        const double switchRatio = redrawMs > 0.0 ? switchMs / redrawMs : 0.0;
-        std::printf("ribbon tab switch: %.3f ms against a full paint (RedrawWindow) of %.3f ms = %.2fx (target "
-                    "1.5x): %s\n",
-                    switchMs, redrawMs, switchRatio, Verdict(switchRatio, 1.5));
+        const double switchRatio = fullMs > 0.0 ? switchMs / fullMs : 0.0;
+        std::printf("ribbon tab switch: %.3f ms against a full paint in the window of %.3f ms = %.2fx (target "
+                    "1.5x): %s; a RedrawWindow (the kept image copied) %.3f ms = %.2fx (reported)\n",
+                    switchMs, fullMs, switchRatio, Verdict(switchRatio, 1.5), redrawMs,
+                    redrawMs > 0.0 ? switchMs / redrawMs : 0.0);
 
         // 3. The image theme's paint against slot fills.
         pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pRibbon->GetControlTab()->ItemAt(0));

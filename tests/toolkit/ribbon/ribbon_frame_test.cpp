@@ -11,6 +11,7 @@
 #include "tests/common/desktop_input.h"
 #include "tests/common/screen_shots.h"
 #include "tests/common/solid_frame_theme.h"
+#include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "tests/toolkit/ribbon/ribbon_theme_fixture.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -25,6 +26,7 @@
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
+#include "toolkit/ribbon/ribbon_theme_resource.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/tabs_frames/frame_theme_office2007_image.h"
@@ -245,6 +247,72 @@ TEST(RibbonFrame, TitleAndActivationChangesReachTheRibbonsCaption)
         EXPECT_EQ(active, pLook->captionBars.back()) << active;
         EXPECT_EQ(active, host.m_host.Hook()->IsActive()) << active;
     }
+}
+
+// The image look draws the frame's small icon in the caption on every paint, and keeps the answer
+// of a frame that has no icon (its drag icon, slow to find): an icon given to the window or to its
+// class later must still show at once, and go again when taken back.
+TEST(RibbonFrame, TheCaptionIconFollowsTheIconsGivenToTheFrameAndItsClass)
+{
+    StyleIni ini(L"RIBBON_STYLE_INI");
+    ribbon_host::RibbonHost host(6);
+    auto* pLook = new CQTKRibbonThemeResource(host.m_host.m_pPaintManager);
+    host.UseRibbonPaintManager(pLook);
+    host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
+    ASSERT_TRUE(host.Create(kFrameRect));
+    AddTabs(host.Ribbon(), {L"Home"});
+    host.Relayout();
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    ASSERT_TRUE(pRibbon->HasFrameHook());
+    ASSERT_EQ(nullptr, pRibbon->GetSystemButton()) << "the icon shows only beside no round button";
+    const HWND frame = host.FrameHwnd();
+    ASSERT_EQ(0, ::SendMessageW(frame, WM_GETICON, ICON_SMALL, 0)) << "the frame starts without an icon";
+
+    const COLORREF kWindowIcon = RGB(210, 30, 40), kClassIcon = RGB(30, 40, 210);
+    HICON hWindowIcon = MakeOpaqueIcon(kWindowIcon, {});
+    HICON hClassIcon = MakeOpaqueIcon(kClassIcon, {});
+    const LONG_PTR classIcon = ::GetClassLongPtrW(frame, GCLP_HICON);
+    const LONG_PTR classSmallIcon = ::GetClassLongPtrW(frame, GCLP_HICONSM);
+    // Which of the two colours the caption's left end shows.
+    auto shown = [&](COLORREF colour) {
+        const CRect rcCaption = pRibbon->m_rcCaption;
+        Canvas canvas(rcCaption.right + 1, rcCaption.bottom + 1);
+        pLook->DrawFrameCaptionBar(canvas.dc(), pRibbon, TRUE);
+        for (int y = std::max(0, (int)rcCaption.top); y < rcCaption.bottom; ++y)
+            for (int x = std::max(0, (int)rcCaption.left); x < rcCaption.left + 60; ++x)
+                if (canvas.At(x, y) == colour)
+                    return true;
+        return false;
+    };
+    struct Step
+    {
+        const char* what;
+        HICON window, cls;
+        bool windowShown, classShown;
+    };
+    const Step steps[] = {
+        {"no icon: the drag icon", nullptr, nullptr, false, false},
+        {"the window's own small icon", hWindowIcon, nullptr, true, false},
+        {"taken back", nullptr, nullptr, false, false},
+        {"the class's icon", nullptr, hClassIcon, false, true},
+        {"the class's icon taken back", nullptr, nullptr, false, false},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        ::SendMessageW(frame, WM_SETICON, ICON_SMALL, (LPARAM)step.window);
+        ::SetClassLongPtrW(frame, GCLP_HICON, step.cls ? (LONG_PTR)step.cls : classIcon);
+        ::SetClassLongPtrW(frame, GCLP_HICONSM, step.cls ? 0 : classSmallIcon);
+        // Twice: the second paint is the one a kept answer would serve.
+        for (int paint = 0; paint < 2; ++paint) {
+            EXPECT_EQ(step.windowShown, shown(kWindowIcon)) << "paint " << paint;
+            EXPECT_EQ(step.classShown, shown(kClassIcon)) << "paint " << paint;
+        }
+    }
+    ::SendMessageW(frame, WM_SETICON, ICON_SMALL, 0);
+    ::SetClassLongPtrW(frame, GCLP_HICON, classIcon);
+    ::SetClassLongPtrW(frame, GCLP_HICONSM, classSmallIcon);
+    ::DestroyIcon(hWindowIcon);
+    ::DestroyIcon(hClassIcon);
 }
 
 TEST(RibbonFrame, TheImageFrameDrawsOnlyItsBorderStripsAroundTheRibbon)
