@@ -522,7 +522,7 @@ void CQTKCommandBarsFrameHook::RefreshFrameStyle()
     RedrawFrame();
 }
 
-void CQTKCommandBarsFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce)
+void CQTKCommandBarsFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce, BOOL bRedraw)
 {
     if (m_bRegionGuard || !m_hwndFrame)
         return;
@@ -545,7 +545,7 @@ void CQTKCommandBarsFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce)
             } else if (CQTKFramePaintManager* frame = GetFramePaintManagerInForce()) {
                 region = frame->GetFrameRegion(this, cx, cy);
             }
-            ::SetWindowRgn(m_hwndFrame, region, TRUE);
+            ::SetWindowRgn(m_hwndFrame, region, bRedraw);
         }
         m_szLast = CSize(cx, cy);
     }

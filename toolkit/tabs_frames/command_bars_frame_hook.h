@@ -117,7 +117,9 @@ public:
     void OnFrameSize();
     void RedrawFrame();
     void RefreshFrameStyle();
-    void UpdateFrameRegion(int cx, int cy, BOOL bForce);
+    // bRedraw FALSE: the caller's own size change repaints the frame, so setting the region does
+    // not paint it once more.
+    void UpdateFrameRegion(int cx, int cy, BOOL bForce, BOOL bRedraw = TRUE);
     void UpdateCaptionButtons();
     void DrawRibbonFramePart(CDC* pDC);
 
