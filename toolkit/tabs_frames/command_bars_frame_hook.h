@@ -117,9 +117,7 @@ public:
     void OnFrameSize();
     void RedrawFrame();
     void RefreshFrameStyle();
-    // bRedraw FALSE: the caller's own size change repaints the frame, so setting the region does
-    // not paint it once more.
-    void UpdateFrameRegion(int cx, int cy, BOOL bForce, BOOL bRedraw = TRUE);
+    void UpdateFrameRegion(int cx, int cy, BOOL bForce);
     void UpdateCaptionButtons();
     void DrawRibbonFramePart(CDC* pDC);
 

@@ -79,11 +79,9 @@ int CQTKCommandBarsFrameHook::DispatchHookMessage(HWND hWnd, UINT nMessage, WPAR
     }
     if (nMessage == WM_WINDOWPOSCHANGING) {
         const WINDOWPOS* pos = reinterpret_cast<const WINDOWPOS*>(lParam);
-        // The size change under way repaints the frame (or its caller asked for no paint): a
-        // region set with a redraw of its own would paint the whole frame twice per step.
         if (!(pos->flags & SWP_NOSIZE) && (pos->cx != m_szLast.cx || pos->cy != m_szLast.cy) &&
             !(StyleOf(hWnd) & WS_CHILD))
-            UpdateFrameRegion(pos->cx, pos->cy, FALSE, FALSE);
+            UpdateFrameRegion(pos->cx, pos->cy, FALSE);
         return HookNotHandled;
     }
     if (nMessage == QTK_WM_GETFRAMEHOOK) {
