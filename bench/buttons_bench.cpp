@@ -10,10 +10,16 @@
 // 2. Radio glyph: the antialiased circle of a 13 x 13 glyph into a buffer DC, against Ellipse of
 //    the same rectangle on the same DC, taking turns in rounds. Microseconds per glyph (medians)
 //    and the ratio; the target is at most 2x Ellipse.
-// 3. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
+// 3. Where the visual style's time goes: the system's theme drawing of the parts of the 40 buttons
+//    (push-button faces, check and radio glyphs, group-box frames) into a buffer DC, against the
+//    classic drawing of the same parts, taking turns in rounds. Milliseconds per 40 buttons; no
+//    target, it tells the system's theme drawing from the button's own work.
+// 4. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
 //    their theme) against making them as system buttons. No target; it shows what a dialog's
 //    opening pays per themed button.
 #include <windows.h>
+
+#include <vssym32.h>
 
 #include <cstdio>
 #include <memory>
@@ -21,6 +27,7 @@
 
 #include "toolkit/base/application.h"
 #include "toolkit/base/buffer_dc.h"
+#include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/button.h"
 #include "toolkit/tabs_frames/button_themes.h"
@@ -150,6 +157,57 @@ void CircleFigures(int rounds)
                 "(target <= %.1f: %s)\n",
                 circle, ellipse, circle / ellipse, kGlyphTarget, Verdict(circle / ellipse, kGlyphTarget));
 }
+void ThemePartFigures(int rounds)
+{
+    CQTKWinThemeWrapper theme(TRUE);
+    theme.OpenThemeData(nullptr, L"BUTTON");
+    if (!theme.IsThemedAndOpen()) {
+        std::printf("[bench_buttons] no visual style: the theme parts are not timed\n");
+        return;
+    }
+    HDC screen = ::GetDC(nullptr);
+    const RECT area = {0, 0, 128, 32};
+    CQTKBufferDC buffer(screen, area);
+    buffer.DropDestination();
+    const HDC dc = buffer.GetSafeHdc();
+    const RECT glyph = {2, 9, 15, 22};
+    std::vector<double> themed, classic;
+    for (int r = 0; r < rounds; ++r) {
+        double start = BenchNowMs();
+        for (int i = 0; i < 40; ++i) {
+            const DWORD kind = kKinds[i % 8];
+            RECT face = area;
+            if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON)
+                theme.DrawThemeBackground(dc, BP_PUSHBUTTON, kind == BS_DEFPUSHBUTTON ? PBS_DEFAULTED : PBS_NORMAL,
+                                          &face, nullptr);
+            else if (kind == BS_GROUPBOX)
+                theme.DrawThemeBackground(dc, BP_GROUPBOX, 1, &face, nullptr);
+            else
+                theme.DrawThemeBackground(dc, kind == BS_AUTORADIOBUTTON ? BP_RADIOBUTTON : BP_CHECKBOX, 1, &glyph,
+                                          nullptr);
+        }
+        ::GdiFlush();
+        themed.push_back(BenchNowMs() - start);
+        start = BenchNowMs();
+        for (int i = 0; i < 40; ++i) {
+            const DWORD kind = kKinds[i % 8];
+            RECT face = area, mark = glyph;
+            if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON)
+                ::DrawFrameControl(dc, &face, DFC_BUTTON, DFCS_BUTTONPUSH);
+            else if (kind == BS_GROUPBOX)
+                ::DrawEdge(dc, &face, EDGE_ETCHED, BF_RECT);
+            else
+                ::DrawFrameControl(dc, &mark, DFC_BUTTON,
+                                   kind == BS_AUTORADIOBUTTON ? DFCS_BUTTONRADIO : DFCS_BUTTONCHECK);
+        }
+        ::GdiFlush();
+        classic.push_back(BenchNowMs() - start);
+    }
+    ::ReleaseDC(nullptr, screen);
+    std::printf("[bench_buttons] parts of 40 buttons into a buffer: system's theme drawing %.2f ms, classic drawing "
+                "%.2f ms (medians of %d)\n",
+                BenchMedian(themed), BenchMedian(classic), rounds);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -162,5 +220,6 @@ int main(int argc, char** argv)
         std::printf("[bench_buttons] no style ini: the resource look falls back to the classic face\n");
     RepaintFigures(rounds);
     CircleFigures(rounds);
+    ThemePartFigures(rounds);
     return 0;
 }

@@ -9,7 +9,9 @@
 // fixture archive whose border parts are markup. Targets: a hooked non-client paint at most 3x the
 // unhooked one, a live-resize step at most 2x. Each round also times the look's drawing alone into
 // a memory bitmap of the frame's size, which splits a hooked paint into the look's share and the
-// share of the window DC and the system.
+// share of the window DC and the system. After the timed rounds, a few more resize steps are
+// counted, not timed: the non-client paints the frame gets per step, the look's frame drawings
+// and the regions it builds, which tell a repeated paint from a slow one.
 #include <windows.h>
 
 #include <cstdio>
@@ -32,16 +34,57 @@ const double kPaintTarget = 3.0, kResizeTarget = 2.0;
 
 bool g_imageStyle = false;
 
+// What the counted resize steps saw: frame drawings and regions built by any look, and the paint
+// messages of the watched frame.
+struct StepCounts
+{
+    int draws = 0, regions = 0, ncPaints = 0, erases = 0, paints = 0;
+};
+StepCounts g_counts;
+HWND g_watched = nullptr;
+
+LRESULT CALLBACK CountPaintMessages(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT* sent = reinterpret_cast<const CWPSTRUCT*>(lParam);
+    if (code == HC_ACTION && sent && sent->hwnd == g_watched) {
+        if (sent->message == WM_NCPAINT)
+            ++g_counts.ncPaints;
+        else if (sent->message == WM_ERASEBKGND)
+            ++g_counts.erases;
+        else if (sent->message == WM_PAINT)
+            ++g_counts.paints;
+    }
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+// A look that counts its frame drawings and the regions it builds.
+template <class Look>
+class Counted : public Look
+{
+public:
+    using Look::Look;
+    void DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* pHook) override
+    {
+        ++g_counts.draws;
+        Look::DrawFrame(pDC, pHook);
+    }
+    HRGN GetFrameRegion(CQTKCommandBarsFrameHook* pHook, int cx, int cy) override
+    {
+        ++g_counts.regions;
+        return Look::GetFrameRegion(pHook, cx, cy);
+    }
+};
+
 CQTKFramePaintManager* MakeImageLook(CQTKPaintManager* owner)
 {
     if (g_imageStyle)
-        return new CQTKRibbonOffice2007FrameTheme(owner);
-    return new frame_host::SolidFrameTheme(owner);
+        return new Counted<CQTKRibbonOffice2007FrameTheme>(owner);
+    return new Counted<frame_host::SolidFrameTheme>(owner);
 }
 
 CQTKFramePaintManager* MakeMarkupLook(CQTKPaintManager* owner)
 {
-    return new CQTKFrameThemeOffice2007System(owner);
+    return new Counted<CQTKFrameThemeOffice2007System>(owner);
 }
 
 // One frame, unhooked (make null) or hooked with the look make builds, and its timings.
@@ -108,8 +151,17 @@ struct Subject
         dc.m_hDC = nullptr;
     }
 
-    // One non-client paint and one live-resize step (the region update and a full repaint), the
-    // frame brought to the front first.
+    // One live-resize step: the size change and a full repaint.
+    void ResizeStep(int step)
+    {
+        const HWND frame = host->Hwnd();
+        const int cx = kWidth - 4 * (step % 50 + 1), cy = kHeight - 3 * (step % 50 + 1);
+        ::SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
+        ::GdiFlush();
+    }
+
+    // One non-client paint and one live-resize step, the frame brought to the front first.
     void Round(int step)
     {
         const HWND frame = host->Hwnd();
@@ -119,13 +171,31 @@ struct Subject
         ::SendMessageW(frame, WM_NCPAINT, 1, 0);
         ::GdiFlush();
         paints.push_back(BenchNowMs() - start);
-        const int cx = kWidth - 4 * (step % 50 + 1), cy = kHeight - 3 * (step % 50 + 1);
         start = BenchNowMs();
-        ::SetWindowPos(frame, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-        ::RedrawWindow(frame, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_UPDATENOW);
-        ::GdiFlush();
+        ResizeStep(step);
         resizes.push_back(BenchNowMs() - start);
         DrawAlone();
+    }
+
+    // Resize steps counted, not timed: what one step costs in paints, drawings and regions.
+    void CountSteps(int steps)
+    {
+        const HWND frame = host->Hwnd();
+        ::SetWindowPos(frame, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        PumpMessages();
+        g_watched = frame;
+        g_counts = StepCounts();
+        HHOOK hook = ::SetWindowsHookExW(WH_CALLWNDPROC, &CountPaintMessages, nullptr, ::GetCurrentThreadId());
+        for (int i = 0; i < steps; ++i)
+            ResizeStep(i * 7 + 1);
+        if (hook)
+            ::UnhookWindowsHookEx(hook);
+        g_watched = nullptr;
+        std::printf("frame hook: %s: per live-resize step (%d counted)  WM_NCPAINT %.1f  look's frame drawings %.1f  "
+                    "regions built %.1f  WM_ERASEBKGND %.1f  WM_PAINT %.1f\n",
+                    name, steps, double(g_counts.ncPaints) / steps, double(g_counts.draws) / steps,
+                    double(g_counts.regions) / steps, double(g_counts.erases) / steps,
+                    double(g_counts.paints) / steps);
     }
 };
 
@@ -179,5 +249,8 @@ int main()
                 subject.Round(r);
     Report(subjects[0], subjects[1]);
     Report(subjects[0], subjects[2]);
+    for (Subject& subject : subjects)
+        if (subject.open)
+            subject.CountSteps(10);
     return 0;
 }

@@ -545,7 +545,9 @@ void CQTKCommandBarsFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce)
             } else if (CQTKFramePaintManager* frame = GetFramePaintManagerInForce()) {
                 region = frame->GetFrameRegion(this, cx, cy);
             }
-            ::SetWindowRgn(m_hwndFrame, region, TRUE);
+            // A region for a size the frame does not have yet is set ahead of a size change, and
+            // that change repaints the frame: a redraw here would paint every resize step twice.
+            ::SetWindowRgn(m_hwndFrame, region, WindowSize(m_hwndFrame) == CSize(cx, cy));
         }
         m_szLast = CSize(cx, cy);
     }

@@ -73,6 +73,19 @@ bool PollUntil(Condition condition, DWORD limitMs = 5000)
     }
 }
 
+// Counts the frames the hook has the theme draw.
+class CountingFrameTheme : public SolidFrameTheme
+{
+public:
+    using SolidFrameTheme::SolidFrameTheme;
+    void DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* pHook) override
+    {
+        ++draws;
+        SolidFrameTheme::DrawFrame(pDC, pHook);
+    }
+    int draws = 0;
+};
+
 class FrameHookTest : public CompositionOffTest<>
 {
 protected:
@@ -108,12 +121,13 @@ protected:
         return made;
     }
 
+    template <class Theme = SolidFrameTheme>
     HostFrame* MakeHost(const CRect& rc, DWORD style = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
-                        SolidFrameTheme** ppTheme = nullptr)
+                        Theme** ppTheme = nullptr)
     {
         hosts.push_back(std::make_unique<HostFrame>(0));
         HostFrame* made = hosts.back().get();
-        SolidFrameTheme* theme = new SolidFrameTheme(made->m_pPaintManager);
+        Theme* theme = new Theme(made->m_pPaintManager);
         made->UseFrameTheme(theme);
         if (ppTheme)
             *ppTheme = theme;
@@ -170,6 +184,31 @@ TEST_F(FrameHookTest, EnablingLaysTheFrameOutByTheThemeAndGivesItTheThemesRegion
     EXPECT_TRUE(::EqualRgn(region, expected));
     ::DeleteObject(region);
     ::DeleteObject(expected);
+}
+
+// A live resize repaints the frame at every step: a step that paints it twice doubles the wait
+// of every drag. Each size, growing and shrinking, gets its own region too.
+TEST_F(FrameHookTest, EachResizeStepPaintsTheFrameOnceAndGivesItTheRegionOfItsSize)
+{
+    CountingFrameTheme* theme = nullptr;
+    HostFrame* target = MakeHost(CRect(60, 60, 560, 420), WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, &theme);
+    ASSERT_NE(nullptr, target);
+    CQTKCommandBarsFrameHook* hook = Enable(target);
+    ASSERT_NE(nullptr, hook);
+    const CSize steps[] = {CSize(540, 400), CSize(470, 330), CSize(470, 300), CSize(500, 300)};
+    for (const CSize& size : steps) {
+        theme->draws = 0;
+        ::SetWindowPos(target->Hwnd(), nullptr, 0, 0, size.cx, size.cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+        ::UpdateWindow(target->Hwnd());
+        ASSERT_EQ(size, target->WindowRect().Size());
+        EXPECT_EQ(1, theme->draws) << "frame paints in the step to " << size.cx << " x " << size.cy;
+        HRGN region = CurrentRegion(target->Hwnd());
+        ASSERT_NE(nullptr, region);
+        HRGN expected = theme->GetFrameRegion(hook, size.cx, size.cy);
+        EXPECT_TRUE(::EqualRgn(region, expected)) << "region after the step to " << size.cx << " x " << size.cy;
+        ::DeleteObject(region);
+        ::DeleteObject(expected);
+    }
 }
 
 TEST_F(FrameHookTest, DisablingOrDeletingAnEnabledHookGivesTheFrameBack)
@@ -340,19 +379,6 @@ TEST_F(FrameHookTest, OnWindows11AChildFramesMaximizeButtonIsCaption)
     hosts.pop_back();
     ::DestroyWindow(parent);
 }
-
-// Counts the frames the hook has the theme draw.
-class CountingFrameTheme : public SolidFrameTheme
-{
-public:
-    using SolidFrameTheme::SolidFrameTheme;
-    void DrawFrame(CDC* pDC, CQTKCommandBarsFrameHook* pHook) override
-    {
-        ++draws;
-        SolidFrameTheme::DrawFrame(pDC, pHook);
-    }
-    int draws = 0;
-};
 
 TEST_F(FrameHookTest, AMaximisedMdiChildIsLeftToItsFrameWithoutPaintingOrRegion)
 {
