@@ -685,7 +685,10 @@ void CQTKCommandBar::OnRButtonUp(UINT, CPoint point)
     if (under) {
         if (CWnd* site = ResolveSiteWindow()) {
             CPoint client = point;
-            if (site->SendMessage(WM_QTK_CONTROL_RBUTTONUP, (WPARAM)&client, (LPARAM)under) == 1)
+            // The site may take this bar away (a popup goes with its ribbon) while it answers.
+            const HWND hWnd = m_hWnd;
+            if (site->SendMessage(WM_QTK_CONTROL_RBUTTONUP, (WPARAM)&client, (LPARAM)under) == 1 ||
+                CWnd::FromHandlePermanent(hWnd) != this)
                 return;
         }
         if (TopLevelBar()->TrackRightButton) {

@@ -219,16 +219,22 @@ void CQTKRibbonBar::ShowContextMenu(CPoint point, CQTKControl* pControl)
     CQTKCommandBar* pBar = pControl->GetParent() ? pControl->GetParent() : this;
     if (pBar->GetSafeHwnd())
         ::ClientToScreen(pBar->GetSafeHwnd(), &point);
+    // The site answers a notice while the menu is made and may take this ribbon away with the
+    // control: the ribbon stays readable until the menu is done, and no menu shows for what went.
+    InternalAddRef();
+    CQTKCommandBars* pManager = FindCommandBars();
     CQTKPopupBar* pMenu = CreateContextMenu(pControl);
-    if (!pMenu)
-        return;
-    CWnd* pOwner = m_bQuickAccessShown ? this : ResolveOwnerWindow();
-    if (pMenu->GetControls()->CountVisible() > 0) {
-        MouseLockLowered lowered;
-        const UINT nFlags = TPM_RIGHTBUTTON | (pBar != this ? TPM_RECURSE : 0);
-        TrackPopupBar(pMenu, nFlags, point.x, point.y, pOwner, nullptr, pOwner);
+    if (pMenu && FindCommandBars() == pManager) {
+        CWnd* pOwner = m_bQuickAccessShown ? this : ResolveOwnerWindow();
+        if (pMenu->GetControls()->CountVisible() > 0) {
+            MouseLockLowered lowered;
+            const UINT nFlags = TPM_RIGHTBUTTON | (pBar != this ? TPM_RECURSE : 0);
+            TrackPopupBar(pMenu, nFlags, point.x, point.y, pOwner, nullptr, pOwner);
+        }
     }
-    pMenu->InternalRelease();
+    if (pMenu)
+        pMenu->InternalRelease();
+    InternalRelease();
 }
 
 CQTKPopupToolBar* CQTKRibbonBar::CreateMoreQuickAccessPopup()

@@ -298,6 +298,32 @@ TEST(RibbonThemeResourceCaption, CaptionTextOnGlassStaysInsideItsRectangleWidene
     }
 }
 
+// A ribbon that draws its own caption (no frame hook): the top centre of the frame picture over
+// the caption rectangle raised by one pixel, its inactive part unless asked for the active one (the
+// ribbon itself asks for neither); nothing around it changes.
+TEST(RibbonThemeResourceCaption, AnOwnCaptionIsTheFrameTopRaisedOnePixelAndInactiveUnlessAskedActive)
+{
+    ThemeWithStyle theme(L"RIBBON_STYLE_INI");
+    CQTKRibbonBar* pRibbon = new CQTKRibbonBar();
+    pRibbon->m_rcCaption = CRect(4, 6, 76, 30);
+    const struct
+    {
+        BOOL active;
+        int part;
+    } rows[] = {{FALSE, 1}, {TRUE, 0}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.active);
+        DibCanvas canvas(80, 40, kBackground);
+        theme->DrawRibbonCaption(CDC::FromHandle(canvas.dc()), pRibbon, row.active);
+        const COLORREF part = Part(L"FRAMETOPCENTER", row.part);
+        for (POINT inside : {POINT{40, 5}, POINT{40, 18}, POINT{4, 5}, POINT{75, 29}})
+            EXPECT_EQ(part, canvas.At(inside.x, inside.y)) << inside.x << "," << inside.y;
+        for (POINT outside : {POINT{40, 4}, POINT{40, 30}, POINT{3, 18}, POINT{76, 18}})
+            EXPECT_EQ(kBackground, canvas.At(outside.x, outside.y)) << outside.x << "," << outside.y;
+    }
+    pRibbon->InternalRelease();
+}
+
 // ---- No style --------------------------------------------------------------------------------
 
 TEST(RibbonThemeResourceWithoutStyle, NothingIsDrawnAndSizesAreZeroExceptTheOptionButton)
