@@ -151,33 +151,80 @@ void CQTKDrawHelpers::FillGradientClipped(HDC hdc, const RECT* rect, COLORREF st
     FillGradientColors(hdc, &rc, start, end, horizontal);
 }
 
-void CQTKDrawHelpers::FillGradient(HDC hdc, const RECT* rect, const CQTKPaintManagerColorGradient& gradient,
-                                   BOOL horizontal, const RECT* clip)
+namespace
 {
-    if (!rect)
-        return;
+struct GradientPart
+{
+    RECT rc;
+    COLORREF start;
+    COLORREF end;
+};
+
+// A gradient whose factor is not one half runs through its middle colour in two halves.
+int SplitGradient(const RECT& rect, const CQTKPaintManagerColorGradient& gradient, BOOL horizontal,
+                  GradientPart parts[2])
+{
     const COLORREF c1 = gradient.clrLight.GetEffective();
     const COLORREF c2 = gradient.clrDark.GetEffective();
     const float f = gradient.m_fGradientFactor;
     if (f == 0.5f)
     {
-        FillGradientClipped(hdc, rect, c1, c2, horizontal, clip);
-        return;
+        parts[0] = GradientPart{rect, c1, c2};
+        return 1;
     }
     const COLORREF middle = WeightedColorMix(c1, c2, f);
-    RECT first = *rect, second = *rect;
+    RECT first = rect, second = rect;
     if (horizontal)
     {
-        first.right = rect->right - (rect->right - rect->left) / 2;
+        first.right = rect.right - (rect.right - rect.left) / 2;
         second.left = first.right;
     }
     else
     {
-        first.bottom = rect->bottom - (rect->bottom - rect->top) / 2;
+        first.bottom = rect.bottom - (rect.bottom - rect.top) / 2;
         second.top = first.bottom;
     }
-    FillGradientClipped(hdc, &first, c1, middle, horizontal, clip);
-    FillGradientClipped(hdc, &second, middle, c2, horizontal, clip);
+    parts[0] = GradientPart{first, c1, middle};
+    parts[1] = GradientPart{second, middle, c2};
+    return 2;
+}
+} // namespace
+
+void CQTKDrawHelpers::FillGradient(HDC hdc, const RECT* rect, const CQTKPaintManagerColorGradient& gradient,
+                                   BOOL horizontal, const RECT* clip)
+{
+    if (!rect)
+        return;
+    GradientPart parts[2];
+    const int count = SplitGradient(*rect, gradient, horizontal, parts);
+    for (int i = 0; i < count; ++i)
+        FillGradientClipped(hdc, &parts[i].rc, parts[i].start, parts[i].end, horizontal, clip);
+}
+
+BOOL FillGradientAreas(HDC hdc, const RECT* rect, const CQTKPaintManagerColorGradient& gradient, BOOL horizontal,
+                       const RECT* areas, int count)
+{
+    if (!hdc || !rect || ::IsRectEmpty(rect) || CQTKColorManager::IsLowColor(hdc))
+        return FALSE;
+    GradientPart parts[2];
+    const int halves = SplitGradient(*rect, gradient, horizontal, parts);
+    for (int i = 0; i < halves; ++i)
+    {
+        const GradientPart& part = parts[i];
+        if (part.start != part.end)
+        {
+            if (!GradientStripsInstance()->FillAreas(hdc, part.rc, part.start, part.end, horizontal, areas, count))
+                return FALSE;
+            continue;
+        }
+        for (int a = 0; a < count; ++a)
+        {
+            RECT area;
+            if (::IntersectRect(&area, &part.rc, &areas[a]))
+                FillSolidRectHdc(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, part.start);
+        }
+    }
+    return TRUE;
 }
 
 DWORD ColorToHueSatLum(COLORREF color)

@@ -128,13 +128,26 @@ HBRUSH CQTKGradientStrips::Find(COLORREF start, COLORREF end, BOOL horizontal, i
 BOOL CQTKGradientStrips::Fill(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal,
                               const RECT* clip)
 {
+    return FillAreas(hdc, rc, start, end, horizontal, clip ? clip : &rc, 1);
+}
+
+BOOL CQTKGradientStrips::FillAreas(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal,
+                                   const RECT* areas, int count)
+{
     const int length = horizontal ? rc.right - rc.left : rc.bottom - rc.top;
-    if (!hdc || rc.right <= rc.left || rc.bottom <= rc.top || length > MaxLength)
+    if (!hdc || rc.right <= rc.left || rc.bottom <= rc.top || length > MaxLength || !areas || count < 0)
         return FALSE;
     if (!TakesStrips(hdc))
         return FALSE;
-    RECT area = rc;
-    if (clip && !::IntersectRect(&area, &rc, clip))
+    // A face has a handful of gaps; more parts than that are painted in several calls.
+    RECT parts[8];
+    int visible = 0;
+    for (int i = 0; i < count && i < 8; ++i)
+        if (::IntersectRect(&parts[visible], &rc, &areas[i]))
+            ++visible;
+    if (count > 8 && !FillAreas(hdc, rc, start, end, horizontal, areas + 8, count - 8))
+        return FALSE;
+    if (visible == 0)
         return TRUE;  // nothing of the gradient is to be painted
 
     CriticalSectionScope lock(m_lock);
@@ -148,7 +161,9 @@ BOOL CQTKGradientStrips::Fill(HDC hdc, const RECT& rc, COLORREF start, COLORREF 
     ::SetBrushOrgEx(hdc, horizontal ? Wrap(origin.x, length) : 0, horizontal ? 0 : Wrap(origin.y, length),
                     &oldOrigin);
     HGDIOBJ oldBrush = ::SelectObject(hdc, brush);
-    ::PatBlt(hdc, area.left, area.top, area.right - area.left, area.bottom - area.top, PATCOPY);
+    for (int i = 0; i < visible; ++i)
+        ::PatBlt(hdc, parts[i].left, parts[i].top, parts[i].right - parts[i].left, parts[i].bottom - parts[i].top,
+                 PATCOPY);
     ::SelectObject(hdc, oldBrush);
     ::SetBrushOrgEx(hdc, oldOrigin.x, oldOrigin.y, nullptr);
     return TRUE;

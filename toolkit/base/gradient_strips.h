@@ -34,6 +34,11 @@ public:
     // (mirrored, scaled or transformed, a printer or a metafile), a rectangle longer than
     // MaxLength, or no strip could be made.
     BOOL Fill(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal, const RECT* clip);
+    // The same for several parts of one gradient: each area is painted where it meets rc, with
+    // the pixels the whole gradient has there, and the strip and brush origin are set up once.
+    // A face whose gradient shows through a few gaps paints those gaps without clipping.
+    BOOL FillAreas(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal, const RECT* areas,
+                   int count);
 
     // Lets every strip go.
     void Clear();
@@ -60,6 +65,15 @@ private:
     DWORD m_clock = 0;
     volatile LONG m_made = 0;
 };
+
+class CQTKPaintManagerColorGradient;
+
+// Paints the parts of a look's gradient over rect that lie in areas, each with the pixels the
+// whole gradient has there, through the strips and without touching the DC's clipping. Returns
+// FALSE where only the system's fill will do (a low-colour, mirrored, scaled or transformed DC, a
+// printer or metafile): the caller paints another way, and may find some areas already painted.
+BOOL FillGradientAreas(HDC hdc, const RECT* rect, const CQTKPaintManagerColorGradient& gradient, BOOL horizontal,
+                       const RECT* areas, int count);
 
 // The process-wide strips, created on first use and destroyed with the toolkit's singletons.
 CQTKGradientStrips* GradientStripsInstance();

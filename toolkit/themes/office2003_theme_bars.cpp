@@ -6,6 +6,7 @@
 #include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/base/gradient_strips.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/dialog_bar.h"
 #include "toolkit/commandbars/control.h"
@@ -92,6 +93,110 @@ void FillVisibleGradient(CDC* pDC, const CRect& rc, const CQTKPaintManagerColorG
         CQTKDrawHelpers::FillGradient(pDC, &rc, grc, bHorizontal, &clip);
 }
 
+// The dock area's band of shading as a bar sees it: a docked bar continues the shading of the
+// area it sits in; the band is at least half the screen wide.
+CRect DockBandOf(CQTKCommandBar* pBar, const CRect& rcClient)
+{
+    int x = rcClient.left, width = rcClient.Width();
+    const int position = pBar->GetPosition();
+    HWND window = pBar->GetSafeHwnd();
+    HWND parent = window ? ::GetParent(window) : nullptr;
+    if (position >= qtkBarTop && position <= qtkBarRight && parent) {
+        CRect area;
+        ::GetWindowRect(parent, &area);
+        ::MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&area), 2);
+        x = area.left;
+        width = area.Width();
+    }
+    const int least = DisplayFactsInstance()->GetFullScreenSize().cx / 2;
+    return CRect(x, rcClient.top, x + (width > least ? width : least), rcClient.bottom);
+}
+
+// Edits of the clipping made for a face are undone on the way out, so the caller's own clip (the
+// redraw of one button clips to it) still holds for the gripper and controls drawn next.
+class SavedClip
+{
+public:
+    explicit SavedClip(HDC hdc) : m_hdc(hdc), m_region(::CreateRectRgn(0, 0, 0, 0))
+    {
+        m_had = m_region && ::GetClipRgn(hdc, m_region) == 1;
+    }
+    ~SavedClip()
+    {
+        ::SelectClipRgn(m_hdc, m_had ? m_region : nullptr);
+        if (m_region)
+            ::DeleteObject(m_region);
+    }
+    SavedClip(const SavedClip&) = delete;
+    SavedClip& operator=(const SavedClip&) = delete;
+
+private:
+    HDC m_hdc;
+    HRGN m_region;
+    bool m_had = false;
+};
+
+// The face of a toolbar docked at the top or bottom: the rounded gradient strip, the rows under
+// it and the dock's shading in the gaps, each painted once and without clip edits (a hot
+// button's redraw would otherwise edit the clip five times and shade the whole bar twice).
+// FALSE, having painted nothing that counts, where the face needs the clipped way.
+BOOL FillHorizontalBarFace(CQTKCommandBarsOffice2003Theme* pm, CDC* pDC, CQTKCommandBar* pBar, const CRect& client)
+{
+    HDC dc = pDC->GetSafeHdc();
+    const CRect band = DockBandOf(pBar, client);
+    CRect row;
+    const int firstBottom = FirstVisibleRow(pBar, row) ? row.bottom + Y(1) : client.bottom;
+    // A band short of the bar leaves the plain face showing, and rows above the strip's top turn
+    // the rows below into the strip: both are painted the clipped way.
+    if (band.left > client.left || band.right < client.right || firstBottom < client.top + Y(1))
+        return FALSE;
+    CRect box;
+    if (::GetClipBox(dc, &box) == NULLREGION)
+        return TRUE;
+    CRect visible;
+    if (!visible.IntersectRect(&client, &box))
+        return TRUE;
+
+    // The strip is a rectangle from x + 3 with its four corner pixels cut off; the dock shows in
+    // the cut corners, the three pixels left of it, the row above it and the rows under it.
+    const int px = X(1), py = Y(1);
+    const CRect inner(client.left + X(3), client.top + Y(1), client.right, client.bottom - Y(1));
+    const CRect face(client.left, inner.top, client.right, firstBottom);
+    const bool lowerRows = firstBottom < inner.bottom;
+    const int coveredBottom = lowerRows ? inner.bottom : (firstBottom < client.bottom ? firstBottom : client.bottom);
+
+    CRect part;
+    if (part.IntersectRect(&visible, CRect(inner.left, inner.top, client.right, firstBottom))) {
+        if (!FillGradientAreas(dc, &face, pm->m_grcToolbarFace, FALSE, &part, 1))
+            return FALSE;
+    }
+    if (lowerRows && part.IntersectRect(&visible, CRect(inner.left, firstBottom, client.right, inner.bottom)))
+        pDC->FillSolidRect(part, pm->m_grcToolbarFace.clrDark.GetEffective());
+
+    const CRect gaps[] = {
+        CRect(client.left, client.top, client.right, inner.top),
+        CRect(client.left, coveredBottom, client.right, client.bottom),
+        CRect(client.left, inner.top, inner.left, coveredBottom),
+        CRect(inner.left, inner.top, inner.left + px, inner.top + py),
+        CRect(inner.right - px, inner.top, inner.right, inner.top + py),
+        CRect(inner.left, inner.bottom - py, inner.left + px, inner.bottom),
+        CRect(inner.right - px, inner.bottom - py, inner.right, inner.bottom),
+    };
+    RECT shown[7];
+    int count = 0;
+    for (const CRect& gap : gaps)
+        if (::IntersectRect(&shown[count], &gap, &visible))
+            ++count;
+    if (count > 0 && !FillGradientAreas(dc, &band, pm->m_grcDockBar, TRUE, shown, count))
+        return FALSE;
+
+    const CRect shadow(client.left + X(5), client.bottom - Y(1), client.right - X(2), client.bottom);
+    if (part.IntersectRect(&visible, &shadow))
+        pDC->FillSolidRect(client.left + X(5), client.bottom - Y(1), client.Width() - X(7), Y(1),
+                           pm->m_clrToolbarShadow.GetEffective());
+    return TRUE;
+}
+
 // A 2 x 2 dot: the light square one pixel down-right, the dark one over it.
 void Dot(CDC* pDC, int x, int y, COLORREF clrDark, COLORREF clrLight, bool bLight)
 {
@@ -107,10 +212,8 @@ CQTKCommandBarsOffice2003Theme::DockBarQuery CQTKCommandBarsOffice2003Theme::s_p
 
 void CQTKCommandBarsOffice2003Theme::FillDockGradient(CDC* pDC, int x, int cxArea, const CRect& rcClip)
 {
-    int width = DisplayFactsInstance()->GetFullScreenSize().cx / 2;
-    if (cxArea > width)
-        width = cxArea;
-    const CRect band(x, rcClip.top, x + width, rcClip.bottom);
+    const int least = DisplayFactsInstance()->GetFullScreenSize().cx / 2;
+    const CRect band(x, rcClip.top, x + (cxArea > least ? cxArea : least), rcClip.bottom);
     const CRect clip = Visible(pDC, rcClip);
     if (!clip.IsRectEmpty())
         CQTKDrawHelpers::FillGradient(pDC, &band, m_grcDockBar, TRUE, &clip);
@@ -139,19 +242,8 @@ void CQTKCommandBarsOffice2003Theme::FillDockBar(CDC* pDC, CQTKDockBar* pDockBar
 
 void CQTKCommandBarsOffice2003Theme::FillBarDockShading(CDC* pDC, CQTKCommandBar* pBar, const CRect& rcClient)
 {
-    int x = rcClient.left, width = rcClient.Width();
-    const int position = pBar->GetPosition();
-    HWND window = pBar->GetSafeHwnd();
-    HWND parent = window ? ::GetParent(window) : nullptr;
-    // A docked bar continues the shading of the dock area it sits in.
-    if (position >= qtkBarTop && position <= qtkBarRight && parent) {
-        CRect area;
-        ::GetWindowRect(parent, &area);
-        ::MapWindowPoints(HWND_DESKTOP, window, reinterpret_cast<POINT*>(&area), 2);
-        x = area.left;
-        width = area.Width();
-    }
-    FillDockGradient(pDC, x, width, rcClient);
+    const CRect band = DockBandOf(pBar, rcClient);
+    FillDockGradient(pDC, band.left, band.Width(), rcClient);
 }
 
 // ---- Bar background ---------------------------------------------------------------------------
@@ -161,13 +253,17 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
     const CRect client = ClientRectOf(pBar);
     const int position = pBar->GetPosition();
     HDC dc = pDC->GetSafeHdc();
+    const bool horizontal = position == qtkBarTop || position == qtkBarBottom;
+    if (horizontal && !IsFlatCommandBar(pBar) && FillHorizontalBarFace(this, pDC, pBar, client))
+        return;
+    SavedClip saved(dc);
     if (position == qtkBarPopup) {
         FillPopupBarFace(pDC, pBar, 41);
     } else if (IsFlatCommandBar(pBar)) {
         FillBarDockShading(pDC, pBar, client);
         if (position == qtkBarFloating)
             FillFloatingFrame(pDC, client, COLORREF(-1));
-    } else if (position == qtkBarTop || position == qtkBarBottom) {
+    } else if (horizontal) {
         pDC->FillSolidRect(client, LookupColor(kFace));
         // The dock colour shows through the rounded corners.
         FillBarDockShading(pDC, pBar, client);
@@ -228,7 +324,6 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
     } else {
         CQTKCommandBarsOfficeXPTheme::FillCommandBarEntry(pDC, pBar);
     }
-    ::SelectClipRgn(dc, nullptr);
 }
 
 void CQTKCommandBarsOffice2003Theme::FillPopupIconColumn(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)

@@ -258,6 +258,86 @@ TEST(Office2003Theme, DockAreaAndFlatBarContinueOneGradient)
     EXPECT_GT(std::abs(GetGValue(bar.At(0, 10)) - GetGValue(area.At(0, 10))), 2);
 }
 
+// A toolbar face is painted whole when the bar is shown and cut to one button's rectangle when
+// that button turns hot; both must put the same pixels in the cut, and the caller's clip must
+// still hold afterwards (the gripper and the buttons are drawn under it next). A DC in the
+// advanced graphics mode takes the clipped way with the system's fill: the rounded strip, the
+// rows under it and the dock's corners must come out in the same places.
+TEST(Office2003Theme, AHotButtonsRedrawPaintsWhatTheWholeFacePaintsThere)
+{
+    ThemeTwo pm(1);
+    DockedBar docked(400, 120, 150, 30);
+    docked.bar->GetControls()->Add(1, 1)->RowRect = CRect(0, 2, 150, 24);
+    TestBar wrapped(1, qtkBarTop, 100, 50);
+    wrapped.Control(1, CRect(5, 2, 30, 22))->RowRect = CRect(0, 0, 100, 22);
+    CQTKControl* second = wrapped.Control(1, CRect(5, 26, 30, 46));
+    second->RowRect = CRect(0, 24, 100, 46);
+    second->Wrap = TRUE;
+    TestBar bottom(1, qtkBarBottom, 120, 26);
+    bottom.Control(1, CRect(10, 2, 40, 24))->RowRect = CRect(0, 2, 120, 24);
+    TestBar empty(1, qtkBarTop, 80, 24);
+    struct Scene
+    {
+        const char* name;
+        CQTKCommandBar* bar;
+        int cx, cy;
+    } scenes[] = {
+        {"a docked bar with rows under its strip", docked.bar, 150, 30},
+        {"a wrapped bar", wrapped.bar, 100, 50},
+        {"a bottom bar filled by its row", bottom.bar, 120, 26},
+        {"a bar without controls", empty.bar, 80, 24},
+    };
+    for (const Scene& scene : scenes) {
+        SCOPED_TRACE(scene.name);
+        DibCanvas whole(scene.cx, scene.cy, kBackdrop), clipped(scene.cx, scene.cy, kBackdrop);
+        pm->FillCommandBarEntry(CanvasDc(whole), scene.bar);
+        ::SetGraphicsMode(clipped.dc(), GM_ADVANCED);
+        pm->FillCommandBarEntry(CanvasDc(clipped), scene.bar);
+        int wrong = 0;
+        for (int y = 0; y < scene.cy && wrong < 5; ++y)
+            for (int x = 0; x < scene.cx && wrong < 5; ++x)
+                if (!ColorNear(whole.At(x, y), clipped.At(x, y), 1)) {
+                    ++wrong;
+                    ADD_FAILURE() << "the clipped way differs at " << x << "," << y << ": " << Hex(whole.At(x, y))
+                                  << " against " << Hex(clipped.At(x, y));
+                }
+        const CRect cuts[] = {CRect(30, 4, 60, 20), CRect(0, 0, 8, 8), CRect(scene.cx - 10, scene.cy - 6, scene.cx, scene.cy),
+                              CRect(0, 10, scene.cx, 14)};
+        for (const CRect& cut : cuts) {
+            DibCanvas hot(scene.cx, scene.cy, kBackdrop);
+            ::IntersectClipRect(hot.dc(), cut.left, cut.top, cut.right, cut.bottom);
+            pm->FillCommandBarEntry(CanvasDc(hot), scene.bar);
+            CRect box;
+            ::GetClipBox(hot.dc(), &box);
+            EXPECT_TRUE(box == cut) << "the caller's clip after the face: " << box.left << "," << box.top << ","
+                                    << box.right << "," << box.bottom;
+            for (int y = 0; y < scene.cy && wrong < 5; ++y)
+                for (int x = 0; x < scene.cx && wrong < 5; ++x) {
+                    const COLORREF want = cut.PtInRect(CPoint(x, y)) ? whole.At(x, y) : kBackdrop;
+                    if (hot.At(x, y) != want) {
+                        ++wrong;
+                        ADD_FAILURE() << "cut " << cut.left << "," << cut.top << "," << cut.right << ","
+                                      << cut.bottom << ": pixel " << x << "," << y << " is " << Hex(hot.At(x, y))
+                                      << " instead of " << Hex(want);
+                    }
+                }
+        }
+    }
+    // The faces that edit the clip to round their corners hand the caller's clip back too.
+    TestBar side(1, qtkBarLeft, 30, 120);
+    for (CQTKCommandBar* bar : {side.bar, wrapped.bar}) {
+        DibCanvas hot(100, 120, kBackdrop);
+        ::SetGraphicsMode(hot.dc(), GM_ADVANCED);
+        ::IntersectClipRect(hot.dc(), 2, 3, 20, 30);
+        pm->FillCommandBarEntry(CanvasDc(hot), bar);
+        CRect box;
+        ::GetClipBox(hot.dc(), &box);
+        EXPECT_TRUE(box == CRect(2, 3, 20, 30)) << "position " << bar->GetPosition() << ": " << box.left << ","
+                                                << box.top << "," << box.right << "," << box.bottom;
+        EXPECT_EQ(Hex(kBackdrop), Hex(hot.At(25, 10)));
+    }
+}
+
 TEST(Office2003Theme, DockAreasByStyleAndFrame)
 {
     ThemeTwo pm(1);
