@@ -11,6 +11,7 @@
 // older setup, then rotated), so that a machine loaded by others weighs on all of them alike.
 #include <windows.h>
 #include <msi.h>
+#include <psapi.h>
 #include <winsvc.h>
 
 #include <algorithm>
@@ -61,10 +62,13 @@ double nowSeconds()
     return double(counter.QuadPart) / double(frequency.QuadPart);
 }
 
-// A program started inside a traced run: seconds from the run's start, and its file.
+// A program started inside a traced run: seconds from the run's start, its file, and how much
+// memory the traced program held when the start was reported (Wine forks the starting process to
+// make a new one, so its size weighs on every start).
 struct ChildRun {
     double start = -1, end = -1;
     std::wstring image;
+    double starterWorkingSetMb = -1, starterPrivateMb = -1;
 };
 
 struct TracedRun {
@@ -122,6 +126,11 @@ bool runTraced(const std::wstring& program, std::wstring commandLine, TracedRun&
                 byId[id] = run.children.size();
                 run.children.push_back(ChildRun());
                 run.children.back().start = at;
+                PROCESS_MEMORY_COUNTERS memory = {sizeof(memory)};
+                if (K32GetProcessMemoryInfo(pi.hProcess, &memory, sizeof(memory))) {
+                    run.children.back().starterWorkingSetMb = memory.WorkingSetSize / 1048576.0;
+                    run.children.back().starterPrivateMb = memory.PagefileUsage / 1048576.0;
+                }
                 handles[id] = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
             } else if ((message == JOB_OBJECT_MSG_EXIT_PROCESS || message == JOB_OBJECT_MSG_ABNORMAL_EXIT_PROCESS) &&
                        byId.count(id)) {
@@ -422,6 +431,9 @@ struct RunParts {
     unsigned counts[KindCount] = {};
     double between = 0;          // the run's own work between its programs
     double afterLastProgram = 0; // from the last program's end to the end
+    // The traced program's working set and private bytes when its system tools started, in MB
+    // (median over its tool starts; -1 when it started none or its memory could not be read).
+    double toolStartWorkingSetMb = -1, toolStartPrivateMb = -1;
 };
 
 RunParts partsOf(const TracedRun& run)
@@ -433,10 +445,15 @@ RunParts partsOf(const TracedRun& run)
         return parts;
     }
     std::vector<std::pair<double, double>> all, byKind[KindCount];
+    std::vector<double> workingSets, privates;
     double first = run.total, last = 0;
     for (const ChildRun& child : run.children) {
         const double end = child.end < 0 ? run.total : child.end;
         const ProgramKind kind = kindOf(child.image);
+        if (kind == KindTools && child.starterWorkingSetMb >= 0) {
+            workingSets.push_back(child.starterWorkingSetMb);
+            privates.push_back(child.starterPrivateMb);
+        }
         all.emplace_back(child.start, end);
         byKind[kind].emplace_back(child.start, end);
         ++parts.counts[kind];
@@ -448,6 +465,10 @@ RunParts partsOf(const TracedRun& run)
     parts.toFirstProgram = first;
     parts.afterLastProgram = std::max(0.0, run.total - last);
     parts.between = std::max(0.0, (last - first) - covered(all));
+    if (!workingSets.empty()) {
+        parts.toolStartWorkingSetMb = median(workingSets);
+        parts.toolStartPrivateMb = median(privates);
+    }
     return parts;
 }
 
@@ -606,6 +627,9 @@ int wmain(int argc, wchar_t** argv)
     row(L"own work between programs", [&](const Variant& v) { return medianOf(v, &RunParts::between); });
     row(L"end after last program", [&](const Variant& v) { return medianOf(v, &RunParts::afterLastProgram); });
     row(L"total", [&](const Variant& v) { return medianOf(v, &RunParts::total); });
+    wprintf(L"at tool start, MB\n");
+    row(L"  working set", [&](const Variant& v) { return medianOf(v, &RunParts::toolStartWorkingSetMb); });
+    row(L"  private bytes", [&](const Variant& v) { return medianOf(v, &RunParts::toolStartPrivateMb); });
     wprintf(L"(runs per kind: driver/setup; the driver unpacks before its first program, %.2f s on the mean, and\n"
             L" setup installs the package in its own process, between its programs, where the driver runs msiexec)\n",
             parts.unpack / rounds);

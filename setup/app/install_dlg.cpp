@@ -5,6 +5,7 @@
 #include "platform/winapp.h"
 
 #include <cwctype>
+#include <memory>
 
 #include "setup/app/language_dlg.h"
 #include "setup/app/post_install.h"
@@ -431,7 +432,8 @@ bool InstallDlg::runRemoveMode()
     return exitCode == 0;
 }
 
-bool InstallDlg::runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder, bool& rebootNeeded)
+bool InstallDlg::runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder,
+                                 UnpackAhead* unpackAhead, bool& rebootNeeded)
 {
     // The policy is raised only while the Windows Installer runs, and put back right after.
     raisePolicy();
@@ -441,6 +443,7 @@ bool InstallDlg::runProgressPage(const std::wstring& targetFolder, const std::ws
         page.hidden = quiet;
         page.workFolderRefusal = m_workFolderRefusal;
         page.refusedFolder = m_refusedFolder;
+        page.unpackAhead = unpackAhead;
         result = page.DoModal();
         rebootNeeded = page.rebootRequired();
     }
@@ -501,8 +504,15 @@ bool InstallDlg::runInstallFlow()
     sharedProgramInstruction->setInstallRoot(Z7String(targetFolder));
 
     bool rebootNeeded = false;
-    if (!runProgressPage(targetFolder, workFolder, rebootNeeded))
-        return false;
+    {
+        // The packages unpack while the progress page is being made; its worker takes them over.
+        // Awaited before the page's verdict is acted on, so nothing later meets a half-written folder.
+        std::unique_ptr<UnpackAhead> unpackAhead;
+        if (!workFolder.empty())
+            unpackAhead.reset(new UnpackAhead(workFolder.c_str(), currentEdition));
+        if (!runProgressPage(targetFolder, workFolder, unpackAhead.get(), rebootNeeded))
+            return false;
+    }
 
     applyPostInstallSettings();
     if (wizardMode == kModeInstall || wizardMode == kModeRepair)

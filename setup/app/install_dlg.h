@@ -15,6 +15,8 @@
 
 namespace Quelt {
 
+class UnpackAhead;
+
 // How the flow restarts Windows; tests replace it, since no test may restart the machine.
 struct RestartSeam {
     // True when the restart was started.
@@ -65,7 +67,8 @@ protected:
 
 private:
     bool runRemoveMode();
-    bool runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder, bool& rebootNeeded);
+    bool runProgressPage(const std::wstring& targetFolder, const std::wstring& workFolder, UnpackAhead* unpackAhead,
+                         bool& rebootNeeded);
     void raisePolicy();
     void restorePolicy();
 

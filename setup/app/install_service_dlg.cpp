@@ -97,6 +97,7 @@ bool InstallServiceDlg::startWorker()
 {
     m_worker.setPriority(99, 0);
     m_worker.setListener(this);
+    m_worker.setUnpackAhead(unpackAhead);
     return m_worker.run();
 }
 

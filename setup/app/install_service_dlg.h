@@ -34,6 +34,8 @@ public:
     // Set before the page runs when the work folder was not made because a folder was refused.
     FolderRefusal workFolderRefusal = FolderRefusal::none;
     std::wstring refusedFolder;
+    // Packages already unpacking into the work folder, kept by the owner until the page is gone.
+    UnpackAhead* unpackAhead = nullptr;
     bool rebootRequired() const { return m_rebootRequired; }
     int barPosition() const { return m_progress.position(); }
 

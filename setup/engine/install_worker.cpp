@@ -69,7 +69,66 @@ private:
     std::thread thread_;
 };
 
+bool unpackEditionPackages(const OemEdition& edition, const wchar_t* setupFolder, const wchar_t* workFolder)
+{
+    std::vector<std::wstring> names;
+    const Z7String packageName = edition.packageName();
+    if (!packageName.isEmpty())
+        names.push_back(packageName.str());
+    if (names.empty() || !setupFolder)
+        return false;
+    return unpackPackageList(setupFolder, workFolder, names);
+}
+
 } // namespace
+
+UnpackAhead::UnpackAhead(const wchar_t* workFolder, const OemEdition& edition)
+    : workFolder_(workFolder ? workFolder : L"")
+{
+    if (workFolder_.empty())
+        return;
+    try {
+        unpack_ = std::thread([this, edition] {
+            try {
+                const std::wstring setupFolder = setupFolderOfThisProgram();
+                succeeded_ = !setupFolder.empty() &&
+                             unpackEditionPackages(edition, setupFolder.c_str(), workFolder_.c_str());
+            } catch (...) {
+                succeeded_ = false;
+            }
+        });
+    } catch (...) {
+        // No thread to spare: the worker unpacks itself.
+        return;
+    }
+    started_ = true;
+    try {
+        library_ = std::thread([] { LoadSystemLibrary(L"msi.dll"); });
+    } catch (...) {
+        // The install steps load the library themselves.
+    }
+}
+
+UnpackAhead::~UnpackAhead() { finish(); }
+
+void UnpackAhead::finish()
+{
+    if (unpack_.joinable())
+        unpack_.join();
+    if (library_.joinable())
+        library_.join();
+}
+
+bool UnpackAhead::startedFor(const wchar_t* workFolder) const
+{
+    return started_ && workFolder && workFolder_ == workFolder;
+}
+
+bool UnpackAhead::succeeded()
+{
+    finish();
+    return started_ && succeeded_;
+}
 
 InstallWorker::InstallWorker(const wchar_t* targetFolder, const wchar_t* workFolder, const OemEdition& edition,
                              const wchar_t* packageDate)
@@ -94,13 +153,7 @@ void InstallWorker::releaseInstallSteps()
 
 bool InstallWorker::unpackPackages(const wchar_t* setupFolder)
 {
-    std::vector<std::wstring> names;
-    const Z7String packageName = edition_.packageName();
-    if (!packageName.isEmpty())
-        names.push_back(packageName.str());
-    if (names.empty() || !setupFolder)
-        return false;
-    return unpackPackageList(setupFolder, workFolder_, names);
+    return unpackEditionPackages(edition_, setupFolder, workFolder_);
 }
 
 bool InstallWorker::run()
@@ -112,13 +165,18 @@ bool InstallWorker::run()
         reportFailed(kInstallStepWorkFolderMissing);
         return false;
     }
-    InstallerLibraryPreload preload;
-    const std::wstring setupFolder = setupFolderOfThisProgram();
-    if (setupFolder.empty() || !unpackPackages(setupFolder.c_str())) {
+    bool unpacked = false;
+    if (unpackAhead_ && unpackAhead_->startedFor(workFolder_)) {
+        unpacked = unpackAhead_->succeeded();
+    } else {
+        InstallerLibraryPreload preload;
+        const std::wstring setupFolder = setupFolderOfThisProgram();
+        unpacked = !setupFolder.empty() && unpackPackages(setupFolder.c_str());
+    }
+    if (!unpacked) {
         reportFailed(kInstallStepUnpackFailed);
         return false;
     }
-    preload.finish();
     // The failing step has already reported itself through onError.
     if (!packageInstaller_ || !packageInstaller_->runInstallSteps(workFolder_, targetFolder_, this, packageDate_[0] ? packageDate_ : nullptr))
         return false;

@@ -4,6 +4,8 @@
 #include <windows.h>
 
 #include <memory>
+#include <string>
+#include <thread>
 
 #include "Z7Foundation/Z7Thread.h"
 #include "setup/product/edition.h"
@@ -14,6 +16,36 @@ namespace Quelt {
 
 // Build date of this setup, recorded as "Date" by the install steps.
 inline constexpr wchar_t kSetupPackageDate[] = L"20260601";
+
+// The edition's packages unpacked into the work folder on a thread of their own, started as soon as
+// the work folder is ready: the unpack then overlaps what the flow still does before its worker
+// starts (under Wine, making even a hidden progress page takes a good part of a second). The
+// worker takes the result over instead of unpacking again, and reports it as it would its own.
+// The Windows Installer library loads alongside, as it does during the worker's own unpack.
+class UnpackAhead {
+public:
+    // Starts at once from "<setup folder>\bin"; without a thread to spare nothing starts, and the
+    // worker unpacks itself.
+    UnpackAhead(const wchar_t* workFolder, const OemEdition& edition);
+    // Waits for the unpack: the work folder is never written behind the flow's back.
+    ~UnpackAhead();
+    UnpackAhead(const UnpackAhead&) = delete;
+    UnpackAhead& operator=(const UnpackAhead&) = delete;
+
+    // True when the unpack was started into exactly this folder.
+    bool startedFor(const wchar_t* workFolder) const;
+    // Waits for the unpack and the library load; true when every package unpacked.
+    bool succeeded();
+
+private:
+    void finish();
+
+    std::wstring workFolder_;
+    std::thread unpack_;
+    std::thread library_;
+    bool started_ = false;
+    bool succeeded_ = false;
+};
 
 class InstallWorker : public PackageInstallerListener {
 public:
@@ -29,6 +61,9 @@ public:
     // Set by the owner before the thread starts, never while it runs.
     void setListener(InstallWorkerListener* listener) { listener_ = listener; }
     InstallWorkerListener* listener() const { return listener_; }
+    // Set by the owner before the thread starts; the owner keeps it until the run is over. Taken
+    // over only when it was started into this worker's work folder.
+    void setUnpackAhead(UnpackAhead* unpackAhead) { unpackAhead_ = unpackAhead; }
 
     bool run();
     // Unpacks every package of the edition from "<setup folder>\bin" into the work folder.
@@ -70,6 +105,7 @@ private:
     OemEdition edition_;
     std::unique_ptr<PackageInstaller> packageInstaller_;
     InstallWorkerListener* listener_ = nullptr;
+    UnpackAhead* unpackAhead_ = nullptr;
     bool endReported_ = false;
 };
 

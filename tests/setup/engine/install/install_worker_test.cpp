@@ -345,6 +345,66 @@ TEST_F(InstallWorkerTest, EarlyFailuresEndWithTheirStepCode)
     EXPECT_TRUE(z7test::standinRecords().empty());
 }
 
+// The flow starts the unpack before the progress page exists; the page's worker takes that result
+// over instead of unpacking again, but only when it was made in the worker's own work folder.
+// Between the unpack and the worker the container is swapped, so a second unpack would show.
+TEST_F(InstallWorkerTest, AnUnpackStartedAheadIsTakenOverOnlyForItsOwnWorkFolder)
+{
+    const OemEdition edition(kEditionOemCode, kEditionProductType);
+    const std::string valid = demoContainer(std::string(1000, 'm'));
+    std::string badChunk = valid;
+    badChunk[badChunk.size() - 40] ^= 0x5A;
+
+    // Unpacked ahead: the work folder holds the container's files once the wait is over.
+    ASSERT_TRUE(writeContainer(valid));
+    {
+        UnpackAhead ahead(work_.c_str(), edition);
+        EXPECT_TRUE(ahead.startedFor(work_.c_str()));
+        EXPECT_FALSE(ahead.startedFor((work_ + L"\\VyxClient").c_str()));
+        EXPECT_TRUE(ahead.succeeded());
+        EXPECT_EQ(std::string(1000, 'm'), fileBytes(work_ + L"\\VyxClient\\VYX.msi"));
+    }
+    UnpackAhead nothing(L"", edition);
+    EXPECT_FALSE(nothing.startedFor(L""));
+    EXPECT_FALSE(nothing.succeeded());
+
+    const std::wstring elsewhere = z7test::freshFolder(L"z7 install work elsewhere");
+    struct Case {
+        const char* name;
+        const std::string* aheadContainer;  // the container while the unpack ahead runs
+        bool aheadIntoWorkFolder;
+        const std::string* workerContainer; // the container once the worker runs; null: none
+        std::vector<std::string> events;
+    } const cases[] = {
+        // Taken over: the failure found ahead is reported, though the container is sound by now.
+        {"failed ahead, taken over", &badChunk, true, &valid, {"begin", "failed 7"}},
+        // Not taken over: the worker unpacks itself and finds the container gone.
+        {"unpacked into another folder", &valid, false, nullptr, {"begin", "failed 7"}},
+    };
+    for (const Case& c : cases) {
+        z7test::removeTree(work_);
+        CreateDirectoryW(work_.c_str(), nullptr);
+        removeContainer();
+        ASSERT_TRUE(writeContainer(*c.aheadContainer)) << c.name;
+        UnpackAhead ahead((c.aheadIntoWorkFolder ? work_ : elsewhere).c_str(), edition);
+        EXPECT_EQ(c.aheadContainer == &valid, ahead.succeeded()) << c.name;
+        removeContainer();
+        if (c.workerContainer) {
+            ASSERT_TRUE(writeContainer(*c.workerContainer)) << c.name;
+        }
+        RecordingWorkerListener listener;
+        InstallWorkerThread thread(target_.c_str(), work_.c_str(), edition, kSetupPackageDate);
+        thread.setListener(&listener);
+        thread.setUnpackAhead(&ahead);
+        ASSERT_TRUE(thread.run()) << c.name;
+        thread.waitUntilFinished();
+        EXPECT_FALSE(thread.succeeded()) << c.name;
+        EXPECT_EQ(c.events, listener.events) << c.name;
+    }
+    z7test::removeTree(elsewhere);
+    EXPECT_TRUE(z7test::standinRecords().empty());
+}
+
 // The page ends only on the worker's last report: a run that throws still makes one, exactly
 // once, and a run that reported its own failure gets no second one.
 TEST_F(InstallWorkerTest, ARunThatThrowsStillEndsWithAFailureReport)
