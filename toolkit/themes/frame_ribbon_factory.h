@@ -31,8 +31,9 @@ void QTKSetRibbonBackImageSetter(QTKRibbonBackImageSetter pfnSet);
 BOOL QTKSetRibbonBackImage(CQTKRibbonPaintManager* pRibbonPaintManager, int nKind);
 
 // Whether a control is drawn on glass (in a ribbon's caption or on a composited frame), as the
-// ribbon paint manager of the control's paint manager answers. The ribbon library registers the
-// answer; until then, and without a paint manager or control, no control is on glass.
+// ribbon paint manager of the control's paint manager answers: captions and MDI glyphs are then
+// drawn composited, edit windows opaque. The ribbon library registers the answer; until then, and
+// without a paint manager or control, no control is on glass.
 typedef BOOL (*QTKControlOnGlassQuery)(CQTKRibbonPaintManager* pRibbonPaintManager, CQTKControl* pControl);
 void QTKSetControlOnGlassQuery(QTKControlOnGlassQuery pfnQuery);
 BOOL QTKIsControlOnGlass(CQTKPaintManager* pPaintManager, CQTKControl* pControl);

@@ -3,6 +3,7 @@
 // buttons of bars and the icon sizes of controls.
 #include "toolkit/themes/paint_manager.h"
 #include "toolkit/themes/draw_support.h"
+#include "toolkit/themes/frame_ribbon_factory.h"
 
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -21,6 +22,20 @@ int BarPosition(CQTKControl* pControl)
 {
     CQTKCommandBar* bar = pControl ? pControl->GetParent() : nullptr;
     return bar ? bar->GetPosition() : qtkBarNone;
+}
+
+// Text on glass must be drawn composited, or the glass shows through it. A top bar of a
+// composited frame is glass; so is the caption area of a ribbon that lays its caption into the
+// frame, which only the ribbon's paint manager can tell (and only when the ribbon library is
+// linked: without it no bar is a ribbon).
+BOOL ControlOnGlass(CQTKPaintManager* pPaintManager, CQTKControl* pControl)
+{
+    CQTKCommandBar* bar = pControl ? pControl->GetParent() : nullptr;
+    if (!bar)
+        return FALSE;
+    if (bar->IsOnDwmFrame())
+        return TRUE;
+    return bar->IsRibbonBar() && QTKIsControlOnGlass(pPaintManager, pControl);
 }
 
 bool IsVerticalPosition(int nPosition)
@@ -71,8 +86,7 @@ void CQTKPaintManager::DrawCaptionText(CDC* pDC, CQTKControl* pControl, const CS
         pDC->DrawText(strPlain, &rc, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP | centre | rtl);
         return;
     }
-    CQTKCommandBar* bar = pControl ? pControl->GetParent() : nullptr;
-    const BOOL onGlass = bar && bar->IsOnDwmFrame();
+    const BOOL onGlass = ControlOnGlass(this, pControl);
     if (cues)
         DrawTextComposited(pDC, strCaption, rc, DT_SINGLELINE | DT_VCENTER | centre, onGlass);
     else
@@ -201,9 +215,8 @@ void CQTKPaintManager::DrawControlMDIButton(CDC* pDC, CQTKControl* pControl)
 {
     QTKMDISymbolFontScope font(pDC);
     const COLORREF oldColor = pDC->SetTextColor(GetControlTextColor(pControl));
-    CQTKCommandBar* bar = pControl->GetParent();
     DrawTextComposited(pDC, pControl->GetCaption(), pControl->GetRect(),
-                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, bar && bar->IsOnDwmFrame());
+                       DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX, ControlOnGlass(this, pControl));
     pDC->SetTextColor(oldColor);
 }
 

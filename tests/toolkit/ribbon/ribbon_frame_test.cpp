@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/common/blank_ribbon_paint_manager.h"
@@ -525,6 +526,62 @@ TEST(RibbonFrame, OnACompositedFrameTheRibbonsControlsDrawTheirTextOnGlass)
             ASSERT_GT(drawn, 0) << row.what;
             EXPECT_EQ(row.onGlass ? drawn : 0, opaque) << row.what;
         }
+    }
+}
+
+// Whether a control's text goes onto glass is the ribbon's answer, not its bar's: the caption row
+// of a ribbon that lays its caption into a composited frame holds its quick-access controls
+// wherever the ribbon is docked, while only a top bar counts as lying on that frame. Docked at the
+// bottom, the ribbon's quick-access button must still draw its caption and MDI glyph for glass
+// (opaque pixels), and they must stay readable on the caption's face.
+TEST(RibbonFrame, CaptionAreaControlsOfARibbonInTheFrameDrawOnGlassWhereverTheRibbonDocks)
+{
+    ribbon_host::RibbonHost host(6);
+    host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
+    CompositionScope composition(TRUE);
+    ASSERT_TRUE(host.Create(kFrameRect));
+    CQTKRibbonBar* pRibbon = host.Ribbon();
+    CQTKControl* pQuick = pRibbon->GetQuickAccessControls()->Add(qtkControlButton, 5001);
+    ASSERT_NE(nullptr, pQuick);
+    pQuick->Caption = L"r";
+    AddTabs(pRibbon, {L"Home"});
+    ASSERT_TRUE(host.Manager().DockCommandBar(pRibbon, qtkBarBottom));
+    host.Relayout();
+    ASSERT_EQ(qtkBarBottom, pRibbon->GetPosition());
+    ASSERT_TRUE(pRibbon->IsFrameHookEnabled());
+    ASSERT_FALSE(pRibbon->IsOnDwmFrame()) << "a bar docked at the bottom is no top bar of the frame";
+    ASSERT_TRUE(CRect().IntersectRect(pRibbon->m_rcCaption, pQuick->GetRect())) << "the quick-access row sits in the caption";
+
+    CQTKPaintManager* pPaintManager = host.m_host.m_pPaintManager;
+    const COLORREF face = frame_host::kCaptionActive;
+    for (BOOL mdiGlyph : {FALSE, TRUE}) {
+        SCOPED_TRACE(mdiGlyph ? "MDI glyph" : "caption text");
+        const CRect rc = pQuick->GetRect();
+        Canvas canvas(rc.right + 4, rc.bottom + 4);
+        canvas.dc()->FillSolidRect(CRect(0, 0, rc.right + 4, rc.bottom + 4), face);
+        ::SelectObject(canvas.dc()->m_hDC, ::GetStockObject(SYSTEM_FONT));
+        ::SetBkMode(canvas.dc()->m_hDC, TRANSPARENT);
+        ::SetTextColor(canvas.dc()->m_hDC, pPaintManager->GetControlTextColor(pQuick));
+        if (mdiGlyph)
+            pPaintManager->DrawControlMDIButton(canvas.dc(), pQuick);
+        else
+            pPaintManager->DrawCaptionText(canvas.dc(), pQuick, CString(L"WWW"), CString(L"WWW"), rc, FALSE, TRUE);
+        int drawn = 0, opaque = 0, contrast = 0;
+        for (int y = rc.top; y < rc.bottom; ++y)
+            for (int x = rc.left; x < rc.right; ++x) {
+                const COLORREF pixel = canvas.At(x, y);
+                if (pixel == face)
+                    continue;
+                ++drawn;
+                opaque += canvas.AlphaAt(x, y) == 255 ? 1 : 0;
+                const int distance = std::abs(GetRValue(pixel) - GetRValue(face)) +
+                                     std::abs(GetGValue(pixel) - GetGValue(face)) +
+                                     std::abs(GetBValue(pixel) - GetBValue(face));
+                contrast = std::max(contrast, distance);
+            }
+        ASSERT_GT(drawn, 0);
+        EXPECT_EQ(drawn, opaque) << "text drawn as for an opaque window vanishes on glass";
+        EXPECT_GT(contrast, 150) << "the text does not stand out from the caption's face";
     }
 }
 
