@@ -35,35 +35,6 @@ BOOL IsCircularSystemButton(CQTKControl* pButton)
            pButton->ResolveStyle() == 0;
 }
 
-// The frame's small icon for its caption. A frame that has an icon of its own or of its class
-// answers at once; one without is answered by its drag icon, which the default handling looks
-// for among the module's first 63 icon resources every time it is asked: most of a paint's time
-// under emulation. That answer is kept while it is asked of the same window with the same
-// styles, module and class icon, the things the drag icon is found from.
-HICON FrameCaptionIcon(HWND hSite)
-{
-    if (!hSite)
-        return nullptr;
-    if (::SendMessageW(hSite, WM_GETICON, ICON_SMALL, 0) || ::GetClassLongPtrW(hSite, GCLP_HICONSM))
-        return CQTKFramePaintManager::FrameSmallIcon(hSite);
-    struct Kept
-    {
-        HWND hWnd;
-        LONG style, exStyle;
-        LONG_PTR instance, classIcon;
-        HICON hIcon;
-    };
-    static thread_local Kept kept = {};
-    const Kept now = {hSite, ::GetWindowLongW(hSite, GWL_STYLE), ::GetWindowLongW(hSite, GWL_EXSTYLE),
-                      ::GetWindowLongPtrW(hSite, GWLP_HINSTANCE), static_cast<LONG_PTR>(::GetClassLongPtrW(hSite, GCLP_HICON)),
-                      nullptr};
-    if (kept.hWnd == now.hWnd && kept.style == now.style && kept.exStyle == now.exStyle &&
-        kept.instance == now.instance && kept.classIcon == now.classIcon)
-        return kept.hIcon;
-    kept = now;
-    kept.hIcon = CQTKFramePaintManager::FrameSmallIcon(hSite);
-    return kept.hIcon;
-}
 }  // namespace
 
 int QTKFileButtonPart(int nImageCount, BOOL bEnabled, BOOL bPopupOpen, int nSelected)
@@ -164,7 +135,7 @@ void CQTKRibbonThemeResource::DrawFrameCaptionBar(CDC* pDC, CQTKRibbonBar* pRibb
     CQTKControl* pSystemButton = pRibbonBar->GetSystemButton();
     CQTKCommandBarsFrameHook* pHook = pRibbonBar->FrameHook();
     if ((!pSystemButton || pSystemButton->ResolveStyle() != 0) && pHook) {
-        HICON hIcon = pSite ? FrameCaptionIcon(pSite->GetSafeHwnd()) : nullptr;
+        HICON hIcon = pSite ? CQTKFramePaintManager::FrameSmallIcon(pSite->GetSafeHwnd()) : nullptr;
         if (hIcon) {
             const int cx = DisplayFactsInstance()->GetMetric(SM_CXSMICON), cy = DisplayFactsInstance()->GetMetric(SM_CYSMICON);
             const int x = rcCaption.left + pHook->QueryFrameBorders().top + DpiScaleHorizontal(1);

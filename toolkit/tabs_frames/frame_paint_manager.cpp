@@ -352,10 +352,41 @@ HICON CQTKFramePaintManager::FrameSmallIcon(HWND hWnd)
     const bool dialogFrame = ((style & WS_CAPTION) == WS_DLGFRAME) || (exStyle & WS_EX_DLGMODALFRAME);
     if (dialogFrame)
         return nullptr;
+    // Last, the drag icon. The default handling looks for it among the module's first icon
+    // resources every time it is asked, which costs more than the rest of a caption's paint; the
+    // answer is kept per window (the last few frames painted) while the window keeps the styles,
+    // module and class icon it is found from.
+    struct Kept
+    {
+        HWND hWnd;
+        DWORD style, exStyle;
+        LONG_PTR instance, classIcon;
+        HICON hIcon;
+    };
+    constexpr int kKept = 8;
+    static thread_local Kept kept[kKept] = {};
+    static thread_local int next = 0;
+    const Kept now = {hWnd, style, exStyle, ::GetWindowLongPtrW(hWnd, GWLP_HINSTANCE),
+                      static_cast<LONG_PTR>(::GetClassLongPtrW(hWnd, GCLP_HICON)), nullptr};
+    Kept* slot = nullptr;
+    for (Kept& entry : kept)
+        if (entry.hWnd == hWnd)
+            slot = &entry;
+    if (slot && slot->style == now.style && slot->exStyle == now.exStyle && slot->instance == now.instance &&
+        slot->classIcon == now.classIcon)
+        return slot->hIcon;
     DWORD_PTR answer = 0;
     if (::SendMessageTimeoutW(hWnd, WM_QUERYDRAGICON, 0, 0, SMTO_NORMAL, 100, &answer) && answer)
-        return (HICON)answer;
-    return ::LoadIconW(nullptr, IDI_WINLOGO);
+        hIcon = (HICON)answer;
+    else
+        hIcon = ::LoadIconW(nullptr, IDI_WINLOGO);
+    if (!slot) {
+        slot = &kept[next];
+        next = (next + 1) % kKept;
+    }
+    *slot = now;
+    slot->hIcon = hIcon;
+    return hIcon;
 }
 
 BOOL CQTKFramePaintManager::IsAmbientValue2Set() const

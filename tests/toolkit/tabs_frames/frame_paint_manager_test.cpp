@@ -41,13 +41,18 @@ private:
 HICON g_smallAnswer = nullptr;
 HICON g_bigAnswer = nullptr;
 HICON g_dragAnswer = nullptr;
+int g_dragAsked = 0;
+LONG_PTR g_savedInstance = 0;
 
 LRESULT CALLBACK IconWindowProc(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam)
 {
     if (msg == WM_GETICON)
         return (LRESULT)(wParam == ICON_SMALL ? g_smallAnswer : wParam == ICON_BIG ? g_bigAnswer : nullptr);
     if (msg == WM_QUERYDRAGICON)
+    {
+        ++g_dragAsked;
         return (LRESULT)g_dragAnswer;
+    }
     return ::DefWindowProcW(hWnd, msg, wParam, lParam);
 }
 
@@ -284,6 +289,64 @@ TEST_F(FramePaintManager, SmallIconIsAskedForInTheFrameOrder)
         ::SetClassLongPtrW(window.get(), GCLP_HICONSM, 0);
     }
     EXPECT_EQ(nullptr, CQTKFramePaintManager::FrameSmallIcon(nullptr));
+}
+
+// The drag icon is asked once for a frame and kept for its next paints, and asked again once
+// anything it is found from changes; an icon given to the window or its class shows at once.
+TEST_F(FramePaintManager, TheDragIconIsKeptUntilWhatItIsFoundFromChanges)
+{
+    const HICON q = ::LoadIconW(nullptr, IDI_QUESTION);
+    const HICON e = ::LoadIconW(nullptr, IDI_ERROR);
+    const HICON w = ::LoadIconW(nullptr, IDI_WARNING);
+    ScopedWindow window(WS_OVERLAPPEDWINDOW, 0);
+    ASSERT_TRUE(window.get());
+    g_dragAnswer = e;
+    g_dragAsked = 0;
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(e, CQTKFramePaintManager::FrameSmallIcon(window.get()));
+    EXPECT_EQ(1, g_dragAsked) << "asked again for an unchanged frame";
+
+    g_smallAnswer = q;
+    EXPECT_EQ(q, CQTKFramePaintManager::FrameSmallIcon(window.get())) << "the window's own icon";
+    g_smallAnswer = nullptr;
+
+    struct Change
+    {
+        const char* name;
+        void (*apply)(HWND, HICON);
+        void (*undo)(HWND);
+    };
+    const Change changes[] = {
+        {"a style", [](HWND h, HICON) { ::SetWindowLongW(h, GWL_STYLE, ::GetWindowLongW(h, GWL_STYLE) & ~WS_MAXIMIZEBOX); },
+         [](HWND h) { ::SetWindowLongW(h, GWL_STYLE, ::GetWindowLongW(h, GWL_STYLE) | WS_MAXIMIZEBOX); }},
+        {"an extended style", [](HWND h, HICON) { ::SetWindowLongW(h, GWL_EXSTYLE, ::GetWindowLongW(h, GWL_EXSTYLE) | WS_EX_CLIENTEDGE); },
+         [](HWND h) { ::SetWindowLongW(h, GWL_EXSTYLE, ::GetWindowLongW(h, GWL_EXSTYLE) & ~WS_EX_CLIENTEDGE); }},
+        {"the module", [](HWND h, HICON) { g_savedInstance = ::SetWindowLongPtrW(h, GWLP_HINSTANCE, (LONG_PTR)::GetModuleHandleW(L"user32.dll")); },
+         [](HWND h) { ::SetWindowLongPtrW(h, GWLP_HINSTANCE, g_savedInstance); }},
+    };
+    for (const Change& change : changes)
+    {
+        SCOPED_TRACE(change.name);
+        change.apply(window.get(), q);
+        g_dragAnswer = w;
+        g_dragAsked = 0;
+        EXPECT_EQ(w, CQTKFramePaintManager::FrameSmallIcon(window.get()));
+        EXPECT_EQ(1, g_dragAsked);
+        change.undo(window.get());
+        g_dragAnswer = e;
+    }
+
+    EXPECT_EQ(e, CQTKFramePaintManager::FrameSmallIcon(window.get())) << "everything given back";
+
+    ScopedWindow other(WS_OVERLAPPEDWINDOW, 0);
+    g_dragAnswer = w;
+    g_dragAsked = 0;
+    EXPECT_EQ(w, CQTKFramePaintManager::FrameSmallIcon(other.get())) << "another frame";
+    EXPECT_EQ(1, g_dragAsked);
+    g_dragAsked = 0;
+    EXPECT_EQ(e, CQTKFramePaintManager::FrameSmallIcon(window.get())) << "back to the first frame";
+    EXPECT_EQ(w, CQTKFramePaintManager::FrameSmallIcon(other.get()));
+    EXPECT_EQ(0, g_dragAsked) << "two frames painted in turn each keep their answer";
 }
 
 TEST_F(FramePaintManager, LargeIconIsTheWindowsThenTheClasss)
