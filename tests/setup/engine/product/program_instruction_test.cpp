@@ -73,6 +73,9 @@ bool waitUntilClientListens()
     return false;
 }
 
+// What the stand-ins that must outlast many polls are started with.
+const wchar_t kLingerArguments[] = L"--linger 900000";
+
 bool startProgram(const std::wstring& path, Started& started, const wchar_t* arguments = nullptr)
 {
     std::wstring commandLine = L"\"" + path + L"\"";
@@ -127,7 +130,8 @@ protected:
     {
         std::vector<z7test::StandinRecord> commands;
         for (const z7test::StandinRecord& r : z7test::standinRecordsOf(L"Z7Client.exe")) {
-            if (r.commandLine != L"\"" + r.program + L"\"")
+            const std::wstring started = L"\"" + r.program + L"\"";
+            if (r.commandLine != started && r.commandLine != started + L" " + kLingerArguments)
                 commands.push_back(r);
         }
         return commands;
@@ -348,7 +352,7 @@ TEST_F(ProductPrograms, StopAllEndsWhatKeepsRunningAfterItsPolls)
     for (auto [name, started] : {std::pair<const wchar_t*, Started*>{L"Z7Client.exe", &client},
                                  {L"Z7ConfTool.exe", &confTool}, {L"MonitoringService.exe", &service}}) {
         ASSERT_TRUE(z7test::copyStandin(L"standin_client.exe", elsewhere + L"\\" + name));
-        ASSERT_TRUE(startProgram(elsewhere + L"\\" + name, *started, L"--linger 900000"));
+        ASSERT_TRUE(startProgram(elsewhere + L"\\" + name, *started, kLingerArguments));
     }
     ProgramInstructionVyx vyx(52);
     vyx.setInstallRoot(Z7String(root_));
