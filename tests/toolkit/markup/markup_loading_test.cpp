@@ -240,4 +240,49 @@ TEST(MarkupLoading, AResourceReferenceFindsTheNearestDefinitionAfterEarlierLooku
         }
     }
 }
+
+TEST(MarkupLoading, AnAttributeTextConvertedEarlierInTheBuildLoadsAsTheFirstDid)
+{
+    RegisterMarkupTestTypes();
+    // Each row: attributes that the element 'first' loads and 'second' loads again, so that the
+    // second takes every text the build has already converted; 'third' takes them after a style
+    // that converted some of the same texts in its setters. All three must end alike.
+    const struct
+    {
+        const char* name;
+        LPCWSTR attributes;
+    } rows[] = {
+        {"every kind of conversion",
+         L"Background='#FF0000' Width='30' Height='5' Margin='1,2,3,4' HorizontalAlignment='Center' "
+         L"Opacity='0.5' Tag='text'"},
+        {"a style after values its setters also give", L"Height='5' Background='#0000FF' Style='{StaticResource plain}'"},
+        {"a trigger met by a text its condition also has", L"Style='{StaticResource trig}' Width='7' Tag='on'"},
+        {"the same text for two properties", L"Width='5' Height='5' Margin='5'"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        const std::wstring attributes = row.attributes;
+        const std::wstring text = std::wstring(L"<TestBox>\n") + kResources + L"<TestBox Name='first' " + attributes +
+                                  L"/>\n<TestBox Name='second' " + attributes + L"/>\n<TestBox Name='third' " +
+                                  attributes + L"/>\n</TestBox>";
+        std::wstring error;
+        CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, text.c_str(), &error));
+        ASSERT_NE(root.Get(), nullptr) << Narrow(error);
+        TestBox* first = MarkupTypeCast<TestBox>(root->FindByName(L"first"));
+        TestBox* second = MarkupTypeCast<TestBox>(root->FindByName(L"second"));
+        TestBox* third = MarkupTypeCast<TestBox>(root->FindByName(L"third"));
+        ASSERT_TRUE(first && second && third);
+        const std::string expected = EndState(first);
+        EXPECT_EQ(EndState(second), expected);
+        EXPECT_EQ(EndState(third), expected);
+        // Each element holds its own local integer and thickness, whichever element converted
+        // them (a style's or trigger's value is shared by design, and not asked here).
+        for (CQTKMarkupDependencyProperty* p :
+             {CQTKMarkupFrameworkElement::m_pWidthProperty, CQTKMarkupFrameworkElement::m_pMarginProperty}) {
+            CQTKMarkupObject* own = second->CQTKMarkupObject::GetValueCore(p);
+            if (own)
+                EXPECT_NE(own, first->CQTKMarkupObject::GetValueCore(p)) << Narrow(p->m_lpszName);
+        }
+    }
+}
 }  // namespace

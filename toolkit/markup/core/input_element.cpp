@@ -162,9 +162,13 @@ CQTKMarkupObject* CQTKMarkupInputElement::GetValueCore(CQTKMarkupDependencyPrope
         if (CQTKMarkupObject* styled = static_cast<CQTKMarkupStyle*>(m_pStyle)->GetStyleValue(property))
             return styled;
     }
+    // Most types have no default style: the type test is asked only when there is one (a cast
+    // looks its class's type up even for null).
     if (CQTKMarkupType* type = GetType()) {
-        if (CQTKMarkupStyle* defaultStyle = MarkupTypeCast<CQTKMarkupStyle>(type->GetDefaultStyle()))
-            return defaultStyle->GetStyleValue(property);
+        if (CQTKMarkupObject* style = type->GetDefaultStyle()) {
+            if (CQTKMarkupStyle* defaultStyle = MarkupTypeCast<CQTKMarkupStyle>(style))
+                return defaultStyle->GetStyleValue(property);
+        }
     }
     return nullptr;
 }

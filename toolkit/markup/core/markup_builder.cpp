@@ -104,6 +104,18 @@ void ReleaseReadBuffer(CString& buffer)
         buffer.Empty();
 }
 
+// What a type test of an object of type answers for wanted, given the object's type already.
+bool IsOfClass(const CQTKMarkupType* type, const CQTKMarkupType* wanted)
+{
+    if (!wanted)
+        return false;
+    for (const CQTKMarkupType* t = type; t; t = t->GetBaseType()) {
+        if (t->IsSameClass(wanted))
+            return true;
+    }
+    return false;
+}
+
 bool StartsWith(LPCWSTR text, LPCWSTR prefix)
 {
     return ::wcsncmp(text, prefix, ::wcslen(prefix)) == 0;
@@ -396,6 +408,10 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         ~DeferScope() { builder->DropDeferredChanges(); }
     } deferScope = {this};
     m_pDeferring = object;
+    // Asked once for the element rather than at every attribute.
+    CQTKMarkupType* type = object->GetType();
+    m_pDeferringType = type;
+    m_pDeferringInput = MarkupTypeCast<CQTKMarkupInputElement>(object);
     int count = 0;
     Check(element->GetAttributeCount(&count));
     // The name and the text of every attribute of every element are read into the same two
@@ -406,24 +422,39 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         Check(element->GetAttribute(i, &name, &text));
         if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
             continue;
-        CQTKMarkupDependencyProperty* property = FindDependencyProperty(object->GetType(), name);
+        CQTKMarkupDependencyProperty* property = FindDependencyProperty(type, name);
         if (!property)
             ThrowMarkupBuilderException(
                 FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name.GetString()));
         LPCWSTR raw = text.GetString();
         CQTKMarkupAutoPtr value;
-        if (raw[0] == L'{' && raw[1] == L'}')
+        bool converted = false;
+        if (raw[0] == L'{' && raw[1] == L'}') {
             value.Assign(CQTKMarkupString::CreateValue(raw + 2));
-        else if (raw[0] == L'{')
+        } else if (raw[0] == L'{') {
             value.Assign(ParseMarkupExtension(raw + 1, 0));
-        else
-            value.Assign(AttributeString(raw, text.GetLength()));
+        } else {
+            // A text this build converted before for the property: its value goes in directly,
+            // as SetPropertyObject would have converted the text to it. The cache only holds
+            // conversions of texts the property's type does not take as they are, and an event
+            // takes its text as a handler's name, never converted.
+            if (!property->IsEvent()) {
+                if (CQTKMarkupObject* known = m_conversions.Find(property, raw, text.GetLength())) {
+                    value.Assign(known);
+                    converted = true;
+                }
+            }
+            if (!converted)
+                value.Assign(AttributeString(raw, text.GetLength()));
+        }
         // The texts are not needed any more: a value of several MiB is not kept twice.
         ReleaseReadBuffer(text);
         ReleaseReadBuffer(name);
         object->SetPropertyObject(this, property, value.Get());
-        if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
-            string->OnBuildComplete(this);
+        if (!converted) {
+            if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
+                string->OnBuildComplete(this);
+        }
     }
     // What a skipped attribute left.
     ReleaseReadBuffer(text);
@@ -441,8 +472,8 @@ BOOL CQTKMarkupBuilder::DeferChange(CQTKMarkupObject* object, CQTKMarkupDependen
     // Once a style is in effect each change may activate a trigger, and the order in which
     // triggers become active decides which setter wins: such changes are raised at once.
     // Before, a trigger update does nothing, and the changes wait for the last attribute.
-    if (CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object)) {
-        if (input->m_pStyle || input->m_pActiveTriggers || (input->GetType() && input->GetType()->GetDefaultStyle()))
+    if (CQTKMarkupInputElement* input = m_pDeferringInput) {
+        if (input->m_pStyle || input->m_pActiveTriggers || (m_pDeferringType && m_pDeferringType->GetDefaultStyle()))
             return FALSE;
     }
     // A property given twice (Name and x:Name) changes once, from what it was before both.
@@ -458,12 +489,15 @@ BOOL CQTKMarkupBuilder::DeferChange(CQTKMarkupObject* object, CQTKMarkupDependen
 
 void CQTKMarkupBuilder::RaiseDeferredChanges(CQTKMarkupObject* object)
 {
+    CQTKMarkupInputElement* input = object == m_pDeferring ? m_pDeferringInput
+                                                           : MarkupTypeCast<CQTKMarkupInputElement>(object);
     m_pDeferring = nullptr;
+    m_pDeferringInput = nullptr;
+    m_pDeferringType = nullptr;
     if (m_deferred.empty())
         return;
     // The changes were kept while the element had no style: their trigger updates did nothing
     // then, and must not act now that a later attribute may have given it one.
-    CQTKMarkupInputElement* input = MarkupTypeCast<CQTKMarkupInputElement>(object);
     struct HoldTriggers
     {
         CQTKMarkupInputElement* previous;
@@ -484,6 +518,8 @@ void CQTKMarkupBuilder::RaiseDeferredChanges(CQTKMarkupObject* object)
 void CQTKMarkupBuilder::DropDeferredChanges()
 {
     m_pDeferring = nullptr;
+    m_pDeferringInput = nullptr;
+    m_pDeferringType = nullptr;
     // Emptied before the releases: a release may run code that builds again.
     std::vector<DeferredChange> kept;
     kept.swap(m_deferred);
@@ -554,15 +590,18 @@ void CQTKMarkupBuilder::LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXml
     CQTKMarkupAutoPtr child(BuildElement(object, element));
     if (!child.Get())
         return;
-    if (CQTKMarkupObjectProperty* property = MarkupTypeCast<CQTKMarkupObjectProperty>(child.Get())) {
+    // One type look-up for both tests.
+    CQTKMarkupType* type = child->GetType();
+    if (IsOfClass(type, CQTKMarkupObjectProperty::GetClassType())) {
+        CQTKMarkupObjectProperty* property = static_cast<CQTKMarkupObjectProperty*>(child.Get());
         if (!property->GetValue())
             ThrowMarkupBuilderException(FormatMarkupMessage1(
                 L"'%ls' property does not have a value",
                 property->GetProperty() && property->GetProperty()->m_lpszName ? property->GetProperty()->m_lpszName
                                                                                : L""));
         object->SetPropertyObject(this, property->GetProperty(), property->GetValue());
-    } else if (CQTKMarkupExtension* extension = MarkupTypeCast<CQTKMarkupExtension>(child.Get())) {
-        object->AddExtension(extension);
+    } else if (IsOfClass(type, CQTKMarkupExtension::GetClassType())) {
+        object->AddExtension(static_cast<CQTKMarkupExtension*>(child.Get()));
     } else {
         object->SetContentObject(this, child.Get());
     }
@@ -662,13 +701,19 @@ CQTKMarkupObject* CQTKMarkupBuilder::ResolveResourceReference(LPCWSTR keyText, i
 
     // The generation before the walk: a change the walk itself causes makes the hit stale.
     const LONG generation = GetMarkupResourceGeneration();
+    // The classes asked about are looked up once for the walk, and each element's type once.
+    CQTKMarkupType* const holders[] = {CQTKMarkupFrameworkElement::GetClassType(),
+                                       CQTKMarkupFrameworkContentElement::GetClassType(),
+                                       CQTKMarkupStyle::GetClassType()};
+    CQTKMarkupType* const propertyElement = CQTKMarkupObjectProperty::GetClassType();
     for (size_t i = m_stack.size(); i-- > 0;) {
         CQTKMarkupObject* object = m_stack[i];
+        CQTKMarkupType* type = object ? object->GetType() : nullptr;
         CQTKMarkupObject* found = nullptr;
-        if (MarkupTypeCast<CQTKMarkupFrameworkElement>(object) ||
-            MarkupTypeCast<CQTKMarkupFrameworkContentElement>(object) || MarkupTypeCast<CQTKMarkupStyle>(object)) {
+        if (IsOfClass(type, holders[0]) || IsOfClass(type, holders[1]) || IsOfClass(type, holders[2])) {
             found = object->FindResource(key.Get());
-        } else if (CQTKMarkupObjectProperty* property = MarkupTypeCast<CQTKMarkupObjectProperty>(object)) {
+        } else if (IsOfClass(type, propertyElement)) {
+            CQTKMarkupObjectProperty* property = static_cast<CQTKMarkupObjectProperty*>(object);
             if (property->GetValue())
                 found = property->GetValue()->FindResource(key.Get());
         }
@@ -694,7 +739,8 @@ CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* 
         return nullptr;
     // Only plain attribute text is looked up: what a conversion of it gives depends on nothing
     // but the property and the text for the whole build.
-    CQTKMarkupString* text = value && value->GetType() && value->GetType()->IsSameClass(CQTKMarkupString::GetClassType())
+    CQTKMarkupType* givenType = value ? value->GetType() : nullptr;
+    CQTKMarkupString* text = givenType && givenType->IsSameClass(CQTKMarkupString::GetClassType())
                                  ? static_cast<CQTKMarkupString*>(value)
                                  : nullptr;
     if (text) {
@@ -715,7 +761,9 @@ CQTKMarkupObject* CQTKMarkupBuilder::ConvertValue(CQTKMarkupDependencyProperty* 
         }
     }
     if (converted) {
-        if (text)
+        // Kept only for a property whose type does not take the text as it is: attributes hand
+        // a kept conversion straight to the element (see LoadAttributes).
+        if (text && (!property->m_pValueType || !text->HasType(property->m_pValueType)))
             m_conversions.Add(property, text->GetText(), text->m_nLength, converted);
         return converted;
     }

@@ -17,6 +17,7 @@
 
 class CQTKMarkupParser;
 class CQTKMarkupString;
+class CQTKMarkupInputElement;
 
 // Markup extensions whose key is itself an extension ({StaticResource {StaticResource ...}}) are
 // followed this many levels deep; deeper nesting fails the build instead of recursing on.
@@ -127,6 +128,8 @@ private:
         CQTKMarkupObject* oldValue;   // one reference, or null
     };
     CQTKMarkupObject* m_pDeferring = nullptr;   // the element whose attributes are being loaded
+    CQTKMarkupInputElement* m_pDeferringInput = nullptr;   // the same as an input element, or null
+    CQTKMarkupType* m_pDeferringType = nullptr;             // its type
     std::vector<DeferredChange> m_deferred;
 
     // Where a string key was last found: the resource (no reference; the dictionary of the stack

@@ -21,15 +21,6 @@ bool IsShareable(CQTKMarkupObject* value)
            Exactly<CQTKMarkupColor>(value);
 }
 
-// Integers and thicknesses can be written through automation: each element gets its own.
-CQTKMarkupObject* CopyOf(CQTKMarkupObject* value)
-{
-    if (CQTKMarkupInt* number = Exactly<CQTKMarkupInt>(value))
-        return new CQTKMarkupInt(number->m_nValue);
-    if (CQTKMarkupThickness* t = Exactly<CQTKMarkupThickness>(value))
-        return new CQTKMarkupThickness(t->m_left, t->m_top, t->m_right, t->m_bottom);
-    return nullptr;
-}
 }  // namespace
 
 size_t CQTKMarkupConversionCache::KeyHash::operator()(const Key& key) const
@@ -50,19 +41,22 @@ CQTKMarkupObject* CQTKMarkupConversionCache::Find(CQTKMarkupDependencyProperty* 
 {
     if (!property || !text || length < 0 || length > MaxTextLength || m_entries.empty())
         return nullptr;
-    if (m_probe.text.capacity() < static_cast<size_t>(MaxTextLength))
-        m_probe.text.reserve(MaxTextLength);
-    m_probe.property = property;
-    m_probe.text.assign(text, static_cast<size_t>(length));
-    auto found = m_entries.find(m_probe);
+    auto found = m_entries.find(Key{property, std::wstring_view(text, static_cast<size_t>(length))});
     if (found == m_entries.end())
         return nullptr;
-    CQTKMarkupObject* kept = found->second;
-    if (IsShareable(kept)) {
-        kept->AddRef();
-        return kept;
+    CQTKMarkupObject* kept = found->second.value;
+    switch (found->second.kind) {
+    case Kind::CopyInt:
+        return new CQTKMarkupInt(static_cast<CQTKMarkupInt*>(kept)->m_nValue);
+    case Kind::CopyThickness: {
+        const CQTKMarkupThickness* t = static_cast<CQTKMarkupThickness*>(kept);
+        return new CQTKMarkupThickness(t->m_left, t->m_top, t->m_right, t->m_bottom);
     }
-    return CopyOf(kept);
+    case Kind::Shared:
+        break;
+    }
+    kept->AddRef();
+    return kept;
 }
 
 void CQTKMarkupConversionCache::Add(CQTKMarkupDependencyProperty* property, LPCWSTR text, int length,
@@ -71,18 +65,34 @@ void CQTKMarkupConversionCache::Add(CQTKMarkupDependencyProperty* property, LPCW
     if (!property || !text || !value || length < 0 || length > MaxTextLength || m_entries.size() >= MaxEntries)
         return;
     // A value made through a context holds a reference on it; copies made here would not.
-    if (value->GetMarkupContext() || (!IsShareable(value) && !Exactly<CQTKMarkupInt>(value) &&
-                                      !Exactly<CQTKMarkupThickness>(value)))
+    if (value->GetMarkupContext())
         return;
-    auto added = m_entries.emplace(Key{property, std::wstring(text, static_cast<size_t>(length))}, value);
-    if (added.second)
-        value->AddRef();
+    Kind kind = Kind::Shared;
+    if (Exactly<CQTKMarkupInt>(value))
+        kind = Kind::CopyInt;
+    else if (Exactly<CQTKMarkupThickness>(value))
+        kind = Kind::CopyThickness;
+    else if (!IsShareable(value))
+        return;
+    const std::wstring_view probe(text, static_cast<size_t>(length));
+    if (m_entries.find(Key{property, probe}) != m_entries.end())
+        return;
+    m_texts.emplace_back(probe);
+    try {
+        m_entries.emplace(Key{property, std::wstring_view(m_texts.back())}, Entry{value, kind});
+    } catch (...) {
+        m_texts.pop_back();
+        throw;
+    }
+    value->AddRef();
 }
 
 void CQTKMarkupConversionCache::Clear()
 {
-    std::unordered_map<Key, CQTKMarkupObject*, KeyHash> entries;
+    std::unordered_map<Key, Entry, KeyHash> entries;
     entries.swap(m_entries);
     for (auto& entry : entries)
-        entry.second->Release();
+        entry.second.value->Release();
+    entries.clear();
+    m_texts.clear();
 }

@@ -5,7 +5,9 @@
 
 #include <windows.h>
 
+#include <deque>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 class CQTKMarkupObject;
@@ -40,18 +42,31 @@ public:
     size_t GetCount() const { return m_entries.size(); }
 
 private:
+    // How a kept value is handed out, decided once when it is kept: a look-up then needs no
+    // type test.
+    enum class Kind
+    {
+        Shared,
+        CopyInt,
+        CopyThickness
+    };
+    // The text is a view of the cache's own copy (m_texts), so that a look-up can probe with the
+    // caller's text as it stands, without copying it.
     struct Key
     {
         CQTKMarkupDependencyProperty* property;
-        std::wstring text;
+        std::wstring_view text;
         bool operator==(const Key& other) const { return property == other.property && text == other.text; }
     };
     struct KeyHash
     {
         size_t operator()(const Key& key) const;
     };
-    // Looking up must not build a key (that would allocate once per attribute): the probe key
-    // is kept and only its text is assigned, within its reserved room.
-    mutable Key m_probe = {nullptr, std::wstring()};
-    std::unordered_map<Key, CQTKMarkupObject*, KeyHash> m_entries;   // one reference each
+    struct Entry
+    {
+        CQTKMarkupObject* value;   // one reference
+        Kind kind;
+    };
+    std::unordered_map<Key, Entry, KeyHash> m_entries;
+    std::deque<std::wstring> m_texts;   // never moved once added: the keys point into them
 };
