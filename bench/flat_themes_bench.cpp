@@ -100,7 +100,8 @@ CQTKPaintManager* Theme(int id)
     return pm;
 }
 
-// parts: 1 the bar face only, 2 the button only, 3 both.
+// parts: 1 the bar face only, 2 the button only, 3 both, 4 the button's hot face without its
+// caption.
 double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int parts = 3)
 {
     CDC* dc = CDC::FromHandle(b.kept);
@@ -112,6 +113,8 @@ double HotRedraw(CQTKPaintManager* pm, BenchBar& b, HDC screen, int rounds, int 
             pm->FillCommandBarEntry(dc, b.bar);
         if (parts & 2)
             pm->DrawControlByType(dc, hot, TRUE);
+        if (parts & 4)
+            pm->DrawControlEntry(dc, hot);
         ::SelectClipRgn(b.kept, nullptr);
         ::BitBlt(screen, rc.left, rc.top, rc.Width(), rc.Height(), b.kept, rc.left, rc.top, SRCCOPY);
     });
@@ -181,8 +184,9 @@ int main()
     std::printf("hot-button redraw, gradient look: %.4f ms; floors: FillRect + BitBlt %.4f ms (ratio %.2f), "
                 "FillRect + caption DrawText + BitBlt %.4f ms (ratio %.2f, target <= 3.0)\n",
                 hot, plain, hot / plain, caption, hot / caption);
-    std::printf("  of which the bar face %.4f ms, the button %.4f ms\n", HotRedraw(gradient, bar, screen, rounds, 1),
-                HotRedraw(gradient, bar, screen, rounds, 2));
+    std::printf("  of which the bar face %.4f ms, the button %.4f ms (its hot face alone %.4f ms)\n",
+                HotRedraw(gradient, bar, screen, rounds, 1), HotRedraw(gradient, bar, screen, rounds, 2),
+                HotRedraw(gradient, bar, screen, rounds, 4));
 
     double full[3] = {0, 0, 0};
     CQTKPaintManager* themes[3] = {Theme(0), Theme(1), gradient};

@@ -1,6 +1,7 @@
 #include "toolkit/themes/office2003_theme.h"
 
 #include "toolkit/base/draw_helpers.h"
+#include "toolkit/base/gradient_strips.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/themes/message_bar_paint_manager.h"
 #include "toolkit/themes/status_bar_paint_manager.h"
@@ -83,6 +84,16 @@ void CQTKCommandBarsOffice2003Theme::GradientWithBorder(CDC* pDC, const CRect& r
                                                         const CQTKPaintManagerColorGradient& grc, int nBorder,
                                                         BOOL bHorizontal)
 {
+    // A hot button's face is painted on every mouse move: with a ring to draw, the ring's colour
+    // fills the rectangle in one call and the gradient is painted inside it, the same pixels as
+    // the gradient over the whole rectangle with four edges drawn over it.
+    const COLORREF border = LookupColor(nBorder);
+    if (border != COLORREF(-1) && rc.Width() > 2 && rc.Height() > 2) {
+        const CRect inside(rc.left + 1, rc.top + 1, rc.right - 1, rc.bottom - 1);
+        pDC->FillSolidRect(rc, border);
+        if (FillGradientAreas(pDC->GetSafeHdc(), &rc, grc, bHorizontal, &inside, 1))
+            return;
+    }
     CQTKDrawHelpers::FillGradient(pDC, &rc, grc, bHorizontal);
     RectangleByIndex(pDC, rc, nBorder, -1);
 }

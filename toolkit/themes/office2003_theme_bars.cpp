@@ -136,6 +136,46 @@ private:
     bool m_had = false;
 };
 
+// The part of a bar's client area its DC can still paint; FALSE where it can paint none of it.
+bool VisiblePart(HDC dc, const CRect& client, CRect& visible)
+{
+    CRect box;
+    if (::GetClipBox(dc, &box) == NULLREGION)
+        return false;
+    return visible.IntersectRect(&client, &box) != FALSE;
+}
+
+// The pixels a rounded strip leaves to the dock: the corners cut off the strip's rectangle.
+void AddCutCorners(const CRect& inner, CRect* gaps)
+{
+    const int px = X(1), py = Y(1);
+    gaps[0] = CRect(inner.left, inner.top, inner.left + px, inner.top + py);
+    gaps[1] = CRect(inner.right - px, inner.top, inner.right, inner.top + py);
+    gaps[2] = CRect(inner.left, inner.bottom - py, inner.left + px, inner.bottom);
+    gaps[3] = CRect(inner.right - px, inner.bottom - py, inner.right, inner.bottom);
+}
+
+// The dock's face in the visible parts of the gaps: its shading continued from the dock area,
+// or its plain colour where the area asks for that. FALSE where only the clipped way will do.
+bool FillDockGaps(CQTKCommandBarsOffice2003Theme* pm, HDC dc, const CRect& band, bool plain, const CRect* gaps,
+                  int count, const CRect& visible)
+{
+    RECT shown[8];
+    int parts = 0;
+    for (int i = 0; i < count && parts < 8; ++i)
+        if (::IntersectRect(&shown[parts], &gaps[i], &visible))
+            ++parts;
+    if (parts == 0)
+        return true;
+    if (!plain)
+        return FillGradientAreas(dc, &band, pm->m_grcDockBar, TRUE, shown, parts) != FALSE;
+    const COLORREF face = pm->m_grcDockBar.clrDark.GetEffective();
+    for (int i = 0; i < parts; ++i)
+        FillSolidRectHdc(dc, shown[i].left, shown[i].top, shown[i].right - shown[i].left,
+                         shown[i].bottom - shown[i].top, face);
+    return true;
+}
+
 // The face of a toolbar docked at the top or bottom: the rounded gradient strip, the rows under
 // it and the dock's shading in the gaps, each painted once and without clip edits (a hot
 // button's redraw would otherwise edit the clip five times and shade the whole bar twice).
@@ -150,16 +190,12 @@ BOOL FillHorizontalBarFace(CQTKCommandBarsOffice2003Theme* pm, CDC* pDC, CQTKCom
     // the rows below into the strip: both are painted the clipped way.
     if (band.left > client.left || band.right < client.right || firstBottom < client.top + Y(1))
         return FALSE;
-    CRect box;
-    if (::GetClipBox(dc, &box) == NULLREGION)
-        return TRUE;
     CRect visible;
-    if (!visible.IntersectRect(&client, &box))
+    if (!VisiblePart(dc, client, visible))
         return TRUE;
 
     // The strip is a rectangle from x + 3 with its four corner pixels cut off; the dock shows in
     // the cut corners, the three pixels left of it, the row above it and the rows under it.
-    const int px = X(1), py = Y(1);
     const CRect inner(client.left + X(3), client.top + Y(1), client.right, client.bottom - Y(1));
     const CRect face(client.left, inner.top, client.right, firstBottom);
     const bool lowerRows = firstBottom < inner.bottom;
@@ -173,27 +209,62 @@ BOOL FillHorizontalBarFace(CQTKCommandBarsOffice2003Theme* pm, CDC* pDC, CQTKCom
     if (lowerRows && part.IntersectRect(&visible, CRect(inner.left, firstBottom, client.right, inner.bottom)))
         pDC->FillSolidRect(part, pm->m_grcToolbarFace.clrDark.GetEffective());
 
-    const CRect gaps[] = {
+    CRect gaps[7] = {
         CRect(client.left, client.top, client.right, inner.top),
         CRect(client.left, coveredBottom, client.right, client.bottom),
         CRect(client.left, inner.top, inner.left, coveredBottom),
-        CRect(inner.left, inner.top, inner.left + px, inner.top + py),
-        CRect(inner.right - px, inner.top, inner.right, inner.top + py),
-        CRect(inner.left, inner.bottom - py, inner.left + px, inner.bottom),
-        CRect(inner.right - px, inner.bottom - py, inner.right, inner.bottom),
     };
-    RECT shown[7];
-    int count = 0;
-    for (const CRect& gap : gaps)
-        if (::IntersectRect(&shown[count], &gap, &visible))
-            ++count;
-    if (count > 0 && !FillGradientAreas(dc, &band, pm->m_grcDockBar, TRUE, shown, count))
+    AddCutCorners(inner, gaps + 3);
+    if (!FillDockGaps(pm, dc, band, false, gaps, 7, visible))
         return FALSE;
 
     const CRect shadow(client.left + X(5), client.bottom - Y(1), client.right - X(2), client.bottom);
     if (part.IntersectRect(&visible, &shadow))
         pDC->FillSolidRect(client.left + X(5), client.bottom - Y(1), client.Width() - X(7), Y(1),
                            pm->m_clrToolbarShadow.GetEffective());
+    return TRUE;
+}
+
+// The face of a toolbar docked at the left or right: the rounded strip runs down the bar from
+// three pixels below its top, shaded across its first column of controls; the dock shows in the
+// cut corners, the rows above the strip, the column left of it and right of the first column.
+// Painted like the top face, each part once and without clip edits; FALSE where the face needs
+// the clipped way.
+BOOL FillVerticalBarFace(CQTKCommandBarsOffice2003Theme* pm, CDC* pDC, CQTKCommandBar* pBar, const CRect& client)
+{
+    HDC dc = pDC->GetSafeHdc();
+    HWND parent = ::GetParent(pBar->GetSafeHwnd());
+    const bool plain = parent && WantsPlainDockFace(static_cast<DWORD>(::GetWindowLongW(parent, GWL_STYLE)));
+    const CRect band = DockBandOf(pBar, client);
+    CRect row;
+    const int firstRight = FirstVisibleRow(pBar, row) ? row.right + X(1) : client.right;
+    if ((!plain && (band.left > client.left || band.right < client.right)) || firstRight < client.left + X(1))
+        return FALSE;
+    CRect visible;
+    if (!VisiblePart(dc, client, visible))
+        return TRUE;
+
+    const CRect inner(client.left + X(1), client.top + Y(3), client.right - X(1), client.bottom);
+    const CRect face(inner.left, client.top, firstRight, client.bottom);
+    const int faceRight = firstRight < client.right ? firstRight : client.right;
+    CRect part;
+    if (part.IntersectRect(&visible, CRect(inner.left, inner.top, faceRight, client.bottom))) {
+        if (!FillGradientAreas(dc, &face, pm->m_grcToolbarFace, TRUE, &part, 1))
+            return FALSE;
+    }
+
+    CRect gaps[7] = {
+        CRect(client.left, client.top, client.right, inner.top),
+        CRect(client.left, inner.top, inner.left, client.bottom),
+        CRect(faceRight, inner.top, client.right, client.bottom),
+    };
+    AddCutCorners(inner, gaps + 3);
+    if (!FillDockGaps(pm, dc, band, plain, gaps, 7, visible))
+        return FALSE;
+
+    const CRect shadow(client.right - X(1), client.top + Y(5), client.right, client.bottom + Y(5) - Y(7));
+    if (part.IntersectRect(&visible, &shadow))
+        pDC->FillSolidRect(shadow, pm->m_clrToolbarShadow.GetEffective());
     return TRUE;
 }
 
@@ -255,6 +326,8 @@ void CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBa
     HDC dc = pDC->GetSafeHdc();
     const bool horizontal = position == qtkBarTop || position == qtkBarBottom;
     if (horizontal && !IsFlatCommandBar(pBar) && FillHorizontalBarFace(this, pDC, pBar, client))
+        return;
+    if (IsVertical(position) && !IsFlatCommandBar(pBar) && FillVerticalBarFace(this, pDC, pBar, client))
         return;
     SavedClip saved(dc);
     if (position == qtkBarPopup) {

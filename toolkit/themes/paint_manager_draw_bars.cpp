@@ -14,6 +14,8 @@
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/images/image_manager.h"
 
+#include <cstdint>
+
 namespace
 {
 const int kHighlight3d = 20;
@@ -54,6 +56,112 @@ CRect ClientRectOf(CQTKCommandBar* pBar)
 HFONT HandleOf(CFont* pFont)
 {
     return pFont ? static_cast<HFONT>(pFont->GetSafeHandle()) : nullptr;
+}
+
+// How DrawText centres a line: where the box is even and the text odd, half a pixel is left
+// over, and systems round it differently (half the room, or half the box less half the text).
+// Learnt once from DrawText itself: a cell of odd size, its background painted, centred in a box
+// one pixel larger. -1 where no stock font gave an odd size to learn from.
+struct CentringRule
+{
+    int x = -1, y = -1;  // 0: half the room; 1: half the box less half the text
+};
+
+CentringRule LearnCentring()
+{
+    CentringRule rule;
+    const int side = 64;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = side;
+    info.bmiHeader.biHeight = -side;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HBITMAP dib = dc ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    if (!dib || !bits) {
+        if (dib)
+            ::DeleteObject(dib);
+        if (dc)
+            ::DeleteDC(dc);
+        return rule;
+    }
+    const HGDIOBJ oldBitmap = ::SelectObject(dc, dib);
+    const HGDIOBJ oldFont = ::GetCurrentObject(dc, OBJ_FONT);
+    ::SetBkMode(dc, OPAQUE);
+    ::SetBkColor(dc, RGB(255, 255, 255));
+    ::SetTextColor(dc, RGB(255, 255, 255));
+    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    for (int font : {DEFAULT_GUI_FONT, SYSTEM_FONT, ANSI_VAR_FONT, OEM_FIXED_FONT}) {
+        ::SelectObject(dc, ::GetStockObject(font));
+        for (const wchar_t letter : {L'i', L'l', L'x', L'W', L'm', L'0'}) {
+            SIZE cell = {};
+            if (!::GetTextExtentPoint32W(dc, &letter, 1, &cell) || cell.cx < 2 || cell.cy < 2 ||
+                cell.cx >= side || cell.cy >= side)
+                continue;
+            const bool learnX = rule.x < 0 && (cell.cx & 1), learnY = rule.y < 0 && (cell.cy & 1);
+            if (!learnX && !learnY)
+                continue;
+            ::PatBlt(dc, 0, 0, side, side, BLACKNESS);
+            RECT box = {0, 0, cell.cx + 1, cell.cy + 1};
+            ::DrawTextW(dc, &letter, 1, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER | DT_NOPREFIX);
+            ::GdiFlush();
+            // The cell starts at 0 or 1 on each axis; its middle row and column tell which.
+            if (learnX)
+                rule.x = (pixels[(cell.cy / 2) * side] & 0xFFFFFF) ? 0 : 1;
+            if (learnY)
+                rule.y = (pixels[cell.cx / 2] & 0xFFFFFF) ? 0 : 1;
+        }
+    }
+    ::SelectObject(dc, oldFont);
+    ::SelectObject(dc, oldBitmap);
+    ::DeleteObject(dib);
+    ::DeleteDC(dc);
+    return rule;
+}
+
+// Where DrawText starts a text of the given extent centred in [start, start + box); false where
+// the rule is not known and the two roundings differ.
+bool CentredStart(int start, int box, int text, int rule, int& at)
+{
+    if (box % 2 == 0 && text % 2 == 1) {
+        if (rule < 0)
+            return false;
+        at = rule == 1 ? start + box / 2 - text / 2 : start + (box - text) / 2;
+        return true;
+    }
+    at = start + (box - text) / 2;
+    return true;
+}
+
+// A one-line caption already measured, written where DrawText would centre it (single line,
+// centred both ways, clipped to the rectangle) without DrawText measuring it again: a hot
+// button's redraw writes its caption on every mouse move. Only the plain case is taken: a caption
+// with mnemonic markers or control characters, right-to-left reading, a DC that aligns text, is
+// mirrored or maps units, and a caption that does not fit or a rectangle left or above the origin
+// (DrawText's rounding of a negative offset is its own) are left to DrawText. FALSE when nothing
+// was drawn.
+bool DrawMeasuredCaption(CDC* pDC, const CString& strCaption, const CSize& szText, const CRect& rc)
+{
+    const int length = strCaption.GetLength();
+    if (length == 0 || g_nQTKDrawTextRTLFlags != 0 || szText.cx > rc.Width() || szText.cy > rc.Height() ||
+        rc.left < 0 || rc.top < 0)
+        return false;
+    const wchar_t* text = strCaption;
+    for (int i = 0; i < length; ++i)
+        if (text[i] < L' ' || text[i] == L'&')
+            return false;
+    static const CentringRule rule = LearnCentring();
+    int x = 0, y = 0;
+    if (!CentredStart(rc.left, rc.Width(), szText.cx, rule.x, x) ||
+        !CentredStart(rc.top, rc.Height(), szText.cy, rule.y, y))
+        return false;
+    HDC dc = pDC->GetSafeHdc();
+    if (::GetTextAlign(dc) != 0 || ::GetLayout(dc) != 0 || ::GetMapMode(dc) != MM_TEXT)
+        return false;
+    return ::ExtTextOutW(dc, x, y, ETO_CLIPPED, &rc, text, static_cast<UINT>(length), nullptr) != FALSE;
 }
 }  // namespace
 
@@ -106,7 +214,10 @@ CSize CQTKPaintManager::DrawControlCaption(CDC* pDC, CQTKControl* pControl, CRec
         CRect rcText = rc;
         if (!bVertical) {
             rcText.right -= glyph;
-            DrawCaptionText(pDC, pControl, caption, plain, rcText, FALSE, bCentered);
+            const BOOL embossed = !pControl->ResolveEnabled() && m_bEmbossDisabledText;
+            if (!bCentered || embossed || ControlOnGlass(this, pControl) ||
+                !DrawMeasuredCaption(pDC, caption, text, rcText))
+                DrawCaptionText(pDC, pControl, caption, plain, rcText, FALSE, bCentered);
             if (bDropDown) {
                 const int textRight = bCentered ? (rcText.left + rcText.right + text.cx) / 2 : rcText.left + text.cx;
                 DrawDropDownGlyph(pDC, pControl, CPoint(textRight + DpiScaleHorizontal(5), rc.CenterPoint().y),

@@ -250,6 +250,73 @@ TEST(PaintManagerText, DisabledCaptionsAreEmbossedAndCuesFollowTheOverride)
     }
 }
 
+// A toolbar caption is measured for the button's size and then written; it must land on the
+// pixels DrawText puts it on (single line, centred both ways, clipped to the rectangle), whatever
+// the caption, the rectangle's parity and the background mode.
+TEST(PaintManagerText, ToolbarCaptionsLandWhereDrawTextCentresThem)
+{
+    ThemeZero pm;
+    pm->m_nKeyboardCuesOverride = 1;  // cues shown: a marker is underlined, not written
+    TestBar bar(1, 0, 120, 40);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 120, 40));
+    const COLORREF ink = RGB(0, 0, 255);
+    HFONT font = static_cast<HFONT>(::GetStockObject(DEFAULT_GUI_FONT));
+    auto prepare = [&](const DibCanvas& canvas, int bkMode) {
+        ::SelectObject(canvas.dc(), font);
+        ::SetTextColor(canvas.dc(), ink);
+        ::SetBkColor(canvas.dc(), RGB(255, 255, 0));
+        ::SetBkMode(canvas.dc(), bkMode);
+    };
+    const struct
+    {
+        const char* name;
+        const wchar_t* text;
+    } captions[] = {{"a word", L"Item"}, {"two words", L"Open file"}, {"one letter", L"W"},
+                    {"a marker", L"&File"}, {"a tab", L"Tab\tStop"}};
+    for (const auto& entry : captions) {
+        const wchar_t* caption = entry.text;
+        control->Caption = caption;
+        CSize text;
+        {
+            DibCanvas probe(4, 4, kBackdrop);
+            prepare(probe, TRANSPARENT);
+            const CString plain = CQTKPaintManager::RemoveAmpersands(caption);
+            ::GetTextExtentPoint32W(probe.dc(), plain, plain.GetLength(), &text);
+        }
+        const CRect rects[] = {
+            CRect(10, 5, 60, 27),                                      // even both ways
+            CRect(11, 4, 58, 25),                                      // odd both ways
+            CRect(7, 3, 7 + text.cx, 3 + text.cy),                     // an exact fit
+            CRect(7, 3, 7 + text.cx + 1, 3 + text.cy + 1),             // one pixel to spare
+            CRect(20, 8, 20 + text.cx - 3, 8 + text.cy - 1),           // too small: clipped
+            CRect(-5, -2, 30, 24),                                     // starting off the canvas
+        };
+        for (const CRect& rc : rects) {
+            for (int bkMode : {TRANSPARENT, OPAQUE}) {
+                SCOPED_TRACE(testing::Message() << entry.name << ", rect "
+                                                << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom
+                                                << ", mode " << bkMode);
+                DibCanvas drawn(120, 40, kBackdrop), reference(120, 40, kBackdrop);
+                prepare(drawn, bkMode);
+                prepare(reference, bkMode);
+                const CSize size = pm->DrawControlCaption(Dc(drawn), control, rc, TRUE, FALSE, TRUE, FALSE);
+                EXPECT_EQ(text, size);
+                // What the caption rule asks of DrawText with the cues shown.
+                RECT box = rc;
+                ::DrawTextW(reference.dc(), caption, -1, &box, DT_SINGLELINE | DT_VCENTER | DT_CENTER);
+                int differing = 0, painted = 0;
+                for (int y = 0; y < 40; ++y)
+                    for (int x = 0; x < 120; ++x) {
+                        differing += drawn.At(x, y) != reference.At(x, y);
+                        painted += drawn.At(x, y) != kBackdrop;
+                    }
+                EXPECT_EQ(0, differing);
+                EXPECT_GT(painted, 0);
+            }
+        }
+    }
+}
+
 TEST(PaintManagerSpecialControls, MdiButtonsDrawTheirMarlettGlyphInTheControlTextColour)
 {
     ThemeZero pm;

@@ -208,6 +208,21 @@ TEST(Office2003Theme, StateGradientsAndTheirBorders)
         }
         if (c.first != c.second)
             EXPECT_NE(canvas.At(16, 4), canvas.At(16, 49));
+        // A DC in the advanced graphics mode gets the system's own fill and the edges drawn over
+        // it; every other DC must come out the same, ring and shading, down to the smallest face.
+        for (const CRect& face : {rc, CRect(5, 6, 8, 9), CRect(5, 6, 7, 30)}) {
+            DibCanvas kept(40, 60, kBackdrop), plain(40, 60, kBackdrop);
+            ::SetGraphicsMode(plain.dc(), GM_ADVANCED);
+            pm->DrawRectangle(CanvasDc(kept), face, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
+                              c.barType, c.position);
+            pm->DrawRectangle(CanvasDc(plain), face, c.selected, c.pressed, c.enabled, c.checked, c.popuped,
+                              c.barType, c.position);
+            int wrong = 0;
+            for (int y = 0; y < 60; ++y)
+                for (int x = 0; x < 40; ++x)
+                    wrong += !ColorNear(kept.At(x, y), plain.At(x, y), 1);
+            EXPECT_EQ(0, wrong) << "face " << face.Width() << " x " << face.Height();
+        }
     }
 }
 
@@ -276,6 +291,17 @@ TEST(Office2003Theme, AHotButtonsRedrawPaintsWhatTheWholeFacePaintsThere)
     TestBar bottom(1, qtkBarBottom, 120, 26);
     bottom.Control(1, CRect(10, 2, 40, 24))->RowRect = CRect(0, 2, 120, 24);
     TestBar empty(1, qtkBarTop, 80, 24);
+    // Side bars: the strip runs down the bar and is shaded across its first column.
+    DockedBar left(60, 8, 30, 120);
+    left.bar->Position = qtkBarLeft;
+    left.bar->GetControls()->Add(1, 1)->RowRect = CRect(2, 0, 24, 120);
+    DockedBar plain(60, 8, 30, 120);
+    plain.bar->Position = qtkBarLeft;
+    plain.bar->GetControls()->Add(1, 1)->RowRect = CRect(0, 0, 22, 120);
+    ::SetWindowLongW(plain.parent, GWL_STYLE, ::GetWindowLongW(plain.parent, GWL_STYLE) | 0x0100);
+    TestBar right(1, qtkBarRight, 26, 100);
+    right.Control(1, CRect(2, 4, 24, 30))->RowRect = CRect(0, 0, 26, 100);
+    TestBar bareSide(1, qtkBarRight, 24, 80);
     struct Scene
     {
         const char* name;
@@ -286,6 +312,10 @@ TEST(Office2003Theme, AHotButtonsRedrawPaintsWhatTheWholeFacePaintsThere)
         {"a wrapped bar", wrapped.bar, 100, 50},
         {"a bottom bar filled by its row", bottom.bar, 120, 26},
         {"a bar without controls", empty.bar, 80, 24},
+        {"a left bar with dock shading right of its column", left.bar, 30, 120},
+        {"a left bar in a plain dock area", plain.bar, 30, 120},
+        {"a right bar filled by its column", right.bar, 26, 100},
+        {"a side bar without controls", bareSide.bar, 24, 80},
     };
     for (const Scene& scene : scenes) {
         SCOPED_TRACE(scene.name);
@@ -301,9 +331,14 @@ TEST(Office2003Theme, AHotButtonsRedrawPaintsWhatTheWholeFacePaintsThere)
                     ADD_FAILURE() << "the clipped way differs at " << x << "," << y << ": " << Hex(whole.At(x, y))
                                   << " against " << Hex(clipped.At(x, y));
                 }
-        const CRect cuts[] = {CRect(30, 4, 60, 20), CRect(0, 0, 8, 8), CRect(scene.cx - 10, scene.cy - 6, scene.cx, scene.cy),
-                              CRect(0, 10, scene.cx, 14)};
-        for (const CRect& cut : cuts) {
+        const CRect cuts[] = {CRect(30, 4, 60, 20),  CRect(0, 0, 8, 8),
+                              CRect(scene.cx - 10, scene.cy - 6, scene.cx, scene.cy),
+                              CRect(0, 10, scene.cx, 14), CRect(3, 30, 21, 52)};
+        for (const CRect& wanted : cuts) {
+            // The DC's clip box ends where its bitmap does.
+            CRect cut;
+            if (!cut.IntersectRect(&wanted, CRect(0, 0, scene.cx, scene.cy)))
+                continue;
             DibCanvas hot(scene.cx, scene.cy, kBackdrop);
             ::IntersectClipRect(hot.dc(), cut.left, cut.top, cut.right, cut.bottom);
             pm->FillCommandBarEntry(CanvasDc(hot), scene.bar);
