@@ -226,6 +226,10 @@ void CQTKRibbonBar::Reset(BOOL)
 
 void CQTKRibbonBar::DetachAll()
 {
+    // What is open from the ribbon (a tab's popup, a group's popup inside it) closes while the
+    // tabs and groups it hangs from are still there.
+    if (TrackingMode != 0)
+        SetTrackingMode(0, TRUE, FALSE);
     if (CQTKCommandBars* pManager = FindCommandBars())
         pManager->EnableFrameTheme(FALSE);
     m_pQuickAccessControls->RemoveAllQuickAccess();

@@ -459,6 +459,11 @@ TEST_F(RibbonPopupRightClickTest, TheSiteMayRemoveTheRibbonOnTheRightButtonNotic
     RemoveTheRibbonOn(Scene::TabPopup, QTK_WM_RIBBON_CONTROL_RBUTTONUP);
 }
 
+TEST_F(RibbonPopupRightClickTest, TheSiteMayRemoveTheRibbonOnTheRightButtonNoticeFromAGroupPopupInATabPopup)
+{
+    RemoveTheRibbonOn(Scene::GroupPopupInTabPopup, QTK_WM_RIBBON_CONTROL_RBUTTONUP);
+}
+
 TEST_F(RibbonPopupRightClickTest, TheSiteMayRemoveTheRibbonOnTheContextMenuNotice)
 {
     RemoveTheRibbonOn(Scene::TabPopup, QTK_WM_RIBBON_CONTEXT_MENU);
