@@ -611,11 +611,14 @@ TEST(ButtonTheme, SystemChangesDropTheKeptPartsOfEveryButton)
 }
 
 // The dialog as the screen shows it after real paints (the buffer then has the display's format):
-// the kept road and the engine's give the same picture.
+// the kept road and the engine's give the same picture. The group box is hidden: it is drawn by
+// the engine on both roads, straight onto the screen, and its blended corners darken a little over
+// its own previous paint with every repaint, so two captures differ there whatever the road.
 TEST(ButtonTheme, AVisualStyleDialogOnScreenLooksTheSameFromKeptParts)
 {
     ButtonDialog dialog(0);
     ASSERT_NE(nullptr, dialog.hwnd());
+    ::ShowWindow(dialog.item(kGroup), SW_HIDE);
     screen_shots::capture(dialog.hwnd());
     const screen_shots::Shot kept = screen_shots::capture(dialog.hwnd());
     CQTKKeptStyleParts::s_bKeep = FALSE;
