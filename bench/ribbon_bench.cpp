@@ -149,13 +149,19 @@ double FullPaints(CQTKRibbonBar* pRibbon, int nRounds)
     return BenchMedian(times);
 }
 
+// The worst ratio over the widths, which decides, and the median one: with other work on the
+// machine a single width can catch a busy moment for all its rounds, and the median says whether
+// the worst is the layout's or the moment's.
 struct Worst
 {
     double ratio = 0.0, ms = 0.0, pass = 0.0;
     int width = 0;
+    std::vector<double> ratios;
+    double Median() const { return BenchMedian(ratios); }
     void Take(double value, double passMs, int nWidth)
     {
         const double r = passMs > 0.0 ? value / passMs : 0.0;
+        ratios.push_back(r);
         if (r > ratio) {
             ratio = r;
             ms = value;
@@ -207,15 +213,15 @@ int main()
             cold.Take(coldRounds.ms, coldRounds.pass, w);
         }
         std::printf("ribbon layout, first at each width: %d widths 2000..250, mean %.3f ms; worst at %d: %.3f ms "
-                    "against a measuring pass of %.3f ms = %.2fx (reported)\n",
-                    nWidths, sumFirst / nWidths, first.width, first.ms, first.pass, first.ratio);
+                    "against a measuring pass of %.3f ms = %.2fx, median over the widths %.2fx (reported)\n",
+                    nWidths, sumFirst / nWidths, first.width, first.ms, first.pass, first.ratio, first.Median());
         std::printf("ribbon layout, repeated at the same width: mean %.3f ms; worst at %d: %.3f ms against a "
-                    "measuring pass of %.3f ms = %.2fx (target 5x): %s\n",
+                    "measuring pass of %.3f ms = %.2fx (target 5x): %s; median over the widths %.2fx\n",
                     sumRepeated / nWidths, repeated.width, repeated.ms, repeated.pass, repeated.ratio,
-                    Verdict(repeated.ratio, 5.0));
+                    Verdict(repeated.ratio, 5.0), repeated.Median());
         std::printf("ribbon layout after every caption changed: worst at %d: %.3f ms against a measuring pass of "
-                    "%.3f ms = %.2fx (target 5x): %s\n",
-                    cold.width, cold.ms, cold.pass, cold.ratio, Verdict(cold.ratio, 5.0));
+                    "%.3f ms = %.2fx (target 5x): %s; median over the widths %.2fx\n",
+                    cold.width, cold.ms, cold.pass, cold.ratio, Verdict(cold.ratio, 5.0), cold.Median());
 
         // 2. Tab switch against a full paint, at a width where everything fits.
         ::SetWindowPos(image.host.FrameHwnd(), nullptr, 0, 0, 1200, 700, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);

@@ -34,7 +34,13 @@ int Height(const RECT& r)
 // Nine-slice results already put together, so that drawing the same part at the same size
 // again (a toolbar's buttons, a bar's face on every repaint) is one copy instead of up to nine
 // stretches. An entry is keyed by the image's stamp, so it never outlives the pixels it was made
-// from. Shared by every owner, hence its own lock; a few entries of bounded size.
+// from. Shared by every owner, hence its own lock; entries of bounded size within a pixel budget.
+//
+// The store must hold what a busy surface draws from one paint to the next: a ribbon tab of a
+// dozen groups asks for about twenty copies per paint, and a layout at another width and back
+// asks for as many again in other sizes. Kept least-recently-used, a store smaller than that
+// misses on every drawing of the next paint, and a miss makes a bitmap and a DC, which costs more
+// than the stretches it was to save.
 struct CompositeKey
 {
     const void* image;
@@ -69,11 +75,31 @@ struct Composite
     unsigned lastUse;
 };
 
-const int kComposites = 24;
+const int kComposites = 128;
 const long long kCompositeMaxPixels = 1 << 16;
+// All copies together: 8 MiB of 32-bit pixels.
+const long long kCompositeBudgetPixels = 1 << 21;
 std::mutex g_compositeLock;
 Composite g_composites[kComposites];
 unsigned g_compositeClock = 0;
+long long g_compositePixels = 0;
+
+long long PixelsOf(const CompositeKey& key)
+{
+    return static_cast<long long>(key.width) * key.height;
+}
+
+// Under g_compositeLock.
+void EmptyComposite(Composite& c)
+{
+    if (!c.dc)
+        return;
+    ::SelectObject(c.dc, c.old);
+    ::DeleteObject(c.bitmap);
+    ::DeleteDC(c.dc);
+    c.dc = nullptr;
+    g_compositePixels -= PixelsOf(c.key);
+}
 
 // Under g_compositeLock.
 const Composite* FindComposite(const CompositeKey& key)
@@ -105,12 +131,26 @@ Composite* MakeComposite(const CompositeKey& key, HBITMAP ready = nullptr, BYTE*
         if (c.lastUse < slot->lastUse)
             slot = &c;
     }
-    if (slot->dc)
+    // A plain copy is painted whole by its slices, so the bitmap of an entry of the same size
+    // serves again as it is: making a bitmap and a DC is the dearest part of a miss.
+    if (slot->dc && !ready && slot->key.colour == kOpaqueCopy && slot->key.width == key.width &&
+        slot->key.height == key.height)
     {
-        ::SelectObject(slot->dc, slot->old);
-        ::DeleteObject(slot->bitmap);
-        ::DeleteDC(slot->dc);
-        slot->dc = nullptr;
+        slot->key = key;
+        slot->lastUse = ++g_compositeClock;
+        return slot;
+    }
+    EmptyComposite(*slot);
+    // Older entries give way until the new copy fits in the budget.
+    while (g_compositePixels + PixelsOf(key) > kCompositeBudgetPixels)
+    {
+        Composite* oldest = nullptr;
+        for (Composite& c : g_composites)
+            if (c.dc && (!oldest || c.lastUse < oldest->lastUse))
+                oldest = &c;
+        if (!oldest)
+            break;
+        EmptyComposite(*oldest);
     }
     BYTE* bits = readyBits;
     HBITMAP bitmap = ready ? ready : CQTKImageManager::Create32BitDIBSection(nullptr, key.width, key.height, &bits);
@@ -128,6 +168,7 @@ Composite* MakeComposite(const CompositeKey& key, HBITMAP ready = nullptr, BYTE*
     slot->bits = bits;
     slot->key = key;
     slot->lastUse = ++g_compositeClock;
+    g_compositePixels += PixelsOf(key);
     return slot;
 }
 

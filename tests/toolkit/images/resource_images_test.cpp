@@ -343,6 +343,56 @@ TEST(ResourceImageDrawingTest, ARepeatedDrawingPaintsExactlyWhatTheSlicesPaint)
     image->InternalRelease();
 }
 
+// More put-together copies than the store keeps, of one size (small ones: the oldest entry's
+// bitmap serves the next copy) and of a large size (the store's pixel budget sends the oldest
+// away), each drawing compared with the slices painted one by one; the second round finds some
+// copies kept and makes the others again in bitmaps that held other parts.
+TEST(ResourceImageDrawingTest, CopiesBeyondWhatTheStoreKeepsShowTheirOwnParts)
+{
+    EnsureToolkitServices();
+    CQTKResourceImages owner;
+    CQTKResourceImage* image = MakeImage(&owner, 22, 88, FALSE);
+    struct Case
+    {
+        const char* name;
+        int width, height, copies;
+    } cases[] = {
+        {"small copies, more than the store's entries", 30, 20, 160},
+        {"large copies, more than the store's pixel budget", 250, 250, 40},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const RECT dest = {1, 2, 1 + c.width, 2 + c.height};
+        int wrong = 0, firstWrong = -1;
+        for (int round = 0; round < 2; ++round)
+        {
+            for (int k = 0; k < c.copies; ++k)
+            {
+                // Every copy its own part and margins, hence its own key.
+                const RECT margins = {k % 8, (k / 64) % 3 + 1, (k / 8) % 8, 2};
+                const RECT source = image->GetPartRect(k % 4, 4);
+                DibCanvas reference(c.width + 2, c.height + 4, RGB(9, 9, 9));
+                ::SetMapMode(reference.dc(), MM_ANISOTROPIC);
+                ::SetWindowExtEx(reference.dc(), 1, 1, nullptr);
+                ::SetViewportExtEx(reference.dc(), 1, 1, nullptr);
+                image->DrawImage(CDC::FromHandle(reference.dc()), dest, source, margins);
+                DibCanvas canvas(c.width + 2, c.height + 4, RGB(9, 9, 9));
+                image->DrawImage(CDC::FromHandle(canvas.dc()), dest, source, margins);
+                int differing = 0;
+                for (int y = 0; y < c.height + 4; ++y)
+                    for (int x = 0; x < c.width + 2; ++x)
+                        differing += canvas.At(x, y) != reference.At(x, y);
+                if (differing != 0 && firstWrong < 0)
+                    firstWrong = round * 1000 + k;
+                wrong += differing != 0;
+            }
+        }
+        EXPECT_EQ(0, wrong) << "first wrong drawing (round * 1000 + copy): " << firstWrong;
+    }
+    image->InternalRelease();
+}
+
 // Side margins wider than the part (a 6-pixel picture drawn with margins of 8 and 8, a part of 10
 // with 5 and 7): the margins share the part's width in their proportion, so the whole destination
 // shows the part's own columns, stretched, and nothing from beyond its right edge, where the shared

@@ -26,6 +26,7 @@
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_theme_resource.h"
+#include "toolkit/themes/paint_manager.h"
 
 namespace
 {
@@ -444,5 +445,19 @@ TEST_F(RibbonHostScreens, ACollapsedGroupsPopupShowsTheWholeGroupBelowItsButton)
          Part(L"RIBBONGROUPCAPTION", 0), 0.9},
     };
     Check(shot, probes);
+}
+
+// The host's look is made by the theme factory, as the looks the scenes compare against are: it
+// must answer real colours before any scene refreshes it, or what it paints with them comes out
+// black (the greyed captions of the quick-access more popup did).
+TEST(RibbonHostLook, EveryColourOfTheHostsLookIsARealColour)
+{
+    for (int nThemeId : {0, 6, 12}) {
+        SCOPED_TRACE(nThemeId);
+        ribbon_host::RibbonHost host(nThemeId);
+        CQTKPaintManager* pLook = host.m_host.m_pPaintManager;
+        for (int i = 0; i < QTK_COLOR_COUNT; ++i)
+            EXPECT_NE(CLR_INVALID, pLook->LookupColor(i)) << "colour " << i;
+    }
 }
 } // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "ribbon_theme_fixture.h"
@@ -277,6 +278,69 @@ TEST_F(CollapsedGroupButton, MeasuringDrawsNothingAndGivesThreeRowsHighAtLeast42
     for (int y = 0; y < 90; y += 2)
         for (int x = 0; x < 80; x += 2)
             ASSERT_EQ(kBackground, canvas.At(x, y)) << x << "," << y;
+}
+
+// The caption of a collapsed group's button sits in two text lines just above the caption strip,
+// in the control text colour; the strip itself shows nothing but the button. A taller strip
+// lifts the caption with it.
+TEST_F(CollapsedGroupButton, TheCaptionSitsInTwoLinesJustAboveTheCaptionStripWhichShowsOnlyTheButton)
+{
+    const COLORREF button = Part(L"RIBBONGROUPBUTTON", 0);
+    const int nStyleStrip = m_theme->GroupCaptionHeight;
+    ASSERT_GT(nStyleStrip, 0);
+    const struct
+    {
+        const char* what;
+        int strip;
+    } rows[] = {
+        {"the style's caption strip", nStyleStrip},
+        {"a strip 8 pixels taller", nStyleStrip + 8},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        m_theme->GroupCaptionHeight = row.strip;
+        GroupOnTab holder(0);
+        IconControl* pControl = new IconControl();
+        ControlHolder release(pControl);
+        pControl->Rect = m_rcButton;
+        pControl->RibbonGroup = holder.group();
+        pControl->Caption = L"Styles";
+        DibCanvas canvas(80, 90, kBackground);
+        CDC* pDC = CDC::FromHandle(canvas.dc());
+        m_theme->DrawGroupPopupButton(pDC, pControl, TRUE);
+        ::GdiFlush();
+        const COLORREF text = m_theme.owner()->GetControlTextColor(pControl);
+        ASSERT_NE(button, text);
+        CFont* pOld = pDC->SelectObject(m_theme.owner()->GetControlFont(pControl));
+        TEXTMETRICW tm = {};
+        ::GetTextMetricsW(canvas.dc(), &tm);
+        pDC->SelectObject(pOld);
+        pControl->RibbonGroup = nullptr;
+
+        const int nTextBottom = m_rcButton.bottom - row.strip - 2;
+        const int nTextTop = nTextBottom - 2 * tm.tmHeight;
+        ASSERT_GT(nTextTop, m_rcButton.top);
+        // Everything on the button that is not the button's picture is the caption.
+        CRect drawn(INT_MAX, INT_MAX, INT_MIN, INT_MIN);
+        int nInTextColour = 0;
+        for (int y = m_rcButton.top; y < m_rcButton.bottom; ++y)
+            for (int x = m_rcButton.left; x < m_rcButton.right; ++x) {
+                const COLORREF c = canvas.At(x, y);
+                if (c == button)
+                    continue;
+                drawn.left = std::min<int>(drawn.left, x);
+                drawn.top = std::min<int>(drawn.top, y);
+                drawn.right = std::max<int>(drawn.right, x + 1);
+                drawn.bottom = std::max<int>(drawn.bottom, y + 1);
+                nInTextColour += c == text;
+            }
+        ASSERT_LT(drawn.left, drawn.right) << "no caption drawn";
+        EXPECT_GT(nInTextColour, 0) << "the caption is in the control text colour";
+        EXPECT_GE(drawn.top, nTextTop) << "the caption starts two lines above its bottom";
+        EXPECT_LE(drawn.bottom, nTextBottom) << "the caption strip shows only the button";
+        EXPECT_GT(drawn.bottom, nTextBottom - tm.tmHeight) << "the second line holds the drop-down glyph";
+    }
+    m_theme->GroupCaptionHeight = nStyleStrip;
 }
 
 // ---- The popup of a collapsed group -------------------------------------------------------------

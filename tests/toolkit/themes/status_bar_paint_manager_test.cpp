@@ -212,6 +212,11 @@ TEST(StatusBarFamily, VisualStudio2015FollowsAmbientValueOneUntilAColourIsSet)
     ThemeZero pm;
     CQTKApplication* app = ApplicationInstance();
     VARIANT* ambient = app->AmbientValueAt(1);
+    // The value goes back as it was: an empty value reads as 0, which every later Visual Studio
+    // look would follow as a black status bar.
+    VARIANT saved;
+    ::VariantInit(&saved);
+    ::VariantCopy(&saved, ambient);
     ::VariantClear(ambient);
     ambient->vt = VT_I4;
     ambient->lVal = static_cast<LONG>(RGB(10, 20, 30));
@@ -234,6 +239,8 @@ TEST(StatusBarFamily, VisualStudio2015FollowsAmbientValueOneUntilAColourIsSet)
         EXPECT_EQ(Hex(RGB(1, 1, 1)), Hex(vs.m_clrBackground)) << "-1 follows again";
     }
     ::VariantClear(ambient);
+    ::VariantCopy(ambient, &saved);
+    ::VariantClear(&saved);
 }
 
 TEST(StatusBarFamily, Office2013ButtonFacesAndTextColours)

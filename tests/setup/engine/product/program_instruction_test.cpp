@@ -73,9 +73,14 @@ bool waitUntilClientListens()
     return false;
 }
 
-bool startProgram(const std::wstring& path, Started& started)
+// What the stand-ins that must outlast many polls are started with.
+const wchar_t kLingerArguments[] = L"--linger 900000";
+
+bool startProgram(const std::wstring& path, Started& started, const wchar_t* arguments = nullptr)
 {
     std::wstring commandLine = L"\"" + path + L"\"";
+    if (arguments)
+        commandLine += std::wstring(L" ") + arguments;
     STARTUPINFOW si = {sizeof(si)};
     PROCESS_INFORMATION pi = {};
     if (!CreateProcessW(path.c_str(), &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
@@ -125,7 +130,8 @@ protected:
     {
         std::vector<z7test::StandinRecord> commands;
         for (const z7test::StandinRecord& r : z7test::standinRecordsOf(L"Z7Client.exe")) {
-            if (r.commandLine != L"\"" + r.program + L"\"")
+            const std::wstring started = L"\"" + r.program + L"\"";
+            if (r.commandLine != started && r.commandLine != started + L" " + kLingerArguments)
                 commands.push_back(r);
         }
         return commands;
@@ -336,7 +342,9 @@ TEST_F(ProductPrograms, StopAllStopsTheClientWithTheArgumentOfTheInstalledVersio
 TEST_F(ProductPrograms, StopAllEndsWhatKeepsRunningAfterItsPolls)
 {
     // Programs of the product's names that ignore every request: the client for 1200 polls, the
-    // configuration tool for 240 and a server service for 5, each then ended by force.
+    // configuration tool for 240 and a server service for 5, each then ended by force. The 1445
+    // polls each take a process snapshot; on a loaded machine that outlasts the stand-in's usual
+    // two minutes, after which it would end by itself, so these stay up to fifteen.
     wchar_t parent[MAX_PATH];
     ASSERT_NE(0u, GetFullPathNameW((root_ + L"\\..").c_str(), MAX_PATH, parent, nullptr));
     const std::wstring elsewhere = parent;
@@ -344,7 +352,7 @@ TEST_F(ProductPrograms, StopAllEndsWhatKeepsRunningAfterItsPolls)
     for (auto [name, started] : {std::pair<const wchar_t*, Started*>{L"Z7Client.exe", &client},
                                  {L"Z7ConfTool.exe", &confTool}, {L"MonitoringService.exe", &service}}) {
         ASSERT_TRUE(z7test::copyStandin(L"standin_client.exe", elsewhere + L"\\" + name));
-        ASSERT_TRUE(startProgram(elsewhere + L"\\" + name, *started));
+        ASSERT_TRUE(startProgram(elsewhere + L"\\" + name, *started, kLingerArguments));
     }
     ProgramInstructionVyx vyx(52);
     vyx.setInstallRoot(Z7String(root_));

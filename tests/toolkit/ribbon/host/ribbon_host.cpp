@@ -40,6 +40,11 @@ RibbonHost::RibbonHost(int nThemeId) : m_host(nThemeId)
         m_dockBars[side].CommandBars = &m_host.m_manager;
         m_host.m_manager.DockBars[side] = &m_dockBars[side];
     }
+    // A look made by the theme factory has an empty colour table until it is refreshed, as
+    // installing it would do: every colour read from it is invalid and paints black. The scenes
+    // are laid out with the fonts the look has before a refresh, so only its colours are filled
+    // here; a scene that wants the installed look whole refreshes it itself.
+    m_host.m_pPaintManager->UpdateColors();
 }
 
 RibbonHost::~RibbonHost()
