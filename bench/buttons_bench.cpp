@@ -12,7 +12,9 @@
 //    and the ratio; the target is at most 2x Ellipse.
 // 3. Where the visual style's time goes: the system's theme drawing of the parts of the 40 buttons
 //    (push-button faces, check and radio glyphs, group-box frames) into a buffer DC, against the
-//    classic drawing of the same parts, taking turns in rounds. Milliseconds per 40 buttons; no
+//    classic drawing of the same parts and against the same parts copied from the pictures the
+//    buttons keep of them (group-box frames still drawn by the system: they lie on the parent's
+//    painting, so no picture is kept), taking turns in rounds. Milliseconds per 40 buttons; no
 //    target, it tells the system's theme drawing from the button's own work.
 // 4. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
 //    their theme) against making them as system buttons. No target; it shows what a dialog's
@@ -31,6 +33,7 @@
 #include "toolkit/images/resource_images.h"
 #include "toolkit/tabs_frames/button.h"
 #include "toolkit/tabs_frames/button_themes.h"
+#include "toolkit/tabs_frames/kept_style_parts.h"
 #include "bench/bench_clock.h"
 
 namespace
@@ -171,23 +174,38 @@ void ThemePartFigures(int rounds)
     buffer.DropDestination();
     const HDC dc = buffer.GetSafeHdc();
     const RECT glyph = {2, 9, 15, 22};
-    std::vector<double> themed, classic;
-    for (int r = 0; r < rounds; ++r) {
-        double start = BenchNowMs();
+    const COLORREF faceColor = ::GetSysColor(COLOR_BTNFACE);
+    CQTKKeptStyleParts parts;
+    // The system's drawing, or the kept pictures over the button face.
+    auto drawParts = [&](bool fromKept) {
         for (int i = 0; i < 40; ++i) {
             const DWORD kind = kKinds[i % 8];
-            RECT face = area;
-            if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON)
-                theme.DrawThemeBackground(dc, BP_PUSHBUTTON, kind == BS_DEFPUSHBUTTON ? PBS_DEFAULTED : PBS_NORMAL,
-                                          &face, nullptr);
-            else if (kind == BS_GROUPBOX)
-                theme.DrawThemeBackground(dc, BP_GROUPBOX, 1, &face, nullptr);
+            int part = kind == BS_AUTORADIOBUTTON ? BP_RADIOBUTTON : BP_CHECKBOX, state = 1;
+            RECT rect = glyph;
+            if (kind == BS_PUSHBUTTON || kind == BS_DEFPUSHBUTTON) {
+                part = BP_PUSHBUTTON;
+                state = kind == BS_DEFPUSHBUTTON ? PBS_DEFAULTED : PBS_NORMAL;
+                rect = area;
+            } else if (kind == BS_GROUPBOX) {
+                part = BP_GROUPBOX;
+                rect = area;
+            }
+            if (fromKept)
+                parts.Draw(&theme, dc, part, state, rect, kind == BS_GROUPBOX ? CLR_INVALID : faceColor);
             else
-                theme.DrawThemeBackground(dc, kind == BS_AUTORADIOBUTTON ? BP_RADIOBUTTON : BP_CHECKBOX, 1, &glyph,
-                                          nullptr);
+                theme.DrawThemeBackground(dc, part, state, &rect, nullptr);
         }
         ::GdiFlush();
+    };
+    drawParts(true);
+    std::vector<double> themed, classic, kept;
+    for (int r = 0; r < rounds; ++r) {
+        double start = BenchNowMs();
+        drawParts(false);
         themed.push_back(BenchNowMs() - start);
+        start = BenchNowMs();
+        drawParts(true);
+        kept.push_back(BenchNowMs() - start);
         start = BenchNowMs();
         for (int i = 0; i < 40; ++i) {
             const DWORD kind = kKinds[i % 8];
@@ -204,9 +222,9 @@ void ThemePartFigures(int rounds)
         classic.push_back(BenchNowMs() - start);
     }
     ::ReleaseDC(nullptr, screen);
-    std::printf("[bench_buttons] parts of 40 buttons into a buffer: system's theme drawing %.2f ms, classic drawing "
-                "%.2f ms (medians of %d)\n",
-                BenchMedian(themed), BenchMedian(classic), rounds);
+    std::printf("[bench_buttons] parts of 40 buttons into a buffer: system's theme drawing %.2f ms, kept pictures "
+                "%.2f ms, classic drawing %.2f ms (medians of %d)\n",
+                BenchMedian(themed), BenchMedian(kept), BenchMedian(classic), rounds);
 }
 }  // namespace
 

@@ -22,6 +22,15 @@ CPoint PointOf(LPARAM lParam)
 {
     return CPoint(static_cast<short>(LOWORD(lParam)), static_cast<short>(HIWORD(lParam)));
 }
+
+// The colour a brush fills with when it is one plain colour, else CLR_INVALID.
+COLORREF SolidColorOf(HBRUSH brush)
+{
+    LOGBRUSH logBrush = {};
+    if (::GetObjectW(brush, sizeof(logBrush), &logBrush) != sizeof(logBrush) || logBrush.lbStyle != BS_SOLID)
+        return CLR_INVALID;
+    return logBrush.lbColor;
+}
 }  // namespace
 
 BEGIN_INTERFACE_MAP(CQTKButton, CButton)
@@ -241,15 +250,29 @@ void CQTKButton::OnDraw(CDC* pDC)
                                                                     reinterpret_cast<WPARAM>(buffer.GetSafeHdc()),
                                                                     reinterpret_cast<LPARAM>(m_hWnd)))
                           : nullptr;
-    if (brush)
+    COLORREF back = ::GetSysColor(COLOR_BTNFACE);
+    if (brush) {
         ::FillRect(buffer.GetSafeHdc(), &client, brush);
-    else
-        buffer.FillSolidRect(&client, ::GetSysColor(COLOR_BTNFACE));
+        back = SolidColorOf(brush);
+    } else {
+        buffer.FillSolidRect(&client, back);
+    }
     HGDIOBJ oldFont = font ? buffer.SelectObject(font) : nullptr;
     buffer.SetBkMode(TRANSPARENT);
+    m_hStyleBackDC = buffer.GetSafeHdc();
+    m_clrStyleBack = back;
     DrawButton(&buffer);
+    m_hStyleBackDC = nullptr;
     if (oldFont)
         buffer.SelectObject(oldFont);
+}
+
+COLORREF CQTKButton::TakeStyleBackground(HDC dc)
+{
+    if (!dc || dc != m_hStyleBackDC)
+        return CLR_INVALID;
+    m_hStyleBackDC = nullptr;
+    return m_clrStyleBack;
 }
 
 void CQTKButton::DrawImage(CDC* pDC, const RECT& rect)

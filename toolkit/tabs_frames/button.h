@@ -98,6 +98,10 @@ public:
     // Size of the check-box (TRUE) or radio glyph: 13 x 13 scaled, or the visual style's own size
     // when the button draws with the style. Kept until the theme or the metrics change.
     SIZE GetCheckBoxSize(BOOL checkBox);
+    // The one colour beneath the first visual-style part of the face being drawn on the DC, or
+    // CLR_INVALID: the face's buffer was just filled with it, and every theme draws its style part
+    // before anything else. Answered once per face: later parts may lie on what was drawn since.
+    COLORREF TakeStyleBackground(HDC dc);
     // The low four bits of the window style.
     UINT GetButtonType() const { return m_hWnd ? static_cast<UINT>(GetStyle() & BS_TYPEMASK) : 0; }
     BOOL IsPushType() const;
@@ -168,6 +172,10 @@ private:
     CQTKLifetimeToken m_lifetime;
     // The buffer its faces are drawn in, kept from paint to paint.
     CQTKKeptBuffer m_buffer;
+    // While a face is drawn in the buffer: the buffer's DC and the one colour it was filled with
+    // (CLR_INVALID when the brush is not one colour); cleared once a style part took it.
+    HDC m_hStyleBackDC = nullptr;
+    COLORREF m_clrStyleBack = CLR_INVALID;
     // Focus and capture as the button's messages told them.
     BOOL m_bFocused = FALSE;
     BOOL m_bCaptured = FALSE;

@@ -188,7 +188,7 @@ void CQTKButtonTheme::DrawVisualStyleBackground(CDC* pDC, CQTKButton* pButton)
     else if (IsDefaultButton(pButton) && !m_bToolbarLook)
         state = PBS_DEFAULTED;
     const CRect rc = pButton->GetButtonRect();
-    m_pThemeWrapper->DrawThemeBackground(pDC->GetSafeHdc(), BP_PUSHBUTTON, state, &rc, nullptr);
+    DrawStylePart(pDC, pButton, BP_PUSHBUTTON, state, rc);
 }
 
 void CQTKButtonTheme::DrawFocus(CDC* pDC, CQTKButton* pButton)
@@ -212,11 +212,20 @@ volatile LONG g_buttonColorsChanged = 1;
 void QTKButtonColorsChanged()
 {
     ::InterlockedExchange(&g_buttonColorsChanged, 1);
+    // The parts every button kept were drawn by the theme that was in force.
+    CQTKKeptStyleParts::DropEverywhere();
+}
+
+HRESULT CQTKButtonTheme::DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect)
+{
+    const HDC hdc = pDC->GetSafeHdc();
+    return m_keptParts.Draw(m_pThemeWrapper, hdc, part, state, rect, pButton->TakeStyleBackground(hdc));
 }
 
 void CQTKButtonTheme::RefreshMetrics(CQTKButton*)
 {
     m_pThemeWrapper->OpenThemeData(nullptr, m_bToolbarLook ? L"TOOLBAR" : L"BUTTON");
+    m_keptParts.Clear();
     // Every button refreshes its theme as its dialog opens, and the process-wide table changes
     // only with the system's colours and settings: it is rebuilt once after each such change,
     // not once per button (a rebuild asks the system for the display's facts and its theme).
@@ -489,7 +498,7 @@ void CQTKButtonTheme::DrawCheckMark(CDC* pDC, CQTKButton* pButton)
             state += 8;
         else if (check)
             state += 4;
-        m_pThemeWrapper->DrawThemeBackground(pDC->GetSafeHdc(), BP_CHECKBOX, state, &g, nullptr);
+        DrawStylePart(pDC, pButton, BP_CHECKBOX, state, g);
         return;
     }
     UINT flags = (check == 2 && threeState) ? DFCS_BUTTON3STATE : DFCS_BUTTONCHECK;
@@ -515,7 +524,7 @@ void CQTKButtonTheme::DrawRadioMark(CDC* pDC, CQTKButton* pButton)
         int state = !enabled ? 4 : pushed ? 3 : pButton->IsHighlighted() ? 2 : 1;
         if (checked)
             state += 4;
-        m_pThemeWrapper->DrawThemeBackground(pDC->GetSafeHdc(), BP_RADIOBUTTON, state, &g, nullptr);
+        DrawStylePart(pDC, pButton, BP_RADIOBUTTON, state, g);
         return;
     }
     UINT flags = DFCS_BUTTONRADIO;
@@ -558,8 +567,7 @@ void CQTKButtonTheme::DrawGroupBox(CDC* pDC, CQTKButton* pButton)
             pDC->DrawEdge(&f, EDGE_ETCHED, BF_TOP | flat);
         }
     } else if (themed) {
-        m_pThemeWrapper->DrawThemeBackground(pDC->GetSafeHdc(), BP_GROUPBOX, IsEnabled(pButton) ? 1 : 2, &f,
-                                             nullptr);
+        DrawStylePart(pDC, pButton, BP_GROUPBOX, IsEnabled(pButton) ? 1 : 2, f);
     } else {
         pDC->DrawEdge(&f, EDGE_ETCHED, BF_RECT | flat);
     }

@@ -10,6 +10,7 @@
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
 #include "toolkit/base/color_manager.h"
+#include "toolkit/tabs_frames/kept_style_parts.h"
 
 class CQTKButton;
 class CQTKImageManagerImageHandle;
@@ -65,6 +66,8 @@ public:
     // pushed offset when asked.
     void CalcDropDownRects(CQTKButton* pButton, BOOL offset, RECT& part, RECT& arrow);
     CQTKWinThemeWrapper* GetThemeWrapper() const { return m_pThemeWrapper; }
+    // The visual-style parts this theme drew before, kept as pictures.
+    CQTKKeptStyleParts& GetKeptStyleParts() { return m_keptParts; }
 
     // The states every theme reads from the button.
     static BOOL IsEnabled(CQTKButton* pButton);
@@ -110,5 +113,10 @@ protected:
     // (the flat modern themes never move their content).
     void DrawCaptionAt(CDC* pDC, CQTKButton* pButton, BOOL offset);
     void DrawButtonImageAt(CDC* pDC, CQTKButton* pButton, BOOL offset, BOOL scaledCopy);
+    // Draws a visual-style part for the button: from the kept picture when the button vouches for
+    // the one colour beneath it, else by the system's style engine.
+    HRESULT DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect);
 
+private:
+    CQTKKeptStyleParts m_keptParts;
 };

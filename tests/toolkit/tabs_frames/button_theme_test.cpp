@@ -1,18 +1,22 @@
 // The base button theme: the classic push-button frames, the visual-style part states (recorded
 // from the wrapper's table), the content layout of image and caption, the glyph, label and caption
-// rectangles, check boxes, group boxes and labels.
+// rectangles, check boxes, group boxes and labels; the visual-style parts kept as pictures
+// against the engine's own drawing, and what drops them.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "button_test_support.h"
+#include "tests/common/screen_shots.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/button_theme.h"
 #include "toolkit/tabs_frames/button_themes.h"
+#include "toolkit/tabs_frames/kept_style_parts.h"
 
 namespace
 {
@@ -453,4 +457,181 @@ TEST(ButtonTheme, LabelsWithoutTheirBitmapOrIconDrawNothing)
     }
     ::DeleteObject(dialog.ctlColorBrush);
     dialog.ctlColorBrush = nullptr;
+}
+
+namespace
+{
+// The style engine as the tests see it: the real drawing, and after a simulated change of the
+// system's theme the same drawing inverted, so that a picture kept from before the change shows.
+BOOL g_restyled = FALSE;
+HRESULT RestyledEngine(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT* rect)
+{
+    const HRESULT result = pTheme->DrawThemeBackground(dc, part, state, rect, nullptr);
+    if (g_restyled)
+        ::PatBlt(dc, rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top, DSTINVERT);
+    return result;
+}
+
+// Puts the restyling engine in force for the scope and leaves the kept road on afterwards.
+struct EngineScope
+{
+    EngineScope() : old(CQTKKeptStyleParts::s_pfnEngineDraw)
+    {
+        CQTKKeptStyleParts::s_pfnEngineDraw = &RestyledEngine;
+        g_restyled = FALSE;
+    }
+    ~EngineScope()
+    {
+        CQTKKeptStyleParts::s_pfnEngineDraw = old;
+        CQTKKeptStyleParts::s_bKeep = TRUE;
+        g_restyled = FALSE;
+    }
+    CQTKKeptStyleParts::EngineDraw old;
+};
+
+std::unique_ptr<DibCanvas> PrintByRoad(HWND button, BOOL keep)
+{
+    CQTKKeptStyleParts::s_bKeep = keep;
+    auto canvas = PrintButton(button);
+    CQTKKeptStyleParts::s_bKeep = TRUE;
+    return canvas;
+}
+
+CQTKKeptStyleParts& KeptPartsOf(CQTKButton& button)
+{
+    return button.GetButtonTheme()->GetKeptStyleParts();
+}
+}  // namespace
+
+// Every part and state the dialogs' visual-style buttons draw comes out of the kept picture pixel
+// for pixel as the engine draws it, over the dialog's own background and over a brush of the
+// parent's; after a theme change the kept road shows the new theme, not the old pictures.
+TEST(ButtonTheme, KeptStylePartsPaintAsTheEngineDrawsThemAndFollowAThemeChange)
+{
+    EngineScope engine;
+    ButtonDialog dialog(0);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    HBRUSH tinted = ::CreateSolidBrush(RGB(200, 180, 120));
+    struct Case {
+        const char* name;
+        DWORD style;
+        std::function<void(StateButton&)> state;
+    } cases[] = {
+        {"push", BS_PUSHBUTTON, [](StateButton&) {}},
+        {"push hot", BS_PUSHBUTTON, [](StateButton& b) { b.m_bHot = TRUE; }},
+        {"push pushed", BS_PUSHBUTTON, [](StateButton& b) { b.m_nPushState = 1; }},
+        {"push disabled", BS_PUSHBUTTON, [](StateButton& b) { ::EnableWindow(b.m_hWnd, FALSE); }},
+        {"default", BS_DEFPUSHBUTTON, [](StateButton&) {}},
+        {"check box", BS_AUTOCHECKBOX, [](StateButton&) {}},
+        {"check box checked, hot", BS_AUTOCHECKBOX, [](StateButton& b) { b.check = 1, b.m_bHot = TRUE; }},
+        {"3-state in state 2", BS_AUTO3STATE, [](StateButton& b) { b.check = 2; }},
+        {"radio", BS_AUTORADIOBUTTON, [](StateButton&) {}},
+        {"radio checked, disabled", BS_AUTORADIOBUTTON,
+         [](StateButton& b) { b.check = 1, ::EnableWindow(b.m_hWnd, FALSE); }},
+    };
+    for (HBRUSH brush : {HBRUSH(nullptr), tinted}) {
+        dialog.ctlColorBrush = brush;
+        for (const Case& c : cases) {
+            const std::string name = std::string(c.name) + (brush ? ", tinted brush" : "");
+            LooseButton loose(dialog.hwnd(), c.style, 120, 30, L"Text", 0);
+            ASSERT_TRUE(loose.button.GetButtonTheme()->UsesVisualStyle(&loose.button)) << "Wine's style is active";
+            c.state(loose.button);
+            CQTKKeptStyleParts& kept = KeptPartsOf(loose.button);
+            PrintByRoad(loose.hwnd, TRUE);
+            const LONG learned = kept.GetEngineDraws();
+            auto fromKept = PrintByRoad(loose.hwnd, TRUE);
+            EXPECT_EQ(learned, kept.GetEngineDraws()) << name << ": the second paint copies the kept part";
+            EXPECT_EQ(1, kept.GetCount()) << name;
+            auto direct = PrintByRoad(loose.hwnd, FALSE);
+            EXPECT_TRUE(SamePixels(*direct, *fromKept)) << name;
+
+            g_restyled = TRUE;
+            ::SendMessageW(loose.hwnd, WM_THEMECHANGED, 0, 0);
+            auto keptAfter = PrintByRoad(loose.hwnd, TRUE);
+            auto directAfter = PrintByRoad(loose.hwnd, FALSE);
+            EXPECT_TRUE(SamePixels(*directAfter, *keptAfter)) << name << ": after the theme change";
+            EXPECT_FALSE(SamePixels(*fromKept, *keptAfter)) << name << ": the new theme shows";
+            g_restyled = FALSE;
+            ::SendMessageW(loose.hwnd, WM_THEMECHANGED, 0, 0);
+        }
+    }
+    dialog.ctlColorBrush = nullptr;
+    ::DeleteObject(tinted);
+}
+
+// Over a brush that is not one colour the kept picture would show wrong corners: the engine draws
+// every time, and only the kept parts of buttons over plain colours are taken.
+TEST(ButtonTheme, PartsOverAPatternBrushAreDrawnByTheEngineEveryTime)
+{
+    ButtonDialog dialog(0);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    HBRUSH hatched = ::CreateHatchBrush(HS_DIAGCROSS, RGB(0, 120, 0));
+    dialog.ctlColorBrush = hatched;
+    LooseButton loose(dialog.hwnd(), BS_PUSHBUTTON, 120, 30, L"Text", 0);
+    CQTKKeptStyleParts& kept = KeptPartsOf(loose.button);
+    const LONG before = kept.GetEngineDraws();
+    auto first = PrintByRoad(loose.hwnd, TRUE);
+    auto second = PrintByRoad(loose.hwnd, TRUE);
+    EXPECT_EQ(before + 2, kept.GetEngineDraws());
+    EXPECT_EQ(0, kept.GetCount());
+    EXPECT_TRUE(SamePixels(*first, *second));
+    dialog.ctlColorBrush = nullptr;
+    ::DeleteObject(hatched);
+}
+
+// A change of the system's theme, colours or settings that reaches any themed button drops what
+// every button kept: the next paint asks the engine again. Other messages keep the pictures.
+TEST(ButtonTheme, SystemChangesDropTheKeptPartsOfEveryButton)
+{
+    ButtonDialog dialog(0);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    struct Case {
+        const char* name;
+        UINT message;
+        bool drops;
+    } cases[] = {
+        {"theme changed", WM_THEMECHANGED, true},
+        {"system colours changed", WM_SYSCOLORCHANGE, true},
+        {"settings changed", WM_SETTINGCHANGE, true},
+        {"no change", WM_NULL, false},
+    };
+    for (const Case& c : cases) {
+        LooseButton painted(dialog.hwnd(), BS_AUTORADIOBUTTON, 120, 30, L"Text", 0);
+        LooseButton told(dialog.hwnd(), BS_PUSHBUTTON, 120, 30, L"Other", 0);
+        CQTKKeptStyleParts& kept = KeptPartsOf(painted.button);
+        PrintButton(painted.hwnd);
+        PrintButton(painted.hwnd);
+        const LONG draws = kept.GetEngineDraws();
+        ASSERT_EQ(1, kept.GetCount()) << c.name;
+        ::SendMessageW(told.hwnd, c.message, 0, 0);
+        PrintButton(painted.hwnd);
+        EXPECT_EQ(draws + (c.drops ? 1 : 0), kept.GetEngineDraws()) << c.name;
+        EXPECT_EQ(1, kept.GetCount()) << c.name;
+    }
+}
+
+// The dialog as the screen shows it after real paints (the buffer then has the display's format):
+// the kept road and the engine's give the same picture. The group box is hidden: it is drawn by
+// the engine on both roads, straight onto the screen, and its blended corners darken a little over
+// its own previous paint with every repaint, so two captures differ there whatever the road.
+TEST(ButtonTheme, AVisualStyleDialogOnScreenLooksTheSameFromKeptParts)
+{
+    ButtonDialog dialog(0);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    ::ShowWindow(dialog.item(kGroup), SW_HIDE);
+    screen_shots::capture(dialog.hwnd());
+    const screen_shots::Shot kept = screen_shots::capture(dialog.hwnd());
+    CQTKKeptStyleParts::s_bKeep = FALSE;
+    const screen_shots::Shot direct = screen_shots::capture(dialog.hwnd());
+    CQTKKeptStyleParts::s_bKeep = TRUE;
+    ASSERT_FALSE(kept.empty());
+    screen_shots::save(kept, L"buttons", L"visual_style", L"kept_parts");
+    ASSERT_EQ(direct.width, kept.width);
+    ASSERT_EQ(direct.height, kept.height);
+    int differing = 0;
+    for (size_t i = 0; i < kept.pixels.size(); ++i)
+        differing += kept.pixels[i] != direct.pixels[i];
+    EXPECT_EQ(0, differing);
+    for (WORD id : {kPush, kCheck, kRadio})
+        EXPECT_GT(KeptPartsOf(dialog.button(id)).GetCount(), 0) << id;
 }
