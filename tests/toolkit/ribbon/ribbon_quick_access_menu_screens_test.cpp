@@ -75,12 +75,15 @@ protected:
         ResourceImagesInstance()->SetIni(L"NO_RIBBON_STYLE_INI");
     }
 
-    // Opens the menu from the customise button; null when it did not open.
-    CQTKCommandBar* OpenMenu()
+    // Opens the menu from the customise button; null when it did not open. Without the opener's
+    // shadow, the screen shows only what the menu paints: that shadow is a window of its own
+    // reaching over the menu's top row, and with no compositor it shows black there.
+    CQTKCommandBar* OpenMenu(BOOL bOpenerShadow = TRUE)
     {
         m_pOpener = m_pRibbon->m_pQuickAccessCustomize;
         if (!m_pOpener || !m_pOpener->IsVisible())
             return nullptr;
+        m_pRibbon->m_pQuickAccessCustomize->ConnectShadow = bOpenerShadow;
         m_pOpener->Selected = 1;
         if (!m_pOpener->SetPopupOpen(TRUE))
             return nullptr;
@@ -167,7 +170,7 @@ TEST_P(QuickAccessMenuScreens, DrawnIntoAMemoryBitmap)
 
 TEST_P(QuickAccessMenuScreens, OnTheScreen)
 {
-    CQTKCommandBar* pMenu = OpenMenu();
+    CQTKCommandBar* pMenu = OpenMenu(FALSE);
     ASSERT_NE(nullptr, pMenu);
     const screen_shots::Shot shot = screen_shots::capture(pMenu->GetSafeHwnd());
     ASSERT_FALSE(shot.empty());
