@@ -71,16 +71,10 @@ CentringRule LearnCentring()
 {
     CentringRule rule;
     const int side = 64;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = side;
-    info.bmiHeader.biHeight = -side;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
+    BYTE* bits = nullptr;
     HDC dc = ::CreateCompatibleDC(nullptr);
-    HBITMAP dib = dc ? ::CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0) : nullptr;
+    // A negative height: top-down rows.
+    HBITMAP dib = dc ? CQTKImageManager::Create32BitDIBSection(dc, side, -side, &bits) : nullptr;
     if (!dib || !bits) {
         if (dib)
             ::DeleteObject(dib);
@@ -93,7 +87,7 @@ CentringRule LearnCentring()
     ::SetBkMode(dc, OPAQUE);
     ::SetBkColor(dc, RGB(255, 255, 255));
     ::SetTextColor(dc, RGB(255, 255, 255));
-    const uint32_t* pixels = static_cast<const uint32_t*>(bits);
+    const uint32_t* pixels = reinterpret_cast<const uint32_t*>(bits);
     for (int font : {DEFAULT_GUI_FONT, SYSTEM_FONT, ANSI_VAR_FONT, OEM_FIXED_FONT}) {
         ::SelectObject(dc, ::GetStockObject(font));
         for (const wchar_t letter : {L'i', L'l', L'x', L'W', L'm', L'0'}) {

@@ -227,6 +227,26 @@ CQTKResourceImage* MakeImage(CQTKResourceImages* owner, int w, int h, BOOL alpha
             px[(h - 1 - y) * w + x] = Bgra(x & 255, y & 255, 200, 255);
     return image;
 }
+
+// The drawing as its slices paint it one by one: pixel units through a mapping mode the
+// put-together copy leaves alone.
+void DrawSliceBySlice(CQTKResourceImage* image, DibCanvas& canvas, const RECT& dest, const RECT& source,
+                      const RECT& margins)
+{
+    ::SetMapMode(canvas.dc(), MM_ANISOTROPIC);
+    ::SetWindowExtEx(canvas.dc(), 1, 1, nullptr);
+    ::SetViewportExtEx(canvas.dc(), 1, 1, nullptr);
+    image->DrawImage(CDC::FromHandle(canvas.dc()), dest, source, margins);
+}
+
+int DifferingPixels(const DibCanvas& a, const DibCanvas& b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.At(x, y) != b.At(x, y);
+    return differing;
+}
 } // namespace
 
 TEST(ResourceImageDrawingTest, DrawsSlicesFromTheCache)
@@ -322,22 +342,14 @@ TEST(ResourceImageDrawingTest, ARepeatedDrawingPaintsExactlyWhatTheSlicesPaint)
     {
         SCOPED_TRACE(c.name);
         const RECT source = image->GetPartRect(c.part, 4);
-        // Pixel units through a mapping mode the put-together copy leaves alone: the slices are
-        // painted one by one, as the reference.
         DibCanvas reference(64, 48, RGB(9, 9, 9));
-        ::SetMapMode(reference.dc(), MM_ANISOTROPIC);
-        ::SetWindowExtEx(reference.dc(), 1, 1, nullptr);
-        ::SetViewportExtEx(reference.dc(), 1, 1, nullptr);
-        image->DrawImage(CDC::FromHandle(reference.dc()), c.dest, source, c.margins);
+        DrawSliceBySlice(image, reference, c.dest, source, c.margins);
         for (int round = 0; round < 2; ++round)
         {
             DibCanvas canvas(64, 48, RGB(9, 9, 9));
             image->DrawImage(CDC::FromHandle(canvas.dc()), c.dest, source, c.margins);
-            int differing = 0;
-            for (int y = 0; y < 48; ++y)
-                for (int x = 0; x < 64; ++x)
-                    differing += canvas.At(x, y) != reference.At(x, y);
-            EXPECT_EQ(0, differing) << (round == 0 ? "first drawing" : "drawn again from the copy");
+            EXPECT_EQ(0, DifferingPixels(canvas, reference))
+                << (round == 0 ? "first drawing" : "drawn again from the copy");
         }
     }
     image->InternalRelease();
@@ -373,16 +385,10 @@ TEST(ResourceImageDrawingTest, CopiesBeyondWhatTheStoreKeepsShowTheirOwnParts)
                 const RECT margins = {k % 8, (k / 64) % 3 + 1, (k / 8) % 8, 2};
                 const RECT source = image->GetPartRect(k % 4, 4);
                 DibCanvas reference(c.width + 2, c.height + 4, RGB(9, 9, 9));
-                ::SetMapMode(reference.dc(), MM_ANISOTROPIC);
-                ::SetWindowExtEx(reference.dc(), 1, 1, nullptr);
-                ::SetViewportExtEx(reference.dc(), 1, 1, nullptr);
-                image->DrawImage(CDC::FromHandle(reference.dc()), dest, source, margins);
+                DrawSliceBySlice(image, reference, dest, source, margins);
                 DibCanvas canvas(c.width + 2, c.height + 4, RGB(9, 9, 9));
                 image->DrawImage(CDC::FromHandle(canvas.dc()), dest, source, margins);
-                int differing = 0;
-                for (int y = 0; y < c.height + 4; ++y)
-                    for (int x = 0; x < c.width + 2; ++x)
-                        differing += canvas.At(x, y) != reference.At(x, y);
+                const int differing = DifferingPixels(canvas, reference);
                 if (differing != 0 && firstWrong < 0)
                     firstWrong = round * 1000 + k;
                 wrong += differing != 0;
