@@ -10,7 +10,6 @@ const size_t kGranule = 16;
 const size_t kLargestPooled = 512;
 const size_t kSizes = kLargestPooled / kGranule;   // size index i holds blocks of (i + 1) * 16 bytes
 const size_t kSlabBytes = 64 * 1024;              // the system's allocation granularity
-const size_t kCommitBytes = 16 * 1024;            // a slab is committed in steps as it is used
 const DWORD kDeadFill = 0xFEEEFEEE;
 
 // A freed block: the dead pattern throughout, the list link in its second word (its first word
@@ -24,9 +23,8 @@ struct FreeBlock
 struct SizeList
 {
     FreeBlock* free;
-    BYTE* carve;       // the next block never handed out
-    BYTE* committed;   // the end of the committed part of the slab
-    BYTE* end;         // the end of the slab
+    BYTE* carve;   // the next block never handed out
+    BYTE* end;     // the end of the slab
 };
 
 // Which 64 KiB regions of the address space are slabs, by size index + 1 (0: not a slab).
@@ -53,27 +51,15 @@ void Report(LPCWSTR what)
     ::OutputDebugStringW(what);
 }
 
-// Makes room for one more block of the list's size: commits the next step of the slab, or
-// starts a new slab once this one cannot hold the block; false when the system gives none.
-bool Grow(SizeList& list, size_t index, size_t blockBytes)
+// Starts a new slab for the list's size; the tail of the full one, shorter than a block, stays
+// unused. False when the system gives no memory.
+bool StartSlab(SizeList& list, size_t index)
 {
-    if (list.carve && list.carve + blockBytes <= list.end) {
-        if (!::VirtualAlloc(list.committed, kCommitBytes, MEM_COMMIT, PAGE_READWRITE))
-            return false;
-        list.committed += kCommitBytes;
-        return true;
-    }
-    // The tail of a full slab, shorter than a block, stays unused.
-    BYTE* slab = static_cast<BYTE*>(::VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE, PAGE_READWRITE));
+    BYTE* slab = static_cast<BYTE*>(::VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (!slab)
         return false;
-    if (!::VirtualAlloc(slab, kCommitBytes, MEM_COMMIT, PAGE_READWRITE)) {
-        ::VirtualFree(slab, 0, MEM_RELEASE);
-        return false;
-    }
     g_slabSize[reinterpret_cast<UINT_PTR>(slab) >> 16] = static_cast<BYTE>(index + 1);
     list.carve = slab;
-    list.committed = slab + kCommitBytes;
     list.end = slab + kSlabBytes;
     return true;
 }
@@ -91,7 +77,7 @@ void* TakeBlock(size_t index, size_t blockBytes)
         Report(L"Markup: a released object's memory was written to; its size's free blocks are dropped\n");
         list.free = nullptr;
     }
-    if ((!list.carve || list.carve + blockBytes > list.committed) && !Grow(list, index, blockBytes))
+    if ((!list.carve || list.carve + blockBytes > list.end) && !StartSlab(list, index))
         return nullptr;
     void* block = list.carve;
     list.carve += blockBytes;
