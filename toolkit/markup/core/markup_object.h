@@ -10,6 +10,7 @@
 
 #include "toolkit/base/cmd_target.h"
 #include "toolkit/base/per_thread_object.h"
+#include "toolkit/markup/core/markup_thread_state.h"
 
 class CQTKMarkupObject;
 class CQTKMarkupType;
@@ -34,8 +35,17 @@ typedef CQTKMarkupObject* (*QTKMarkupCreator)(CQTKMarkupContext* context);
 typedef CQTKMarkupType* (*QTKMarkupTypeGetter)();
 typedef void (*QTKMarkupClassFunction)();
 
-// The machinery behind the class pattern's members (see the macros below).
-CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void* (*typeFactory)());
+// The machinery behind the class pattern's members (see the macros below). A class's type for the
+// calling thread is asked for many times for every element built: the thread's type cache answers
+// in place, and only a miss makes the call.
+CQTKMarkupType* QTKMarkupClassTypeSlow(CQTKMarkupClassStatics& statics, void* (*typeFactory)());
+inline CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
+{
+    const QTKMarkupTypeCacheSlot& slot = QTKMarkupTypeCacheSlotOf(statics);
+    if (slot.statics == &statics && slot.generation == g_qtkMarkupTypeCacheGeneration)
+        return slot.type;
+    return QTKMarkupClassTypeSlow(statics, typeFactory);
+}
 void QTKMarkupRegisterTypeOnce(CQTKMarkupClassStatics& statics, QTKMarkupTypeGetter getter);
 void QTKMarkupRetireClass(CQTKMarkupClassStatics& statics);
 

@@ -48,3 +48,12 @@ inline QTKMarkupThreadState& GetMarkupThreadState()
     }
     return QTKMarkupThreadStateSlow();
 }
+
+// A slot of the type cache counts while its generation is the current one.
+extern volatile LONG g_qtkMarkupTypeCacheGeneration;
+
+inline QTKMarkupTypeCacheSlot& QTKMarkupTypeCacheSlotOf(const CQTKMarkupClassStatics& statics)
+{
+    const UINT32 address = static_cast<UINT32>(reinterpret_cast<UINT_PTR>(&statics) >> 2);
+    return GetMarkupThreadState().typeCache[(address * 2654435761u) >> (32 - QTKMarkupThreadState::TypeCacheBits)];
+}

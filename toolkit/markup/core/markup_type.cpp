@@ -33,25 +33,32 @@ CQTKMarkupType* HolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)(
 // (whose lookup takes a lock and searches a map): type tests ask for types many times for every
 // element built. A slot counts while its generation is the current one; retiring a class, which
 // destroys that class's type objects in every thread, starts a new generation.
-volatile LONG g_typeCacheGeneration = 1;
+//
+// Once the thread-local store is gone at exit the holders hand out nothing, and neither may the
+// cache. The store is made before the first slot is filled, so the guard made at that moment is
+// destroyed before the store is: from then on the cache is off and every lookup asks the holders.
+BOOL g_typeCacheOff = FALSE;
 
-QTKMarkupTypeCacheSlot& TypeCacheSlotOf(const CQTKMarkupClassStatics& statics)
+struct TypeCacheGuard
 {
-    const UINT32 address = static_cast<UINT32>(reinterpret_cast<UINT_PTR>(&statics) >> 2);
-    return GetMarkupThreadState().typeCache[(address * 2654435761u) >> (32 - QTKMarkupThreadState::TypeCacheBits)];
-}
+    ~TypeCacheGuard()
+    {
+        g_typeCacheOff = TRUE;
+        ::InterlockedIncrement(&g_qtkMarkupTypeCacheGeneration);
+    }
+};
 
 CQTKMarkupType* CachedHolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
 {
-    // Once the thread-local store is gone at exit the holders hand out nothing; so does the cache.
     if (ThreadLocalStore::IsDestroyed())
         return HolderGet(statics, typeFactory);
-    QTKMarkupTypeCacheSlot& slot = TypeCacheSlotOf(statics);
-    const LONG generation = g_typeCacheGeneration;
+    QTKMarkupTypeCacheSlot& slot = QTKMarkupTypeCacheSlotOf(statics);
+    const LONG generation = g_qtkMarkupTypeCacheGeneration;
     if (slot.statics == &statics && slot.generation == generation)
         return slot.type;
     CQTKMarkupType* type = HolderGet(statics, typeFactory);
-    if (type) {
+    static TypeCacheGuard guard;
+    if (type && !g_typeCacheOff) {
         slot.statics = &statics;
         slot.type = type;
         slot.generation = generation;
@@ -60,7 +67,9 @@ CQTKMarkupType* CachedHolderGet(CQTKMarkupClassStatics& statics, void* (*typeFac
 }
 }  // namespace
 
-CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
+volatile LONG g_qtkMarkupTypeCacheGeneration = 1;
+
+CQTKMarkupType* QTKMarkupClassTypeSlow(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
 {
     if (statics.retired)
         return nullptr;
@@ -92,7 +101,7 @@ void QTKMarkupRegisterTypeOnce(CQTKMarkupClassStatics& statics, QTKMarkupTypeGet
 void QTKMarkupRetireClass(CQTKMarkupClassStatics& statics)
 {
     statics.retired = TRUE;
-    ::InterlockedIncrement(&g_typeCacheGeneration);
+    ::InterlockedIncrement(&g_qtkMarkupTypeCacheGeneration);
     if (statics.holder) {
         CQTKPerThreadObject* holder = statics.holder;
         statics.holder = nullptr;
