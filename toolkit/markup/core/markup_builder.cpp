@@ -369,6 +369,7 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
                                                         CQTKMarkupObject* parent)
 {
     CQTKMarkupAutoPtr object;
+    LPCWSTR registered = nullptr;
     const wchar_t* dot = ::wcschr(tag, L'.');
     if (!dot) {
         CQTKMarkupType* type = FindTypeByTag(tag);
@@ -377,6 +378,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
         object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
         if (!object.Get())
             return nullptr;
+        // The type's tag is the text its class was registered under, which the class pattern
+        // gives as a literal: the element keeps it instead of a copy of its own.
+        if (type->m_lpszTag && ::wcscmp(type->m_lpszTag, tag) == 0)
+            registered = type->m_lpszTag;
     } else {
         if (!parent)
             return nullptr;
@@ -394,7 +399,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
         object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
         static_cast<CQTKMarkupObjectProperty*>(object.Get())->SetProperty(property);
     }
-    object->SetTagText(tag);
+    if (registered)
+        object->SetRegisteredTagText(registered);
+    else
+        object->SetTagText(tag);
     object->SetSourceNode(element);
     return object.Detach();
 }
