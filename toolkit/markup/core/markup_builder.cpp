@@ -95,6 +95,46 @@ bool IsMarkupSpace(wchar_t c)
     return c < 128 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r');
 }
 
+// The white-space rule of text content, on the characters where they lie: runs of white space
+// become one space, the ends are trimmed, and an end keeps one space where a sibling lies beyond
+// it. The result is never longer than the text; its length is returned.
+int NormalizeWhiteSpaceInPlace(wchar_t* text, int length, BOOL hasPreviousSibling, BOOL hasNextSibling)
+{
+    int begin = 0;
+    int end = length;
+    while (begin < end && IsMarkupSpace(text[begin]))
+        ++begin;
+    if (begin == end) {
+        if (end > 0 && hasPreviousSibling) {
+            text[0] = L' ';
+            return 1;
+        }
+        return 0;
+    }
+    const bool leading = begin > 0;
+    while (end > begin && IsMarkupSpace(text[end - 1]))
+        --end;
+    const bool trailing = end < length;
+    // Writing never overtakes reading: each space written stands for at least one read.
+    int out = 0;
+    if (leading && hasPreviousSibling)
+        text[out++] = L' ';
+    bool inSpace = false;
+    for (int i = begin; i < end; ++i) {
+        if (IsMarkupSpace(text[i])) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace)
+            text[out++] = L' ';
+        inSpace = false;
+        text[out++] = text[i];
+    }
+    if (trailing && hasNextSibling)
+        text[out++] = L' ';
+    return out;
+}
+
 // Empties a reused read buffer; one that held a large text gives its memory back.
 void ReleaseReadBuffer(CString& buffer)
 {
@@ -149,35 +189,12 @@ CString NormalizeMarkupWhiteSpace(LPCWSTR text, BOOL hasPreviousSibling, BOOL ha
     CString out;
     if (!text)
         return out;
-    size_t begin = 0;
-    size_t end = ::wcslen(text);
-    while (begin < end && IsMarkupSpace(text[begin]))
-        ++begin;
-    if (begin == end) {
-        if (end > 0 && hasPreviousSibling)
-            out = L" ";
+    out = text;
+    const int length = out.GetLength();
+    if (length == 0)
         return out;
-    }
-    const bool leading = begin > 0;
-    while (end > begin && IsMarkupSpace(text[end - 1]))
-        --end;
-    const bool trailing = text[end] != 0;
-    out.Preallocate(static_cast<int>(end - begin) + 2);
-    if (leading && hasPreviousSibling)
-        out.AppendChar(L' ');
-    bool inSpace = false;
-    for (size_t i = begin; i < end; ++i) {
-        if (IsMarkupSpace(text[i])) {
-            inSpace = true;
-            continue;
-        }
-        if (inSpace)
-            out.AppendChar(L' ');
-        inSpace = false;
-        out.AppendChar(text[i]);
-    }
-    if (trailing && hasNextSibling)
-        out.AppendChar(L' ');
+    const int kept = NormalizeWhiteSpaceInPlace(out.GetBuffer(), length, hasPreviousSibling, hasNextSibling);
+    out.ReleaseBuffer(kept);
     return out;
 }
 
@@ -617,7 +634,14 @@ void CQTKMarkupBuilder::LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXml
 
 void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule)
 {
-    CString text;
+    // Read into the builder's text buffer and normalised there: the string made below is the
+    // only copy a text takes.
+    CString& text = m_textBuffer;
+    struct ReleaseText
+    {
+        CString& text;
+        ~ReleaseText() { ReleaseReadBuffer(text); }
+    } releaseText = {text};
     Check(node->GetData(&text));
     if (text.IsEmpty())
         return;
@@ -626,7 +650,8 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
         BOOL next = FALSE;
         Check(node->HasPreviousSibling(&previous));
         Check(node->HasNextSibling(&next));
-        text = NormalizeMarkupWhiteSpace(text, previous, next);
+        const int kept = NormalizeWhiteSpaceInPlace(text.GetBuffer(), text.GetLength(), previous, next);
+        text.ReleaseBuffer(kept);
         if (text.IsEmpty())
             return;
     }
@@ -647,7 +672,7 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
     if (!string.Get())
         ThrowMarkupBuilderException(FormatMarkupMessage1(L"Failed to load '%ls' object content",
                                                          object->GetTagText() ? object->GetTagText() : L""));
-    text.Empty();
+    ReleaseReadBuffer(text);
     object->SetContentObject(this, string.Get());
     string->OnBuildComplete(this);
 }
@@ -661,8 +686,18 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(LPCWSTR text, int dept
     if (length == 0 || text[length - 1] != L'}')
         ThrowMarkupBuilderException(L"Markup extension expressions must end with '}'");
     // The one copy an expression needs: the key texts below are its ends, ending where it does.
-    const CString body(text, static_cast<int>(length - 1));
-    LPCWSTR raw = body.GetString();
+    // Nearly every expression fits the stack; nested ones each have their own.
+    WCHAR shortBody[128];
+    CString longBody;
+    LPCWSTR raw;
+    if (length <= _countof(shortBody)) {
+        std::wmemcpy(shortBody, text, length - 1);
+        shortBody[length - 1] = 0;
+        raw = shortBody;
+    } else {
+        longBody.Append(text, static_cast<int>(length - 1));
+        raw = longBody.GetString();
+    }
     if (StartsWith(raw, L"x:Static ")) {
         LPCWSTR path = raw + 9;
         if (CQTKMarkupObject* value = g_staticResolver(m_pContext, path))

@@ -113,7 +113,7 @@ private:
     std::vector<CQTKMarkupObject*> m_stack;
     CString m_tagBuffer;   // the tag of the element being created
     CString m_nameBuffer;  // an attribute's name while it is read
-    CString m_textBuffer;  // an attribute's text while it is read
+    CString m_textBuffer;  // an attribute's text, or a text node's, while it is read
     struct Converter
     {
         CQTKMarkupType* type;
