@@ -197,6 +197,12 @@ public:
         return S_OK;
     }
     HRESULT GetAttribute(int, CString*, CString*) override { return m_failure; }
+    HRESULT GetTagNameText(LPCWSTR* name) override
+    {
+        *name = L"TestBox";
+        return S_OK;
+    }
+    HRESULT GetAttributeText(int, LPCWSTR*, LPCWSTR*) override { return m_failure; }
     HRESULT GetChildCount(int* count) override
     {
         *count = 0;

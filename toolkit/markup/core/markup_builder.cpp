@@ -353,16 +353,16 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
 
 CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element)
 {
-    // The tag is read into the builder's buffer: it is used only before the children are built,
-    // which read their own tags into it.
-    CString& tag = m_tagBuffer;
-    Check(element->GetTagName(&tag));
+    // The tag is read where the document keeps it, which the caller's hold on the node keeps.
+    LPCWSTR tag = nullptr;
+    Check(element->GetTagNameText(&tag));
+    if (!tag)
+        tag = L"";
     if (!IsAcceptedPrefix(tag))
         return nullptr;
     CQTKMarkupAutoPtr object(CreateObjectForTag(tag, element, parent));
     if (!object.Get())
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag.GetString()));
+        ThrowMarkupBuilderException(FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag));
     m_stack.push_back(object.Get());
     m_stackSerials.push_back(++m_pushCount);
     object->SetLoading(TRUE);
@@ -439,19 +439,22 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
     m_pDeferringInput = MarkupTypeCast<CQTKMarkupInputElement>(object);
     int count = 0;
     Check(element->GetAttributeCount(&count));
-    // The name and the text of every attribute of every element are read into the same two
-    // buffers.
-    CString& name = m_nameBuffer;
-    CString& text = m_textBuffer;
+    // Names and texts are read where the document keeps them (the caller holds the node): no
+    // copy of either, also of a value of several MiB.
     for (int i = 0; i < count; ++i) {
-        Check(element->GetAttribute(i, &name, &text));
-        if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
+        LPCWSTR name = nullptr;
+        LPCWSTR raw = nullptr;
+        Check(element->GetAttributeText(i, &name, &raw));
+        if (!name)
+            name = L"";
+        if (!raw)
+            raw = L"";
+        if (::wcscmp(name, L"xmlns") == 0 || !IsAcceptedPrefix(name))
             continue;
         CQTKMarkupDependencyProperty* property = FindDependencyProperty(type, name);
         if (!property)
             ThrowMarkupBuilderException(
-                FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name.GetString()));
-        LPCWSTR raw = text.GetString();
+                FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name));
         CQTKMarkupAutoPtr value;
         bool converted = false;
         if (raw[0] == L'{' && raw[1] == L'}') {
@@ -459,31 +462,26 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         } else if (raw[0] == L'{') {
             value.Assign(ParseMarkupExtension(raw + 1, 0));
         } else {
+            const int length = static_cast<int>(::wcslen(raw));
             // A text this build converted before for the property: its value goes in directly,
             // as SetPropertyObject would have converted the text to it. The cache only holds
             // conversions of texts the property's type does not take as they are, and an event
             // takes its text as a handler's name, never converted.
             if (!property->IsEvent()) {
-                if (CQTKMarkupObject* known = m_conversions.Find(property, raw, text.GetLength())) {
+                if (CQTKMarkupObject* known = m_conversions.Find(property, raw, length)) {
                     value.Assign(known);
                     converted = true;
                 }
             }
             if (!converted)
-                value.Assign(AttributeString(raw, text.GetLength()));
+                value.Assign(AttributeString(raw, length));
         }
-        // The texts are not needed any more: a value of several MiB is not kept twice.
-        ReleaseReadBuffer(text);
-        ReleaseReadBuffer(name);
         object->SetPropertyObject(this, property, value.Get());
         if (!converted) {
             if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
                 string->OnBuildComplete(this);
         }
     }
-    // What a skipped attribute left.
-    ReleaseReadBuffer(text);
-    ReleaseReadBuffer(name);
     RaiseDeferredChanges(object);
 }
 
@@ -595,13 +593,12 @@ void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode
                 preserve = 0;
                 int attributes = 0;
                 Check(element->GetAttributeCount(&attributes));
-                CString& name = m_nameBuffer;
-                CString& value = m_textBuffer;
                 for (int a = 0; a < attributes && !preserve; ++a) {
-                    Check(element->GetAttribute(a, &name, &value));
-                    preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
+                    LPCWSTR name = nullptr;
+                    LPCWSTR value = nullptr;
+                    Check(element->GetAttributeText(a, &name, &value));
+                    preserve = name && value && ::wcscmp(name, L"xml:space") == 0 && ::wcscmp(value, L"preserve") == 0;
                 }
-                ReleaseReadBuffer(value);
             }
             LoadTextContent(object, child.Get(), preserve ? FALSE : TRUE);
         } else if (type == QTKXmlNodeCData) {

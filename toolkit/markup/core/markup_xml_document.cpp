@@ -42,6 +42,17 @@ public:
     {
         if (!tag)
             return E_POINTER;
+        LPCWSTR text = nullptr;
+        const HRESULT hr = GetTagNameText(&text);
+        if (SUCCEEDED(hr))
+            *tag = text;
+        return hr;
+    }
+    HRESULT GetTagNameText(LPCWSTR* tag) override
+    {
+        if (!tag)
+            return E_POINTER;
+        *tag = nullptr;
         if (type != QTKXmlNodeElement)
             return E_NOTIMPL;
         *tag = name;
@@ -58,6 +69,20 @@ public:
     {
         if (!attributeName || !value)
             return E_POINTER;
+        LPCWSTR nameText = nullptr;
+        LPCWSTR valueText = nullptr;
+        const HRESULT hr = GetAttributeText(index, &nameText, &valueText);
+        if (SUCCEEDED(hr)) {
+            *attributeName = nameText;
+            *value = valueText;
+        }
+        return hr;
+    }
+    HRESULT GetAttributeText(int index, LPCWSTR* attributeName, LPCWSTR* value) override
+    {
+        if (!attributeName || !value)
+            return E_POINTER;
+        *attributeName = *value = nullptr;
         if (index < 0 || static_cast<size_t>(index) >= attributeCount)
             return E_INVALIDARG;
         *attributeName = attributes[index * 2];
