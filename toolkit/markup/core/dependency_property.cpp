@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "toolkit/base/singletons.h"
+#include "toolkit/markup/core/markup_blocks.h"
 
 IMPLEMENT_MARKUP_CLASS(CQTKMarkupDependencyProperty, CQTKMarkupObject, nullptr)
 
@@ -235,7 +236,7 @@ CQTKMarkupProperties::~CQTKMarkupProperties()
         }
     }
     if (m_pSlots != m_inlineSlots)
-        ::operator delete(m_pSlots);
+        QTKMarkupFreeBlock(m_pSlots);
 }
 
 int CQTKMarkupProperties::LowerBound(int index) const
@@ -265,10 +266,10 @@ CQTKMarkupObject*& CQTKMarkupProperties::SlotOf(int index)
         if (m_nSlots == m_nSlotRoom) {
             // There are at most as many slots as properties (m_nCount), far below the overflow.
             const int room = m_nSlotRoom * 2;
-            Slot* grown = static_cast<Slot*>(::operator new(static_cast<size_t>(room) * sizeof(Slot)));
+            Slot* grown = static_cast<Slot*>(QTKMarkupAllocateBlock(static_cast<size_t>(room) * sizeof(Slot)));
             std::memcpy(grown, m_pSlots, static_cast<size_t>(m_nSlots) * sizeof(Slot));
             if (m_pSlots != m_inlineSlots)
-                ::operator delete(m_pSlots);
+                QTKMarkupFreeBlock(m_pSlots);
             m_pSlots = grown;
             m_nSlotRoom = room;
         }
