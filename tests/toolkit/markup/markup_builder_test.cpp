@@ -197,6 +197,12 @@ public:
         return S_OK;
     }
     HRESULT GetAttribute(int, CString*, CString*) override { return m_failure; }
+    HRESULT GetTagNameText(LPCWSTR* name) override
+    {
+        *name = L"TestBox";
+        return S_OK;
+    }
+    HRESULT GetAttributeText(int, LPCWSTR*, LPCWSTR*) override { return m_failure; }
     HRESULT GetChildCount(int* count) override
     {
         *count = 0;
@@ -295,6 +301,33 @@ TEST_F(MarkupBuilderTest, PrefixesAttributesAndPropertyElements)
     ASSERT_NE(inner, nullptr);
     EXPECT_EQ(inner->GetLogicalParent(), outer);
     EXPECT_EQ(inner->GetPropertyValue(CQTKMarkupFrameworkElement::m_pTagProperty), TestBox::GetClassType());
+}
+
+TEST_F(MarkupBuilderTest, ElementsShareTheirClassTagAndOtherTagTextsAreCopies)
+{
+    // Tags written as registered are the class's own text, whoever built them; any other text
+    // given to an object is its copy, and a change of tag lets the previous one go.
+    CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, L"<TestBox><TestBox/><TestBox.Height>5</TestBox.Height></TestBox>"));
+    ASSERT_NE(root.Get(), nullptr);
+    TestBox* outer = AsBox(root.Get());
+    ASSERT_NE(outer, nullptr);
+    ASSERT_EQ(outer->m_children.size(), 1u);
+    LPCWSTR registered = TestBox::GetClassType()->m_lpszTag;
+    EXPECT_EQ(outer->GetTagText(), registered);
+    EXPECT_EQ(outer->m_children[0]->GetTagText(), registered);
+
+    WCHAR written[] = L"TestBox.Height";
+    outer->SetTagText(written);
+    written[0] = L'X';
+    EXPECT_STREQ(outer->GetTagText(), L"TestBox.Height");
+    outer->SetTagText(outer->GetTagText());   // a copy of its own copy
+    EXPECT_STREQ(outer->GetTagText(), L"TestBox.Height");
+    outer->SetRegisteredTagText(registered);
+    EXPECT_EQ(outer->GetTagText(), registered);
+    outer->SetTagText(nullptr);
+    EXPECT_EQ(outer->GetTagText(), nullptr);
+    outer->SetTagText(L"Again");
+    EXPECT_STREQ(outer->GetTagText(), L"Again");
 }
 
 // Attribute texts that only pass through a conversion share one string; the strings that become

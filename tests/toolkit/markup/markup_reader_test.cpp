@@ -53,6 +53,10 @@ struct Node
     {
         CString name;
         EXPECT_EQ(S_OK, p->GetTagName(&name));
+        // The text where the document keeps it says the same.
+        LPCWSTR kept = nullptr;
+        EXPECT_EQ(S_OK, p->GetTagNameText(&kept));
+        EXPECT_EQ(name.str(), kept ? kept : L"(null)");
         return name.str();
     }
     int ChildCount() const
@@ -81,6 +85,10 @@ struct Node
         for (int i = 0; i < count; ++i) {
             CString name, value;
             EXPECT_EQ(S_OK, p->GetAttribute(i, &name, &value));
+            LPCWSTR keptName = nullptr, keptValue = nullptr;
+            EXPECT_EQ(S_OK, p->GetAttributeText(i, &keptName, &keptValue));
+            EXPECT_EQ(name.str(), keptName ? keptName : L"(null)");
+            EXPECT_EQ(value.str(), keptValue ? keptValue : L"(null)");
             all += name.str() + L"=" + value.str() + L";";
         }
         return all;
@@ -190,6 +198,11 @@ TEST(MarkupReader, NodesOutliveTheParser)
     Node node(kept);
     EXPECT_EQ(L"Border", node.Tag());
     EXPECT_EQ(L"Tag=kept;", node.Attributes());
+    LPCWSTR name = L"x", value = L"x";
+    EXPECT_EQ(E_INVALIDARG, kept->GetAttributeText(1, &name, &value));
+    EXPECT_EQ(nullptr, name);
+    EXPECT_EQ(nullptr, value);
+    EXPECT_EQ(E_POINTER, kept->GetAttributeText(0, nullptr, &value));
     unknown->Release();
 }
 

@@ -201,6 +201,79 @@ TEST(MarkupProperties, APropertyRegisteredAfterTheStoreIsRefused)
     EXPECT_EQ(4, IntOf(fresh->GetPropertyValue(late)));
 }
 
+TEST(MarkupProperties, AStoreKeepsEverySlotWhateverTheOrderAndNumberSet)
+{
+    // Stand-in properties with chosen indices; values are ints equal to the index.
+    const int kCount = 64;
+    CQTKMarkupDependencyProperty* properties[kCount] = {};
+    for (int i = 0; i < kCount; ++i) {
+        properties[i] = new CQTKMarkupDependencyProperty();
+        properties[i]->m_nIndex = i;
+    }
+    const struct
+    {
+        const char* what;
+        std::vector<int> order;
+    } rows[] = {
+        {"one", {7}},
+        {"a few, descending", {9, 5, 2}},
+        {"four", {3, 1, 4, 2}},
+        {"five, the last in front", {10, 20, 30, 40, 0}},
+        {"many, ascending", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}},
+        {"many, scattered, one set twice", {33, 2, 60, 17, 8, 45, 1, 63, 30, 12, 50, 5, 17, 40}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::vector<CQTKMarkupInt*> values(kCount, nullptr);
+        {
+            CQTKMarkupProperties store(nullptr, kCount);
+            for (int index : row.order) {
+                CQTKMarkupInt* value = new CQTKMarkupInt(index);
+                value->AddRef();   // the test's own, to see the store's go
+                if (values[static_cast<size_t>(index)])
+                    values[static_cast<size_t>(index)]->Release();
+                values[static_cast<size_t>(index)] = value;
+                EXPECT_TRUE(store.Set(properties[index], value));
+            }
+            for (int i = 0; i < kCount; ++i) {
+                CQTKMarkupObject* expected = values[static_cast<size_t>(i)];
+                EXPECT_EQ(expected, store.Get(properties[i])) << "index " << i;
+            }
+            // Clearing one keeps every other; the cleared value loses the store's reference.
+            const int cleared = row.order.front();
+            CQTKMarkupInt* clearedValue = values[static_cast<size_t>(cleared)];
+            EXPECT_TRUE(store.Set(properties[cleared], nullptr));
+            EXPECT_EQ(nullptr, store.Get(properties[cleared]));
+            EXPECT_EQ(1, clearedValue->GetRefCount());
+            clearedValue->Release();
+            values[static_cast<size_t>(cleared)] = nullptr;
+            // A copy holds the same values, each with a reference of its own.
+            CQTKMarkupProperties copy(nullptr, kCount);
+            // Only set slots are copied: the copy's own value where the store holds none stays.
+            copy.Set(properties[cleared], new CQTKMarkupInt(-1));
+            copy.CopyFrom(&store);
+            for (int i = 0; i < kCount; ++i) {
+                if (CQTKMarkupInt* value = values[static_cast<size_t>(i)]) {
+                    EXPECT_EQ(value, copy.Get(properties[i])) << "index " << i;
+                    EXPECT_EQ(3, value->GetRefCount()) << "index " << i;
+                } else if (i != cleared) {
+                    EXPECT_EQ(nullptr, copy.Get(properties[i])) << "index " << i;
+                }
+            }
+            EXPECT_EQ(-1, IntOf(copy.Get(properties[cleared])));
+        }
+        // Both stores gone: every value is back to the test's reference alone.
+        for (int i = 0; i < kCount; ++i) {
+            if (CQTKMarkupInt* value = values[static_cast<size_t>(i)]) {
+                EXPECT_EQ(1, value->GetRefCount()) << "index " << i;
+                value->Release();
+            }
+        }
+    }
+    for (CQTKMarkupDependencyProperty* property : properties)
+        property->Release();
+}
+
 TEST(MarkupProperties, FindByNameSearchesDepthFirstWithExactNames)
 {
     Tree tree;

@@ -1,8 +1,10 @@
 #include "toolkit/markup/core/dependency_property.h"
 
+#include <cstring>
 #include <cwchar>
 
 #include "toolkit/base/singletons.h"
+#include "toolkit/markup/core/markup_blocks.h"
 
 IMPLEMENT_MARKUP_CLASS(CQTKMarkupDependencyProperty, CQTKMarkupObject, nullptr)
 
@@ -217,28 +219,33 @@ CQTKMarkupProperties::CQTKMarkupProperties(CQTKMarkupObject* owner, int count)
 {
     m_pOwner = owner;
     m_nCount = count > 0 ? count : 0;
+    m_pSlots = m_inlineSlots;
+    m_nSlots = 0;
+    m_nSlotRoom = kInlineSlots;
 }
 
 CQTKMarkupProperties::~CQTKMarkupProperties()
 {
     // By index, each slot emptied before its value goes, as a value's release may look here.
-    for (size_t i = 0; i < m_slots.size(); ++i) {
-        if (CQTKMarkupObject* value = m_slots[i].value) {
-            m_slots[i].value = nullptr;
+    for (int i = 0; i < m_nSlots; ++i) {
+        if (CQTKMarkupObject* value = m_pSlots[i].value) {
+            m_pSlots[i].value = nullptr;
             if (m_pOwner && value->GetLogicalParent() == m_pOwner)
                 value->SetLogicalParent(nullptr);
             value->Release();
         }
     }
+    if (m_pSlots != m_inlineSlots)
+        QTKMarkupFreeBlock(m_pSlots);
 }
 
-size_t CQTKMarkupProperties::LowerBound(int index) const
+int CQTKMarkupProperties::LowerBound(int index) const
 {
-    size_t low = 0;
-    size_t high = m_slots.size();
+    int low = 0;
+    int high = m_nSlots;
     while (low < high) {
-        const size_t middle = (low + high) / 2;
-        if (m_slots[middle].index < index)
+        const int middle = (low + high) / 2;
+        if (m_pSlots[middle].index < index)
             low = middle + 1;
         else
             high = middle;
@@ -248,19 +255,29 @@ size_t CQTKMarkupProperties::LowerBound(int index) const
 
 const CQTKMarkupProperties::Slot* CQTKMarkupProperties::Find(int index) const
 {
-    const size_t low = LowerBound(index);
-    return low < m_slots.size() && m_slots[low].index == index ? &m_slots[low] : nullptr;
+    const int low = LowerBound(index);
+    return low < m_nSlots && m_pSlots[low].index == index ? &m_pSlots[low] : nullptr;
 }
 
 CQTKMarkupObject*& CQTKMarkupProperties::SlotOf(int index)
 {
-    const size_t low = LowerBound(index);
-    if (low == m_slots.size() || m_slots[low].index != index) {
-        if (m_slots.empty())
-            m_slots.reserve(4);
-        m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(low), Slot{index, nullptr});
+    const int low = LowerBound(index);
+    if (low == m_nSlots || m_pSlots[low].index != index) {
+        if (m_nSlots == m_nSlotRoom) {
+            // There are at most as many slots as properties (m_nCount), far below the overflow.
+            const int room = m_nSlotRoom * 2;
+            Slot* grown = static_cast<Slot*>(QTKMarkupAllocateBlock(static_cast<size_t>(room) * sizeof(Slot)));
+            std::memcpy(grown, m_pSlots, static_cast<size_t>(m_nSlots) * sizeof(Slot));
+            if (m_pSlots != m_inlineSlots)
+                QTKMarkupFreeBlock(m_pSlots);
+            m_pSlots = grown;
+            m_nSlotRoom = room;
+        }
+        std::memmove(m_pSlots + low + 1, m_pSlots + low, static_cast<size_t>(m_nSlots - low) * sizeof(Slot));
+        m_pSlots[low] = Slot{index, nullptr};
+        ++m_nSlots;
     }
-    return m_slots[low].value;
+    return m_pSlots[low].value;
 }
 
 CQTKMarkupObject* CQTKMarkupProperties::Get(const CQTKMarkupDependencyProperty* property) const
@@ -301,7 +318,8 @@ void CQTKMarkupProperties::CopyFrom(const CQTKMarkupProperties* other)
     if (!other)
         return;
     // Index order, as other's slots come.
-    for (const Slot& source : other->m_slots) {
+    for (int i = 0; i < other->m_nSlots; ++i) {
+        const Slot& source = other->m_pSlots[i];
         if (source.index >= m_nCount)
             break;
         if (CQTKMarkupObject* value = source.value) {

@@ -168,9 +168,15 @@ private:
         int index;
         CQTKMarkupObject* value;
     };
+    // Most objects set a handful of properties: their slots live in the store's own block, and
+    // only a store that outgrows it takes a block of its own.
+    static const int kInlineSlots = 4;
     // The slot of index, made (empty) when missing.
     CQTKMarkupObject*& SlotOf(int index);
     const Slot* Find(int index) const;
-    size_t LowerBound(int index) const;   // the first slot whose index is not below index
-    std::vector<Slot> m_slots;   // by index, ascending
+    int LowerBound(int index) const;   // the first slot whose index is not below index
+    Slot* m_pSlots;     // by index, ascending: m_inlineSlots or a block of m_nSlotRoom
+    int m_nSlots;
+    int m_nSlotRoom;
+    Slot m_inlineSlots[kInlineSlots];
 };

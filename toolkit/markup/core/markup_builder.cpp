@@ -95,6 +95,46 @@ bool IsMarkupSpace(wchar_t c)
     return c < 128 && (c == L' ' || c == L'\t' || c == L'\n' || c == L'\v' || c == L'\f' || c == L'\r');
 }
 
+// The white-space rule of text content, on the characters where they lie: runs of white space
+// become one space, the ends are trimmed, and an end keeps one space where a sibling lies beyond
+// it. The result is never longer than the text; its length is returned.
+int NormalizeWhiteSpaceInPlace(wchar_t* text, int length, BOOL hasPreviousSibling, BOOL hasNextSibling)
+{
+    int begin = 0;
+    int end = length;
+    while (begin < end && IsMarkupSpace(text[begin]))
+        ++begin;
+    if (begin == end) {
+        if (end > 0 && hasPreviousSibling) {
+            text[0] = L' ';
+            return 1;
+        }
+        return 0;
+    }
+    const bool leading = begin > 0;
+    while (end > begin && IsMarkupSpace(text[end - 1]))
+        --end;
+    const bool trailing = end < length;
+    // Writing never overtakes reading: each space written stands for at least one read.
+    int out = 0;
+    if (leading && hasPreviousSibling)
+        text[out++] = L' ';
+    bool inSpace = false;
+    for (int i = begin; i < end; ++i) {
+        if (IsMarkupSpace(text[i])) {
+            inSpace = true;
+            continue;
+        }
+        if (inSpace)
+            text[out++] = L' ';
+        inSpace = false;
+        text[out++] = text[i];
+    }
+    if (trailing && hasNextSibling)
+        text[out++] = L' ';
+    return out;
+}
+
 // Empties a reused read buffer; one that held a large text gives its memory back.
 void ReleaseReadBuffer(CString& buffer)
 {
@@ -149,35 +189,12 @@ CString NormalizeMarkupWhiteSpace(LPCWSTR text, BOOL hasPreviousSibling, BOOL ha
     CString out;
     if (!text)
         return out;
-    size_t begin = 0;
-    size_t end = ::wcslen(text);
-    while (begin < end && IsMarkupSpace(text[begin]))
-        ++begin;
-    if (begin == end) {
-        if (end > 0 && hasPreviousSibling)
-            out = L" ";
+    out = text;
+    const int length = out.GetLength();
+    if (length == 0)
         return out;
-    }
-    const bool leading = begin > 0;
-    while (end > begin && IsMarkupSpace(text[end - 1]))
-        --end;
-    const bool trailing = text[end] != 0;
-    out.Preallocate(static_cast<int>(end - begin) + 2);
-    if (leading && hasPreviousSibling)
-        out.AppendChar(L' ');
-    bool inSpace = false;
-    for (size_t i = begin; i < end; ++i) {
-        if (IsMarkupSpace(text[i])) {
-            inSpace = true;
-            continue;
-        }
-        if (inSpace)
-            out.AppendChar(L' ');
-        inSpace = false;
-        out.AppendChar(text[i]);
-    }
-    if (trailing && hasNextSibling)
-        out.AppendChar(L' ');
+    const int kept = NormalizeWhiteSpaceInPlace(out.GetBuffer(), length, hasPreviousSibling, hasNextSibling);
+    out.ReleaseBuffer(kept);
     return out;
 }
 
@@ -336,16 +353,16 @@ CQTKMarkupObject* CQTKMarkupBuilder::BuildDocument(IQTKMarkupXmlDocument* docume
 
 CQTKMarkupObject* CQTKMarkupBuilder::BuildElement(CQTKMarkupObject* parent, IQTKMarkupXmlNode* element)
 {
-    // The tag is read into the builder's buffer: it is used only before the children are built,
-    // which read their own tags into it.
-    CString& tag = m_tagBuffer;
-    Check(element->GetTagName(&tag));
+    // The tag is read where the document keeps it, which the caller's hold on the node keeps.
+    LPCWSTR tag = nullptr;
+    Check(element->GetTagNameText(&tag));
+    if (!tag)
+        tag = L"";
     if (!IsAcceptedPrefix(tag))
         return nullptr;
     CQTKMarkupAutoPtr object(CreateObjectForTag(tag, element, parent));
     if (!object.Get())
-        ThrowMarkupBuilderException(
-            FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag.GetString()));
+        ThrowMarkupBuilderException(FormatMarkupMessage1(L"The tag '%ls' does not exist in XML namespace", tag));
     m_stack.push_back(object.Get());
     m_stackSerials.push_back(++m_pushCount);
     object->SetLoading(TRUE);
@@ -369,6 +386,7 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
                                                         CQTKMarkupObject* parent)
 {
     CQTKMarkupAutoPtr object;
+    LPCWSTR registered = nullptr;
     const wchar_t* dot = ::wcschr(tag, L'.');
     if (!dot) {
         CQTKMarkupType* type = FindTypeByTag(tag);
@@ -377,6 +395,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
         object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
         if (!object.Get())
             return nullptr;
+        // The type's tag is the text its class was registered under, which the class pattern
+        // gives as a literal: the element keeps it instead of a copy of its own.
+        if (type->m_lpszTag && ::wcscmp(type->m_lpszTag, tag) == 0)
+            registered = type->m_lpszTag;
     } else {
         if (!parent)
             return nullptr;
@@ -394,7 +416,10 @@ CQTKMarkupObject* CQTKMarkupBuilder::CreateObjectForTag(LPCWSTR tag, IQTKMarkupX
         object.Assign(m_pContext ? m_pContext->CreateInstanceOf(type) : type->CreateObject(nullptr));
         static_cast<CQTKMarkupObjectProperty*>(object.Get())->SetProperty(property);
     }
-    object->SetTagText(tag);
+    if (registered)
+        object->SetRegisteredTagText(registered);
+    else
+        object->SetTagText(tag);
     object->SetSourceNode(element);
     return object.Detach();
 }
@@ -414,19 +439,22 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
     m_pDeferringInput = MarkupTypeCast<CQTKMarkupInputElement>(object);
     int count = 0;
     Check(element->GetAttributeCount(&count));
-    // The name and the text of every attribute of every element are read into the same two
-    // buffers.
-    CString& name = m_nameBuffer;
-    CString& text = m_textBuffer;
+    // Names and texts are read where the document keeps them (the caller holds the node): no
+    // copy of either, also of a value of several MiB.
     for (int i = 0; i < count; ++i) {
-        Check(element->GetAttribute(i, &name, &text));
-        if (name.Compare(L"xmlns") == 0 || !IsAcceptedPrefix(name))
+        LPCWSTR name = nullptr;
+        LPCWSTR raw = nullptr;
+        Check(element->GetAttributeText(i, &name, &raw));
+        if (!name)
+            name = L"";
+        if (!raw)
+            raw = L"";
+        if (::wcscmp(name, L"xmlns") == 0 || !IsAcceptedPrefix(name))
             continue;
         CQTKMarkupDependencyProperty* property = FindDependencyProperty(type, name);
         if (!property)
             ThrowMarkupBuilderException(
-                FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name.GetString()));
-        LPCWSTR raw = text.GetString();
+                FormatMarkupMessage1(L"The property '%ls' does not exist in XML namespace", name));
         CQTKMarkupAutoPtr value;
         bool converted = false;
         if (raw[0] == L'{' && raw[1] == L'}') {
@@ -434,31 +462,26 @@ void CQTKMarkupBuilder::LoadAttributes(CQTKMarkupObject* object, IQTKMarkupXmlNo
         } else if (raw[0] == L'{') {
             value.Assign(ParseMarkupExtension(raw + 1, 0));
         } else {
+            const int length = static_cast<int>(::wcslen(raw));
             // A text this build converted before for the property: its value goes in directly,
             // as SetPropertyObject would have converted the text to it. The cache only holds
             // conversions of texts the property's type does not take as they are, and an event
             // takes its text as a handler's name, never converted.
             if (!property->IsEvent()) {
-                if (CQTKMarkupObject* known = m_conversions.Find(property, raw, text.GetLength())) {
+                if (CQTKMarkupObject* known = m_conversions.Find(property, raw, length)) {
                     value.Assign(known);
                     converted = true;
                 }
             }
             if (!converted)
-                value.Assign(AttributeString(raw, text.GetLength()));
+                value.Assign(AttributeString(raw, length));
         }
-        // The texts are not needed any more: a value of several MiB is not kept twice.
-        ReleaseReadBuffer(text);
-        ReleaseReadBuffer(name);
         object->SetPropertyObject(this, property, value.Get());
         if (!converted) {
             if (CQTKMarkupString* string = MarkupTypeCast<CQTKMarkupString>(value.Get()))
                 string->OnBuildComplete(this);
         }
     }
-    // What a skipped attribute left.
-    ReleaseReadBuffer(text);
-    ReleaseReadBuffer(name);
     RaiseDeferredChanges(object);
 }
 
@@ -570,13 +593,12 @@ void CQTKMarkupBuilder::LoadChildren(CQTKMarkupObject* object, IQTKMarkupXmlNode
                 preserve = 0;
                 int attributes = 0;
                 Check(element->GetAttributeCount(&attributes));
-                CString& name = m_nameBuffer;
-                CString& value = m_textBuffer;
                 for (int a = 0; a < attributes && !preserve; ++a) {
-                    Check(element->GetAttribute(a, &name, &value));
-                    preserve = name.Compare(L"xml:space") == 0 && value.Compare(L"preserve") == 0 ? 1 : 0;
+                    LPCWSTR name = nullptr;
+                    LPCWSTR value = nullptr;
+                    Check(element->GetAttributeText(a, &name, &value));
+                    preserve = name && value && ::wcscmp(name, L"xml:space") == 0 && ::wcscmp(value, L"preserve") == 0;
                 }
-                ReleaseReadBuffer(value);
             }
             LoadTextContent(object, child.Get(), preserve ? FALSE : TRUE);
         } else if (type == QTKXmlNodeCData) {
@@ -609,7 +631,14 @@ void CQTKMarkupBuilder::LoadChildElement(CQTKMarkupObject* object, IQTKMarkupXml
 
 void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlNode* node, BOOL whiteSpaceRule)
 {
-    CString text;
+    // Read into the builder's text buffer and normalised there: the string made below is the
+    // only copy a text takes.
+    CString& text = m_textBuffer;
+    struct ReleaseText
+    {
+        CString& text;
+        ~ReleaseText() { ReleaseReadBuffer(text); }
+    } releaseText = {text};
     Check(node->GetData(&text));
     if (text.IsEmpty())
         return;
@@ -618,7 +647,8 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
         BOOL next = FALSE;
         Check(node->HasPreviousSibling(&previous));
         Check(node->HasNextSibling(&next));
-        text = NormalizeMarkupWhiteSpace(text, previous, next);
+        const int kept = NormalizeWhiteSpaceInPlace(text.GetBuffer(), text.GetLength(), previous, next);
+        text.ReleaseBuffer(kept);
         if (text.IsEmpty())
             return;
     }
@@ -639,7 +669,7 @@ void CQTKMarkupBuilder::LoadTextContent(CQTKMarkupObject* object, IQTKMarkupXmlN
     if (!string.Get())
         ThrowMarkupBuilderException(FormatMarkupMessage1(L"Failed to load '%ls' object content",
                                                          object->GetTagText() ? object->GetTagText() : L""));
-    text.Empty();
+    ReleaseReadBuffer(text);
     object->SetContentObject(this, string.Get());
     string->OnBuildComplete(this);
 }
@@ -653,8 +683,18 @@ CQTKMarkupObject* CQTKMarkupBuilder::ParseMarkupExtension(LPCWSTR text, int dept
     if (length == 0 || text[length - 1] != L'}')
         ThrowMarkupBuilderException(L"Markup extension expressions must end with '}'");
     // The one copy an expression needs: the key texts below are its ends, ending where it does.
-    const CString body(text, static_cast<int>(length - 1));
-    LPCWSTR raw = body.GetString();
+    // Nearly every expression fits the stack; nested ones each have their own.
+    WCHAR shortBody[128];
+    CString longBody;
+    LPCWSTR raw;
+    if (length <= _countof(shortBody)) {
+        std::wmemcpy(shortBody, text, length - 1);
+        shortBody[length - 1] = 0;
+        raw = shortBody;
+    } else {
+        longBody.Append(text, static_cast<int>(length - 1));
+        raw = longBody.GetString();
+    }
     if (StartsWith(raw, L"x:Static ")) {
         LPCWSTR path = raw + 9;
         if (CQTKMarkupObject* value = g_staticResolver(m_pContext, path))

@@ -111,9 +111,7 @@ private:
     ComInitScope m_comScope;
     CString m_strError;
     std::vector<CQTKMarkupObject*> m_stack;
-    CString m_tagBuffer;   // the tag of the element being created
-    CString m_nameBuffer;  // an attribute's name while it is read
-    CString m_textBuffer;  // an attribute's text while it is read
+    CString m_textBuffer;  // a text node's characters while they are read
     struct Converter
     {
         CQTKMarkupType* type;

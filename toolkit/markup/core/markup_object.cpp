@@ -100,8 +100,7 @@ CQTKMarkupObject::~CQTKMarkupObject()
         m_pSourceNode->Release();
         m_pSourceNode = nullptr;
     }
-    std::free(m_lpszTagText);
-    m_lpszTagText = nullptr;
+    SetRegisteredTagText(nullptr);
     while (!m_arrExtensions.empty()) {
         CQTKMarkupExtension* extension = m_arrExtensions.back();
         m_arrExtensions.pop_back();
@@ -242,8 +241,18 @@ void CQTKMarkupObject::SetSourceNode(IUnknown* node)
 
 void CQTKMarkupObject::SetTagText(LPCWSTR text)
 {
-    std::free(m_lpszTagText);
-    m_lpszTagText = text ? ::_wcsdup(text) : nullptr;
+    LPWSTR copy = text ? ::_wcsdup(text) : nullptr;
+    SetRegisteredTagText(nullptr);
+    m_lpszTagText = copy;
+    m_bOwnsTagText = copy != nullptr;
+}
+
+void CQTKMarkupObject::SetRegisteredTagText(LPCWSTR text)
+{
+    if (m_bOwnsTagText)
+        std::free(const_cast<LPWSTR>(m_lpszTagText));
+    m_lpszTagText = text;
+    m_bOwnsTagText = FALSE;
 }
 
 // ---------------------------------------------------------------------------------------------

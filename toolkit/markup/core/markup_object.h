@@ -176,7 +176,11 @@ public:
     CQTKMarkupExtension* GetExtension(int index) const { return m_arrExtensions[static_cast<size_t>(index)]; }
     void SetSourceNode(IUnknown* node);
     IUnknown* GetSourceNode() const { return m_pSourceNode; }
+    // Keeps a copy of text.
     void SetTagText(LPCWSTR text);
+    // Keeps text itself, which must outlive the object: a tag a class was registered under,
+    // which lives as long as the program. Most elements are tagged so, with no copy each.
+    void SetRegisteredTagText(LPCWSTR text);
     LPCWSTR GetTagText() const { return m_lpszTagText; }
     void SetConversionProperty(CQTKMarkupDependencyProperty* property) { m_pConversionProperty = property; }
     CQTKMarkupDependencyProperty* GetConversionProperty() const { return m_pConversionProperty; }
@@ -227,7 +231,8 @@ protected:
     std::vector<CQTKMarkupExtension*> m_arrExtensions;
     CQTKMarkupContext* m_pMarkupContext = {};
     IUnknown* m_pSourceNode = {};
-    LPWSTR m_lpszTagText = {};
+    LPCWSTR m_lpszTagText = {};
+    BOOL m_bOwnsTagText = {};   // m_lpszTagText is this object's copy
     BOOL m_bLoading = {};
     // Ids of the tag names looked up through IDispatchEx (made on first use).
     CQTKMarkupObjectAttachedPropertyDispCollection* m_pAttachedPropertyDispIds = {};

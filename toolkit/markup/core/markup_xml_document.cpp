@@ -42,6 +42,17 @@ public:
     {
         if (!tag)
             return E_POINTER;
+        LPCWSTR text = nullptr;
+        const HRESULT hr = GetTagNameText(&text);
+        if (SUCCEEDED(hr))
+            *tag = text;
+        return hr;
+    }
+    HRESULT GetTagNameText(LPCWSTR* tag) override
+    {
+        if (!tag)
+            return E_POINTER;
+        *tag = nullptr;
         if (type != QTKXmlNodeElement)
             return E_NOTIMPL;
         *tag = name;
@@ -58,6 +69,20 @@ public:
     {
         if (!attributeName || !value)
             return E_POINTER;
+        LPCWSTR nameText = nullptr;
+        LPCWSTR valueText = nullptr;
+        const HRESULT hr = GetAttributeText(index, &nameText, &valueText);
+        if (SUCCEEDED(hr)) {
+            *attributeName = nameText;
+            *value = valueText;
+        }
+        return hr;
+    }
+    HRESULT GetAttributeText(int index, LPCWSTR* attributeName, LPCWSTR* value) override
+    {
+        if (!attributeName || !value)
+            return E_POINTER;
+        *attributeName = *value = nullptr;
         if (index < 0 || static_cast<size_t>(index) >= attributeCount)
             return E_INVALIDARG;
         *attributeName = attributes[index * 2];
@@ -68,7 +93,7 @@ public:
     {
         if (!count)
             return E_POINTER;
-        *count = static_cast<int>(children.size());
+        *count = static_cast<int>(childCount);
         return S_OK;
     }
     HRESULT GetChild(int index, IQTKMarkupXmlNode** child) override
@@ -76,7 +101,7 @@ public:
         if (!child)
             return E_POINTER;
         *child = nullptr;
-        if (index < 0 || static_cast<size_t>(index) >= children.size())
+        if (index < 0 || static_cast<size_t>(index) >= childCount)
             return E_INVALIDARG;
         *child = children[static_cast<size_t>(index)];
         (*child)->AddRef();
@@ -112,7 +137,7 @@ public:
     {
         if (!exists)
             return E_POINTER;
-        *exists = parent && indexInParent + 1 < parent->children.size();
+        *exists = parent && indexInParent + 1 < parent->childCount;
         return S_OK;
     }
 
@@ -125,7 +150,13 @@ public:
     std::wstring data;
     XmlNodeData* parent = nullptr;
     size_t indexInParent = 0;
-    std::vector<XmlNodeData*> children;
+    // The children in the document's store, set when the element ends (a document is handed out
+    // only once every element has). While the element is open its children are a chain from the
+    // last one back: no vector that grows, and copies itself, per element.
+    XmlNodeData** children = nullptr;
+    size_t childCount = 0;
+    XmlNodeData* lastChild = nullptr;
+    XmlNodeData* previousSibling = nullptr;
 
 protected:
     // Nodes die with their document only.
@@ -280,8 +311,11 @@ XmlNodeData* AppendChild(ParseState* state, int type)
     XmlNodeData* node = state->document->NewNode(type);
     if (state->current) {
         node->parent = state->current;
-        node->indexInParent = state->current->children.size();
-        state->current->children.push_back(node);
+        XmlNodeData* parent = state->current;
+        node->indexInParent = parent->childCount;
+        node->previousSibling = parent->lastChild;
+        parent->lastChild = node;
+        ++parent->childCount;
     }
     return node;
 }
@@ -431,6 +465,19 @@ void XMLCALL OnEndElement(void* userData, const XML_Char*)
     ParseState* state = static_cast<ParseState*>(userData);
     if (state->code != S_OK)
         return;
+    XmlNodeData* element = state->current;
+    if (element->childCount > 0) {
+        try {
+            element->children = static_cast<XmlNodeData**>(
+                state->document->Allocate(element->childCount * sizeof(XmlNodeData*)));
+        } catch (const std::bad_alloc&) {
+            Stop(state, QTKXmlErrorNoMemory, L"Out of memory.");
+            return;
+        }
+        size_t i = element->childCount;
+        for (XmlNodeData* child = element->lastChild; child; child = child->previousSibling)
+            element->children[--i] = child;
+    }
     state->prefixes.resize(state->scopeMarks.back());
     state->scopeMarks.pop_back();
     state->current = state->current->parent;
@@ -446,10 +493,10 @@ void XMLCALL OnCharacterData(void* userData, const XML_Char* text, int length)
         // Adjacent character data (text split by the reader, entity references) is one node; a
         // CDATA section is a node of its own.
         int type = state->inCData ? QTKXmlNodeCData : QTKXmlNodeText;
-        std::vector<XmlNodeData*>& children = state->current->children;
         XmlNodeData* node = nullptr;
-        if (!children.empty() && children.back()->type == type && (type == QTKXmlNodeText || state->inCData))
-            node = children.back();
+        XmlNodeData* last = state->current->lastChild;
+        if (last && last->type == type && (type == QTKXmlNodeText || state->inCData))
+            node = last;
         if (!node)
             node = AppendChild(state, type);
         node->data.append(text, static_cast<size_t>(length));

@@ -31,6 +31,10 @@ public:
     // their entity and character references resolved.
     virtual HRESULT GetAttributeCount(int* count) = 0;
     virtual HRESULT GetAttribute(int index, CString* name, CString* value) = 0;
+    // The same texts where the document keeps them, with no copy; they stay valid while a
+    // reference to the document (any of its nodes) is held.
+    virtual HRESULT GetTagNameText(LPCWSTR* name) = 0;
+    virtual HRESULT GetAttributeText(int index, LPCWSTR* name, LPCWSTR* value) = 0;
     // Child nodes of every kind in document order; *child gets a reference.
     virtual HRESULT GetChildCount(int* count) = 0;
     virtual HRESULT GetChild(int index, IQTKMarkupXmlNode** child) = 0;
