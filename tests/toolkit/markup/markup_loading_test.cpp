@@ -118,6 +118,17 @@ TEST(MarkupLoading, LoadedValuesEndAsTheSameValuesSetAfterLoading)
         {"a trigger not met", {{L"Style", L"{StaticResource trig}"}, {L"Width", L"8"}}},
         {"a local value over a trigger's setter",
          {{L"Style", L"{StaticResource trig}"}, {L"Width", L"7"}, {L"Height", L"12"}}},
+        // A style without triggers: the values after it wait for the last attribute.
+        {"values after a style without triggers",
+         {{L"Style", L"{StaticResource plain}"},
+          {L"Width", L"7"},
+          {L"Tag", L"on"},
+          {L"Background", L"#00FF00"},
+          {L"Margin", L"1,2,3,4"}}},
+        {"a style without triggers, then one whose triggers the earlier values meet",
+         {{L"Style", L"{StaticResource plain}"}, {L"Tag", L"on"}, {L"Width", L"7"}, {L"x:Style", L"{StaticResource trig}"}}},
+        {"a trigger still active under a later style without triggers is withdrawn",
+         {{L"Style", L"{StaticResource trig}"}, {L"Width", L"7"}, {L"x:Style", L"{StaticResource plain}"}, {L"x:Width", L"8"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
