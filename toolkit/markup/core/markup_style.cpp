@@ -354,6 +354,10 @@ void CQTKMarkupInputElement::UpdateStyle()
         if (!m_pStyle)
             return;
     }
+    // Most styles have no trigger anywhere in their chain: with none active either, a full
+    // evaluation would change nothing.
+    if (!m_pActiveTriggers && !static_cast<CQTKMarkupStyle*>(m_pStyle)->HasTriggersInChain())
+        return;
     UpdateTriggers(nullptr, nullptr);
 }
 
