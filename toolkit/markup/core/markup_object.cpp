@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_blocks.h"
 #include "toolkit/markup/core/markup_builder.h"
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
@@ -78,14 +79,14 @@ CQTKMarkupType* CQTKMarkupObject::GetType() const
 
 void* CQTKMarkupObject::operator new(size_t size)
 {
-    void* block = ::operator new(size);
+    void* block = QTKMarkupAllocateBlock(size);
     std::memset(block, 0, size);
     return block;
 }
 
 void CQTKMarkupObject::operator delete(void* block)
 {
-    ::operator delete(block);
+    QTKMarkupFreeBlock(block);
 }
 
 CQTKMarkupObject::CQTKMarkupObject()

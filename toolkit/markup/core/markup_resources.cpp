@@ -2,6 +2,7 @@
 
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_style.h"
+#include "toolkit/markup/core/markup_thread_state.h"
 
 // ---------------------------------------------------------------------------------------------
 // CQTKMarkupFrameworkContentElement
@@ -174,8 +175,6 @@ CQTKMarkupObject* FindResourceHere(CQTKMarkupObject* o, CQTKMarkupObject* key, b
     }
     return nullptr;
 }
-
-thread_local CQTKMarkupResourceMemo* t_parentMemo = nullptr;
 }  // namespace
 
 CQTKMarkupObject* CQTKMarkupObject::FindResource(CQTKMarkupObject* key)
@@ -218,13 +217,14 @@ CQTKMarkupObject* CQTKMarkupResourceMemo::Find(CQTKMarkupObject* key)
 
 CQTKMarkupResourceMemo* GetParentResourceMemo()
 {
-    return t_parentMemo;
+    return GetMarkupThreadState().parentMemo;
 }
 
 CQTKMarkupResourceMemo* SetParentResourceMemo(CQTKMarkupResourceMemo* memo)
 {
-    CQTKMarkupResourceMemo* previous = t_parentMemo;
-    t_parentMemo = memo;
+    QTKMarkupThreadState& thread = GetMarkupThreadState();
+    CQTKMarkupResourceMemo* previous = thread.parentMemo;
+    thread.parentMemo = memo;
     return previous;
 }
 

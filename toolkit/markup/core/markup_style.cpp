@@ -7,6 +7,7 @@
 #include "toolkit/markup/core/markup_collection.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_resources.h"
+#include "toolkit/markup/core/markup_thread_state.h"
 #include "toolkit/markup/core/value_objects.h"
 
 namespace
@@ -408,9 +409,6 @@ namespace
 // otherwise run each of its branches to the limit again.
 const int kMaxElementTriggerDepth = 32;
 const int kMaxThreadTriggerDepth = QTKMarkupMaxTreeDepth + 2 * kMaxElementTriggerDepth;
-thread_local int t_triggerDepth = 0;
-thread_local CQTKMarkupInputElement* t_triggersHeld = nullptr;
-thread_local BOOL t_triggersCut = FALSE;
 
 void ReportTriggerChainCut(CQTKMarkupObject* element)
 {
@@ -431,13 +429,14 @@ public:
     explicit TriggerDepth(int* elementDepth) : m_pElementDepth(elementDepth)
     {
         ++*m_pElementDepth;
-        ++t_triggerDepth;
+        ++GetMarkupThreadState().triggerDepth;
     }
     ~TriggerDepth()
     {
         --*m_pElementDepth;
-        if (--t_triggerDepth == 0)
-            t_triggersCut = FALSE;
+        QTKMarkupThreadState& thread = GetMarkupThreadState();
+        if (--thread.triggerDepth == 0)
+            thread.triggersCut = FALSE;
     }
     TriggerDepth(const TriggerDepth&) = delete;
     TriggerDepth& operator=(const TriggerDepth&) = delete;
@@ -449,21 +448,23 @@ private:
 
 CQTKMarkupInputElement* HoldMarkupTriggers(CQTKMarkupInputElement* element)
 {
-    CQTKMarkupInputElement* previous = t_triggersHeld;
-    t_triggersHeld = element;
+    QTKMarkupThreadState& thread = GetMarkupThreadState();
+    CQTKMarkupInputElement* previous = thread.triggersHeld;
+    thread.triggersHeld = element;
     return previous;
 }
 
 void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
 {
-    if (t_triggersCut)
+    QTKMarkupThreadState& thread = GetMarkupThreadState();
+    if (thread.triggersCut)
         return;
-    if (m_nTriggerDepth >= kMaxElementTriggerDepth || t_triggerDepth >= kMaxThreadTriggerDepth) {
-        t_triggersCut = TRUE;
+    if (m_nTriggerDepth >= kMaxElementTriggerDepth || thread.triggerDepth >= kMaxThreadTriggerDepth) {
+        thread.triggersCut = TRUE;
         ReportTriggerChainCut(this);
         return;
     }
-    if (this == t_triggersHeld)
+    if (this == thread.triggersHeld)
         return;
     CQTKMarkupType* type = GetType();
     CQTKMarkupObject* style = m_pStyle;

@@ -7,6 +7,7 @@
 #include "platform/ole_exception.h"
 #include "toolkit/base/singletons.h"
 #include "toolkit/markup/core/dependency_property.h"
+#include "toolkit/markup/core/markup_thread_state.h"
 #include "toolkit/markup/core/value_objects.h"
 
 // ---------------------------------------------------------------------------------------------
@@ -32,20 +33,12 @@ CQTKMarkupType* HolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)(
 // (whose lookup takes a lock and searches a map): type tests ask for types many times for every
 // element built. A slot counts while its generation is the current one; retiring a class, which
 // destroys that class's type objects in every thread, starts a new generation.
-struct TypeCacheSlot
-{
-    const CQTKMarkupClassStatics* statics;
-    CQTKMarkupType* type;
-    LONG generation;
-};
-const UINT32 kTypeCacheBits = 8;
-thread_local TypeCacheSlot t_typeCache[1u << kTypeCacheBits];
 volatile LONG g_typeCacheGeneration = 1;
 
-TypeCacheSlot& TypeCacheSlotOf(const CQTKMarkupClassStatics& statics)
+QTKMarkupTypeCacheSlot& TypeCacheSlotOf(const CQTKMarkupClassStatics& statics)
 {
     const UINT32 address = static_cast<UINT32>(reinterpret_cast<UINT_PTR>(&statics) >> 2);
-    return t_typeCache[(address * 2654435761u) >> (32 - kTypeCacheBits)];
+    return GetMarkupThreadState().typeCache[(address * 2654435761u) >> (32 - QTKMarkupThreadState::TypeCacheBits)];
 }
 
 CQTKMarkupType* CachedHolderGet(CQTKMarkupClassStatics& statics, void* (*typeFactory)())
@@ -53,7 +46,7 @@ CQTKMarkupType* CachedHolderGet(CQTKMarkupClassStatics& statics, void* (*typeFac
     // Once the thread-local store is gone at exit the holders hand out nothing; so does the cache.
     if (ThreadLocalStore::IsDestroyed())
         return HolderGet(statics, typeFactory);
-    TypeCacheSlot& slot = TypeCacheSlotOf(statics);
+    QTKMarkupTypeCacheSlot& slot = TypeCacheSlotOf(statics);
     const LONG generation = g_typeCacheGeneration;
     if (slot.statics == &statics && slot.generation == generation)
         return slot.type;

@@ -8,6 +8,7 @@
 #include <new>
 
 #include "toolkit/base/text_decoding.h"
+#include "toolkit/markup/core/markup_blocks.h"
 #include "toolkit/markup/core/markup_context_services.h"
 #include "toolkit/markup/core/markup_errors.h"
 #include "toolkit/markup/core/markup_keywords.h"
@@ -237,7 +238,7 @@ CQTKMarkupString* CQTKMarkupString::CreateValue(LPCWSTR text, int length, int ca
     if (characters > (static_cast<size_t>(-1) - sizeof(CQTKMarkupString)) / sizeof(WCHAR))
         AfxThrowMemoryException();
     // Zero-filled as every markup object starts; the characters are written over at once.
-    void* block = ::operator new(sizeof(CQTKMarkupString) + characters * sizeof(WCHAR));
+    void* block = QTKMarkupAllocateBlock(sizeof(CQTKMarkupString) + characters * sizeof(WCHAR));
     std::memset(block, 0, sizeof(CQTKMarkupString));
     CQTKMarkupString* string = ::new (block) CQTKMarkupString();
     string->m_lpszText = string->InlineText();

@@ -1,0 +1,55 @@
+#include "toolkit/markup/core/markup_thread_state.h"
+
+#include "platform/thread_local.h"
+
+DWORD g_qtkMarkupThreadSlot = TLS_OUT_OF_INDEXES;
+
+namespace
+{
+// Owns one thread's state for the platform's per-thread slot, which deletes it when the thread
+// ends; the fast slot is cleared then, so a later use on the same thread makes a new one.
+class StateHolder : public CNoTrackObject
+{
+public:
+    ~StateHolder() override
+    {
+        if (g_qtkMarkupThreadSlot != TLS_OUT_OF_INDEXES && ::TlsGetValue(g_qtkMarkupThreadSlot) == &m_state)
+            ::TlsSetValue(g_qtkMarkupThreadSlot, nullptr);
+    }
+    QTKMarkupThreadState m_state = {};
+};
+
+BOOL CALLBACK AllocateSlot(PINIT_ONCE, PVOID, PVOID*)
+{
+    g_qtkMarkupThreadSlot = ::TlsAlloc();
+    return TRUE;
+}
+
+// Never destroyed: markup may still be used by other globals' destructors at exit, and the
+// main thread's state is then simply left to the process's end.
+CThreadLocal<StateHolder>& Holders()
+{
+    static CThreadLocal<StateHolder>* holders = new CThreadLocal<StateHolder>();
+    return *holders;
+}
+
+// For a thread that can have no slot at all (the process ran out of them): one state per thread
+// the slow way.
+thread_local QTKMarkupThreadState t_stateWithoutSlot = {};
+}  // namespace
+
+QTKMarkupThreadState& QTKMarkupThreadStateSlow()
+{
+    static INIT_ONCE once = INIT_ONCE_STATIC_INIT;
+    ::InitOnceExecuteOnce(&once, &AllocateSlot, nullptr, nullptr);
+    const DWORD index = g_qtkMarkupThreadSlot;
+    if (index == TLS_OUT_OF_INDEXES)
+        return t_stateWithoutSlot;
+    if (void* state = ::TlsGetValue(index))
+        return *static_cast<QTKMarkupThreadState*>(state);
+    StateHolder* holder = Holders().GetData();
+    if (!holder)
+        return t_stateWithoutSlot;
+    ::TlsSetValue(index, &holder->m_state);
+    return holder->m_state;
+}
