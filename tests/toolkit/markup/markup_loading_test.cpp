@@ -91,6 +91,47 @@ const wchar_t kResources[] =
     L"  </Style>\n"
     L"</TestBox.Resources>\n";
 
+// Builds an element with the attributes given, in that order, beside a bare one that is given
+// the same (name, text) pairs afterwards, and expects both to end alike.
+void ExpectLoadedEndsAsSetAfterLoading(const std::vector<std::pair<LPCWSTR, LPCWSTR>>& pairs)
+{
+    std::wstring attributes;
+    for (const auto& a : pairs)
+        attributes += std::wstring(L" ") + a.first + L"='" + a.second + L"'";
+    const std::wstring text = std::wstring(L"<TestBox>\n") + kResources + L"<TestBox Name='loaded'" + attributes +
+                              L"/>\n<TestBox Name='later'/>\n</TestBox>";
+    std::wstring error;
+    CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, text.c_str(), &error));
+    ASSERT_NE(root.Get(), nullptr) << Narrow(error);
+    TestBox* loaded = MarkupTypeCast<TestBox>(root->FindByName(L"loaded"));
+    TestBox* later = MarkupTypeCast<TestBox>(root->FindByName(L"later"));
+    ASSERT_NE(loaded, nullptr);
+    ASSERT_NE(later, nullptr);
+
+    later->m_backgroundLog.clear();
+    for (const auto& a : pairs) {
+        CQTKMarkupDependencyProperty* property = FindProperty(later->GetType(), a.first);
+        ASSERT_NE(property, nullptr) << Narrow(a.first);
+        const std::wstring value = a.second;
+        const std::wstring reference = L"{StaticResource ";
+        CQTKMarkupAutoPtr given;
+        if (value.compare(0, reference.size(), reference) == 0) {
+            CQTKMarkupAutoPtr key(CQTKMarkupString::CreateValue(
+                value.substr(reference.size(), value.size() - reference.size() - 1).c_str()));
+            CQTKMarkupObject* found = later->FindResource(key.Get());
+            ASSERT_NE(found, nullptr) << Narrow(value);
+            found->AddRef();
+            given.Assign(found);
+        } else {
+            given.Assign(CQTKMarkupString::CreateValue(value.c_str()));
+        }
+        later->SetPropertyObject(nullptr, property, given.Get());
+    }
+    // A build ends by styling every element; the loaded one had that step in its build.
+    later->UpdateStyle();
+    EXPECT_EQ(EndState(loaded), EndState(later));
+}
+
 TEST(MarkupLoading, LoadedValuesEndAsTheSameValuesSetAfterLoading)
 {
     RegisterMarkupTestTypes();
@@ -118,44 +159,69 @@ TEST(MarkupLoading, LoadedValuesEndAsTheSameValuesSetAfterLoading)
         {"a trigger not met", {{L"Style", L"{StaticResource trig}"}, {L"Width", L"8"}}},
         {"a local value over a trigger's setter",
          {{L"Style", L"{StaticResource trig}"}, {L"Width", L"7"}, {L"Height", L"12"}}},
+        // A style without triggers: the values after it wait for the last attribute.
+        {"values after a style without triggers",
+         {{L"Style", L"{StaticResource plain}"},
+          {L"Width", L"7"},
+          {L"Tag", L"on"},
+          {L"Background", L"#00FF00"},
+          {L"Margin", L"1,2,3,4"}}},
+        {"a style without triggers, then one whose triggers the earlier values meet",
+         {{L"Style", L"{StaticResource plain}"}, {L"Tag", L"on"}, {L"Width", L"7"}, {L"x:Style", L"{StaticResource trig}"}}},
+        {"a trigger still active under a later style without triggers is withdrawn",
+         {{L"Style", L"{StaticResource trig}"}, {L"Width", L"7"}, {L"x:Style", L"{StaticResource plain}"}, {L"x:Width", L"8"}}},
     };
     for (const auto& row : rows) {
         SCOPED_TRACE(row.name);
-        std::wstring attributes;
-        for (const auto& a : row.attributes)
-            attributes += std::wstring(L" ") + a.first + L"='" + a.second + L"'";
-        const std::wstring text = std::wstring(L"<TestBox>\n") + kResources + L"<TestBox Name='loaded'" + attributes +
-                                  L"/>\n<TestBox Name='later'/>\n</TestBox>";
-        std::wstring error;
-        CQTKMarkupAutoPtr root(BuildMarkupText(nullptr, text.c_str(), &error));
-        ASSERT_NE(root.Get(), nullptr) << Narrow(error);
-        TestBox* loaded = MarkupTypeCast<TestBox>(root->FindByName(L"loaded"));
-        TestBox* later = MarkupTypeCast<TestBox>(root->FindByName(L"later"));
-        ASSERT_NE(loaded, nullptr);
-        ASSERT_NE(later, nullptr);
+        ExpectLoadedEndsAsSetAfterLoading(row.attributes);
+    }
+}
 
-        later->m_backgroundLog.clear();
-        for (const auto& a : row.attributes) {
-            CQTKMarkupDependencyProperty* property = FindProperty(later->GetType(), a.first);
-            ASSERT_NE(property, nullptr) << Narrow(a.first);
-            const std::wstring value = a.second;
-            const std::wstring reference = L"{StaticResource ";
-            CQTKMarkupAutoPtr given;
-            if (value.compare(0, reference.size(), reference) == 0) {
-                CQTKMarkupAutoPtr key(CQTKMarkupString::CreateValue(
-                    value.substr(reference.size(), value.size() - reference.size() - 1).c_str()));
-                CQTKMarkupObject* found = later->FindResource(key.Get());
-                ASSERT_NE(found, nullptr) << Narrow(value);
-                found->AddRef();
-                given.Assign(found);
-            } else {
-                given.Assign(CQTKMarkupString::CreateValue(value.c_str()));
-            }
-            later->SetPropertyObject(nullptr, property, given.Get());
-        }
-        // A build ends by styling every element; the loaded one had that step in its build.
-        later->UpdateStyle();
-        EXPECT_EQ(EndState(loaded), EndState(later));
+// A style made in code to be TestBox's default style: its setter gives Background #0000FF; with
+// the trigger, Width 7 gives Background #111111 and Height 3 as well.
+CQTKMarkupStyle* NewDefaultStyle(bool withTrigger)
+{
+    CQTKMarkupStyle* style = new CQTKMarkupStyle();
+    style->GetSetters()->AddItem(
+        new CQTKMarkupSetter(TestBox::m_pBackgroundProperty, new CQTKMarkupSolidColorBrush(RGB(0, 0, 0xFF))));
+    if (withTrigger) {
+        CQTKMarkupSetterCollection* setters = new CQTKMarkupSetterCollection();
+        setters->AddItem(
+            new CQTKMarkupSetter(TestBox::m_pBackgroundProperty, new CQTKMarkupSolidColorBrush(RGB(0x11, 0x11, 0x11))));
+        setters->AddItem(new CQTKMarkupSetter(CQTKMarkupFrameworkElement::m_pHeightProperty, new CQTKMarkupInt(3)));
+        CQTKMarkupTrigger* trigger = new CQTKMarkupTrigger(CQTKMarkupFrameworkElement::m_pWidthProperty, new CQTKMarkupInt(7));
+        trigger->SetSetters(setters);
+        CQTKMarkupTriggerCollection* triggers = new CQTKMarkupTriggerCollection();
+        triggers->AddItem(trigger);
+        style->SetTriggers(triggers);
+    }
+    return style;
+}
+
+TEST(MarkupLoading, ValuesUnderADefaultStyleEndAsTheSameValuesSetAfterLoading)
+{
+    RegisterMarkupTestTypes();
+    const struct
+    {
+        const char* name;
+        bool withTrigger;
+        std::vector<std::pair<LPCWSTR, LPCWSTR>> attributes;
+    } rows[] = {
+        {"a default style without triggers", false, {{L"Width", L"7"}, {L"Tag", L"on"}, {L"Background", L"#00FF00"}}},
+        {"a default style whose trigger a value meets", true, {{L"Tag", L"on"}, {L"Width", L"7"}}},
+        {"a default style whose trigger a value meets, and an own style over it", true,
+         {{L"Width", L"7"}, {L"Style", L"{StaticResource plain}"}, {L"Margin", L"2"}}},
+    };
+    CQTKMarkupType* type = TestBox::GetClassType();
+    struct Restore
+    {
+        CQTKMarkupType* type;
+        ~Restore() { type->SetDefaultStyle(nullptr); }
+    } restore = {type};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        type->SetDefaultStyle(NewDefaultStyle(row.withTrigger));
+        ExpectLoadedEndsAsSetAfterLoading(row.attributes);
     }
 }
 

@@ -492,11 +492,18 @@ BOOL CQTKMarkupBuilder::DeferChange(CQTKMarkupObject* object, CQTKMarkupDependen
         return FALSE;
     if (property->m_pMetadata && property->m_pMetadata->m_pfnChanged)
         return FALSE;
-    // Once a style is in effect each change may activate a trigger, and the order in which
-    // triggers become active decides which setter wins: such changes are raised at once.
-    // Before, a trigger update does nothing, and the changes wait for the last attribute.
+    // Once a style with triggers is in effect each change may activate one, and the order in
+    // which triggers become active decides which setter wins: such changes are raised at once.
+    // Until then (no style, or one whose chain has no trigger) a trigger update does nothing, and
+    // the changes wait for the last attribute.
     if (CQTKMarkupInputElement* input = m_pDeferringInput) {
-        if (input->m_pStyle || input->m_pActiveTriggers || (m_pDeferringType && m_pDeferringType->GetDefaultStyle()))
+        if (input->m_pActiveTriggers)
+            return FALSE;
+        // The element's own style is only ever set from a cast; a default style is tested.
+        CQTKMarkupStyle* style = static_cast<CQTKMarkupStyle*>(input->m_pStyle);
+        if (!style && m_pDeferringType && m_pDeferringType->GetDefaultStyle())
+            style = MarkupTypeCast<CQTKMarkupStyle>(m_pDeferringType->GetDefaultStyle());
+        if (style && style->HasTriggersInChain())
             return FALSE;
     }
     // A property given twice (Name and x:Name) changes once, from what it was before both.

@@ -160,20 +160,18 @@ CQTKMarkupObject* FindResourceHere(CQTKMarkupObject* o, CQTKMarkupObject* key, b
     *last = ownStyle != nullptr;
     CQTKMarkupDependencyProperty* resources =
         ownStyle ? CQTKMarkupStyle::m_pResourcesProperty : (input ? CQTKMarkupInputElement::m_pResourcesProperty : nullptr);
-    if (resources) {
-        if (CQTKMarkupResourceDictionary* dictionary =
-                MarkupTypeCast<CQTKMarkupResourceDictionary>(o->GetPropertyValue(resources))) {
-            CQTKMarkupObject* value = nullptr;
-            if (dictionary->Lookup(key, &value) && value)
-                return value;
-        }
+    // Most objects have neither resources nor a style: a cast is asked only of a value that is
+    // there (a cast looks its class's type up even for null).
+    CQTKMarkupObject* own = resources ? o->GetPropertyValue(resources) : nullptr;
+    if (CQTKMarkupResourceDictionary* dictionary = own ? MarkupTypeCast<CQTKMarkupResourceDictionary>(own) : nullptr) {
+        CQTKMarkupObject* value = nullptr;
+        if (dictionary->Lookup(key, &value) && value)
+            return value;
     }
-    if (input) {
-        if (CQTKMarkupStyle* style =
-                MarkupTypeCast<CQTKMarkupStyle>(o->GetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty))) {
-            if (CQTKMarkupObject* value = style->FindResource(key))
-                return value;
-        }
+    CQTKMarkupObject* styleValue = input ? o->GetPropertyValue(CQTKMarkupInputElement::m_pStyleProperty) : nullptr;
+    if (CQTKMarkupStyle* style = styleValue ? MarkupTypeCast<CQTKMarkupStyle>(styleValue) : nullptr) {
+        if (CQTKMarkupObject* value = style->FindResource(key))
+            return value;
     }
     return nullptr;
 }

@@ -1,6 +1,5 @@
 #include "toolkit/markup/core/markup_style.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "toolkit/markup/core/input_element.h"
@@ -19,6 +18,61 @@ bool IsResolvedProperty(CQTKMarkupObject* value)
 {
     return value && value->GetType() && value->GetType()->IsSameClass(CQTKMarkupDependencyProperty::GetClassType());
 }
+
+// A cast looks its class's type up even for null: properties that are mostly unset are tested
+// first.
+template <class T>
+T* CastIfSet(CQTKMarkupObject* value)
+{
+    return value ? MarkupTypeCast<T>(value) : nullptr;
+}
+
+// A style and its bases, nearest first. Automation can point a sealed style's BasedOn back into
+// its own chain: the walk stops at the first style it has already seen. Chains are short: the
+// first few styles are kept without allocating.
+class StyleChain
+{
+public:
+    explicit StyleChain(CQTKMarkupStyle* style)
+    {
+        for (CQTKMarkupStyle* s = style; s && !Contains(s); s = s->GetBasedOn())
+            Add(s);
+    }
+    size_t Size() const { return m_count; }
+    CQTKMarkupStyle* At(size_t i) const { return i < kInline ? m_inline[i] : m_more[i - kInline]; }
+    bool HasTriggers() const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            CQTKMarkupTriggerCollection* triggers = At(i)->GetTriggers();
+            if (triggers && triggers->GetCount() > 0)
+                return true;
+        }
+        return false;
+    }
+
+private:
+    bool Contains(CQTKMarkupStyle* style) const
+    {
+        for (size_t i = 0; i < m_count; ++i) {
+            if (At(i) == style)
+                return true;
+        }
+        return false;
+    }
+    void Add(CQTKMarkupStyle* style)
+    {
+        if (m_count < kInline)
+            m_inline[m_count] = style;
+        else
+            m_more.push_back(style);
+        ++m_count;
+    }
+
+    static const size_t kInline = 8;
+    CQTKMarkupStyle* m_inline[kInline] = {};
+    std::vector<CQTKMarkupStyle*> m_more;
+    size_t m_count = 0;
+};
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------
@@ -154,17 +208,22 @@ CQTKMarkupStyle::~CQTKMarkupStyle()
 
 CQTKMarkupType* CQTKMarkupStyle::GetTargetType()
 {
-    return MarkupTypeCast<CQTKMarkupType>(GetPropertyValue(m_pTargetTypeProperty));
+    return CastIfSet<CQTKMarkupType>(GetPropertyValue(m_pTargetTypeProperty));
 }
 
 CQTKMarkupStyle* CQTKMarkupStyle::GetBasedOn()
 {
-    return MarkupTypeCast<CQTKMarkupStyle>(GetPropertyValue(m_pBasedOnProperty));
+    return CastIfSet<CQTKMarkupStyle>(GetPropertyValue(m_pBasedOnProperty));
 }
 
 CQTKMarkupTriggerCollection* CQTKMarkupStyle::GetTriggers()
 {
-    return MarkupTypeCast<CQTKMarkupTriggerCollection>(GetPropertyValue(m_pTriggersProperty));
+    return CastIfSet<CQTKMarkupTriggerCollection>(GetPropertyValue(m_pTriggersProperty));
+}
+
+BOOL CQTKMarkupStyle::HasTriggersInChain()
+{
+    return StyleChain(this).HasTriggers() ? TRUE : FALSE;
 }
 
 void CQTKMarkupStyle::SetTriggers(CQTKMarkupTriggerCollection* triggers)
@@ -289,32 +348,31 @@ void CQTKMarkupInputElement::UpdateStyle()
     if (!m_pStyle) {
         CQTKMarkupType* type = GetType();
         CQTKMarkupObject* found = type ? FindResourceThrough(this, type, GetParentResourceMemo()) : nullptr;
-        if (CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(found)) {
+        if (CQTKMarkupStyle* style = CastIfSet<CQTKMarkupStyle>(found)) {
             style->Seal();
             m_pStyle = style;
         }
         if (!m_pStyle)
             return;
     }
+    // Most styles have no trigger anywhere in their chain: with none active either, a full
+    // evaluation would change nothing.
+    if (!m_pActiveTriggers && !static_cast<CQTKMarkupStyle*>(m_pStyle)->HasTriggersInChain())
+        return;
     UpdateTriggers(nullptr, nullptr);
 }
 
 BOOL CQTKMarkupInputElement::CollectActiveTriggers(CQTKMarkupObject* styleObject,
                                                    CQTKMarkupDependencyProperty* property, CQTKMarkupObject* value)
 {
-    CQTKMarkupStyle* style = MarkupTypeCast<CQTKMarkupStyle>(styleObject);
+    CQTKMarkupStyle* style = CastIfSet<CQTKMarkupStyle>(styleObject);
     if (!style)
         return FALSE;
-    // The style and its bases, nearest first. Automation can point a sealed style's BasedOn
-    // back into its own chain: the walk stops at the first style it has already seen.
-    std::vector<CQTKMarkupStyle*> chain;
-    for (CQTKMarkupStyle* s = style; s && std::find(chain.begin(), chain.end(), s) == chain.end();
-         s = s->GetBasedOn())
-        chain.push_back(s);
+    const StyleChain chain(style);
     BOOL activated = FALSE;
     // Base triggers come first.
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
-        CQTKMarkupTriggerCollection* triggers = (*it)->GetTriggers();
+    for (size_t link = chain.Size(); link-- > 0;) {
+        CQTKMarkupTriggerCollection* triggers = chain.At(link)->GetTriggers();
         if (!triggers)
             continue;
         for (int i = triggers->GetCount(); i-- > 0;) {
@@ -408,9 +466,19 @@ void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* proper
     }
     if (this == thread.triggersHeld)
         return;
-    // Nothing active to withdraw and no style to collect from: most elements, most of the time.
-    if (!m_pActiveTriggers && !m_pStyle && !(GetType() && GetType()->GetDefaultStyle()))
-        return;
+    CQTKMarkupType* type = GetType();
+    CQTKMarkupObject* style = m_pStyle;
+    if (!style && type)
+        style = type->GetDefaultStyle();
+    // Nothing active to withdraw and no trigger in the style or its bases to activate: most
+    // elements, most of the time, styled or not.
+    if (!m_pActiveTriggers) {
+        // The element's own style is only ever set from a cast: only a default style is tested.
+        CQTKMarkupStyle* asStyle =
+            m_pStyle ? static_cast<CQTKMarkupStyle*>(m_pStyle) : CastIfSet<CQTKMarkupStyle>(style);
+        if (!asStyle || !asStyle->HasTriggersInChain())
+            return;
+    }
     TriggerDepth depth(&m_nTriggerDepth);
 
     // The values the trigger store held before this update, by property (a reference each).
@@ -461,9 +529,6 @@ void CQTKMarkupInputElement::UpdateTriggers(CQTKMarkupDependencyProperty* proper
         }
     }
 
-    CQTKMarkupObject* style = m_pStyle;
-    if (!style && GetType())
-        style = GetType()->GetDefaultStyle();
     if (style && CollectActiveTriggers(style, property, value))
         changed = TRUE;
 

@@ -86,6 +86,9 @@ public:
     CQTKMarkupType* GetTargetType();
     CQTKMarkupStyle* GetBasedOn();
     CQTKMarkupTriggerCollection* GetTriggers();
+    // TRUE when the style or one of its bases has a trigger: without one, updating the triggers
+    // of an element with no active trigger changes nothing.
+    BOOL HasTriggersInChain();
     // The caller's reference passes to the style.
     void SetTriggers(CQTKMarkupTriggerCollection* triggers);
     CQTKMarkupSetterCollection* GetSetters() const { return m_pSetters; }
