@@ -1,12 +1,13 @@
 // The memory markup objects live in: blocks of every size kept apart, across slabs and threads,
-// handed out again once freed, and dead-filled when freed so that a released object used again
-// faults as it would under a checking heap.
+// handed out again once freed (also when the thread that freed them has ended), and dead-filled
+// when freed so that a released object used again faults as it would under a checking heap.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <cstdint>
 #include <cstring>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -130,4 +131,38 @@ TEST(MarkupBlocks, ThreadsTakeAndFreeBlocksOfEachOtherWithoutSharingOne)
         thread.join();
     for (int t = 0; t < kThreads; ++t)
         EXPECT_EQ(0, damaged[static_cast<size_t>(t)]) << "thread " << t;
+}
+
+TEST(MarkupBlocks, TheFreeBlocksOfAThreadThatEndedServeTheThreadsThatGoOn)
+{
+    // A size no other test asks for, so that this thread's own list of it is short.
+    const size_t size = 488;
+    const size_t count = 300;
+    std::set<BYTE*> freedThere;
+    std::thread worker([&] {
+        std::vector<BYTE*> blocks;
+        for (size_t i = 0; i < count; ++i)
+            blocks.push_back(static_cast<BYTE*>(QTKMarkupAllocateBlock(size)));
+        for (BYTE* block : blocks) {
+            freedThere.insert(block);
+            QTKMarkupFreeBlock(block);
+        }
+    });
+    worker.join();
+    ASSERT_EQ(count, freedThere.size());
+    // This thread's own free blocks of the size go first (as many as earlier runs left), then the
+    // ended thread's: every block freed there is handed out here again.
+    std::vector<Block> taken;
+    size_t found = 0;
+    for (size_t i = 0; i < 20000 && found < count; ++i) {
+        taken.push_back(Block{static_cast<BYTE*>(QTKMarkupAllocateBlock(size)), size, static_cast<BYTE>(i % 200 + 1)});
+        Fill(taken.back());
+        if (freedThere.count(taken.back().bytes))
+            ++found;
+    }
+    EXPECT_EQ(count, found);
+    for (const Block& block : taken)
+        EXPECT_TRUE(Intact(block));
+    for (const Block& block : taken)
+        QTKMarkupFreeBlock(block.bytes);
 }

@@ -4,6 +4,8 @@
 
 #include <new>
 
+#include "toolkit/markup/core/markup_thread_state.h"
+
 namespace
 {
 const size_t kGranule = 16;
@@ -11,6 +13,7 @@ const size_t kLargestPooled = 512;
 const size_t kSizes = kLargestPooled / kGranule;   // size index i holds blocks of (i + 1) * 16 bytes
 const size_t kSlabBytes = 64 * 1024;              // the system's allocation granularity
 const DWORD kDeadFill = 0xFEEEFEEE;
+static_assert(kSizes == QTKMarkupBlockLists::Sizes, "one list per block size");
 
 // A freed block: the dead pattern throughout, the list link in its second word (its first word
 // would be a live object's table pointer, so a stale call through it fails).
@@ -20,30 +23,26 @@ struct FreeBlock
     FreeBlock* next;
 };
 
-struct SizeList
-{
-    FreeBlock* free;
-    BYTE* carve;   // the next block never handed out
-    BYTE* end;     // the end of the slab
-};
-
 // Which 64 KiB regions of the address space are slabs, by size index + 1 (0: not a slab).
 // Written before a slab hands out its first block and never cleared: slabs are kept.
 BYTE g_slabSize[0x10000];
-SizeList g_lists[kSizes];
+
+// The free blocks of threads that ended, by size, for the first thread whose own list runs dry.
+// Only these lists are shared, under the lock.
+FreeBlock* g_leftOver[kSizes];
 volatile LONG g_lock;
 
-class ListLock
+class LeftOverLock
 {
 public:
-    ListLock()
+    LeftOverLock()
     {
         while (::InterlockedExchange(&g_lock, 1) != 0)
             ::SwitchToThread();
     }
-    ~ListLock() { ::InterlockedExchange(&g_lock, 0); }
-    ListLock(const ListLock&) = delete;
-    ListLock& operator=(const ListLock&) = delete;
+    ~LeftOverLock() { ::InterlockedExchange(&g_lock, 0); }
+    LeftOverLock(const LeftOverLock&) = delete;
+    LeftOverLock& operator=(const LeftOverLock&) = delete;
 };
 
 void Report(LPCWSTR what)
@@ -51,37 +50,49 @@ void Report(LPCWSTR what)
     ::OutputDebugStringW(what);
 }
 
-// Starts a new slab for the list's size; the tail of the full one, shorter than a block, stays
-// unused. False when the system gives no memory.
-bool StartSlab(SizeList& list, size_t index)
+void FillDead(void* block, size_t blockBytes)
+{
+    DWORD* words = static_cast<DWORD*>(block);
+    for (size_t i = 0; i < blockBytes / sizeof(DWORD); ++i)
+        words[i] = kDeadFill;
+}
+
+// Starts a new slab for the size; the tail of the full one, shorter than a block, stays unused.
+// False when the system gives no memory.
+bool StartSlab(QTKMarkupBlockLists& lists, size_t index)
 {
     BYTE* slab = static_cast<BYTE*>(::VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (!slab)
         return false;
     g_slabSize[reinterpret_cast<UINT_PTR>(slab) >> 16] = static_cast<BYTE>(index + 1);
-    list.carve = slab;
-    list.end = slab + kSlabBytes;
+    lists.carve[index] = slab;
+    lists.end[index] = slab + kSlabBytes;
     return true;
 }
 
 void* TakeBlock(size_t index, size_t blockBytes)
 {
-    ListLock lock;
-    SizeList& list = g_lists[index];
-    if (FreeBlock* block = list.free) {
+    QTKMarkupBlockLists& lists = GetMarkupThreadState().blocks;
+    FreeBlock* block = static_cast<FreeBlock*>(lists.free[index]);
+    if (!block && g_leftOver[index]) {
+        LeftOverLock lock;
+        block = g_leftOver[index];
+        g_leftOver[index] = nullptr;
+    }
+    if (block) {
         if (block->dead == kDeadFill) {
-            list.free = block->next;
+            lists.free[index] = block->next;
             return block;
         }
         // Something wrote into a freed block: the list cannot be trusted past it.
         Report(L"Markup: a released object's memory was written to; its size's free blocks are dropped\n");
-        list.free = nullptr;
+        lists.free[index] = nullptr;
     }
-    if ((!list.carve || list.carve + blockBytes > list.end) && !StartSlab(list, index))
+    if ((!lists.carve[index] || lists.carve[index] + blockBytes > lists.end[index]) && !StartSlab(lists, index))
         return nullptr;
-    void* block = list.carve;
-    list.carve += blockBytes;
-    return block;
+    void* fresh = lists.carve[index];
+    lists.carve[index] += blockBytes;
+    return fresh;
 }
 }  // namespace
 
@@ -113,12 +124,34 @@ void QTKMarkupFreeBlock(void* block)
         return;
     }
     const size_t index = sizePlusOne - 1u;
-    const size_t words = (index + 1) * kGranule / sizeof(DWORD);
-    DWORD* fill = static_cast<DWORD*>(block);
-    for (size_t i = 0; i < words; ++i)
-        fill[i] = kDeadFill;
-    ListLock lock;
-    SizeList& list = g_lists[index];
-    freed->next = list.free;
-    list.free = freed;
+    FillDead(block, (index + 1) * kGranule);
+    QTKMarkupBlockLists& lists = GetMarkupThreadState().blocks;
+    freed->next = static_cast<FreeBlock*>(lists.free[index]);
+    lists.free[index] = freed;
+}
+
+void QTKMarkupReleaseThreadBlocks(QTKMarkupBlockLists& lists)
+{
+    for (size_t index = 0; index < kSizes; ++index) {
+        const size_t blockBytes = (index + 1) * kGranule;
+        FreeBlock* head = static_cast<FreeBlock*>(lists.free[index]);
+        // The unused rest of the thread's slab becomes free blocks too.
+        while (lists.carve[index] && lists.carve[index] + blockBytes <= lists.end[index]) {
+            FreeBlock* rest = reinterpret_cast<FreeBlock*>(lists.carve[index]);
+            FillDead(rest, blockBytes);
+            rest->next = head;
+            head = rest;
+            lists.carve[index] += blockBytes;
+        }
+        lists.free[index] = nullptr;
+        lists.carve[index] = lists.end[index] = nullptr;
+        if (!head)
+            continue;
+        FreeBlock* tail = head;
+        while (tail->next)
+            tail = tail->next;
+        LeftOverLock lock;
+        tail->next = g_leftOver[index];
+        g_leftOver[index] = head;
+    }
 }

@@ -4,7 +4,10 @@
 // freed block waits on its size's list for the next object; larger ones, and blocks the slabs
 // cannot supply, come from the general heap. Freed blocks are filled with a dead pattern, as a
 // checking heap fills them, so that an object used after its release still fails at once.
-// Any thread may take or free a block; the memory of the slabs is kept for later objects.
+// Each thread keeps its own lists and slabs, so taking and freeing need no lock; a block freed
+// on another thread than the one that took it joins the freeing thread's list. When a thread
+// ends its free blocks, and the rest of its slabs, pass to the threads that go on. The memory of
+// the slabs is kept for later objects.
 #pragma once
 
 #include <cstddef>
@@ -13,3 +16,7 @@
 void* QTKMarkupAllocateBlock(size_t size);
 // Frees a block of QTKMarkupAllocateBlock, or of the global operator new.
 void QTKMarkupFreeBlock(void* block);
+
+struct QTKMarkupBlockLists;
+// For an ending thread: hands its free blocks and the unused rest of its slabs to the others.
+void QTKMarkupReleaseThreadBlocks(QTKMarkupBlockLists& lists);

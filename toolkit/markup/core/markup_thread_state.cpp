@@ -1,6 +1,7 @@
 #include "toolkit/markup/core/markup_thread_state.h"
 
 #include "platform/thread_local.h"
+#include "toolkit/markup/core/markup_blocks.h"
 
 DWORD g_qtkMarkupThreadSlot = TLS_OUT_OF_INDEXES;
 
@@ -15,6 +16,7 @@ public:
     {
         if (g_qtkMarkupThreadSlot != TLS_OUT_OF_INDEXES && ::TlsGetValue(g_qtkMarkupThreadSlot) == &m_state)
             ::TlsSetValue(g_qtkMarkupThreadSlot, nullptr);
+        QTKMarkupReleaseThreadBlocks(m_state.blocks);
     }
     QTKMarkupThreadState m_state = {};
 };

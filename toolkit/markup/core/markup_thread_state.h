@@ -22,6 +22,16 @@ struct QTKMarkupTypeCacheSlot
     LONG generation;
 };
 
+// A thread's free blocks of markup memory and the slabs it carves new ones from, by block size
+// (see markup_blocks.h): a block is taken and freed on one thread without a lock.
+struct QTKMarkupBlockLists
+{
+    enum { Sizes = 32 };
+    void* free[Sizes];
+    BYTE* carve[Sizes];
+    BYTE* end[Sizes];
+};
+
 struct QTKMarkupThreadState
 {
     enum { TypeCacheBits = 8 };
@@ -30,13 +40,15 @@ struct QTKMarkupThreadState
     CQTKMarkupInputElement* triggersHeld;
     BOOL triggersCut;
     CQTKMarkupResourceMemo* parentMemo;
+    QTKMarkupBlockLists blocks;
 };
 
 // The slot's index, TLS_OUT_OF_INDEXES until the first thread asks (constant-initialised, so
 // it is right even for code that runs before the module's constructors).
 extern DWORD g_qtkMarkupThreadSlot;
 
-// The calling thread's state, made zero-filled on its first use and freed when the thread ends.
+// The calling thread's state, made zero-filled on its first use and freed when the thread ends
+// (its free blocks then go to the other threads).
 QTKMarkupThreadState& QTKMarkupThreadStateSlow();
 
 inline QTKMarkupThreadState& GetMarkupThreadState()
