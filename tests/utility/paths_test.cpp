@@ -221,6 +221,146 @@ TEST_F(LinkedTree, AnEntrySwappedForALinkAfterTheListingIsLeftAlone)
         settles([&] { return !exists(swapped / L"b.txt"); });
 }
 
+// A link to a file already there when the listing is taken: Wine lists it with its target's
+// attributes and file number and opens it through to the target, so only where the opened
+// object stands tells it apart. The walk refuses it and the target keeps its content.
+TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
+{
+    const std::wstring file_link = tree.path() + L"\\sub\\file link";
+    ASSERT_TRUE(host_symlink(outside / L"precious.txt", file_link));
+    gr1::link_remover() = &host_remove_link;
+    SetLastError(0);
+    EXPECT_FALSE(gr1::delete_tree_without_links(tree.path()));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), GetLastError());
+    expect_target_intact();
+    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                               OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, check);
+    EXPECT_EQ(7u, GetFileSize(check, nullptr));
+    CloseHandle(check);
+    if (run_host(L"/bin/rm", L"-f", {file_link}))
+        settles([&] { return !exists(file_link); });
+}
+
+// Trees deeper than any the product makes, planted from the host side, each with a link to the
+// outside at the bottom. The walk keeps its own list of the folders it is in: the stack it uses
+// is the same for 5 levels as for 80, and a tree of 1,500 levels (far beyond what the system
+// lets a path name; Wine cannot even tell the final path of a folder that deep) is deleted or
+// refused with that same stack. Nothing outside is touched either way.
+namespace {
+
+struct measured_walk {
+    std::wstring tree;
+    bool deleted = false;
+    DWORD error = 0;
+    size_t stack_used = 0;
+};
+
+// The thread's stack is filled with a mark below the running frame before the walk; the lowest
+// byte changed afterwards is as deep as the walk went.
+DWORD WINAPI walk_measuring_the_stack(void* parameter)
+{
+    auto* walk = static_cast<measured_walk*>(parameter);
+    const NT_TIB* tib = reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+    volatile BYTE here = 0;
+    BYTE* const low = static_cast<BYTE*>(tib->StackLimit);
+    BYTE* const high = const_cast<BYTE*>(&here) - 1024;
+    const BYTE mark = 0x5C;
+    for (volatile BYTE* p = low; p < high; ++p)
+        *p = mark;
+    walk->deleted = gr1::delete_tree_without_links(walk->tree);
+    walk->error = GetLastError();
+    const BYTE* p = low;
+    while (p < high && *p == mark)
+        ++p;
+    walk->stack_used = size_t(const_cast<BYTE*>(&here) - p);
+    return 0;
+}
+
+measured_walk walk_on_a_thread_of_its_own(const std::wstring& tree)
+{
+    measured_walk walk;
+    walk.tree = tree;
+    HANDLE thread = CreateThread(nullptr, 256 * 1024, &walk_measuring_the_stack, &walk, 0, nullptr);
+    if (thread) {
+        WaitForSingleObject(thread, 120000);
+        CloseHandle(thread);
+    }
+    return walk;
+}
+
+// Plants `levels` folders named "d" under `root`, a file and a link to `target` at the bottom.
+bool plant_deep_tree(const std::wstring& scratch, const std::wstring& root, int levels, const std::wstring& target)
+{
+    const std::wstring script = scratch + L"\\plant" + std::to_wstring(levels) + L".py";
+    const std::string text = "import os, sys\n"
+                             "os.chdir(sys.argv[1])\n"
+                             "for _ in range(" + std::to_string(levels) + "):\n"
+                             "    os.mkdir('d')\n"
+                             "    os.chdir('d')\n"
+                             "open('bottom.txt', 'w').write('x')\n"
+                             "os.symlink(sys.argv[2], 'link')\n"
+                             "open(os.path.join(sys.argv[1], 'planted'), 'w').write('x')\n";
+    if (!CreateDirectoryW(root.c_str(), nullptr) || !write_file(script, text.c_str()) ||
+        !run_host(L"/usr/bin/python3", L"", {script, root, target}))
+        return false;
+    return settles([&] { return exists(root + L"\\planted"); });
+}
+
+std::wstring bottom_of(const std::wstring& root, int levels)
+{
+    std::wstring bottom = root;
+    for (int i = 0; i < levels; ++i)
+        bottom += L"\\d";
+    return bottom;
+}
+
+} // namespace
+
+TEST_F(LinkedTree, DeepTreesAreWalkedWithTheStackOfAShallowOne)
+{
+    temp_folder scratch(L"z7_deep_trees");
+    gr1::link_remover() = &host_remove_link;
+    size_t shallow_stack = 0;
+    for (const int levels : {5, 80}) {
+        const std::wstring root = scratch / (L"root" + std::to_wstring(levels)).c_str();
+        ASSERT_TRUE(plant_deep_tree(scratch.path(), root, levels, outside.path())) << levels;
+        g_removed_links.clear();
+        const measured_walk walk = walk_on_a_thread_of_its_own(root);
+        EXPECT_TRUE(walk.deleted) << levels << " levels: " << walk.error;
+        EXPECT_FALSE(exists(root)) << levels;
+        ASSERT_EQ(g_removed_links.size(), 1u) << levels;
+        EXPECT_EQ(g_removed_links[0], bottom_of(root, levels) + L"\\link");
+        expect_target_intact();
+        if (levels == 5)
+            shallow_stack = walk.stack_used;
+        else
+            EXPECT_LE(walk.stack_used, shallow_stack + 512) << "5 levels took " << shallow_stack;
+    }
+
+    const int levels = 1500;
+    const std::wstring root = scratch / L"root1500";
+    ASSERT_TRUE(plant_deep_tree(scratch.path(), root, levels, outside.path()));
+    const std::wstring bottom = L"\\\\?\\" + bottom_of(root, levels);
+    ASSERT_TRUE(exists(bottom + L"\\bottom.txt"));
+    g_removed_links.clear();
+    const measured_walk walk = walk_on_a_thread_of_its_own(root);
+    EXPECT_LE(walk.stack_used, shallow_stack + 512) << "5 levels took " << shallow_stack;
+    if (walk.deleted) {
+        EXPECT_FALSE(exists(root));
+        ASSERT_EQ(g_removed_links.size(), 1u);
+    } else {
+        // Refused before the bottom: the link is still there, and so is what it leads to.
+        EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), walk.error);
+        EXPECT_TRUE(g_removed_links.empty());
+        EXPECT_TRUE(exists(bottom + L"\\bottom.txt"));
+    }
+    expect_target_intact();
+    // A tree that deep is more than a path-based clean-up can reach: the host removes it.
+    if (exists(root) && run_host(L"/bin/rm", L"-rf", {root}))
+        settles([&] { return !exists(root); });
+}
+
 // The file check compares the plain full path first and looks long names up only when the
 // spellings differ: every spelling of the opened file passes, no other name does.
 TEST(HandleIsAt, EverySpellingOfTheOpenedFileAndNoOther)

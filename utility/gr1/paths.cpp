@@ -289,12 +289,6 @@ std::wstring full_path_of(const std::wstring& path)
     });
 }
 
-// A name inside a folder: "C:\\" keeps its one separator.
-std::wstring joined(const std::wstring& folder, const std::wstring& name)
-{
-    return !folder.empty() && folder.back() == L'\\' ? folder + name : folder + L"\\" + name;
-}
-
 bool same_path(const std::wstring& a, const std::wstring& b)
 {
     return !a.empty() && CompareStringOrdinal(a.c_str(), int(a.size()), b.c_str(), int(b.size()), TRUE) == CSTR_EQUAL;
@@ -435,55 +429,104 @@ bool list_folder(HANDLE folder, std::vector<listed_entry>& entries)
     }
 }
 
-bool delete_held_tree(HANDLE folder, const std::wstring& path, const std::wstring& final);
-
-// One entry of a held folder, judged by what the folder's listing said of it. Opened by name in
-// the held folder, it must be the very object the listing showed: under Wine the open follows a
-// link put at the name since, and the link's target is another object.
-bool delete_listed_entry(HANDLE folder, const std::wstring& path, const std::wstring& final,
-                         const listed_entry& entry)
+// Appends a name to a path text; "C:\\" keeps its one separator.
+void push_name(std::wstring& text, const std::wstring& name)
 {
-    const std::wstring entry_path = joined(path, entry.name);
-    if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return gr1::link_remover()(entry_path.c_str(), entry.attributes);
-    const bool is_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    // A folder is held without delete sharing while its entries go (on Windows it cannot be
-    // swapped meanwhile), and deleted through that same handle.
-    HANDLE handle = is_folder ? open_in_folder(folder, entry.name, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                               FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
-                              : open_in_folder(folder, entry.name, DELETE | FILE_READ_ATTRIBUTES,
-                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                               FILE_NON_DIRECTORY_FILE);
-    if (handle == INVALID_HANDLE_VALUE)
-        return !is_folder && GetLastError() == ERROR_FILE_NOT_FOUND; // a file gone meanwhile is gone
-    gr1::file_facts facts;
-    const bool fit = gr1::read_file_facts(handle, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                     ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == is_folder && facts.index == entry.index;
-    bool deleted = false;
-    if (fit)
-        deleted = is_folder ? delete_held_tree(handle, entry_path, joined(final, entry.name)) : mark_for_deletion(handle);
-    CloseHandle(handle);
-    if (!fit)
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-    return deleted;
+    if (text.empty() || text.back() != L'\\')
+        text += L'\\';
+    text += name;
 }
 
-// Deletes what a checked and held folder holds, then the folder itself through the same handle.
-bool delete_held_tree(HANDLE folder, const std::wstring& path, const std::wstring& final)
-{
+// One folder the walk is in: held open without delete sharing while its entries go (on Windows it
+// cannot be swapped meanwhile), then deleted through that same handle.
+struct held_level {
+    HANDLE handle;
     std::vector<listed_entry> entries;
-    if (!list_folder(folder, entries))
+    size_t next;       // the entry to take next
+    size_t path_size;  // the length of this folder's path and final path in the walk's texts
+    size_t final_size;
+};
+
+// Deletes what a checked and held folder holds, then the folder itself through the same handle.
+// The walk keeps its own list of the folders it is in, so a tree of any depth costs no stack; the
+// paths grow and shrink by one name a step. Every entry is opened by name in its held folder and
+// checked before anything in it is touched: it must be the object the listing showed, and where
+// the listing showed it. The second check is the one that catches a link to a file: Wine lists
+// such a link with its target's attributes and file number, and its open follows the link.
+bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
+{
+    std::vector<held_level> levels;
+    const auto leave_all = [&levels] {
+        // The folders below the top one are ours to close; none was marked for deletion yet.
+        const DWORD error = GetLastError();
+        for (size_t i = 1; i < levels.size(); ++i)
+            CloseHandle(levels[i].handle);
+        SetLastError(error);
         return false;
-    for (const listed_entry& entry : entries)
-        if (!delete_listed_entry(folder, path, final, entry))
-            return false;
-    // Wine lets a held folder be moved: one that is no longer where it was checked stays.
-    if (!same_path(gr1::final_path_of(folder), final)) {
-        SetLastError(ERROR_CANT_ACCESS_FILE);
+    };
+    levels.push_back({top, {}, 0, path.size(), final.size()});
+    if (!list_folder(top, levels.back().entries))
         return false;
+    while (!levels.empty()) {
+        held_level& at = levels.back();
+        if (at.next == at.entries.size()) {
+            if (!mark_for_deletion(at.handle))
+                return leave_all();
+            if (levels.size() > 1)
+                CloseHandle(at.handle);
+            levels.pop_back();
+            if (!levels.empty()) {
+                path.resize(levels.back().path_size);
+                final.resize(levels.back().final_size);
+            }
+            continue;
+        }
+        const listed_entry& entry = at.entries[at.next++];
+        path.resize(at.path_size);
+        final.resize(at.final_size);
+        push_name(path, entry.name);
+        if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+            if (!gr1::link_remover()(path.c_str(), entry.attributes))
+                return leave_all();
+            continue;
+        }
+        const bool is_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        HANDLE handle = is_folder
+                            ? open_in_folder(at.handle, entry.name, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                             FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
+                            : open_in_folder(at.handle, entry.name, DELETE | FILE_READ_ATTRIBUTES,
+                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                             FILE_NON_DIRECTORY_FILE);
+        if (handle == INVALID_HANDLE_VALUE) {
+            if (!is_folder && GetLastError() == ERROR_FILE_NOT_FOUND)
+                continue; // a file gone meanwhile is gone
+            return leave_all();
+        }
+        push_name(final, entry.name);
+        gr1::file_facts facts;
+        const bool fit = gr1::read_file_facts(handle, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                         ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == is_folder &&
+                         facts.index == entry.index && same_path(gr1::final_path_of(handle), final);
+        if (!fit) {
+            CloseHandle(handle);
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return leave_all();
+        }
+        if (!is_folder) {
+            const bool marked = mark_for_deletion(handle);
+            const DWORD error = GetLastError();
+            CloseHandle(handle);
+            SetLastError(error);
+            if (!marked)
+                return leave_all();
+            continue;
+        }
+        levels.push_back({handle, {}, 0, path.size(), final.size()});
+        if (!list_folder(handle, levels.back().entries))
+            return leave_all();
     }
-    return mark_for_deletion(folder);
+    return true;
 }
 
 } // namespace

@@ -72,10 +72,11 @@ bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* fac
 bool delete_file_without_link(const std::wstring& path);
 // Deletes a folder with everything under it on the same road: the folder is opened and checked
 // once, then held while its entries go; each entry is judged by the held folder's own listing and
-// opened by name relative to the held handle, where it must be the object the listing showed, so a
-// subfolder needs no check of its path. Links inside are removed themselves, and a link at the
-// folder or on the way to it ends the call before anything is deleted. False when anything
-// was refused or could not be deleted; true when nothing was there.
+// opened by name relative to the held handle, where it must be the object the listing showed and
+// stand where the listing showed it, before anything in it is touched. Links inside are removed
+// themselves, and a link at the folder or on the way to it ends the call before anything is
+// deleted. The walk uses no stack per level. False when anything was refused or could not be
+// deleted; true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
 // A folder opened and checked (a plain folder, reached through no link) and kept open without
