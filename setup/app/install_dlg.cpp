@@ -13,6 +13,7 @@
 #include "setup/kit/program_style.h"
 #include "setup/app/setup_alert.h"
 #include "setup/app/setup_startup.h"
+#include "setup/app/system_places.h"
 #include "setup/app/welcome_dlg.h"
 #include "setup/app/wizard.h"
 #include "setup/product/edition.h"
@@ -32,158 +33,11 @@ namespace Quelt {
 
 namespace {
 
-std::wstring lowerCased(std::wstring text)
-{
-    for (wchar_t& c : text)
-        c = static_cast<wchar_t>(std::towlower(c));
-    return text;
-}
-
-std::wstring withoutTrailingSeparators(std::wstring path)
-{
-    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
-        path.pop_back();
-    return path;
-}
-
-std::wstring knownFolder(REFKNOWNFOLDERID id)
-{
-    std::wstring result;
-    PWSTR known = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
-        result = known;
-    CoTaskMemFree(known);
-    return result;
-}
-
 // True when the lower-cased full path lies strictly below the folder (compared without case).
 bool isInside(const std::wstring& path, const std::wstring& folder)
 {
     const std::wstring prefix = lowerCased(withoutTrailingSeparators(folder)) + L"\\";
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
-}
-
-// "X:\..." with a drive letter, and no second colon (a stream name or a device form).
-bool isPlainDrivePath(const std::wstring& text)
-{
-    if (text.size() < 3 || text[1] != L':' || (text[2] != L'\\' && text[2] != L'/'))
-        return false;
-    const wchar_t drive = static_cast<wchar_t>(std::towupper(text[0]));
-    return drive >= L'A' && drive <= L'Z' && text.find(L':', 2) == std::wstring::npos;
-}
-
-// A folder path resolved through the deepest part of it that exists: that part's final path
-// (taken from an opened handle) with the missing rest appended, and that part's identity.
-struct ResolvedFolder {
-    std::wstring path;
-    DWORD volume = 0, indexHigh = 0, indexLow = 0;
-    bool whole = false; // the full path exists, so the identity is its own
-    bool sameObjectAs(const ResolvedFolder& other) const
-    {
-        return whole && other.whole && volume == other.volume && indexHigh == other.indexHigh &&
-               indexLow == other.indexLow;
-    }
-};
-
-bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
-{
-    if (folder.empty())
-        return false;
-    std::wstring existing = withoutTrailingSeparators(folder);
-    std::wstring rest;
-    for (;;) {
-        const DWORD attributes = GetFileAttributesW(existing.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES) {
-            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-                return false;
-            break;
-        }
-        const size_t cut = existing.find_last_of(L'\\');
-        if (existing.size() <= 3 || cut == std::wstring::npos || cut < 2)
-            return false;
-        rest = existing.substr(cut) + rest;
-        existing.erase(cut < 3 ? 3 : cut);
-    }
-    HANDLE handle = CreateFileW(existing.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
-                                nullptr);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
-    std::wstring final = gr1::final_path_of(handle);
-    CloseHandle(handle);
-    if (!known || !isPlainDrivePath(final))
-        return false;
-    if (final.back() == L'\\' && !rest.empty())
-        final.pop_back();
-    out.path = final + rest;
-    out.volume = info.dwVolumeSerialNumber;
-    out.indexHigh = info.nFileIndexHigh;
-    out.indexLow = info.nFileIndexLow;
-    out.whole = rest.empty();
-    return true;
-}
-
-// The system places a target may not be or lie in, each resolved once per run (they do not move
-// while setup runs, and the folder page and the flow both ask): the same place under several
-// names (the Windows folder comes from three questions) is resolved once. Paths lower-cased.
-struct SystemPlaces {
-    std::vector<ResolvedFolder> forbidden;   // the target may be none of these
-    std::vector<ResolvedFolder> systemRoots; // nor lie inside one
-    ResolvedFolder profiles;                 // nor lie in a profile but the own one
-    ResolvedFolder own;
-    bool profilesKnown = false;
-    bool ownKnown = false;
-};
-
-SystemPlaces resolveSystemPlaces()
-{
-    std::vector<std::pair<std::wstring, ResolvedFolder>> resolved;
-    const auto resolveOnce = [&resolved](const std::wstring& place, ResolvedFolder& out) {
-        const std::wstring key = lowerCased(withoutTrailingSeparators(place));
-        for (const auto& known : resolved)
-            if (known.first == key) {
-                out = known.second;
-                return !out.path.empty();
-            }
-        ResolvedFolder folder;
-        if (!resolveFolder(place, folder))
-            folder = ResolvedFolder();
-        folder.path = lowerCased(folder.path);
-        resolved.emplace_back(key, folder);
-        out = folder;
-        return !out.path.empty();
-    };
-    SystemPlaces places;
-    const auto forbid = [&](const std::wstring& place) {
-        ResolvedFolder folder;
-        if (!place.empty() && resolveOnce(place, folder))
-            places.forbidden.push_back(folder);
-    };
-    wchar_t buffer[MAX_PATH] = {};
-    const std::wstring windows = GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"";
-    forbid(windows);
-    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
-                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System})
-        forbid(knownFolder(id));
-    wchar_t expanded[MAX_PATH] = {};
-    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
-        forbid(expanded);
-    for (const std::wstring& root : {windows, std::wstring(GetSystemWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"")}) {
-        ResolvedFolder folder;
-        if (!root.empty() && resolveOnce(root, folder))
-            places.systemRoots.push_back(folder);
-    }
-    places.profilesKnown = resolveOnce(knownFolder(FOLDERID_UserProfiles), places.profiles);
-    places.ownKnown = resolveOnce(knownFolder(FOLDERID_Profile), places.own);
-    return places;
-}
-
-const SystemPlaces& systemPlaces()
-{
-    static const SystemPlaces places = resolveSystemPlaces();
-    return places;
 }
 
 std::wstring setupModuleFolder()
@@ -336,7 +190,7 @@ FolderRefusal targetFolderRefusal(const std::wstring& folder)
     if (path.size() <= 3)
         return FolderRefusal::pathForm;
 
-    const SystemPlaces& places = systemPlaces();
+    const SystemPlaces places = systemPlaceCache().places();
     for (const ResolvedFolder& place : places.forbidden)
         if (path == place.path || target.sameObjectAs(place))
             return FolderRefusal::systemFolder;

@@ -14,6 +14,7 @@
 #include "setup/app/post_install.h"
 #include "setup/app/prior_install.h"
 #include "setup/app/setup_alert.h"
+#include "setup/app/system_places.h"
 #include "setup/app/wizard.h"
 #include "setup/product/edition.h"
 #include "setup/app/install_service_dlg.h"
@@ -356,6 +357,60 @@ TEST(SetupFolderRules, OtherNamesOfRefusedFoldersAreRefused)
         EXPECT_EQ(Quelt::isAcceptableTargetFolder(c.folder), c.accepted) << std::string(c.folder.begin(), c.folder.end());
     standin_testbed::hostRemoveLink(linkToWindows);
     RemoveDirectoryW(L"C:\\z7 other names");
+}
+
+// A system place the system cannot resolve for a moment is asked for again the next time, not
+// left off the refusal list for the rest of the run; a place that resolved is not asked again.
+namespace {
+
+bool g_windowsUnreachable = false;
+std::vector<std::wstring> g_placesAsked;
+
+bool flakyResolve(const std::wstring& folder, Quelt::ResolvedFolder& out)
+{
+    g_placesAsked.push_back(Quelt::lowerCased(Quelt::withoutTrailingSeparators(folder)));
+    wchar_t windows[MAX_PATH] = {};
+    GetWindowsDirectoryW(windows, MAX_PATH);
+    if (g_windowsUnreachable && _wcsicmp(folder.c_str(), windows) == 0)
+        return false;
+    return Quelt::resolveFolder(folder, out);
+}
+
+bool holds(const std::vector<Quelt::ResolvedFolder>& places, const std::wstring& path)
+{
+    for (const Quelt::ResolvedFolder& place : places)
+        if (place.path == path)
+            return true;
+    return false;
+}
+
+} // namespace
+
+TEST(SetupFolderRules, ASystemPlaceThatFailedToResolveIsAskedAgain)
+{
+    wchar_t buffer[MAX_PATH] = {};
+    GetWindowsDirectoryW(buffer, MAX_PATH);
+    const std::wstring windows = Quelt::lowerCased(buffer);
+    Quelt::SystemPlaceCache cache(&flakyResolve);
+    g_placesAsked.clear();
+    g_windowsUnreachable = true;
+    const Quelt::SystemPlaces without = cache.places();
+    EXPECT_FALSE(holds(without.forbidden, windows));
+    EXPECT_TRUE(without.systemRoots.empty());
+    EXPECT_TRUE(holds(without.forbidden, L"c:\\program files (x86)"));
+
+    g_windowsUnreachable = false;
+    g_placesAsked.clear();
+    const Quelt::SystemPlaces with = cache.places();
+    EXPECT_TRUE(holds(with.forbidden, windows));
+    EXPECT_TRUE(holds(with.systemRoots, windows));
+    EXPECT_TRUE(holds(with.forbidden, L"c:\\program files (x86)"));
+    // Only the place that had failed was asked again, once for its several names.
+    ASSERT_EQ(g_placesAsked.size(), 1u);
+    EXPECT_EQ(g_placesAsked[0], windows);
+    g_placesAsked.clear();
+    cache.places();
+    EXPECT_TRUE(g_placesAsked.empty());
 }
 
 TEST(SetupProgressRules, InstallerProgressPositions)

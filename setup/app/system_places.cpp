@@ -1,0 +1,143 @@
+#include "setup/app/system_places.h"
+
+#include <shlobj.h>
+
+#include <cwctype>
+
+#include "utility/gr1/paths.h"
+
+namespace Quelt {
+
+namespace {
+
+std::wstring knownFolder(REFKNOWNFOLDERID id)
+{
+    std::wstring result;
+    PWSTR known = nullptr;
+    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
+        result = known;
+    CoTaskMemFree(known);
+    return result;
+}
+
+} // namespace
+
+std::wstring lowerCased(std::wstring text)
+{
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towlower(c));
+    return text;
+}
+
+std::wstring withoutTrailingSeparators(std::wstring path)
+{
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/'))
+        path.pop_back();
+    return path;
+}
+
+bool isPlainDrivePath(const std::wstring& text)
+{
+    if (text.size() < 3 || text[1] != L':' || (text[2] != L'\\' && text[2] != L'/'))
+        return false;
+    const wchar_t drive = static_cast<wchar_t>(std::towupper(text[0]));
+    return drive >= L'A' && drive <= L'Z' && text.find(L':', 2) == std::wstring::npos;
+}
+
+bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
+{
+    if (folder.empty())
+        return false;
+    std::wstring existing = withoutTrailingSeparators(folder);
+    std::wstring rest;
+    for (;;) {
+        const DWORD attributes = GetFileAttributesW(existing.c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES) {
+            if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+                return false;
+            break;
+        }
+        const size_t cut = existing.find_last_of(L'\\');
+        if (existing.size() <= 3 || cut == std::wstring::npos || cut < 2)
+            return false;
+        rest = existing.substr(cut) + rest;
+        existing.erase(cut < 3 ? 3 : cut);
+    }
+    HANDLE handle = CreateFileW(existing.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT,
+                                nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(handle, &info) != FALSE;
+    std::wstring final = gr1::final_path_of(handle);
+    CloseHandle(handle);
+    if (!known || !isPlainDrivePath(final))
+        return false;
+    if (final.back() == L'\\' && !rest.empty())
+        final.pop_back();
+    out.path = final + rest;
+    out.volume = info.dwVolumeSerialNumber;
+    out.indexHigh = info.nFileIndexHigh;
+    out.indexLow = info.nFileIndexLow;
+    out.whole = rest.empty();
+    return true;
+}
+
+bool SystemPlaceCache::resolve(const std::wstring& place, ResolvedFolder& out)
+{
+    if (place.empty())
+        return false;
+    const std::wstring key = lowerCased(withoutTrailingSeparators(place));
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        for (const auto& known : resolved_)
+            if (known.first == key) {
+                out = known.second;
+                return true;
+            }
+    }
+    ResolvedFolder folder;
+    if (!resolver_(place, folder) || folder.path.empty())
+        return false;
+    folder.path = lowerCased(folder.path);
+    std::lock_guard<std::mutex> hold(lock_);
+    resolved_.emplace_back(key, folder);
+    out = folder;
+    return true;
+}
+
+SystemPlaces SystemPlaceCache::places()
+{
+    SystemPlaces places;
+    const auto forbid = [&](const std::wstring& place) {
+        ResolvedFolder folder;
+        if (resolve(place, folder))
+            places.forbidden.push_back(folder);
+    };
+    wchar_t buffer[MAX_PATH] = {};
+    const std::wstring windows = GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"";
+    forbid(windows);
+    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
+                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System})
+        forbid(knownFolder(id));
+    wchar_t expanded[MAX_PATH] = {};
+    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
+        forbid(expanded);
+    for (const std::wstring& root : {windows, std::wstring(GetSystemWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"")}) {
+        ResolvedFolder folder;
+        if (resolve(root, folder))
+            places.systemRoots.push_back(folder);
+    }
+    places.profilesKnown = resolve(knownFolder(FOLDERID_UserProfiles), places.profiles);
+    places.ownKnown = resolve(knownFolder(FOLDERID_Profile), places.own);
+    return places;
+}
+
+SystemPlaceCache& systemPlaceCache()
+{
+    static SystemPlaceCache cache;
+    return cache;
+}
+
+} // namespace Quelt

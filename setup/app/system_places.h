@@ -1,0 +1,68 @@
+#pragma once
+// The system places an installation target may not be or lie in, and how a folder is known for
+// the comparison: by what it is (its final path and identity), not by how it is spelled.
+#include <windows.h>
+
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace Quelt {
+
+std::wstring lowerCased(std::wstring text);
+// Without trailing separators, except a drive root's own.
+std::wstring withoutTrailingSeparators(std::wstring path);
+// "X:\..." with a drive letter, and no second colon (a stream name or a device form).
+bool isPlainDrivePath(const std::wstring& text);
+
+// A folder path resolved through the deepest part of it that exists: that part's final path
+// (taken from an opened handle) with the missing rest appended, and that part's identity.
+struct ResolvedFolder {
+    std::wstring path;
+    DWORD volume = 0, indexHigh = 0, indexLow = 0;
+    bool whole = false; // the full path exists, so the identity is its own
+    bool sameObjectAs(const ResolvedFolder& other) const
+    {
+        return whole && other.whole && volume == other.volume && indexHigh == other.indexHigh &&
+               indexLow == other.indexLow;
+    }
+};
+bool resolveFolder(const std::wstring& folder, ResolvedFolder& out);
+
+// Paths lower-cased.
+struct SystemPlaces {
+    std::vector<ResolvedFolder> forbidden;   // the target may be none of these
+    std::vector<ResolvedFolder> systemRoots; // nor lie inside one
+    ResolvedFolder profiles;                 // nor lie in a profile but the own one
+    ResolvedFolder own;
+    bool profilesKnown = false;
+    bool ownKnown = false;
+};
+
+// The system places, asked for each time and each resolved once it has resolved: they do not move
+// while setup runs, and the folder page and the flow both ask. A place that did not resolve (the
+// system could not answer for a moment) is asked again the next time, never left off the refusal
+// list for the rest of the run. The same place under several names (the Windows folder comes from
+// three questions) is resolved once.
+class SystemPlaceCache {
+public:
+    using Resolver = bool (*)(const std::wstring& folder, ResolvedFolder& out);
+    explicit SystemPlaceCache(Resolver resolver = &resolveFolder) : resolver_(resolver) {}
+    SystemPlaceCache(const SystemPlaceCache&) = delete;
+    SystemPlaceCache& operator=(const SystemPlaceCache&) = delete;
+
+    SystemPlaces places();
+
+private:
+    bool resolve(const std::wstring& place, ResolvedFolder& out);
+
+    Resolver resolver_;
+    std::mutex lock_;
+    std::vector<std::pair<std::wstring, ResolvedFolder>> resolved_; // by lower-cased name
+};
+
+// The one the target checks use.
+SystemPlaceCache& systemPlaceCache();
+
+} // namespace Quelt
