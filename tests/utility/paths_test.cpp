@@ -242,11 +242,6 @@ TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
         settles([&] { return !exists(file_link); });
 }
 
-// Trees deeper than any the product makes, planted from the host side, each with a link to the
-// outside at the bottom. The walk keeps its own list of the folders it is in: the stack it uses
-// is the same for 5 levels as for 80, and a tree of 1,500 levels (far beyond what the system
-// lets a path name; Wine cannot even tell the final path of a folder that deep) is deleted or
-// refused with that same stack. Nothing outside is touched either way.
 namespace {
 
 struct measured_walk {
@@ -315,50 +310,75 @@ std::wstring bottom_of(const std::wstring& root, int levels)
     return bottom;
 }
 
-} // namespace
-
-TEST_F(LinkedTree, DeepTreesAreWalkedWithTheStackOfAShallowOne)
+// Walks trees of 5, 80 and 1,500 levels planted under `base`, each with a link at its bottom to
+// a folder outside them, on threads of their own. Says each fault on stderr; the count of faults.
+int walk_deep_trees(const std::wstring& base)
 {
-    temp_folder scratch(L"z7_deep_trees");
+    int faults = 0;
+    const auto check = [&faults](bool holds, const char* what, size_t a = 0, size_t b = 0) {
+        if (!holds) {
+            fprintf(stderr, "%s (%u, %u)\n", what, unsigned(a), unsigned(b));
+            ++faults;
+        }
+    };
+    const std::wstring outside = base + L"\\outside";
+    CreateDirectoryW(outside.c_str(), nullptr);
+    check(write_file(outside + L"\\precious.txt", "keep me"), "no target to keep");
     gr1::link_remover() = &host_remove_link;
     size_t shallow_stack = 0;
-    for (const int levels : {5, 80}) {
-        const std::wstring root = scratch / (L"root" + std::to_wstring(levels)).c_str();
-        ASSERT_TRUE(plant_deep_tree(scratch.path(), root, levels, outside.path())) << levels;
+    for (const int levels : {5, 80, 1500}) {
+        const std::wstring root = base + L"\\root" + std::to_wstring(levels);
+        if (!plant_deep_tree(base, root, levels, outside)) {
+            check(false, "the host did not plant the tree", levels);
+            continue;
+        }
         g_removed_links.clear();
         const measured_walk walk = walk_on_a_thread_of_its_own(root);
-        EXPECT_TRUE(walk.deleted) << levels << " levels: " << walk.error;
-        EXPECT_FALSE(exists(root)) << levels;
-        ASSERT_EQ(g_removed_links.size(), 1u) << levels;
-        EXPECT_EQ(g_removed_links[0], bottom_of(root, levels) + L"\\link");
-        expect_target_intact();
         if (levels == 5)
             shallow_stack = walk.stack_used;
         else
-            EXPECT_LE(walk.stack_used, shallow_stack + 512) << "5 levels took " << shallow_stack;
+            check(walk.stack_used <= shallow_stack + 512, "a deeper walk took more stack", walk.stack_used,
+                  shallow_stack);
+        if (levels < 1500 || walk.deleted) {
+            check(walk.deleted, "the tree was not deleted", levels, walk.error);
+            check(!exists(root), "the tree is still there", levels);
+            check(g_removed_links.size() == 1 && g_removed_links[0] == bottom_of(root, levels) + L"\\link",
+                  "the link was not removed as a link", levels, g_removed_links.size());
+        } else {
+            // Refused before the bottom: the link is still there, and what is beside it.
+            check(walk.error == ERROR_CANT_ACCESS_FILE, "refused with another error", walk.error);
+            check(g_removed_links.empty(), "a link was removed", g_removed_links.size());
+            check(exists(L"\\\\?\\" + bottom_of(root, levels) + L"\\bottom.txt"), "the bottom file went");
+        }
+        check(exists(outside + L"\\precious.txt"), "the link's target lost its file", levels);
     }
+    fprintf(stderr, "walked with %d faults\n", faults);
+    return faults;
+}
 
-    const int levels = 1500;
-    const std::wstring root = scratch / L"root1500";
-    ASSERT_TRUE(plant_deep_tree(scratch.path(), root, levels, outside.path()));
-    const std::wstring bottom = L"\\\\?\\" + bottom_of(root, levels);
-    ASSERT_TRUE(exists(bottom + L"\\bottom.txt"));
-    g_removed_links.clear();
-    const measured_walk walk = walk_on_a_thread_of_its_own(root);
-    EXPECT_LE(walk.stack_used, shallow_stack + 512) << "5 levels took " << shallow_stack;
-    if (walk.deleted) {
-        EXPECT_FALSE(exists(root));
-        ASSERT_EQ(g_removed_links.size(), 1u);
-    } else {
-        // Refused before the bottom: the link is still there, and so is what it leads to.
-        EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), walk.error);
-        EXPECT_TRUE(g_removed_links.empty());
-        EXPECT_TRUE(exists(bottom + L"\\bottom.txt"));
-    }
-    expect_target_intact();
+} // namespace
+
+// Trees deeper than any the product makes, planted from the host side. The walk keeps its own list
+// of the folders it is in: the stack it uses is the same for 5 levels as for 80, and a tree of
+// 1,500 levels (far beyond what the system lets a path name; Wine cannot even tell the final path
+// of a folder that deep) is deleted or refused with that same stack. Nothing outside is touched.
+// The walks run in a process of their own: under Wine a process that had folders that deep open
+// can make no window once the host has removed them.
+TEST(LinkSafeTreeDeletion, DeepTreesAreWalkedWithTheStackOfAShallowOne)
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring base = std::wstring(temp) + L"z7_deep_trees";
+    // What a failed run left; the child process comes here too, and finds it gone.
+    if (exists(base) && run_host(L"/bin/rm", L"-rf", {base}))
+        settles([&] { return !exists(base); });
+    ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
+    EXPECT_EXIT(std::_Exit(walk_deep_trees(base) == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "walked with 0 faults");
+    EXPECT_TRUE(exists(base + L"\\outside\\precious.txt"));
     // A tree that deep is more than a path-based clean-up can reach: the host removes it.
-    if (exists(root) && run_host(L"/bin/rm", L"-rf", {root}))
-        settles([&] { return !exists(root); });
+    if (run_host(L"/bin/rm", L"-rf", {base}))
+        settles([&] { return !exists(base); });
+    EXPECT_FALSE(exists(base));
 }
 
 // The file check compares the plain full path first and looks long names up only when the

@@ -215,7 +215,7 @@ TEST(LinkSafeRoad, RawFileCallsOutsideTheRoadAreListedWithTheirReason)
         const char* reason;
     } const kOutsideTheRoad[] = {
         {"setup/app/eula_dlg.cpp", "CreateFileW(", 1, "reads the licence text beside setup (GENERIC_READ)"},
-        {"setup/app/install_dlg.cpp", "CreateFileW(", 1, "opens a folder for its attributes and final path only"},
+        {"setup/app/system_places.cpp", "CreateFileW(", 1, "opens a folder for its attributes and final path only"},
         {"setup/app/post_install.cpp", "CreateFileW(", 1, "reads the profile file beside setup (GENERIC_READ)"},
         {"setup/engine/profile_archive.cpp", "CreateFileW(", 1, "reads the archive beside setup (GENERIC_READ)"},
         {"setup/engine/folder_permissions.cpp", "CreateFileW(", 1,
