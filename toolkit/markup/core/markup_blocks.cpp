@@ -26,8 +26,10 @@ struct QTKMarkupDeadBlock
 
 // Whose slabs a thread carves. It outlives the thread: another thread may still free a block of
 // its slabs after the thread ended, and the owner then passes, slabs and all, to the next thread
-// that needs one. Never freed, so that a freeing thread can always push onto it.
-struct QTKMarkupBlockOwner
+// that needs one. Never freed, so that a freeing thread can always push onto it. Aligned so that
+// a slab's entry has room for its size beside the owner's address, and so that owners pushed
+// onto by different threads share no cache line.
+struct alignas(64) QTKMarkupBlockOwner
 {
     // Blocks of the owner's slabs freed on other threads, by size. Any thread pushes without a
     // lock; a taker empties a whole list in one exchange and never follows a link of a block it
@@ -41,11 +43,12 @@ struct QTKMarkupBlockOwner
 
 namespace
 {
-// Which 64 KiB regions of the address space are slabs, by size index + 1 (0: not a slab), and
-// whose they are. Written before a slab hands out its first block and never changed: slabs are
-// kept, and their owners too.
-BYTE g_slabSize[0x10000];
-QTKMarkupBlockOwner* g_slabOwner[0x10000];
+// Which 64 KiB regions of the address space are slabs: the owner's address with the size index
+// + 1 in its low bits (0: not a slab), so that freeing reads one word. Written before a slab
+// hands out its first block and never changed: slabs are kept, and their owners too.
+UINT_PTR g_slabs[0x10000];
+const UINT_PTR kSizeBits = 63;
+static_assert(kSizes + 1 <= kSizeBits && alignof(QTKMarkupBlockOwner) > kSizeBits, "a size index fits below the owner");
 volatile LONG g_slabsStarted[kSizes];
 
 // Only ever grows, so it is walked without a lock.
@@ -132,9 +135,7 @@ bool StartSlab(QTKMarkupBlockLists& lists, size_t index)
     BYTE* slab = static_cast<BYTE*>(::VirtualAlloc(nullptr, kSlabBytes, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
     if (!slab)
         return false;
-    const UINT_PTR region = reinterpret_cast<UINT_PTR>(slab) >> 16;
-    g_slabOwner[region] = lists.owner;
-    g_slabSize[region] = static_cast<BYTE>(index + 1);
+    g_slabs[reinterpret_cast<UINT_PTR>(slab) >> 16] = reinterpret_cast<UINT_PTR>(lists.owner) | (index + 1);
     ::InterlockedIncrement(&g_slabsStarted[index]);
     lists.carve[index] = slab;
     lists.end[index] = slab + kSlabBytes;
@@ -202,9 +203,8 @@ void QTKMarkupFreeBlock(void* block)
 {
     if (!block)
         return;
-    const UINT_PTR region = reinterpret_cast<UINT_PTR>(block) >> 16;
-    const BYTE sizePlusOne = g_slabSize[region];
-    if (!sizePlusOne) {
+    const UINT_PTR slab = g_slabs[reinterpret_cast<UINT_PTR>(block) >> 16];
+    if (!slab) {
         ::operator delete(block);
         return;
     }
@@ -214,13 +214,13 @@ void QTKMarkupFreeBlock(void* block)
         Report(L"Markup: an object's memory was released twice; the second release is ignored\n");
         return;
     }
-    const size_t index = sizePlusOne - 1u;
+    const size_t index = (slab & kSizeBits) - 1u;
     FillDead(block, (index + 1) * kGranule);
     // The thread that carves the slab keeps the block, and so does any thread with slabs of its
     // own when the slab's thread has ended; otherwise the block goes back to the slab's owner.
     // Only an existing state is asked: making one could fail, inside operator delete, or be left
     // behind by a thread that is ending.
-    QTKMarkupBlockOwner* owner = g_slabOwner[region];
+    QTKMarkupBlockOwner* owner = reinterpret_cast<QTKMarkupBlockOwner*>(slab & ~kSizeBits);
     if (QTKMarkupThreadState* thread = FindMarkupThreadState()) {
         QTKMarkupBlockLists& lists = thread->blocks;
         if (lists.owner && (lists.owner == owner || owner->retired)) {
