@@ -12,6 +12,7 @@ namespace
 class StateHolder : public CNoTrackObject
 {
 public:
+    StateHolder() { m_state.blocks.handedOverAtThreadEnd = TRUE; }
     ~StateHolder() override
     {
         if (g_qtkMarkupThreadSlot != TLS_OUT_OF_INDEXES && ::TlsGetValue(g_qtkMarkupThreadSlot) == &m_state)
@@ -36,9 +37,28 @@ CThreadLocal<StateHolder>& Holders()
 }
 
 // For a thread that can have no slot at all (the process ran out of them): one state per thread
-// the slow way.
+// the slow way. Nothing tells it its thread ended, so it keeps no blocks (see markup_blocks.cpp).
 thread_local QTKMarkupThreadState t_stateWithoutSlot = {};
+
+volatile BOOL g_refuseSlotsForTests;
 }  // namespace
+
+void QTKMarkupRefuseThreadSlotsForTests(BOOL refuse)
+{
+    g_refuseSlotsForTests = refuse;
+}
+
+QTKMarkupThreadState* QTKMarkupFindThreadStateSlow()
+{
+    const DWORD index = g_qtkMarkupThreadSlot;
+    if (index == TLS_OUT_OF_INDEXES)
+        return nullptr;
+    // TlsGetValue clears the last error, which a caller of operator delete does not expect.
+    const DWORD error = ::GetLastError();
+    void* state = ::TlsGetValue(index);
+    ::SetLastError(error);
+    return static_cast<QTKMarkupThreadState*>(state);
+}
 
 QTKMarkupThreadState& QTKMarkupThreadStateSlow()
 {
@@ -49,7 +69,7 @@ QTKMarkupThreadState& QTKMarkupThreadStateSlow()
         return t_stateWithoutSlot;
     if (void* state = ::TlsGetValue(index))
         return *static_cast<QTKMarkupThreadState*>(state);
-    StateHolder* holder = Holders().GetData();
+    StateHolder* holder = g_refuseSlotsForTests ? nullptr : Holders().GetData();
     if (!holder)
         return t_stateWithoutSlot;
     ::TlsSetValue(index, &holder->m_state);

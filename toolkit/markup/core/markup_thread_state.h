@@ -22,6 +22,8 @@ struct QTKMarkupTypeCacheSlot
     LONG generation;
 };
 
+struct QTKMarkupBlockOwner;
+
 // A thread's free blocks of markup memory and the slabs it carves new ones from, by block size
 // (see markup_blocks.h): a block is taken and freed on one thread without a lock.
 struct QTKMarkupBlockLists
@@ -30,6 +32,11 @@ struct QTKMarkupBlockLists
     void* free[Sizes];
     BYTE* carve[Sizes];
     BYTE* end[Sizes];
+    // Whose slabs the thread carves, and takes back blocks for; found on its first take.
+    QTKMarkupBlockOwner* owner;
+    // Set for a state freed at its thread's end, the only time its blocks can be handed over: a
+    // state without it takes no blocks from the slabs.
+    BOOL handedOverAtThreadEnd;
 };
 
 struct QTKMarkupThreadState
@@ -60,6 +67,22 @@ inline QTKMarkupThreadState& GetMarkupThreadState()
     }
     return QTKMarkupThreadStateSlow();
 }
+
+// The calling thread's state, or null when it has none yet; never makes one (for the road that
+// frees, which must not fail and may run while the thread ends).
+QTKMarkupThreadState* QTKMarkupFindThreadStateSlow();
+
+inline QTKMarkupThreadState* FindMarkupThreadState()
+{
+    const DWORD index = g_qtkMarkupThreadSlot;
+    if (index < 64)
+        return static_cast<QTKMarkupThreadState*>(NtCurrentTeb()->TlsSlots[index]);
+    return QTKMarkupFindThreadStateSlow();
+}
+
+// Test seam: while set, a thread that has no state yet is given the one for threads that can
+// have no slot, as when the process has run out of slots.
+void QTKMarkupRefuseThreadSlotsForTests(BOOL refuse);
 
 // A slot of the type cache counts while its generation is the current one.
 extern volatile LONG g_qtkMarkupTypeCacheGeneration;
