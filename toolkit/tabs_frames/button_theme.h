@@ -19,6 +19,12 @@ class CQTKWinThemeWrapper;
 // The system's colours or settings changed: the next theme refreshed rebuilds the toolkit's colour
 // table (themed buttons call it when such a message reaches them).
 void QTKButtonColorsChanged();
+// Rebuilds the toolkit's colour table when a change was announced or the system's colours differ
+// from those it was last built from here, and answers the number of that build. A button whose
+// theme read its colours under another number reads them again. Cheap enough to ask before every
+// paint: a dialog passes no colour change on to its controls, and a change may come while no
+// button exists, so no message can be relied on to tell them.
+LONG QTKButtonColorsBuild();
 
 // A control theme: a reference-counted object with the number of its look.
 class CQTKControlTheme : public CQTKCmdTarget

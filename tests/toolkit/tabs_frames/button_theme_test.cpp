@@ -433,6 +433,40 @@ TEST(ButtonTheme, GroupBoxStyles)
     EXPECT_EQ(fill, frame->At(caption.left - ::GetSystemMetrics(SM_CXEDGE) + 1, frameTop));
 }
 
+namespace
+{
+// The window's pixels as its last paints left them, read through its own DC (under Wine that reads
+// the window's surface, which reaches the screen only at the next flush), without making anything
+// repaint.
+screen_shots::Shot PaintedPixelsOf(HWND window)
+{
+    screen_shots::Shot shot;
+    ::GetWindowRect(window, &shot.window);
+    shot.width = shot.window.right - shot.window.left;
+    shot.height = shot.window.bottom - shot.window.top;
+    shot.client = {0, 0, shot.width, shot.height};
+    DibCanvas canvas(shot.width, shot.height);
+    HDC dc = ::GetWindowDC(window);
+    ::BitBlt(canvas.dc(), 0, 0, shot.width, shot.height, dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, dc);
+    ::GdiFlush();
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(canvas.At(x, y));
+    return shot;
+}
+
+int DifferingPixels(const screen_shots::Shot& a, const screen_shots::Shot& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    return differing;
+}
+}  // namespace
+
 TEST(ButtonTheme, LabelsWithoutTheirBitmapOrIconDrawNothing)
 {
     ButtonDialog dialog(8);
@@ -607,6 +641,69 @@ TEST(ButtonTheme, SystemChangesDropTheKeptPartsOfEveryButton)
         PrintButton(painted.hwnd);
         EXPECT_EQ(draws + (c.drops ? 1 : 0), kept.GetEngineDraws()) << c.name;
         EXPECT_EQ(1, kept.GetCount()) << c.name;
+    }
+}
+
+namespace
+{
+// Sets one system colour for the scope and puts the old one back at its end.
+class SystemColorScope
+{
+public:
+    SystemColorScope(int index, COLORREF value) : m_index(index), m_old(::GetSysColor(index))
+    {
+        ::SetSysColors(1, &m_index, &value);
+    }
+    ~SystemColorScope() { ::SetSysColors(1, &m_index, &m_old); }
+    SystemColorScope(const SystemColorScope&) = delete;
+    SystemColorScope& operator=(const SystemColorScope&) = delete;
+
+private:
+    int m_index;
+    COLORREF m_old;
+};
+
+// The pixel a real paint of the button leaves at the point.
+COLORREF RepaintedPixel(HWND button, POINT at)
+{
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const screen_shots::Shot shot = PaintedPixelsOf(button);
+    return shot.empty() ? CLR_INVALID : shot.at(at.x, at.y);
+}
+}  // namespace
+
+// A dialog passes no colour change on to its controls, so no themed button in it hears of one:
+// after the system's button face changes, the buttons already there and the ones made afterwards
+// paint the new face (the classic look's inner edge, the Office XP face mixed from it), and the
+// old face again once it is back.
+TEST(ButtonTheme, ButtonsInADialogPaintTheNewSystemColoursAfterAChange)
+{
+    const COLORREF newFace = RGB(200, 40, 160);
+    struct Case {
+        const char* name;
+        int themeId;
+        POINT probe;
+        COLORREF (*expected)();
+    } cases[] = {
+        {"classic inner edge", 8, {1, 1}, [] { return ::GetSysColor(COLOR_BTNFACE); }},
+        {"Office XP face", 4, {3, 12}, [] { return GetIndexedColor(30); }},
+    };
+    for (const Case& c : cases) {
+        ButtonDialog dialog(c.themeId);
+        ASSERT_NE(nullptr, dialog.hwnd());
+        const HWND existing = dialog.item(kPush);
+        const COLORREF before = RepaintedPixel(existing, c.probe);
+        {
+            SystemColorScope face(COLOR_BTNFACE, newFace);
+            PumpMessages();
+            EXPECT_EQ(c.expected(), RepaintedPixel(existing, c.probe)) << c.name << ": the button already there";
+            LooseButton fresh(dialog.hwnd(), BS_PUSHBUTTON, 120, 30, L"Text", c.themeId);
+            EXPECT_EQ(c.expected(), RepaintedPixel(fresh.hwnd, c.probe)) << c.name << ": a new button";
+            EXPECT_EQ(newFace, GetIndexedColor(COLOR_BTNFACE)) << c.name << ": the toolkit's table follows";
+            EXPECT_NE(before, c.expected()) << c.name << ": the change shows";
+        }
+        PumpMessages();
+        EXPECT_EQ(before, RepaintedPixel(existing, c.probe)) << c.name << ": the old face is back";
     }
 }
 
