@@ -253,6 +253,34 @@ HRESULT CQTKButtonTheme::DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, 
     return m_keptParts.Draw(m_pThemeWrapper, hdc, part, state, rect, pButton->TakeStyleBackground(hdc));
 }
 
+void CQTKButtonTheme::FillBeneathBlend(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect)
+{
+    const HWND hWnd = pButton->m_hWnd;
+    const HDC hdc = pDC->GetSafeHdc();
+    if (!hWnd || !hdc)
+        return;
+    HRGN blended = ::CreateRectRgn(0, 0, 0, 0);
+    if (!blended)
+        return;
+    if (m_keptParts.GetBlendedPixels(m_pThemeWrapper, hdc, part, state, rect, blended)) {
+        // The parent's answer may set the DC's colours: they are put back with the clipping.
+        const int saved = ::SaveDC(hdc);
+        // Within the clipping already chosen: the caption stays cut out.
+        ::ExtSelectClipRgn(hdc, blended, RGN_AND);
+        const HWND parent = ::GetParent(hWnd);
+        HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN,
+                                                                         reinterpret_cast<WPARAM>(hdc),
+                                                                         reinterpret_cast<LPARAM>(hWnd)))
+                              : nullptr;
+        if (brush)
+            ::FillRect(hdc, &rect, brush);
+        else
+            pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+        ::RestoreDC(hdc, saved);
+    }
+    ::DeleteObject(blended);
+}
+
 void CQTKButtonTheme::RefreshMetrics(CQTKButton*)
 {
     m_pThemeWrapper->OpenThemeData(nullptr, m_bToolbarLook ? L"TOOLBAR" : L"BUTTON");
@@ -597,7 +625,9 @@ void CQTKButtonTheme::DrawGroupBox(CDC* pDC, CQTKButton* pButton)
             pDC->DrawEdge(&f, EDGE_ETCHED, BF_TOP | flat);
         }
     } else if (themed) {
-        DrawStylePart(pDC, pButton, BP_GROUPBOX, IsEnabled(pButton) ? 1 : 2, f);
+        const int state = IsEnabled(pButton) ? 1 : 2;
+        FillBeneathBlend(pDC, pButton, BP_GROUPBOX, state, f);
+        DrawStylePart(pDC, pButton, BP_GROUPBOX, state, f);
     } else {
         pDC->DrawEdge(&f, EDGE_ETCHED, BF_RECT | flat);
     }

@@ -122,6 +122,12 @@ protected:
     // Draws a visual-style part for the button: from the kept picture when the button vouches for
     // the one colour beneath it, else by the system's style engine.
     HRESULT DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect);
+    // Fills the pixels that the part blends with what lies under it (a group box's rounded
+    // corners) with the parent's background as every other kind of button takes it (the brush of
+    // WM_CTLCOLORBTN, else the button face), leaving the rest of the rectangle, where the controls
+    // inside a group box lie, alone. A group box repainted by itself draws over its own last
+    // picture, and its blended pixels would darken with every paint.
+    void FillBeneathBlend(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect);
 
 private:
     CQTKKeptStyleParts m_keptParts;

@@ -467,6 +467,66 @@ int DifferingPixels(const screen_shots::Shot& a, const screen_shots::Shot& b)
 }
 }  // namespace
 
+// A group box paints straight onto the screen without clearing its inside, so that the controls
+// in it stay. Repainted alone (its caption or state changed, or the dialog repainted without
+// erasing), it must show the picture of its first paint: the visual style blends its frame's
+// corners over what lies beneath, which after the first paint is that frame itself. Also mirrored,
+// and under a parent whose button brush is not its own background. The check box inside keeps its
+// pixels through every repaint.
+TEST(ButtonTheme, AGroupBoxRepaintedAloneShowsTheSamePixelsEachTime)
+{
+    HBRUSH tinted = ::CreateSolidBrush(RGB(200, 180, 120));
+    struct Case {
+        int themeId;
+        bool mirrored;
+        HBRUSH brush;
+        bool large;   // a box around a whole page
+    } cases[] = {{0, false, nullptr, false}, {0, true, nullptr, false}, {0, false, tinted, false},
+                 {0, false, nullptr, true},  {8, false, nullptr, false}, {2, false, nullptr, false},
+                 {12, false, nullptr, false}};
+    for (const Case& c : cases) {
+        const int themeId = c.themeId;
+        ButtonDialog dialog(themeId);
+        ASSERT_NE(nullptr, dialog.hwnd());
+        dialog.ctlColorBrush = c.brush;
+        if (c.large) {
+            ::SetWindowPos(dialog.hwnd(), nullptr, 0, 0, 760, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(dialog.item(kGroup), nullptr, 4, 4, 720, 520, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        CQTKButton& group = dialog.button(kGroup);
+        if (c.mirrored)
+            ::SetWindowLongW(group.m_hWnd, GWL_EXSTYLE, ::GetWindowLongW(group.m_hWnd, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+        RECT box = {};
+        ::GetWindowRect(group.m_hWnd, &box);
+        ::MapWindowPoints(nullptr, dialog.hwnd(), reinterpret_cast<POINT*>(&box), 2);
+        const HWND inside = ::CreateWindowExW(0, L"BUTTON", L"In", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                              box.left + 20, box.top + 18, 60, 14, dialog.hwnd(),
+                                              reinterpret_cast<HMENU>(600), nullptr, nullptr);
+        CQTKButton insideButton;
+        insideButton.SubclassWindow(inside);
+        insideButton.SetThemeById(themeId);
+        ::RedrawWindow(dialog.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const screen_shots::Shot first = PaintedPixelsOf(group.m_hWnd);
+        ASSERT_FALSE(first.empty());
+        screen_shots::Shot last;
+        for (int i = 1; i <= 4; ++i) {
+            ::InvalidateRect(group.m_hWnd, nullptr, FALSE);
+            ::UpdateWindow(group.m_hWnd);
+            last = PaintedPixelsOf(group.m_hWnd);
+            EXPECT_EQ(0, DifferingPixels(first, last))
+                << "theme " << themeId << (c.mirrored ? ", mirrored" : "") << (c.brush ? ", tinted brush" : "")
+                << (c.large ? ", large" : "") << ", repaint " << i;
+        }
+        const std::wstring name = L"theme_" + std::to_wstring(themeId) + (c.mirrored ? L"_mirrored" : L"") +
+                                  (c.brush ? L"_tinted" : L"") + (c.large ? L"_large" : L"");
+        screen_shots::save(first, L"buttons", L"group_box", name + L"_first");
+        screen_shots::save(last, L"buttons", L"group_box", name + L"_repainted");
+        ::DestroyWindow(inside);
+        dialog.ctlColorBrush = nullptr;
+    }
+    ::DeleteObject(tinted);
+}
+
 TEST(ButtonTheme, LabelsWithoutTheirBitmapOrIconDrawNothing)
 {
     ButtonDialog dialog(8);
@@ -708,14 +768,12 @@ TEST(ButtonTheme, ButtonsInADialogPaintTheNewSystemColoursAfterAChange)
 }
 
 // The dialog as the screen shows it after real paints (the buffer then has the display's format):
-// the kept road and the engine's give the same picture. The group box is hidden: it is drawn by
-// the engine on both roads, straight onto the screen, and its blended corners darken a little over
-// its own previous paint with every repaint, so two captures differ there whatever the road.
+// the kept road and the engine's give the same picture. The group box, drawn by the engine on both
+// roads straight onto the screen over its own previous paint, looks the same in every capture.
 TEST(ButtonTheme, AVisualStyleDialogOnScreenLooksTheSameFromKeptParts)
 {
     ButtonDialog dialog(0);
     ASSERT_NE(nullptr, dialog.hwnd());
-    ::ShowWindow(dialog.item(kGroup), SW_HIDE);
     screen_shots::capture(dialog.hwnd());
     const screen_shots::Shot kept = screen_shots::capture(dialog.hwnd());
     CQTKKeptStyleParts::s_bKeep = FALSE;
