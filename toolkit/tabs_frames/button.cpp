@@ -51,6 +51,8 @@ BEGIN_MESSAGE_MAP(CQTKButton, CButton)
     ON_MESSAGE(WM_SETFOCUS, OnFocusMessage)
     ON_MESSAGE(WM_KILLFOCUS, OnFocusMessage)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
+    // The standard control takes the second press of a double click as a press.
+    ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDownMessage)
     ON_MESSAGE(WM_LBUTTONUP, OnDefaultMessage)
     ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_CHAR, OnCharMessage)
