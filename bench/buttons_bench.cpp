@@ -19,6 +19,9 @@
 // 4. Opening: making the 40 buttons of such a window (themed: also subclassing them and setting
 //    their theme) against making them as system buttons. No target; it shows what a dialog's
 //    opening pays per themed button.
+// 5. The system-colour check every button makes before it paints (a dialog passes no colour change
+//    on to its controls): 40 checks, what one repaint of the dialog adds. No target; compare it
+//    with the repaint figures of 1.
 #include <windows.h>
 
 #include <vssym32.h>
@@ -226,6 +229,20 @@ void ThemePartFigures(int rounds)
                 "%.2f ms, classic drawing %.2f ms (medians of %d)\n",
                 BenchMedian(themed), BenchMedian(kept), BenchMedian(classic), rounds);
 }
+
+void ColorCheckFigures(int rounds)
+{
+    QTKButtonColorsBuild();
+    std::vector<double> checks;
+    for (int r = 0; r < rounds; ++r) {
+        const double start = BenchNowMs();
+        for (int i = 0; i < 40; ++i)
+            QTKButtonColorsBuild();
+        checks.push_back(BenchNowMs() - start);
+    }
+    std::printf("[bench_buttons] system-colour checks of 40 buttons before their paints: %.3f ms (median of %d)\n",
+                BenchMedian(checks), rounds);
+}
 }  // namespace
 
 int main(int argc, char** argv)
@@ -239,5 +256,6 @@ int main(int argc, char** argv)
     RepaintFigures(rounds);
     CircleFigures(rounds);
     ThemePartFigures(rounds);
+    ColorCheckFigures(rounds);
     return 0;
 }

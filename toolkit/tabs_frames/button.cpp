@@ -51,6 +51,8 @@ BEGIN_MESSAGE_MAP(CQTKButton, CButton)
     ON_MESSAGE(WM_SETFOCUS, OnFocusMessage)
     ON_MESSAGE(WM_KILLFOCUS, OnFocusMessage)
     ON_MESSAGE(WM_LBUTTONDOWN, OnLButtonDownMessage)
+    // The standard control takes the second press of a double click as a press.
+    ON_MESSAGE(WM_LBUTTONDBLCLK, OnLButtonDownMessage)
     ON_MESSAGE(WM_LBUTTONUP, OnDefaultMessage)
     ON_MESSAGE(WM_PRINTCLIENT, OnPrintClient)
     ON_MESSAGE(WM_CHAR, OnCharMessage)
@@ -302,6 +304,7 @@ void CQTKButton::DrawImage(CDC* pDC, const RECT& rect)
 
 void CQTKButton::RefreshMetrics()
 {
+    m_nColorBuild = QTKButtonColorsBuild();
     ForgetMeasures();
     if (m_pTheme)
         m_pTheme->RefreshMetrics(this);
@@ -319,6 +322,7 @@ void CQTKButton::SetButtonTheme(CQTKButtonTheme* theme)
         m_pTheme->InternalRelease();
     m_pTheme = theme;
     m_bUseVisualStyle = theme->GetThemeId() == 0;
+    m_nColorBuild = QTKButtonColorsBuild();
     ForgetMeasures();
     m_pTheme->RefreshMetrics(this);
     InvalidateButton();
@@ -632,10 +636,21 @@ LRESULT CQTKButton::OnDefaultMessage(WPARAM, LPARAM)
     return Default();
 }
 
+void CQTKButton::FollowSystemColors()
+{
+    const LONG build = QTKButtonColorsBuild();
+    if (build == m_nColorBuild)
+        return;
+    // Noted first: an override of RefreshMetrics need not reach ours.
+    m_nColorBuild = build;
+    RefreshMetrics();
+}
+
 LRESULT CQTKButton::OnPrintClient(WPARAM wParam, LPARAM lParam)
 {
     if (!(lParam & PRF_CLIENT))
         return Default();
+    FollowSystemColors();
     OnDraw(CDC::FromHandle(reinterpret_cast<HDC>(wParam)));
     return 1;
 }
@@ -679,6 +694,9 @@ LRESULT CQTKButton::OnGetDlgCode(WPARAM, LPARAM lParam)
 
 LRESULT CQTKButton::OnPaintMessage(WPARAM, LPARAM)
 {
+    // Before the paint DC is taken: new colours invalidate the whole face, not only the part that
+    // this paint was asked for.
+    FollowSystemColors();
     CPaintDC dc(this);
     OnDraw(&dc);
     return 0;

@@ -168,6 +168,8 @@ protected:
 private:
     void HotTrack(CPoint point);
     void ForgetMeasures() { m_bGlyphSizeKept[0] = m_bGlyphSizeKept[1] = FALSE; }
+    // Refreshes the metrics when the system's colours changed since the theme read them.
+    void FollowSystemColors();
 
     CQTKLifetimeToken m_lifetime;
     // The buffer its faces are drawn in, kept from paint to paint.
@@ -182,4 +184,6 @@ private:
     // The glyph sizes of GetCheckBoxSize (radio, check box) once measured.
     SIZE m_szGlyph[2] = {{0, 0}, {0, 0}};
     BOOL m_bGlyphSizeKept[2] = {FALSE, FALSE};
+    // The build of the toolkit's colour table (QTKButtonColorsBuild) the theme last read.
+    LONG m_nColorBuild = -1;
 };

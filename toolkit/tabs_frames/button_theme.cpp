@@ -6,6 +6,7 @@
 #include <string>
 
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/locks.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/base/win_theme_wrapper.h"
@@ -207,6 +208,19 @@ namespace
 // Set until a theme rebuilds the toolkit's colour table, and again after the system's colours or
 // settings changed.
 volatile LONG g_buttonColorsChanged = 1;
+// The number of the last rebuild, and the system colours it read (the table reads indexes 1 to 29).
+volatile LONG g_buttonColorsBuild = 0;
+const int kTableSystemColors = 30;
+COLORREF g_builtFromColors[kTableSystemColors] = {};
+CriticalSectionWrapper g_buttonColorsLock;
+
+bool SystemColorsMoved()
+{
+    for (int i = 1; i < kTableSystemColors; ++i)
+        if (::GetSysColor(i) != g_builtFromColors[i])
+            return true;
+    return false;
+}
 }  // namespace
 
 void QTKButtonColorsChanged()
@@ -216,10 +230,55 @@ void QTKButtonColorsChanged()
     CQTKKeptStyleParts::DropEverywhere();
 }
 
+LONG QTKButtonColorsBuild()
+{
+    if (!g_buttonColorsChanged && !SystemColorsMoved())
+        return g_buttonColorsBuild;
+    CriticalSectionScope scope(g_buttonColorsLock);
+    const bool announced = ::InterlockedExchange(&g_buttonColorsChanged, 0) != 0;
+    if (announced || SystemColorsMoved()) {
+        for (int i = 1; i < kTableSystemColors; ++i)
+            g_builtFromColors[i] = ::GetSysColor(i);
+        if (!announced)
+            CQTKKeptStyleParts::DropEverywhere();
+        RefreshToolkitColors(FALSE);
+        ::InterlockedIncrement(&g_buttonColorsBuild);
+    }
+    return g_buttonColorsBuild;
+}
+
 HRESULT CQTKButtonTheme::DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect)
 {
     const HDC hdc = pDC->GetSafeHdc();
     return m_keptParts.Draw(m_pThemeWrapper, hdc, part, state, rect, pButton->TakeStyleBackground(hdc));
+}
+
+void CQTKButtonTheme::FillBeneathBlend(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect)
+{
+    const HWND hWnd = pButton->m_hWnd;
+    const HDC hdc = pDC->GetSafeHdc();
+    if (!hWnd || !hdc)
+        return;
+    HRGN blended = ::CreateRectRgn(0, 0, 0, 0);
+    if (!blended)
+        return;
+    if (m_keptParts.GetBlendedPixels(m_pThemeWrapper, hdc, part, state, rect, blended)) {
+        // The parent's answer may set the DC's colours: they are put back with the clipping.
+        const int saved = ::SaveDC(hdc);
+        // Within the clipping already chosen: the caption stays cut out.
+        ::ExtSelectClipRgn(hdc, blended, RGN_AND);
+        const HWND parent = ::GetParent(hWnd);
+        HBRUSH brush = parent ? reinterpret_cast<HBRUSH>(::SendMessageW(parent, WM_CTLCOLORBTN,
+                                                                         reinterpret_cast<WPARAM>(hdc),
+                                                                         reinterpret_cast<LPARAM>(hWnd)))
+                              : nullptr;
+        if (brush)
+            ::FillRect(hdc, &rect, brush);
+        else
+            pDC->FillSolidRect(&rect, ::GetSysColor(COLOR_BTNFACE));
+        ::RestoreDC(hdc, saved);
+    }
+    ::DeleteObject(blended);
 }
 
 void CQTKButtonTheme::RefreshMetrics(CQTKButton*)
@@ -229,8 +288,7 @@ void CQTKButtonTheme::RefreshMetrics(CQTKButton*)
     // Every button refreshes its theme as its dialog opens, and the process-wide table changes
     // only with the system's colours and settings: it is rebuilt once after each such change,
     // not once per button (a rebuild asks the system for the display's facts and its theme).
-    if (::InterlockedExchange(&g_buttonColorsChanged, 0))
-        RefreshToolkitColors(FALSE);
+    QTKButtonColorsBuild();
     m_clrBack.SetStandardValue(GetIndexedColor(COLOR_BTNFACE));
     m_clrText.SetStandardValue(GetIndexedColor(COLOR_BTNTEXT));
     m_clrTextCheck.SetStandardValue(GetIndexedColor(COLOR_BTNTEXT));
@@ -567,7 +625,9 @@ void CQTKButtonTheme::DrawGroupBox(CDC* pDC, CQTKButton* pButton)
             pDC->DrawEdge(&f, EDGE_ETCHED, BF_TOP | flat);
         }
     } else if (themed) {
-        DrawStylePart(pDC, pButton, BP_GROUPBOX, IsEnabled(pButton) ? 1 : 2, f);
+        const int state = IsEnabled(pButton) ? 1 : 2;
+        FillBeneathBlend(pDC, pButton, BP_GROUPBOX, state, f);
+        DrawStylePart(pDC, pButton, BP_GROUPBOX, state, f);
     } else {
         pDC->DrawEdge(&f, EDGE_ETCHED, BF_RECT | flat);
     }

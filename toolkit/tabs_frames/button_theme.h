@@ -19,6 +19,12 @@ class CQTKWinThemeWrapper;
 // The system's colours or settings changed: the next theme refreshed rebuilds the toolkit's colour
 // table (themed buttons call it when such a message reaches them).
 void QTKButtonColorsChanged();
+// Rebuilds the toolkit's colour table when a change was announced or the system's colours differ
+// from those it was last built from here, and answers the number of that build. A button whose
+// theme read its colours under another number reads them again. Cheap enough to ask before every
+// paint: a dialog passes no colour change on to its controls, and a change may come while no
+// button exists, so no message can be relied on to tell them.
+LONG QTKButtonColorsBuild();
 
 // A control theme: a reference-counted object with the number of its look.
 class CQTKControlTheme : public CQTKCmdTarget
@@ -116,6 +122,12 @@ protected:
     // Draws a visual-style part for the button: from the kept picture when the button vouches for
     // the one colour beneath it, else by the system's style engine.
     HRESULT DrawStylePart(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect);
+    // Fills the pixels that the part blends with what lies under it (a group box's rounded
+    // corners) with the parent's background as every other kind of button takes it (the brush of
+    // WM_CTLCOLORBTN, else the button face), leaving the rest of the rectangle, where the controls
+    // inside a group box lie, alone. A group box repainted by itself draws over its own last
+    // picture, and its blended pixels would darken with every paint.
+    void FillBeneathBlend(CDC* pDC, CQTKButton* pButton, int part, int state, const RECT& rect);
 
 private:
     CQTKKeptStyleParts m_keptParts;

@@ -1,5 +1,7 @@
 #include "toolkit/tabs_frames/kept_style_parts.h"
 
+#include <algorithm>
+
 #include "toolkit/base/win_theme_wrapper.h"
 
 namespace
@@ -48,6 +50,19 @@ void CQTKKeptStyleParts::Clear()
     for (const Entry& entry : m_entries)
         ::DeleteObject(entry.picture);
     m_entries.clear();
+    if (m_blended.pixels)
+        ::DeleteObject(m_blended.pixels);
+    m_blended.pixels = nullptr;
+    m_blendedKnown = false;
+}
+
+void CQTKKeptStyleParts::FollowGeneration()
+{
+    const LONG generation = g_styleGeneration;
+    if (generation != m_generation) {
+        Clear();
+        m_generation = generation;
+    }
 }
 
 HDC CQTKKeptStyleParts::MemoryDc(HDC like)
@@ -100,11 +115,7 @@ HRESULT CQTKKeptStyleParts::Draw(CQTKWinThemeWrapper* pTheme, HDC dc, int part, 
 {
     if (!pTheme)
         return E_FAIL;
-    const LONG generation = g_styleGeneration;
-    if (generation != m_generation) {
-        Clear();
-        m_generation = generation;
-    }
+    FollowGeneration();
     const HTHEME theme = pTheme->GetTheme();
     const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
     // Palette indices and system-colour references have a high byte; only plain colours are keys.
@@ -137,4 +148,109 @@ HRESULT CQTKKeptStyleParts::Draw(CQTKWinThemeWrapper* pTheme, HDC dc, int part, 
     if (::BitBlt(dc, rect.left, rect.top, cx, cy, memory, 0, 0, SRCCOPY))
         return found->result;
     return Engine(pTheme, dc, part, state, &rect);
+}
+
+HRGN CQTKKeptStyleParts::LearnBlended(CQTKWinThemeWrapper* pTheme, const Blended& key)
+{
+    // The part drawn over black and, below that, over white: a pixel it leaves alone comes out
+    // black and white, one it covers the same on both, and one it blends anything else.
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = key.cx;
+    info.bmiHeader.biHeight = -2 * key.cy;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    if (!dib)
+        return nullptr;
+    HDC memory = ::CreateCompatibleDC(nullptr);
+    if (!memory) {
+        ::DeleteObject(dib);
+        return nullptr;
+    }
+    HGDIOBJ old = ::SelectObject(memory, dib);
+    // Drawn as the destination lays it out, so a mirrored part is told by its mirrored pixels.
+    ::SetLayout(memory, key.layout);
+    ::PatBlt(memory, 0, 0, key.cx, key.cy, BLACKNESS);
+    ::PatBlt(memory, 0, key.cy, key.cx, key.cy, WHITENESS);
+    const RECT overBlack = {0, 0, key.cx, key.cy}, overWhite = {0, key.cy, key.cx, 2 * key.cy};
+    const bool drawn = SUCCEEDED(Engine(pTheme, memory, key.part, key.state, &overBlack)) &&
+                       SUCCEEDED(Engine(pTheme, memory, key.part, key.state, &overWhite));
+    ::GdiFlush();
+    std::vector<RECT> runs;
+    if (drawn) {
+        const DWORD* pixels = static_cast<const DWORD*>(bits);
+        const size_t whiteRows = static_cast<size_t>(key.cx) * key.cy;
+        for (int y = 0; y < key.cy; ++y) {
+            int runStart = -1;
+            for (int x = 0; x <= key.cx; ++x) {
+                bool blended = false;
+                if (x < key.cx) {
+                    const size_t at = static_cast<size_t>(y) * key.cx + x;
+                    const DWORD black = pixels[at] & 0xFFFFFF, white = pixels[whiteRows + at] & 0xFFFFFF;
+                    blended = black != white && !(black == 0 && white == 0xFFFFFF);
+                }
+                if (blended && runStart < 0)
+                    runStart = x;
+                if (!blended && runStart >= 0) {
+                    runs.push_back({runStart, y, x, y + 1});
+                    runStart = -1;
+                }
+            }
+        }
+    }
+    ::SelectObject(memory, old);
+    ::DeleteDC(memory);
+    ::DeleteObject(dib);
+    if (runs.empty())
+        return nullptr;
+    std::vector<BYTE> data(sizeof(RGNDATAHEADER) + runs.size() * sizeof(RECT));
+    RGNDATAHEADER header = {};
+    header.dwSize = sizeof(header);
+    header.iType = RDH_RECTANGLES;
+    header.nCount = static_cast<DWORD>(runs.size());
+    header.nRgnSize = static_cast<DWORD>(runs.size() * sizeof(RECT));
+    header.rcBound = {0, 0, key.cx, key.cy};
+    std::copy_n(reinterpret_cast<const BYTE*>(&header), sizeof(header), data.begin());
+    std::copy_n(reinterpret_cast<const BYTE*>(runs.data()), runs.size() * sizeof(RECT), data.begin() + sizeof(header));
+    return ::ExtCreateRegion(nullptr, static_cast<DWORD>(data.size()), reinterpret_cast<const RGNDATA*>(data.data()));
+}
+
+BOOL CQTKKeptStyleParts::GetBlendedPixels(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT& rect,
+                                          HRGN pixels)
+{
+    const int cx = rect.right - rect.left, cy = rect.bottom - rect.top;
+    if (!pTheme || !dc || !pixels || cx <= 0 || cy <= 0 || cx > kMaxBlendedPixels / cy)
+        return FALSE;
+    // Logical units must be device pixels, left to right or mirrored (a mirrored DC has its own
+    // map mode under Wine): under any other scaling or a world transform the region would not lie
+    // on the part's pixels.
+    POINT steps[3] = {{0, 0}, {1, 0}, {0, 1}};
+    if (::GetGraphicsMode(dc) != GM_COMPATIBLE || !::LPtoDP(dc, steps, 3))
+        return FALSE;
+    const int stepX = steps[1].x - steps[0].x;
+    if ((stepX != 1 && stepX != -1) || steps[1].y != steps[0].y || steps[2].x != steps[0].x ||
+        steps[2].y - steps[0].y != 1)
+        return FALSE;
+    FollowGeneration();
+    const Blended key = {pTheme->GetTheme(), part, state, cx, cy, ::GetLayout(dc), nullptr};
+    if (!m_blendedKnown || key.theme != m_blended.theme || key.part != m_blended.part ||
+        key.state != m_blended.state || key.cx != m_blended.cx || key.cy != m_blended.cy ||
+        key.layout != m_blended.layout) {
+        if (m_blended.pixels)
+            ::DeleteObject(m_blended.pixels);
+        m_blended = key;
+        m_blended.pixels = LearnBlended(pTheme, key);
+        m_blendedKnown = true;
+    }
+    if (!m_blended.pixels)
+        return FALSE;
+    // The part's first device pixel: its right edge under a mirrored layout.
+    POINT corners[2] = {{rect.left, rect.top}, {rect.right - 1, rect.bottom - 1}};
+    ::LPtoDP(dc, corners, 2);
+    ::CombineRgn(pixels, m_blended.pixels, nullptr, RGN_COPY);
+    ::OffsetRgn(pixels, std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y));
+    return TRUE;
 }

@@ -17,6 +17,10 @@
 // when one of those messages reaches a themed button, drops the pictures of every keeper), when
 // the owner opens its style again (Clear), and the oldest first beyond kMaxEntries.
 //
+// A keeper also tells which pixels of a part the engine blends (for a part that is drawn straight
+// onto what its window's parent painted, where no picture can be kept): it keeps them for the last
+// part, state and size asked, and drops them as it drops its pictures.
+//
 // Ownership: a keeper owns its pictures and its memory DC; it is used on its owner's thread.
 #pragma once
 
@@ -31,6 +35,9 @@ class CQTKKeptStyleParts
 public:
     static const int kMaxEntries = 12;
     static const int kMaxPixels = 1 << 18;
+    // Blended pixels are told for parts up to this size: a group box may frame a whole page. Telling
+    // them takes a picture of twice the part's pixels for a moment, once per size.
+    static const int kMaxBlendedPixels = 1 << 21;
 
     // Seams: how the engine draws a part (the wrapper's DrawThemeBackground with no clip), and
     // whether parts are kept at all. Tests replace the one to count or restyle the engine's
@@ -48,6 +55,11 @@ public:
     // part is drawn, or CLR_INVALID when that is not known (the engine draws then).
     HRESULT Draw(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT& rect, COLORREF under);
     void Clear();
+    // Sets `pixels` (an existing region) to the pixels that the part drawn over `rect` blends with
+    // what lies beneath it, neither covering them outright nor leaving them alone, in the DC's
+    // device coordinates. FALSE, with the region untouched, when there are none or they cannot be
+    // told for this DC (its units are not device pixels).
+    BOOL GetBlendedPixels(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT& rect, HRGN pixels);
 
     // Parts kept now, and how many times the engine was asked to draw through this keeper.
     int GetCount() const { return static_cast<int>(m_entries.size()); }
@@ -68,12 +80,24 @@ private:
         HBITMAP picture;
     };
 
+    struct Blended
+    {
+        HTHEME theme;
+        int part, state, cx, cy;
+        DWORD layout;
+        HRGN pixels;  // relative to the part's corner; null when it blends none
+    };
+
     HRESULT Engine(CQTKWinThemeWrapper* pTheme, HDC dc, int part, int state, const RECT* rect);
+    void FollowGeneration();
+    HRGN LearnBlended(CQTKWinThemeWrapper* pTheme, const Blended& key);
     const Entry* Learn(CQTKWinThemeWrapper* pTheme, HDC dc, const Entry& key);
     HDC MemoryDc(HDC like);
     void Unselect();
 
     std::vector<Entry> m_entries;  // oldest first
+    Blended m_blended = {nullptr, 0, 0, 0, 0, 0, nullptr};
+    bool m_blendedKnown = false;
     HDC m_memoryDc = nullptr;
     HGDIOBJ m_oldBitmap = nullptr;
     LONG m_generation = 0;

@@ -10,6 +10,7 @@
 
 #include "button_test_support.h"
 #include "tests/common/classic_look.h"
+#include "tests/common/desktop_input.h"
 #include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/image_manager.h"
@@ -139,7 +140,7 @@ TEST(ThemedButton, SetStatePressesTheFaceExceptWhileADropDownRuns)
 
 TEST(ThemedButton, DropDownStylesOpenFromTheirInputsOnly)
 {
-    enum Input { Mouse, MouseOnArrowPart, Space, Enter };
+    enum Input { Mouse, MouseOnArrowPart, DoubleClickOnArrowPart, Space, Enter };
     struct Case {
         const char* name;
         int style;
@@ -157,6 +158,7 @@ TEST(ThemedButton, DropDownStylesOpenFromTheirInputsOnly)
         {"second arrow, enter", 2, Enter, 1, 0},
         {"split, mouse beside the arrow part", 3, Mouse, 0, 1},
         {"split, mouse on the arrow part", 3, MouseOnArrowPart, 1, 0},
+        {"split, double click on the arrow part", 3, DoubleClickOnArrowPart, 2, 0},
         {"split, space", 3, Space, 1, 0},
         {"split, enter", 3, Enter, 0, 0},
         {"whole button, mouse", 4, Mouse, 1, -1},
@@ -172,12 +174,19 @@ TEST(ThemedButton, DropDownStylesOpenFromTheirInputsOnly)
         RECT client = {};
         ::GetClientRect(hwnd, &client);
         POINT at = {client.left + 6, (client.top + client.bottom) / 2};
-        if (c.input == MouseOnArrowPart)
+        if (c.input == MouseOnArrowPart || c.input == DoubleClickOnArrowPart)
             at.x = client.right - button.m_nBorderGap - DpiScaleHorizontal(16) + 2;
         switch (c.input) {
         case Mouse:
         case MouseOnArrowPart:
             ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+            ::PostMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(at));
+            break;
+        // The second press of a double click comes as WM_LBUTTONDBLCLK.
+        case DoubleClickOnArrowPart:
+            ::PostMessageW(hwnd, WM_LBUTTONDOWN, MK_LBUTTON, PointParam(at));
+            ::PostMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(at));
+            ::PostMessageW(hwnd, WM_LBUTTONDBLCLK, MK_LBUTTON, PointParam(at));
             ::PostMessageW(hwnd, WM_LBUTTONUP, 0, PointParam(at));
             break;
         // The message loop's TranslateMessage makes the WM_CHAR of each key-down.
@@ -406,6 +415,93 @@ TEST(ThemedButton, HotTrackingFollowsTheMouseButNotOverAGroupBox)
     ::SendMessageW(group, WM_MOUSEMOVE, 0, MAKELPARAM(20, 20));
     EXPECT_EQ(1, g_groupBoxMoves);
     ::DestroyWindow(group);
+}
+
+namespace
+{
+struct PressState
+{
+    bool captured, highlighted;
+    int pushed;
+    COLORREF face;
+    bool operator==(const PressState& o) const
+    {
+        return captured == o.captured && highlighted == o.highlighted && pushed == o.pushed && face == o.face;
+    }
+};
+
+// Double clicks the thread's queue handed to the watched window.
+HWND g_doubleClickWindow = nullptr;
+int g_doubleClicks = 0;
+LRESULT CALLBACK CountDoubleClicks(int code, WPARAM wParam, LPARAM lParam)
+{
+    const MSG* msg = reinterpret_cast<const MSG*>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == WM_LBUTTONDBLCLK &&
+        msg->hwnd == g_doubleClickWindow)
+        ++g_doubleClicks;
+    return ::CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+std::ostream& operator<<(std::ostream& out, const PressState& s)
+{
+    return out << "{captured " << s.captured << ", highlighted " << s.highlighted << ", pushed " << s.pushed
+               << ", face " << std::hex << s.face << std::dec << "}";
+}
+}  // namespace
+
+// The second press of a double click is a press: the standard control takes the mouse on it as on
+// a single press, and the button follows that capture the same way. Pressed, moved off while held
+// (no longer pushed, still highlighted: it holds the mouse), moved back, released, through the
+// system's input queue, the double click's second press goes as a single press does.
+TEST(ThemedButton, TheSecondPressOfADoubleClickFollowsTheCaptureAsASinglePressDoes)
+{
+    ButtonDialog dialog(12);
+    ASSERT_NE(nullptr, dialog.hwnd());
+    ::SetForegroundWindow(dialog.hwnd());
+    CQTKButton& button = dialog.button(kPush);
+    const POINT centre = Centre(button.m_hWnd);
+    POINT off = {centre.x, centre.y + 60};
+    ::ClientToScreen(button.m_hWnd, &off);
+    const auto state = [&] {
+        desktop_input::PumpFor(40);
+        return PressState{::GetCapture() == button.m_hWnd, button.IsHighlighted() != FALSE, button.IsPushed(),
+                          PrintButton(button.m_hWnd)->At(4, centre.y)};
+    };
+    g_doubleClickWindow = button.m_hWnd;
+    g_doubleClicks = 0;
+    HHOOK hook = ::SetWindowsHookExW(WH_GETMESSAGE, &CountDoubleClicks, nullptr, ::GetCurrentThreadId());
+    enum Step { Held, MovedOff, MovedBack, Released, Steps };
+    const char* const stepNames[Steps] = {"held", "moved off", "moved back", "released"};
+    PressState single[Steps], second[Steps];
+    for (PressState* road : {single, second}) {
+        // The two roads press at places further apart than a double click may stray, so that the
+        // single press and the double click's first click never pair.
+        POINT on = {centre.x + (road == single ? -12 : 12), centre.y};
+        ::ClientToScreen(button.m_hWnd, &on);
+        desktop_input::SendMouseMove(on);
+        desktop_input::PumpFor(40);
+        if (road == second) {
+            desktop_input::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+            desktop_input::SendMouseButton(MOUSEEVENTF_LEFTUP);
+            desktop_input::PumpFor(40);
+        }
+        desktop_input::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+        road[Held] = state();
+        desktop_input::SendMouseMove(off);
+        road[MovedOff] = state();
+        desktop_input::SendMouseMove(on);
+        road[MovedBack] = state();
+        desktop_input::SendMouseButton(MOUSEEVENTF_LEFTUP);
+        road[Released] = state();
+        EXPECT_EQ(road == second ? 1 : 0, g_doubleClicks) << "the input made a double click";
+    }
+    ::UnhookWindowsHookEx(hook);
+    EXPECT_TRUE(single[MovedOff].captured && single[MovedOff].highlighted && single[MovedOff].pushed == 0)
+        << single[MovedOff];
+    EXPECT_EQ(RGB(213, 225, 242), single[MovedOff].face) << "the hot face while the mouse is held off the button";
+    for (int step = Held; step < Steps; ++step)
+        EXPECT_EQ(single[step], second[step]) << stepNames[step];
+    EXPECT_EQ(3, dialog.Count(kPush, BN_CLICKED)) << "the single click and both clicks of the double click";
 }
 
 TEST(ThemedButton, TextAlignmentFillsTheMissingParts)

@@ -433,6 +433,100 @@ TEST(ButtonTheme, GroupBoxStyles)
     EXPECT_EQ(fill, frame->At(caption.left - ::GetSystemMetrics(SM_CXEDGE) + 1, frameTop));
 }
 
+namespace
+{
+// The window's pixels as its last paints left them, read through its own DC (under Wine that reads
+// the window's surface, which reaches the screen only at the next flush), without making anything
+// repaint.
+screen_shots::Shot PaintedPixelsOf(HWND window)
+{
+    screen_shots::Shot shot;
+    ::GetWindowRect(window, &shot.window);
+    shot.width = shot.window.right - shot.window.left;
+    shot.height = shot.window.bottom - shot.window.top;
+    shot.client = {0, 0, shot.width, shot.height};
+    DibCanvas canvas(shot.width, shot.height);
+    HDC dc = ::GetWindowDC(window);
+    ::BitBlt(canvas.dc(), 0, 0, shot.width, shot.height, dc, 0, 0, SRCCOPY);
+    ::ReleaseDC(window, dc);
+    ::GdiFlush();
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels.push_back(canvas.At(x, y));
+    return shot;
+}
+
+int DifferingPixels(const screen_shots::Shot& a, const screen_shots::Shot& b)
+{
+    if (a.width != b.width || a.height != b.height)
+        return -1;
+    int differing = 0;
+    for (size_t i = 0; i < a.pixels.size(); ++i)
+        differing += a.pixels[i] != b.pixels[i];
+    return differing;
+}
+}  // namespace
+
+// A group box paints straight onto the screen without clearing its inside, so that the controls
+// in it stay. Repainted alone (its caption or state changed, or the dialog repainted without
+// erasing), it must show the picture of its first paint: the visual style blends its frame's
+// corners over what lies beneath, which after the first paint is that frame itself. Also mirrored,
+// and under a parent whose button brush is not its own background. The check box inside keeps its
+// pixels through every repaint.
+TEST(ButtonTheme, AGroupBoxRepaintedAloneShowsTheSamePixelsEachTime)
+{
+    HBRUSH tinted = ::CreateSolidBrush(RGB(200, 180, 120));
+    struct Case {
+        int themeId;
+        bool mirrored;
+        HBRUSH brush;
+        bool large;   // a box around a whole page
+    } cases[] = {{0, false, nullptr, false}, {0, true, nullptr, false}, {0, false, tinted, false},
+                 {0, false, nullptr, true},  {8, false, nullptr, false}, {2, false, nullptr, false},
+                 {12, false, nullptr, false}};
+    for (const Case& c : cases) {
+        const int themeId = c.themeId;
+        ButtonDialog dialog(themeId);
+        ASSERT_NE(nullptr, dialog.hwnd());
+        dialog.ctlColorBrush = c.brush;
+        if (c.large) {
+            ::SetWindowPos(dialog.hwnd(), nullptr, 0, 0, 760, 600, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+            ::SetWindowPos(dialog.item(kGroup), nullptr, 4, 4, 720, 520, SWP_NOZORDER | SWP_NOACTIVATE);
+        }
+        CQTKButton& group = dialog.button(kGroup);
+        if (c.mirrored)
+            ::SetWindowLongW(group.m_hWnd, GWL_EXSTYLE, ::GetWindowLongW(group.m_hWnd, GWL_EXSTYLE) | WS_EX_LAYOUTRTL);
+        RECT box = {};
+        ::GetWindowRect(group.m_hWnd, &box);
+        ::MapWindowPoints(nullptr, dialog.hwnd(), reinterpret_cast<POINT*>(&box), 2);
+        const HWND inside = ::CreateWindowExW(0, L"BUTTON", L"In", WS_CHILD | WS_VISIBLE | BS_AUTOCHECKBOX,
+                                              box.left + 20, box.top + 18, 60, 14, dialog.hwnd(),
+                                              reinterpret_cast<HMENU>(600), nullptr, nullptr);
+        CQTKButton insideButton;
+        insideButton.SubclassWindow(inside);
+        insideButton.SetThemeById(themeId);
+        ::RedrawWindow(dialog.hwnd(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+        const screen_shots::Shot first = PaintedPixelsOf(group.m_hWnd);
+        ASSERT_FALSE(first.empty());
+        screen_shots::Shot last;
+        for (int i = 1; i <= 4; ++i) {
+            ::InvalidateRect(group.m_hWnd, nullptr, FALSE);
+            ::UpdateWindow(group.m_hWnd);
+            last = PaintedPixelsOf(group.m_hWnd);
+            EXPECT_EQ(0, DifferingPixels(first, last))
+                << "theme " << themeId << (c.mirrored ? ", mirrored" : "") << (c.brush ? ", tinted brush" : "")
+                << (c.large ? ", large" : "") << ", repaint " << i;
+        }
+        const std::wstring name = L"theme_" + std::to_wstring(themeId) + (c.mirrored ? L"_mirrored" : L"") +
+                                  (c.brush ? L"_tinted" : L"") + (c.large ? L"_large" : L"");
+        screen_shots::save(first, L"buttons", L"group_box", name + L"_first");
+        screen_shots::save(last, L"buttons", L"group_box", name + L"_repainted");
+        ::DestroyWindow(inside);
+        dialog.ctlColorBrush = nullptr;
+    }
+    ::DeleteObject(tinted);
+}
+
 TEST(ButtonTheme, LabelsWithoutTheirBitmapOrIconDrawNothing)
 {
     ButtonDialog dialog(8);
@@ -610,15 +704,76 @@ TEST(ButtonTheme, SystemChangesDropTheKeptPartsOfEveryButton)
     }
 }
 
+namespace
+{
+// Sets one system colour for the scope and puts the old one back at its end.
+class SystemColorScope
+{
+public:
+    SystemColorScope(int index, COLORREF value) : m_index(index), m_old(::GetSysColor(index))
+    {
+        ::SetSysColors(1, &m_index, &value);
+    }
+    ~SystemColorScope() { ::SetSysColors(1, &m_index, &m_old); }
+    SystemColorScope(const SystemColorScope&) = delete;
+    SystemColorScope& operator=(const SystemColorScope&) = delete;
+
+private:
+    int m_index;
+    COLORREF m_old;
+};
+
+// The pixel a real paint of the button leaves at the point.
+COLORREF RepaintedPixel(HWND button, POINT at)
+{
+    ::RedrawWindow(button, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+    const screen_shots::Shot shot = PaintedPixelsOf(button);
+    return shot.empty() ? CLR_INVALID : shot.at(at.x, at.y);
+}
+}  // namespace
+
+// A dialog passes no colour change on to its controls, so no themed button in it hears of one:
+// after the system's button face changes, the buttons already there and the ones made afterwards
+// paint the new face (the classic look's inner edge, the Office XP face mixed from it), and the
+// old face again once it is back.
+TEST(ButtonTheme, ButtonsInADialogPaintTheNewSystemColoursAfterAChange)
+{
+    const COLORREF newFace = RGB(200, 40, 160);
+    struct Case {
+        const char* name;
+        int themeId;
+        POINT probe;
+        COLORREF (*expected)();
+    } cases[] = {
+        {"classic inner edge", 8, {1, 1}, [] { return ::GetSysColor(COLOR_BTNFACE); }},
+        {"Office XP face", 4, {3, 12}, [] { return GetIndexedColor(30); }},
+    };
+    for (const Case& c : cases) {
+        ButtonDialog dialog(c.themeId);
+        ASSERT_NE(nullptr, dialog.hwnd());
+        const HWND existing = dialog.item(kPush);
+        const COLORREF before = RepaintedPixel(existing, c.probe);
+        {
+            SystemColorScope face(COLOR_BTNFACE, newFace);
+            PumpMessages();
+            EXPECT_EQ(c.expected(), RepaintedPixel(existing, c.probe)) << c.name << ": the button already there";
+            LooseButton fresh(dialog.hwnd(), BS_PUSHBUTTON, 120, 30, L"Text", c.themeId);
+            EXPECT_EQ(c.expected(), RepaintedPixel(fresh.hwnd, c.probe)) << c.name << ": a new button";
+            EXPECT_EQ(newFace, GetIndexedColor(COLOR_BTNFACE)) << c.name << ": the toolkit's table follows";
+            EXPECT_NE(before, c.expected()) << c.name << ": the change shows";
+        }
+        PumpMessages();
+        EXPECT_EQ(before, RepaintedPixel(existing, c.probe)) << c.name << ": the old face is back";
+    }
+}
+
 // The dialog as the screen shows it after real paints (the buffer then has the display's format):
-// the kept road and the engine's give the same picture. The group box is hidden: it is drawn by
-// the engine on both roads, straight onto the screen, and its blended corners darken a little over
-// its own previous paint with every repaint, so two captures differ there whatever the road.
+// the kept road and the engine's give the same picture. The group box, drawn by the engine on both
+// roads straight onto the screen over its own previous paint, looks the same in every capture.
 TEST(ButtonTheme, AVisualStyleDialogOnScreenLooksTheSameFromKeptParts)
 {
     ButtonDialog dialog(0);
     ASSERT_NE(nullptr, dialog.hwnd());
-    ::ShowWindow(dialog.item(kGroup), SW_HIDE);
     screen_shots::capture(dialog.hwnd());
     const screen_shots::Shot kept = screen_shots::capture(dialog.hwnd());
     CQTKKeptStyleParts::s_bKeep = FALSE;
