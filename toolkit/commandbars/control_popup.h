@@ -3,7 +3,7 @@
 //
 // Ownership: the control holds one reference on its popup bar and releases it when it goes or
 // when another bar replaces it. A non-recursive copy shares the source's popup bar; a recursive
-// copy clones it.
+// copy clones it, once per copy: popups that share a bar in the source share its clone.
 #pragma once
 
 #include <windows.h>
