@@ -332,6 +332,11 @@ BOOL CQTKControlPopup::IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPo
     return TRUE;
 }
 
+BOOL CQTKControlPopup::CanOpenCommandBar(CQTKCommandBar* pBar) const
+{
+    return pBar && pBar->IsKindOf(RUNTIME_CLASS(CQTKPopupBar));
+}
+
 BOOL CQTKControlPopup::ContainsPopup(CQTKControlPopup* pOther) const
 {
     if (!CommandBar || !pOther || !pOther->CommandBar)

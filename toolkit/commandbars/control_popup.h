@@ -47,6 +47,9 @@ public:
     void SetCommandBar(CQTKCommandBar* pBar);
     // Whether this control's popup bar is, or contains through nested popups, the other's.
     BOOL ContainsPopup(CQTKControlPopup* pOther) const;
+    // Whether the bar is of a kind this control opens: a popup bar. A loaded layout names the
+    // popup's bar by an id that any bar may carry, so the restore asks before it takes the bar.
+    virtual BOOL CanOpenCommandBar(CQTKCommandBar* pBar) const;
     // The parent's expand timer fired: an open submenu under the cursor shows its hidden controls.
     void OnExpandTimer();
 

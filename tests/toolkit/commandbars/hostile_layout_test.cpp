@@ -529,6 +529,16 @@ const std::vector<Row>& Rows()
              CQTKCommandBar* first = PopupOf(bars, 701);
              EXPECT_FALSE(second && first && PopupOf(bars, 602) == second);
          }},
+        {"a submenu that opens another docked toolbar", Tampered([](Values& v) {
+             v[ControlSection(v, BarSection(v, L"First"), 602) + L"\\CommandBarId"] = std::to_wstring(kFormattingId);
+         }),
+         -1,
+         [](const std::vector<CQTKCommandBar*>& bars) {
+             // A toolbar never opens as a popup; a popup holding it would only keep it alive and
+             // copy it along with the menu.
+             EXPECT_EQ(nullptr, PopupOf(bars, 602));
+             EXPECT_NE(nullptr, PopupOf(bars, 502));
+         }},
         {"the other toolbar's popup opens the first toolbar's menu", Tampered([](Values& v) {
              // One bar reached from two toolbars is legal (a torn-off menu shares its submenus with
              // the menu it came from): kept as stored.
