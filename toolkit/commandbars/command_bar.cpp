@@ -708,6 +708,7 @@ void CQTKCommandBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     CommandBars = pSource->CommandBars;
     DefaultButtonStyle = pSource->DefaultButtonStyle;
     // While this copy runs, popups that lead back into the source share it (see the popup's copy).
+    QTKPopupWalk walk(qtkWalkCopy);
     QTKPopupWalkStep step(qtkWalkCopy, bRecursive ? pSource : nullptr);
     Controls->Copy(pSource->Controls, bRecursive);
 }

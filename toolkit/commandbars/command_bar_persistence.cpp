@@ -1,7 +1,7 @@
 // The persisted form of bars, the collection of the bars to save and the reconnection of popup
 // bars after loading. In the archive store values follow one another without keys, so every
 // conditional exchange below is decided the same way when reading and when writing.
-#include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/archive.h"
@@ -219,7 +219,7 @@ void CQTKMenuBar::DoPropExchange(CQTKPropExchange* pPX)
 
 BOOL QTKBarLeadsToControl(CQTKCommandBar* pBar, const CQTKControl* pControl)
 {
-    std::vector<CQTKCommandBar*> seen;
+    std::unordered_set<CQTKCommandBar*> seen;
     std::vector<CQTKCommandBar*> pending;
     if (pBar)
         pending.push_back(pBar);
@@ -240,9 +240,9 @@ BOOL QTKBarLeadsToControl(CQTKCommandBar* pBar, const CQTKControl* pControl)
     while (!pending.empty() && !found) {
         CQTKCommandBar* bar = pending.back();
         pending.pop_back();
-        if (std::find(seen.begin(), seen.end(), bar) != seen.end())
+        // Restoring checks every link it makes, so each check stays linear in the bars it meets.
+        if (!seen.insert(bar).second)
             continue;
-        seen.push_back(bar);
         walk(bar->GetControls());
         CQTKMenuBar* menuBar = DYNAMIC_DOWNCAST(CQTKMenuBar, bar);
         if (!menuBar || !menuBar->GetMDIMenus())

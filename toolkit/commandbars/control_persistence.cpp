@@ -254,9 +254,11 @@ void CQTKControlPopup::RestoreCommandBar(CQTKCommandBarList* pCommandBarList)
     if (CommandBarId == 0 || !pCommandBarList)
         return;
     CQTKCommandBar* bar = pCommandBarList->FindBarById(static_cast<UINT>(CommandBarId));
-    // A stored id may name the bar holding this control or one that leads back to it: such a
-    // popup would open into itself, and the loop of references would keep its bars alive for ever.
-    if (!bar || QTKBarLeadsToControl(bar, this))
+    // A stored id may name any bar. One that is no popup (another docked toolbar, a menu bar)
+    // would never open, and the control would hold it and copy it along with itself. One that
+    // holds this control or leads back to it would open into itself, and the loop of references
+    // would keep its bars alive for ever.
+    if (!bar || !CanOpenCommandBar(bar) || QTKBarLeadsToControl(bar, this))
         return;
     SetCommandBar(bar);
     CommandBarId = 0;

@@ -1,5 +1,8 @@
 #include "toolkit/commandbars/control_popup.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "toolkit/base/registrations.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -84,11 +87,20 @@ BOOL CQTKControlPopup::IsEqual(CQTKControl* pOther) const
         return FALSE;
     if (!CommandBar || !other->CommandBar)
         return TRUE;
+    QTKPopupWalk walk(qtkWalkCompare);
     // Bars that reach each other: a pair already being compared further up counts as equal here.
     if (QTKPopupWalkStep::Blocked(qtkWalkCompare, CommandBar, other->CommandBar))
         return TRUE;
-    QTKPopupWalkStep step(qtkWalkCompare, CommandBar, other->CommandBar);
-    return CommandBar->GetControls()->IsEqual(other->CommandBar->GetControls());
+    // Bars opened by several popups: a pair compared before in this walk answers as it did then.
+    BOOL equal = FALSE;
+    if (QTKPopupWalk::FoundCompared(CommandBar, other->CommandBar, equal))
+        return equal;
+    {
+        QTKPopupWalkStep step(qtkWalkCompare, CommandBar, other->CommandBar);
+        equal = CommandBar->GetControls()->IsEqual(other->CommandBar->GetControls());
+    }
+    QTKPopupWalk::RememberCompared(CommandBar, other->CommandBar, equal);
+    return equal;
 }
 
 void CQTKControlPopup::OnUnderlineActivate()
@@ -107,15 +119,28 @@ void CQTKControlPopup::Copy(CQTKControl* pSource, BOOL bRecursive)
     CQTKControlPopup* source = DYNAMIC_DOWNCAST(CQTKControlPopup, pSource);
     if (!source)
         return;
+    CQTKCommandBar* bar = source->CommandBar;
+    if (!bRecursive || !bar) {
+        SetCommandBar(bar);
+        return;
+    }
+    QTKPopupWalk walk(qtkWalkCopy);
+    // A bar opened by several popups is copied once: the copies share it as the sources do.
+    if (CQTKCommandBar* copied = QTKPopupWalk::CopyOf(bar)) {
+        SetCommandBar(copied);
+        return;
+    }
     // A popup leading back into a bar that is being copied further up shares that bar instead of
     // copying it once more (and again, without end).
-    if (bRecursive && source->CommandBar && !QTKPopupWalkStep::Blocked(qtkWalkCopy, source->CommandBar)) {
-        CQTKCommandBar* clone = source->CommandBar->Clone(TRUE);
-        SetCommandBar(clone);
-        if (clone)
-            clone->InternalRelease();
-    } else {
-        SetCommandBar(source->CommandBar);
+    if (QTKPopupWalkStep::Blocked(qtkWalkCopy, bar)) {
+        SetCommandBar(bar);
+        return;
+    }
+    CQTKCommandBar* clone = bar->Clone(TRUE);
+    SetCommandBar(clone);
+    if (clone) {
+        QTKPopupWalk::RememberCopy(bar, clone);
+        clone->InternalRelease();
     }
 }
 
@@ -307,19 +332,29 @@ BOOL CQTKControlPopup::IsCustomizeDragOverAvail(CQTKCommandBar* pCommandBar, CPo
     return TRUE;
 }
 
+BOOL CQTKControlPopup::CanOpenCommandBar(CQTKCommandBar* pBar) const
+{
+    return pBar && pBar->IsKindOf(RUNTIME_CLASS(CQTKPopupBar));
+}
+
 BOOL CQTKControlPopup::ContainsPopup(CQTKControlPopup* pOther) const
 {
     if (!CommandBar || !pOther || !pOther->CommandBar)
         return FALSE;
-    if (CommandBar == pOther->CommandBar)
-        return TRUE;
-    if (QTKPopupWalkStep::Blocked(qtkWalkContains, CommandBar))
-        return FALSE;
-    QTKPopupWalkStep step(qtkWalkContains, CommandBar);
-    for (int i = 0; i < CommandBar->ControlCount(); ++i) {
-        CQTKControlPopup* child = DYNAMIC_DOWNCAST(CQTKControlPopup, CommandBar->ControlAt(i));
-        if (child && child != this && child->ContainsPopup(pOther))
+    // Popup bars may be shared and may reach each other: each bar is looked into once, from a work
+    // list rather than by recursion.
+    std::vector<CQTKCommandBar*> pending = {CommandBar};
+    std::unordered_set<CQTKCommandBar*> seen = {CommandBar};
+    while (!pending.empty()) {
+        CQTKCommandBar* bar = pending.back();
+        pending.pop_back();
+        if (bar == pOther->CommandBar)
             return TRUE;
+        for (int i = 0; i < bar->ControlCount(); ++i) {
+            CQTKCommandBar* inner = bar->ControlAt(i)->GetCommandBar();
+            if (inner && seen.insert(inner).second)
+                pending.push_back(inner);
+        }
     }
     return FALSE;
 }

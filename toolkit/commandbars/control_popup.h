@@ -3,7 +3,7 @@
 //
 // Ownership: the control holds one reference on its popup bar and releases it when it goes or
 // when another bar replaces it. A non-recursive copy shares the source's popup bar; a recursive
-// copy clones it.
+// copy clones it, once per copy: popups that share a bar in the source share its clone.
 #pragma once
 
 #include <windows.h>
@@ -47,6 +47,9 @@ public:
     void SetCommandBar(CQTKCommandBar* pBar);
     // Whether this control's popup bar is, or contains through nested popups, the other's.
     BOOL ContainsPopup(CQTKControlPopup* pOther) const;
+    // Whether the bar is of a kind this control opens: a popup bar. A loaded layout names the
+    // popup's bar by an id that any bar may carry, so the restore asks before it takes the bar.
+    virtual BOOL CanOpenCommandBar(CQTKCommandBar* pBar) const;
     // The parent's expand timer fired: an open submenu under the cursor shows its hidden controls.
     void OnExpandTimer();
 

@@ -1,6 +1,7 @@
 #include "toolkit/commandbars/controls.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 #include "toolkit/base/dpi_scaler.h"
@@ -352,6 +353,7 @@ CQTKControl* CQTKControls::InsertCopy(CQTKControl* pSource, int nBefore, BOOL bR
 {
     if (!pSource)
         return nullptr;
+    QTKPopupWalk walk(qtkWalkCopy);
     CQTKControl* control = static_cast<CQTKControl*>(pSource->GetRuntimeClass()->CreateObject());
     if (!control)
         return nullptr;
@@ -414,6 +416,8 @@ void CQTKControls::Copy(CQTKControls* pSource, BOOL bRecursive)
 {
     if (!pSource || pSource == this)
         return;
+    // One walk for the controls and the originals: popups that share a bar share its copy.
+    QTKPopupWalk walk(qtkWalkCopy);
     RemoveAllControls();
     for (int i = 0; i < pSource->GetCount(); ++i) {
         CQTKControl* source = pSource->ControlAt(i);
@@ -441,6 +445,7 @@ CQTKControls* CQTKControls::Duplicate(BOOL bRecursive) const
     CQTKControls* copy = static_cast<CQTKControls*>(GetRuntimeClass()->CreateObject());
     if (!copy)
         return nullptr;
+    QTKPopupWalk walk(qtkWalkCopy);
     copy->CommandBars = CommandBars;
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* source = m_arrControls[i];
@@ -460,6 +465,7 @@ void CQTKControls::CreateOriginalControls()
 {
     CQTKOriginalControls* saved = new CQTKOriginalControls();
     saved->CommandBars = GetCommandBars();
+    QTKPopupWalk walk(qtkWalkCopy);
     for (int i = 0; i < GetCount(); ++i)
         if (!m_arrControls[i]->Temporary)
             saved->InsertCopy(m_arrControls[i], -1, TRUE);
@@ -484,22 +490,36 @@ CQTKControl* CQTKControls::FindById(int nId) const
 
 CQTKControl* CQTKControls::FindControl(int nType, int nId, BOOL bVisibleOnly, BOOL bRecursive) const
 {
-    // Popup bars that reach each other: a collection already being searched further up is not
-    // searched again.
-    if (bRecursive && QTKPopupWalkStep::Blocked(qtkWalkSearch, this))
-        return nullptr;
-    QTKPopupWalkStep step(qtkWalkSearch, bRecursive ? this : nullptr);
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* control = m_arrControls[i];
-        if ((nType == 0 || control->Type == nType) && (nId == -1 || control->Id == nId) &&
-            (!bVisibleOnly || control->IsVisible()))
+    auto matches = [&](const CQTKControl* control) {
+        return (nType == 0 || control->Type == nType) && (nId == -1 || control->Id == nId) &&
+               (!bVisibleOnly || control->IsVisible());
+    };
+    // Popup bars may be shared and may reach each other: each collection is searched once, in the
+    // order the recursion would take (a control before the popup it opens, the popup before the
+    // control after it), from a work list of positions rather than by recursion.
+    struct Position
+    {
+        const CQTKControls* controls;
+        int next;
+    };
+    std::vector<Position> pending = {{this, 0}};
+    std::unordered_set<const CQTKControls*> seen = {this};
+    while (!pending.empty()) {
+        const CQTKControls* controls = pending.back().controls;
+        const int index = pending.back().next++;
+        if (index >= controls->GetCount()) {
+            pending.pop_back();
+            continue;
+        }
+        CQTKControl* control = controls->m_arrControls[index];
+        if (matches(control))
             return control;
         if (!bRecursive)
             continue;
         CQTKCommandBar* popup = control->GetCommandBar();
-        if (popup && popup->GetControls() && popup->GetControls() != this)
-            if (CQTKControl* found = popup->GetControls()->FindControl(nType, nId, bVisibleOnly, TRUE))
-                return found;
+        CQTKControls* inner = popup ? popup->GetControls() : nullptr;
+        if (inner && seen.insert(inner).second)
+            pending.push_back({inner, 0});
     }
     return nullptr;
 }
@@ -573,6 +593,8 @@ BOOL CQTKControls::IsEqual(CQTKControls* pOther) const
 {
     if (!pOther)
         return FALSE;
+    // One walk for all the controls: popups that share bars compare those bars once.
+    QTKPopupWalk walk(qtkWalkCompare);
     int j = 0;
     for (int i = 0; i < GetCount(); ++i) {
         CQTKControl* control = m_arrControls[i];

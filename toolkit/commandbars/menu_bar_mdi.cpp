@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/popup_walk.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace
@@ -262,6 +263,9 @@ void CQTKMenuBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
 {
     if (!pSource || pSource == this)
         return;
+    // One walk for the bar's controls and every per-document menu: popups that share a bar share
+    // its copy.
+    QTKPopupWalk walk(qtkWalkCopy);
     CQTKToolBar::Copy(pSource, bRecursive);
     CQTKMenuBar* source = DYNAMIC_DOWNCAST(CQTKMenuBar, pSource);
     if (!source)

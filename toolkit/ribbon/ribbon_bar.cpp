@@ -9,6 +9,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar_animation.h"
+#include "toolkit/commandbars/popup_walk.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -175,6 +176,9 @@ void CQTKRibbonBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     CQTKRibbonBar* pRibbon = DYNAMIC_DOWNCAST(CQTKRibbonBar, pSource);
     if (!pRibbon || pRibbon == this)
         return;
+    // One walk for the controls, the system button and the quick-access controls: popups that
+    // share a bar share its copy.
+    QTKPopupWalk walk(qtkWalkCopy);
     m_bShowQuickAccessBelow = pRibbon->m_bShowQuickAccessBelow;
     m_bMinimized = pRibbon->m_bMinimized;
     if (pRibbon->m_bMinimized)

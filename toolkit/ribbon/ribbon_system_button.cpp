@@ -8,6 +8,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/ribbon/ribbon_backstage_view.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
@@ -66,6 +67,12 @@ CQTKControl* CQTKRibbonControlSystemButton::Clone(BOOL bRecursive)
     CQTKRibbonControlSystemButton* pClone = new CQTKRibbonControlSystemButton();
     pClone->Copy(this, bRecursive);
     return pClone;
+}
+
+BOOL CQTKRibbonControlSystemButton::CanOpenCommandBar(CQTKCommandBar* pBar) const
+{
+    return CQTKControlPopup::CanOpenCommandBar(pBar) ||
+           (pBar && pBar->IsKindOf(RUNTIME_CLASS(CQTKRibbonBackstageView)));
 }
 
 void CQTKRibbonControlSystemButton::AdjustExcludeRect(CRect& rc, BOOL bVertical)

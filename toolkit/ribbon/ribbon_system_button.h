@@ -38,6 +38,8 @@ public:
     // The system popup of a round button in a ribbon with a caption overlaps the lower part of the
     // button; every other case takes the popup control's own adjustment.
     void AdjustExcludeRect(CRect& rc, BOOL bVertical) override;
+    // A popup bar, or a backstage view, which is a bar of its own kind.
+    BOOL CanOpenCommandBar(CQTKCommandBar* pBar) const override;
 
     // A captioned button rather than the round one.
     BOOL HasButtonStyle() const;

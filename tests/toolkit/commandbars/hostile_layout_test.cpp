@@ -7,7 +7,9 @@
 // loaded bar outlives the release of the loaded list.
 //
 // Popup bars that reach each other are legal when an application builds them in memory; the
-// walks over popup bars end there too.
+// walks over popup bars end there too. A bar opened by several popups is legal in a save as well
+// (a copy that is not recursive, or a torn-off menu, shares its popup bars, and the save writes
+// each bar once): every walk over such bars visits each one once.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "platform/archive.h"
 #include "platform/memfile.h"
 #include "tests/common/named_store.h"
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "tests/toolkit/commandbars/host/persistence_driver.h"
@@ -52,6 +55,29 @@ public:
 int CountedPopupBar::s_alive = 0;
 QTK_IMPLEMENT_SERIAL(CountedPopupBar, CQTKPopupBar, QTK_SERIAL_SCHEMA)
 
+// Popup controls that count the walks through them: each compare with another control, and each
+// time something asks for the popup bar. A save keeps the class, so loaded controls count too.
+class CountingPopup : public CQTKControlPopup
+{
+    DECLARE_DYNCREATE(CountingPopup)
+public:
+    BOOL IsEqual(CQTKControl* pOther) const override
+    {
+        ++s_compares;
+        return CQTKControlPopup::IsEqual(pOther);
+    }
+    CQTKCommandBar* GetCommandBar() override
+    {
+        ++s_barReads;
+        return CQTKControlPopup::GetCommandBar();
+    }
+    static int s_compares;
+    static int s_barReads;
+};
+int CountingPopup::s_compares = 0;
+int CountingPopup::s_barReads = 0;
+QTK_IMPLEMENT_SERIAL(CountingPopup, CQTKControlPopup, QTK_SERIAL_SCHEMA)
+
 namespace
 {
 using Values = NamedStore::Values;
@@ -61,9 +87,11 @@ const RECT kFrame = {30, 30, 30 + 640, 30 + 420};
 // below this; a layout beyond it has overflowed somewhere.
 const int kSane = 1 << 24;
 const UINT kStandardId = 100;
+const UINT kFormattingId = 200;
 
 // The frame a user left: a toolbar with a button, a menu whose bar holds a submenu (whose bar
-// holds a popup of its own), and one control of each class with sizes of its own.
+// holds a popup of its own), and one control of each class with sizes of its own; and a second
+// toolbar with a button and a popup.
 std::vector<CQTKCommandBar*> BuildSample(CQTKCommandBars* manager)
 {
     CQTKToolBar* standard = new CQTKToolBar();
@@ -101,7 +129,12 @@ std::vector<CQTKCommandBar*> BuildSample(CQTKCommandBars* manager)
     CQTKControlProgress* progress = new CQTKControlProgress();
     standard->GetControls()->InsertWithId(progress, 508);
     progress->SetRange(0, 50);
-    return {standard};
+    CQTKToolBar* formatting = new CQTKToolBar();
+    formatting->BarID = kFormattingId;
+    formatting->Title = L"Formatting";
+    formatting->GetControls()->Add(qtkControlButton, 801)->Caption = L"Bold";
+    formatting->GetControls()->Add(qtkControlPopup, 802)->Caption = L"Colours";
+    return {standard, formatting};
 }
 
 std::shared_ptr<Values> SaveSampleKeyed()
@@ -116,6 +149,20 @@ std::shared_ptr<Values> SaveSampleKeyed()
     return values;
 }
 
+// The bars (and the popup bars they reach) in the archive store, with their original controls.
+std::vector<BYTE> SaveArchive(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* manager)
+{
+    CMemFile file(1024);
+    {
+        CArchive ar(&file, CArchive::store);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        SaveBars(px, bars, manager, TRUE);
+        px->InternalRelease();
+        ar.Close();
+    }
+    return std::vector<BYTE>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+}
+
 // The archive form of a toolbar with one button, saved with its (empty) original controls or
 // without any.
 std::vector<BYTE> SaveToolBarArchive(bool withOriginals)
@@ -127,16 +174,68 @@ std::vector<BYTE> SaveToolBarArchive(bool withOriginals)
         bar->GetControls()->CreateOriginalControls();
     bar->GetControls()->Add(qtkControlButton, 501)->Caption = L"Open";
     std::vector<CQTKCommandBar*> bars = {bar};
-    CMemFile file(1024);
-    {
-        CArchive ar(&file, CArchive::store);
-        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
-        SaveBars(px, bars, &host.m_manager, TRUE);
-        px->InternalRelease();
-        ar.Close();
-    }
+    const std::vector<BYTE> bytes = SaveArchive(bars, &host.m_manager);
     ReleaseBars(bars);
-    return std::vector<BYTE>(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+    return bytes;
+}
+
+// A toolbar whose popups open a chain of popup bars, levels deep: the toolbar and each bar but the
+// last hold a button and two popups that both open the next bar (the sharing a copy that is not
+// recursive leaves); the last bar holds one button, kDeepestId. A walk that went down every road
+// would pass the last bar 2^levels times.
+const UINT kChainId = 300;
+const int kChainLevels = 16;
+const int kDeepestId = 4999;
+
+CQTKToolBar* BuildSharedChain(CQTKCommandBars* manager, int levels)
+{
+    CQTKToolBar* chain = new CQTKToolBar();
+    chain->BarID = kChainId;
+    chain->Title = L"Chain";
+    CQTKCommandBar* bar = chain;
+    for (int level = 1; level <= levels; ++level) {
+        CountedPopupBar* next = new CountedPopupBar();
+        next->CommandBars = manager;
+        next->Title.Format(L"Level %d", level);
+        bar->GetControls()->Add(qtkControlButton, 4000 + level)->Caption.Format(L"Item %d", level);
+        for (int road = 0; road < 2; ++road) {
+            CountingPopup* popup = new CountingPopup();
+            // Without a command of its own, as a submenu item is: the frame leaves it enabled.
+            bar->GetControls()->InsertWithId(popup, 0);
+            popup->Caption = road == 0 ? L"Next" : L"Next, the other road";
+            popup->SetCommandBar(next);
+        }
+        next->InternalRelease();   // the popups hold it
+        bar = next;
+    }
+    bar->GetControls()->Add(qtkControlButton, kDeepestId)->Caption = L"Deepest";
+    return chain;
+}
+
+// The bars of a chain from its toolbar down, checking on the way that both popups of each bar
+// open one and the same next bar.
+std::vector<CQTKCommandBar*> ChainBars(CQTKCommandBar* toolbar)
+{
+    std::vector<CQTKCommandBar*> bars = {toolbar};
+    for (CQTKCommandBar* bar = toolbar; bars.size() <= 64;) {
+        CQTKCommandBar* next = nullptr;
+        int roads = 0;
+        for (int i = 0; i < bar->ControlCount(); ++i) {
+            // A docked toolbar's chevron is a temporary popup of its own.
+            CQTKCommandBar* popup = bar->ControlAt(i)->Temporary ? nullptr : bar->ControlAt(i)->GetCommandBar();
+            if (!popup)
+                continue;
+            EXPECT_TRUE(!next || popup == next) << "the popups of " << bars.size() - 1 << " open different bars";
+            next = popup;
+            ++roads;
+        }
+        if (!next)
+            break;
+        EXPECT_EQ(2, roads);
+        bars.push_back(next);
+        bar = next;
+    }
+    return bars;
 }
 
 // The archive of a toolbar whose original controls keep original controls, depth levels down.
@@ -257,6 +356,16 @@ void ExpectSaneControls(CQTKCommandBar* bar)
     }
 }
 
+// A loaded toolbar joins the frame's manager and docks at the top.
+void Dock(DockFrameHost& host, CQTKToolBar* toolBar)
+{
+    toolBar->InternalAddRef();   // the manager's reference
+    toolBar->SiteWindow = &host.m_frame;
+    toolBar->OwnerWindow = &host.m_frame;
+    host.m_manager.Bars.Add(toolBar);
+    ASSERT_TRUE(host.m_manager.DockCommandBar(toolBar, 0));
+}
+
 // What a frame does with loaded bars: the toolbars join the manager, dock and lay out; the frame
 // lays out and paints; each popup bar opens, paints and closes; then the walks of customising and
 // saving run over everything loaded.
@@ -266,11 +375,9 @@ void LayOutAndPaint(DockFrameHost& host, const std::vector<CQTKCommandBar*>& loa
         CQTKToolBar* toolBar = DYNAMIC_DOWNCAST(CQTKToolBar, bar);
         if (!toolBar)
             continue;
-        toolBar->InternalAddRef();   // the manager's reference
-        toolBar->SiteWindow = &host.m_frame;
-        toolBar->OwnerWindow = &host.m_frame;
-        host.m_manager.Bars.Add(toolBar);
-        ASSERT_TRUE(host.m_manager.DockCommandBar(toolBar, 0));
+        Dock(host, toolBar);
+        if (::testing::Test::HasFatalFailure())
+            return;
         const CSize docked = toolBar->CalcDockingLayout(32767, LM_HORZ | LM_HORZDOCK);
         EXPECT_GE(docked.cx, 0);
         EXPECT_GE(docked.cy, 0);
@@ -382,8 +489,9 @@ const std::vector<Row>& Rows()
     static const std::vector<Row> rows = {
         {"as saved", Tampered([](Values&) {}), -1,
          [](const std::vector<CQTKCommandBar*>& bars) {
-             // The toolbar, the menu, the submenu, the submenu's own popup and the combo box's list.
-             ASSERT_EQ(5u, bars.size());
+             // The toolbar, the menu, the submenu, the submenu's own popup, the combo box's list,
+             // the second toolbar and its popup's bar.
+             ASSERT_EQ(7u, bars.size());
              EXPECT_EQ(PopupOf(bars, 502), bars[1]);
              EXPECT_EQ(PopupOf(bars, 602), bars[2]);
          }},
@@ -420,6 +528,39 @@ const std::vector<Row>& Rows()
              CQTKCommandBar* second = PopupOf(bars, 502);
              CQTKCommandBar* first = PopupOf(bars, 701);
              EXPECT_FALSE(second && first && PopupOf(bars, 602) == second);
+         }},
+        {"a submenu that opens another docked toolbar", Tampered([](Values& v) {
+             v[ControlSection(v, BarSection(v, L"First"), 602) + L"\\CommandBarId"] = std::to_wstring(kFormattingId);
+         }),
+         -1,
+         [](const std::vector<CQTKCommandBar*>& bars) {
+             // A toolbar never opens as a popup; a popup holding it would only keep it alive and
+             // copy it along with the menu.
+             EXPECT_EQ(nullptr, PopupOf(bars, 602));
+             EXPECT_NE(nullptr, PopupOf(bars, 502));
+         }},
+        {"the other toolbar's popup opens the first toolbar's menu", Tampered([](Values& v) {
+             // One bar reached from two toolbars is legal (a torn-off menu shares its submenus with
+             // the menu it came from): kept as stored.
+             v[ControlSection(v, BarSection(v, L"Formatting"), 802) + L"\\CommandBarId"] =
+                 v[BarSection(v, L"First") + L"\\BarID"];
+         }),
+         -1,
+         [](const std::vector<CQTKCommandBar*>& bars) {
+             EXPECT_NE(nullptr, PopupOf(bars, 802));
+             EXPECT_EQ(PopupOf(bars, 502), PopupOf(bars, 802));
+         }},
+        {"a chain of 16 bars, each opened by both popups of the bar before",
+         [](CQTKCommandBars* m) {
+             std::vector<CQTKCommandBar*> bars = {BuildSharedChain(m, kChainLevels)};
+             const std::vector<BYTE> bytes = SaveArchive(bars, m);
+             ReleaseBars(bars);
+             return LoadArchive(bytes, m);
+         },
+         -1,
+         [](const std::vector<CQTKCommandBar*>& bars) {
+             ASSERT_EQ(static_cast<size_t>(kChainLevels + 1), bars.size()) << "each bar saved once";
+             EXPECT_EQ(static_cast<size_t>(kChainLevels + 1), ChainBars(bars[0]).size()) << "the sharing loaded";
          }},
         {"a button stored as an edit", StoredAsType(L"Standard", 501, L"6"),
          CArchiveException::badClass, nullptr},
@@ -569,4 +710,202 @@ TEST(HostileLayoutsInMemory, WalksOverPopupBarsThatReachEachOtherEnd)
     self->SetCommandBar(nullptr);
     ReleaseBars(bars);
     EXPECT_EQ(aliveBefore, CountedPopupBar::s_alive);
+}
+
+namespace
+{
+// The shared chain as a save holds it: built, saved in the archive store, loaded back.
+Loaded LoadSharedChain(CQTKCommandBars* manager, size_t* pSavedBytes = nullptr)
+{
+    std::vector<CQTKCommandBar*> bars = {BuildSharedChain(manager, kChainLevels)};
+    const std::vector<BYTE> bytes = SaveArchive(bars, manager);
+    ReleaseBars(bars);
+    if (pSavedBytes)
+        *pSavedBytes = bytes.size();
+    return LoadArchive(bytes, manager);
+}
+
+int CountSavedBars(const std::vector<CQTKCommandBar*>& bars, CQTKCommandBars* manager, BOOL bOriginals)
+{
+    auto values = std::make_shared<Values>();
+    NamedStore* px = new NamedStore(values, L"S", FALSE);
+    SaveBars(px, bars, manager, bOriginals);
+    px->InternalRelease();
+    return _wtoi((*values)[L"S\\BarCount"].c_str());
+}
+} // namespace
+
+// A loaded chain of bars each opened by both popups of the bar before: every walk the library
+// makes over popup bars visits each bar once. A deep copy makes one copy per bar, shared by the
+// copied popups as the originals share theirs; comparing, searching and the containment test of
+// customising ask each popup once; saving writes each bar once.
+TEST(SharedPopupBars, EveryWalkOverALoadedChainVisitsEachBarOnce)
+{
+    const int aliveBefore = CountedPopupBar::s_alive;
+    {
+        DockFrameHost host;
+        size_t savedBytes = 0;
+        Loaded loaded = LoadSharedChain(&host.m_manager, &savedBytes);
+        ASSERT_EQ(-1, loaded.cause);
+        EXPECT_LT(savedBytes, 16384u) << "a small save";
+        CQTKCommandBar* chain = loaded.bars[0];
+        const std::vector<CQTKCommandBar*> original = ChainBars(chain);
+        ASSERT_EQ(static_cast<size_t>(kChainLevels + 1), original.size());
+
+        // Deep copies: one copy per bar, the sharing kept, nothing shared with the original.
+        int alive = CountedPopupBar::s_alive;
+        CQTKCommandBar* copy = chain->Clone(TRUE);
+        EXPECT_EQ(kChainLevels, CountedPopupBar::s_alive - alive) << "popup bars made by one deep copy";
+        const std::vector<CQTKCommandBar*> copied = ChainBars(copy);
+        ASSERT_EQ(original.size(), copied.size());
+        for (size_t i = 0; i < copied.size(); ++i)
+            EXPECT_EQ(original.end(), std::find(original.begin(), original.end(), copied[i])) << "level " << i;
+        // The library's own deep copies: the original controls a menu switch keeps.
+        alive = CountedPopupBar::s_alive;
+        chain->GetControls()->CreateOriginalControls();
+        EXPECT_EQ(kChainLevels, CountedPopupBar::s_alive - alive) << "popup bars made for the originals";
+
+        // Comparing asks each pair of popups once, and still sees a change at the far end.
+        CountingPopup::s_compares = 0;
+        EXPECT_TRUE(copy->GetControls()->IsEqual(chain->GetControls()));
+        EXPECT_FALSE(chain->GetControls()->IsCustomized());
+        EXPECT_LE(CountingPopup::s_compares, 2 * 2 * kChainLevels) << "popups compared";
+        copied.back()->ControlAt(0)->Caption = L"Changed";
+        EXPECT_FALSE(copy->GetControls()->IsEqual(chain->GetControls()));
+        copied.back()->ControlAt(0)->Caption = L"Deepest";
+
+        // Searching asks each popup for its bar once.
+        CountingPopup::s_barReads = 0;
+        EXPECT_EQ(nullptr, chain->GetControls()->FindControl(0, 99999, FALSE, TRUE));
+        EXPECT_LE(CountingPopup::s_barReads, 2 * kChainLevels) << "popups asked by a search";
+        EXPECT_EQ(original.back()->ControlAt(0), chain->GetControls()->FindControl(0, kDeepestId, FALSE, TRUE));
+
+        // The containment test of a drag in customising.
+        CQTKControlPopup* top = DYNAMIC_DOWNCAST(CQTKControlPopup, chain->ControlAt(2));
+        CQTKControlPopup* deepest = DYNAMIC_DOWNCAST(CQTKControlPopup, original[kChainLevels - 1]->ControlAt(2));
+        ASSERT_TRUE(top && deepest);
+        CQTKControlPopup* loose = new CQTKControlPopup();
+        CQTKPopupBar* elsewhere = new CQTKPopupBar();
+        loose->SetCommandBar(elsewhere);
+        elsewhere->InternalRelease();
+        CountingPopup::s_barReads = 0;
+        EXPECT_FALSE(top->ContainsPopup(loose));
+        EXPECT_LE(CountingPopup::s_barReads, 2 * kChainLevels) << "popups asked by the containment test";
+        loose->InternalRelease();
+        EXPECT_TRUE(top->ContainsPopup(deepest));
+        EXPECT_FALSE(deepest->ContainsPopup(top));
+
+        // Saving writes each bar once, the originals' copies included.
+        EXPECT_EQ(kChainLevels + 1, CountSavedBars({chain}, &host.m_manager, FALSE));
+        EXPECT_EQ(2 * kChainLevels + 1, CountSavedBars({chain}, &host.m_manager, TRUE));
+
+        copy->InternalRelease();
+        ReleaseBars(loaded.bars);
+    }
+    PumpMessages();
+    EXPECT_EQ(aliveBefore, CountedPopupBar::s_alive) << "every bar made is freed again";
+}
+
+namespace
+{
+BOOL CALLBACK RepaintShown(HWND hWnd, LPARAM)
+{
+    if (::IsWindowVisible(hWnd))
+        ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    return TRUE;
+}
+
+// The screen inside the rectangle after every window of the thread has painted.
+screen_shots::Shot CaptureArea(const CRect& area)
+{
+    ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintShown, 0);
+    PumpMessages();
+    screen_shots::Shot shot;
+    shot.width = area.Width();
+    shot.height = area.Height();
+    shot.window = area;
+    shot.client = RECT{0, 0, area.Width(), area.Height()};
+    DibCanvas canvas(area.Width(), area.Height());
+    HDC screen = ::GetDC(nullptr);
+    ::BitBlt(canvas.dc(), 0, 0, area.Width(), area.Height(), screen, area.left, area.top, SRCCOPY);
+    ::ReleaseDC(nullptr, screen);
+    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
+    for (int y = 0; y < shot.height; ++y)
+        for (int x = 0; x < shot.width; ++x)
+            shot.pixels[static_cast<size_t>(y) * shot.width + x] = canvas.At(x, y);
+    return shot;
+}
+
+CRect ScreenRectOf(CQTKControl* control)
+{
+    CRect rc = control->GetRect();
+    control->GetParent()->ClientToScreen(&rc);
+    return rc;
+}
+} // namespace
+
+// The loaded chain as a user meets it: the docked toolbar's second popup opens the first bar, whose
+// second popup opens the next, level after level; each opens beside the item that opened it, with
+// that item highlighted. The screen is kept as
+// build/artefacts/screens/commandbars/theme-0/shared-popup-chain.png.
+TEST(SharedPopupBars, ALoadedChainOpensLevelAfterLevelByItsSecondRoads)
+{
+    const int kOpened = 6;
+    DockFrameHost host;
+    ASSERT_TRUE(host.Create(kFrame));
+    Loaded loaded = LoadSharedChain(&host.m_manager);
+    ASSERT_EQ(-1, loaded.cause);
+    CQTKToolBar* chain = DYNAMIC_DOWNCAST(CQTKToolBar, loaded.bars[0]);
+    ASSERT_NE(nullptr, chain);
+    Dock(host, chain);
+    host.m_manager.RecalcFrameLayout(FALSE);
+    PumpMessages();
+    const std::vector<CQTKCommandBar*> levels = ChainBars(chain);
+    ASSERT_EQ(static_cast<size_t>(kChainLevels + 1), levels.size());
+
+    // A cursor left over a popup by an earlier test would take the selection there.
+    ::SetCursorPos(1270, 1010);
+    chain->SetTrackingMode(1, FALSE, TRUE);
+    ASSERT_TRUE(chain->SetPopupIndex(2, TRUE));
+    for (int level = 1; level < kOpened; ++level) {
+        ASSERT_NE(nullptr, levels[level]->GetSafeHwnd()) << "level " << level;
+        ASSERT_TRUE(levels[level]->SetPopupIndex(2, TRUE)) << "level " << level;
+    }
+    ASSERT_NE(nullptr, levels[kOpened]->GetSafeHwnd());
+    CRect area;
+    host.m_frame.GetWindowRect(&area);
+    for (int level = 1; level <= kOpened; ++level) {
+        CRect rc;
+        levels[level]->GetWindowRect(&rc);
+        area.UnionRect(area, rc);
+    }
+    area.InflateRect(4, 4);
+    const screen_shots::Shot shot = CaptureArea(area);
+    EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"shared-popup-chain").empty());
+
+    const COLORREF selection = chain->ResolvePaintManager()->LookupColor(COLOR_HIGHLIGHT);
+    for (int level = 1; level <= kOpened; ++level) {
+        SCOPED_TRACE(::testing::Message() << "level " << level);
+        CQTKCommandBar* popup = levels[level];
+        EXPECT_TRUE(::IsWindowVisible(popup->GetSafeHwnd()));
+        CRect rc;
+        popup->GetWindowRect(&rc);
+        ExpectSaneRect(rc, "open popup");
+        const CRect item = ScreenRectOf(levels[level - 1]->ControlAt(2));
+        if (level == 1) {
+            EXPECT_GE(rc.top, item.bottom - 2) << "the toolbar's popup drops down";
+        } else {
+            EXPECT_GE(rc.left, item.right - 4) << "a submenu opens beside its item";
+            CRect row = item;
+            row.OffsetRect(-area.left, -area.top);
+            EXPECT_GT(screen_shots::share(shot, row, selection, 8), 0.5)
+                << "the item that opened the level: " << screen_shots::hex(screen_shots::dominant(shot, row));
+        }
+    }
+
+    chain->SetTrackingMode(0, TRUE, FALSE);
+    if (CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny())
+        mouse->CloseTrackedPopups();
+    PumpMessages();
+    ReleaseBars(loaded.bars);
 }

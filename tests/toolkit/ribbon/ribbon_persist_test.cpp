@@ -1,6 +1,7 @@
 // The ribbon's saved state through the positional archive exchange, with the command-bars
 // manager's exchange record as the context: what a customisable and a plain ribbon store, the
-// schema gates, the system button by class, broken streams, and the save list.
+// schema gates, the system button by class, broken streams, the save list, and the system
+// button's popup bar through the manager's save and load passes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include "platform/archive.h"
 #include "platform/memfile.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/toolkit/commandbars/host/persistence_driver.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "toolkit/base/prop_exchange.h"
@@ -19,6 +21,8 @@
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/tool_bar.h"
+#include "toolkit/ribbon/ribbon_backstage_view.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
@@ -446,5 +450,64 @@ TEST_F(RibbonPersistTest, APlainRibbonJoinsTheSaveListOnceWithTheBarsOfItsQuickA
     const DWORD nAfter = pRibbon->InternalAddRef() - 1;
     pRibbon->InternalRelease();
     EXPECT_EQ(nBefore, nAfter);
+}
+// A customisable ribbon whose system button opens a backstage view, saved and loaded by the
+// manager's passes: the view is saved as a bar of its own, and the loaded system button takes it
+// back although a backstage view is no popup bar. A toolbar that a damaged save names in the
+// view's place (here: the first loaded bar with the view's id) is refused.
+TEST_F(RibbonPersistTest, TheLoadedSystemButtonTakesBackItsBackstageViewButNoToolbar)
+{
+    const UINT kViewId = 500;
+    struct Case
+    {
+        const char* name;
+        bool toolbarFirst;
+    } cases[] = {{"as saved", false}, {"a toolbar named instead", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKRibbonBar* pRibbon = MakeFilledRibbon(TRUE);
+        CQTKRibbonBackstageView* pView = new CQTKRibbonBackstageView();
+        pView->BarID = kViewId;
+        static_cast<CQTKControlPopup*>(pRibbon->GetSystemButton())->SetCommandBar(pView);
+        pView->InternalRelease();
+        CQTKToolBar* pToolBar = new CQTKToolBar();
+        pToolBar->BarID = kViewId;
+        std::vector<CQTKCommandBar*> bars;
+        if (c.toolbarFirst)
+            bars.push_back(pToolBar);
+        bars.push_back(pRibbon);
+
+        CMemFile file(1024);
+        {
+            CArchive ar(&file, CArchive::store);
+            CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+            bar_host::SaveBars(px, bars, &m_host.Manager());
+            px->InternalRelease();
+            ar.Close();
+        }
+        pToolBar->InternalRelease();
+        std::vector<BYTE> bytes(file.GetBuffer(), file.GetBuffer() + file.GetLength());
+        CMemFile input(bytes.data(), static_cast<UINT>(bytes.size()));
+        CArchive ar(&input, CArchive::load);
+        CQTKPropExchangeArchive* px = new CQTKPropExchangeArchive(&ar);
+        std::vector<CQTKCommandBar*> loaded = bar_host::LoadBars(px, &m_host.Manager());
+        px->InternalRelease();
+
+        CQTKRibbonBar* pLoaded = nullptr;
+        for (CQTKCommandBar* pBar : loaded)
+            if (CQTKRibbonBar* pFound = DYNAMIC_DOWNCAST(CQTKRibbonBar, pBar))
+                pLoaded = pFound;
+        ASSERT_NE(nullptr, pLoaded);
+        ASSERT_NE(nullptr, pLoaded->GetSystemButton());
+        CQTKCommandBar* pOpens = pLoaded->GetSystemButton()->GetCommandBar();
+        if (c.toolbarFirst) {
+            EXPECT_EQ(nullptr, pOpens);
+        } else {
+            ASSERT_NE(nullptr, pOpens);
+            EXPECT_TRUE(pOpens->IsKindOf(RUNTIME_CLASS(CQTKRibbonBackstageView)));
+            EXPECT_NE(loaded.end(), std::find(loaded.begin(), loaded.end(), pOpens)) << "the loaded view";
+        }
+        bar_host::ReleaseBars(loaded);
+    }
 }
 } // namespace
