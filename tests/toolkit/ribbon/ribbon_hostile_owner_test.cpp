@@ -493,8 +493,9 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
     if (!backstage) {
         switch (doom) {
         case Doom::NamedItem:
-            if (g_owner.named)
+            if (g_owner.named) {
                 EXPECT_TRUE(deleted_watch::IsDeleted(g_owner.named)) << "the removed item outlived its removal";
+            }
             break;
         case Doom::EveryItem:
             for (CQTKRibbonTab* tab : scene.tabs)
@@ -510,8 +511,9 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
     } else {
         switch (doom) {
         case Doom::NamedItem:
-            if (g_owner.named)
+            if (g_owner.named) {
                 EXPECT_TRUE(deleted_watch::IsDeleted(g_owner.named)) << "the removed tab outlived its removal";
+            }
             break;
         case Doom::EveryItem:
             for (CQTKRibbonBackstageTab* tab : scene.stageTabs)
