@@ -256,8 +256,12 @@ void CQTKRibbonBar::DetachAll()
 
 void CQTKRibbonBar::SetVisible(BOOL bVisible)
 {
+    // The site hears of the new visibility and may take the ribbon away.
+    const CQTKHeldBar self(this);
     const BOOL bWasVisible = IsVisible();
     CQTKToolBar::SetVisible(bVisible);
+    if (!self.IsKept())
+        return;
     if (bWasVisible != IsVisible())
         if (CQTKCommandBarsFrameHook* pHook = FrameHook())
             pHook->RecalcFrame();
