@@ -18,6 +18,7 @@
 #include "toolkit/ribbon/ribbon_backstage_paint_manager.h"
 #include "toolkit/ribbon/ribbon_backstage_view_internal.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKRibbonBackstageView, CQTKCommandBar, QTK_SERIAL_SCHEMA)
@@ -187,25 +188,39 @@ BOOL CQTKRibbonBackstageView::Popup(CQTKControl* pControl, BOOL)
             m_pButtonReference->InternalRelease();
         m_pButtonReference = pButton;
     }
+    // The popups that close and the tab the view opens on tell the site, which may release the
+    // view or take the ribbon away with its button: the view stays whole, and opens no further.
+    const CQTKHeldBar self(this);
     CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+    const BOOL bButtonKept = pButton->GetCommandBar() == this;
 
     // Marked as tracking while the button takes its open state, so that it does not open us again.
     TrackingMode = 1;
-    pButton->SetPopupOpen(TRUE);
-    m_pHotControl = nullptr;
-    m_pFocusedControl = nullptr;
-
-    Show();
+    if (bButtonKept) {
+        pButton->SetPopupOpen(TRUE);
+        m_pHotControl = nullptr;
+        m_pFocusedControl = nullptr;
+        Show();
+    }
     // Without a window nothing will give the reference back, and the button keeps the view: the
     // two would keep each other.
     if (!m_hWnd && m_pButtonReference) {
         m_pButtonReference->InternalRelease();
         m_pButtonReference = nullptr;
     }
+    if (!IsStillOpen()) {
+        TrackingMode = 0;
+        return FALSE;
+    }
     OnIdleUpdateCmdUI(TRUE);
     TrackingMode = 0;
     SetTrackingMode(1, TRUE, FALSE);
     return TRUE;
+}
+
+BOOL CQTKRibbonBackstageView::IsStillOpen() const
+{
+    return m_hWnd && m_pSystemButton && m_pSystemButton->GetCommandBar() == this;
 }
 
 void CQTKRibbonBackstageView::Show()

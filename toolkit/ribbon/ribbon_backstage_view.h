@@ -35,6 +35,7 @@
 #include "toolkit/ribbon/ribbon_backstage_items.h"
 
 class CQTKRibbonBackstagePaintManager;
+class CQTKRibbonBackstageTab;
 class CQTKRibbonBar;
 class CQTKRibbonControlSystemButton;
 
@@ -168,6 +169,12 @@ protected:
     void ActivateTab(CQTKControl* pControl, BOOL bMayRefuse);
     // Closes the view, then executes the control (a command whose tip or click chose it).
     void CloseAndExecute(CQTKControl* pControl);
+    // A tab's tip was typed: the tab becomes the active one and its page shows its tips.
+    void ShowPageOfTip(CQTKRibbonBackstageTab* pTab);
+    // Whether the view is still open for its system button. A handler of one of the view's
+    // notices may close it, release it (its button lets go of it) or take the ribbon away with the
+    // button; whoever holds the view across such a notice asks this afterwards and stops.
+    BOOL IsStillOpen() const;
 
     afx_msg void OnPaint();
     afx_msg int OnCreate(LPCREATESTRUCT lpCreateStruct);

@@ -5,7 +5,9 @@
 #include "platform/dialog.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_backstage_view_internal.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 
 using qtk_backstage::IsEnabledTab;
 using qtk_backstage::TabOf;
@@ -20,6 +22,18 @@ BOOL IsEditWithMultipleLines(HWND hWnd)
     return lstrcmpiW(className, L"Edit") == 0 && (::GetWindowLongW(hWnd, GWL_STYLE) & ES_MULTILINE) != 0;
 }
 }  // namespace
+
+void CQTKRibbonBackstageView::ShowPageOfTip(CQTKRibbonBackstageTab* pTab)
+{
+    // The owner hears that the tab became active and may remove it, or close or release the view:
+    // the page's tips show only for the tab that is still the active one.
+    CQTKTargetReference keepTab(pTab);
+    SetActiveTab(pTab);
+    if (m_pActiveTab == pTab && IsStillOpen() && pTab->GetPageKeyboardTipCount() > 0)
+        pTab->ShowPageKeyboardTips(TRUE);
+    if (m_hWnd)
+        Invalidate(FALSE);
+}
 
 void CQTKRibbonBackstageView::CloseAndExecute(CQTKControl* pControl)
 {
@@ -36,15 +50,23 @@ void CQTKRibbonBackstageView::CloseAndExecute(CQTKControl* pControl)
 
 void CQTKRibbonBackstageView::OnLButtonDown(UINT, CPoint point)
 {
+    // A subclasser runs in the default handling, the window losing the focus hears of it, and the
+    // owner hears of the tab activated: any of them may close or release the view.
+    const CQTKHeldBar self(this);
     Default();
+    if (!IsStillOpen())
+        return;
     ::SetFocus(m_hWnd);
+    if (!IsStillOpen())
+        return;
     CQTKControl* pControl = HitTestControl(point);
     if (pControl && !pControl->ResolveEnabled())
         pControl = nullptr;
     m_pFocusedControl = pControl;
     if (IsEnabledTab(pControl))
         SetActiveTab(pControl);
-    Invalidate(FALSE);
+    if (m_hWnd)
+        Invalidate(FALSE);
 }
 
 void CQTKRibbonBackstageView::OnLButtonUp(UINT, CPoint point)
@@ -78,7 +100,12 @@ void CQTKRibbonBackstageView::OnMouseLeave()
 
 void CQTKRibbonBackstageView::OnKeyDown(UINT nChar, UINT, UINT)
 {
+    // A subclasser runs in the default handling, and the owner hears of a tab activated: either
+    // may close or release the view, or remove the tab.
+    const CQTKHeldBar self(this);
     Default();
+    if (!IsStillOpen())
+        return;
     if (nChar == VK_ESCAPE) {
         HidePageTips();
         m_nKeyboardTipState = qtkBackstageTipsNone;
@@ -96,10 +123,7 @@ void CQTKRibbonBackstageView::OnKeyDown(UINT nChar, UINT, UINT)
         }
         if (result == 3 && TabOf(pFound)) {
             m_nKeyboardTipState = qtkBackstageTipsPage;
-            SetActiveTab(pFound);
-            if (TabOf(pFound)->GetPageKeyboardTipCount() > 0)
-                TabOf(pFound)->ShowPageKeyboardTips(TRUE);
-            Invalidate(FALSE);
+            ShowPageOfTip(TabOf(pFound));
             return;
         }
         if (result == -1 || result == 3) {

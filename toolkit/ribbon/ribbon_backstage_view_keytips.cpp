@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/ribbon/ribbon_backstage_view_internal.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 
 using qtk_backstage::TabOf;
 
@@ -232,12 +233,12 @@ BOOL CQTKRibbonBackstageView::HandleKeyboardTipKey(UINT nKind, BOOL, UINT nKey, 
     case 3:
         if (CQTKRibbonBackstageTab* pTab = TabOf(pFound)) {
             m_nKeyboardTipState = qtkBackstageTipsPage;
-            SetActiveTab(pTab);
-            if (pTab->GetPageKeyboardTipCount() > 0)
-                pTab->ShowPageKeyboardTips(TRUE);
-        } else {
-            m_nKeyboardTipState = qtkBackstageTipsNone;
+            // The view stays whole while the owner hears of the tab (the caller holds nothing).
+            const CQTKHeldBar self(this);
+            ShowPageOfTip(pTab);
+            return TRUE;
         }
+        m_nKeyboardTipState = qtkBackstageTipsNone;
         Invalidate(FALSE);
         return TRUE;
     case -1:

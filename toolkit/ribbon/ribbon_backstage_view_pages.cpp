@@ -5,9 +5,13 @@
 // active one; the owner hears of a new active tab and may remove it from inside that notice.
 #include "toolkit/ribbon/ribbon_backstage_view.h"
 
+#include <optional>
+
 #include "platform/property_page.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_backstage_view_internal.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 
 using qtk_backstage::IsEnabledTab;
 using qtk_backstage::TabOf;
@@ -36,12 +40,23 @@ void CQTKRibbonBackstageView::SetActiveTab(CQTKControl* pControl)
 
 void CQTKRibbonBackstageView::ActivateTab(CQTKControl* pControl, BOOL bMayRefuse)
 {
+    // The page that is left, the owner and the page that comes all hear of the change, and may
+    // remove the tab or release the view: both stay whole to the end.
+    const CQTKHeldBar self(this);
+    std::optional<CQTKTargetReference> keepTab;
+    if (pControl)
+        keepTab.emplace(pControl);
+    const BOOL bWasOpen = IsStillOpen();
+    auto closed = [&]() { return bWasOpen && !IsStillOpen(); };
     CQTKRibbonBackstageTab* pOldTab = TabOf(m_pActiveTab);
     const HWND hOldPage = pOldTab ? pOldTab->GetLivePageWindow() : nullptr;
     // The page is told it is being left in every case; only its answer may go unheeded.
     if (CPropertyPage* pOldPage = PropertyPageOf(hOldPage))
         if (!pOldPage->OnKillActive() && bMayRefuse)
             return;
+    // The page's answer may have taken the new tab out of the view, or closed the view.
+    if (pControl && (!InCollection(GetControls(), pControl) || closed()))
+        return;
 
     m_pActiveTab = pControl;
     CQTKRibbonBackstageTab* pTab = TabOf(pControl);
@@ -60,13 +75,10 @@ void CQTKRibbonBackstageView::ActivateTab(CQTKControl* pControl, BOOL bMayRefuse
             ::SetParent(hOldPage, pSite->GetSafeHwnd());
     }
     if (pControl) {
-        // The owner may remove the tab from inside the notice: the tab stays alive through the
-        // call, and the view has then forgotten it and handed its page back already.
-        pControl->InternalAddRef();
+        // The owner may remove the tab from inside the notice: the view has then forgotten it and
+        // handed its page back already. It may also release the view, or close it.
         pControl->NotifyOwner(QTK_BACKSTAGE_TAB_ACTIVATED);
-        const BOOL bStillActive = m_pActiveTab == pControl;
-        pControl->InternalRelease();
-        if (!bStillActive)
+        if (m_pActiveTab != pControl || closed())
             return;
     }
     if (CPropertyPage* pPage = PropertyPageOf(hPage))
@@ -80,6 +92,8 @@ void CQTKRibbonBackstageView::SetFocusedControl(CQTKControl* pControl)
 {
     if (pControl == m_pFocusedControl)
         return;
+    // A tab focused becomes the active one, which the owner hears of.
+    const CQTKHeldBar self(this);
     m_pFocusedControl = pControl;
     if (IsEnabledTab(pControl))
         SetActiveTab(pControl);

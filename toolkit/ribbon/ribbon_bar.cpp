@@ -10,11 +10,13 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -176,17 +178,26 @@ void CQTKRibbonBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
     CQTKRibbonBar* pRibbon = DYNAMIC_DOWNCAST(CQTKRibbonBar, pSource);
     if (!pRibbon || pRibbon == this)
         return;
+    // Clearing the selection, and selecting a copied tab, tell the owner, who may take either
+    // ribbon away: both stay whole, and this one stops once it went.
+    const CQTKHeldBar self(this);
+    CQTKTargetReference keepSource(pRibbon);
     // One walk for the controls, the system button and the quick-access controls: popups that
     // share a bar share its copy.
     QTKPopupWalk walk(qtkWalkCopy);
     m_bShowQuickAccessBelow = pRibbon->m_bShowQuickAccessBelow;
     m_bMinimized = pRibbon->m_bMinimized;
-    if (pRibbon->m_bMinimized)
+    if (pRibbon->m_bMinimized) {
         m_pControlTab->SetSelectedItem(nullptr);
+        if (!self.IsKept())
+            return;
+    }
 
     if (pRibbon->IsCustomizable()) {
         CQTKMenuBar::Copy(pSource, bRecursive);
         m_pControlTab->Copy(pRibbon->m_pControlTab, FALSE);
+        if (!self.IsKept())
+            return;
         if (m_pSystemButton)
             Controls->Remove(m_pSystemButton);
         if (pRibbon->m_pSystemButton) {
@@ -220,9 +231,13 @@ void CQTKRibbonBar::MergeLoadedBar(CQTKToolBar* pLoaded, void*, int)
 
 void CQTKRibbonBar::Reset(BOOL)
 {
+    // The site may answer the notice by taking the ribbon away.
+    const CQTKHeldBar self(this);
     if (CWnd* pSite = ResolveSiteWindow())
         if (pSite->GetSafeHwnd())
             ::SendMessageW(pSite->GetSafeHwnd(), QTK_WM_RIBBON_RESET, 0, (LPARAM)this);
+    if (!self.IsKept())
+        return;
     SyncActiveMdiChild();
     UpdateFlags |= qtkUpdateRecalcLayout;
     OnRecalcLayout();
@@ -230,6 +245,8 @@ void CQTKRibbonBar::Reset(BOOL)
 
 void CQTKRibbonBar::DetachAll()
 {
+    // The site hears of what closes and may let the ribbon go again from inside its answer.
+    CQTKTargetReference self(this);
     // What is open from the ribbon (a tab's popup, a group's popup inside it) closes while the
     // tabs and groups it hangs from are still there.
     if (TrackingMode != 0)
@@ -243,8 +260,12 @@ void CQTKRibbonBar::DetachAll()
 
 void CQTKRibbonBar::SetVisible(BOOL bVisible)
 {
+    // The site hears of the new visibility and may take the ribbon away.
+    const CQTKHeldBar self(this);
     const BOOL bWasVisible = IsVisible();
     CQTKToolBar::SetVisible(bVisible);
+    if (!self.IsKept())
+        return;
     if (bWasVisible != IsVisible())
         if (CQTKCommandBarsFrameHook* pHook = FrameHook())
             pHook->RecalcFrame();
@@ -299,7 +320,12 @@ void CQTKRibbonBar::Scroll(int nDirection)
     CQTKRibbonTab* pTab = GetSelectedTab();
     if (!pTab || !pTab->GetGroups())
         return;
+    // The popups that close tell the site, which may take the tab or the ribbon away.
+    const CQTKHeldBar self(this);
+    CQTKTargetReference keepTab(pTab);
     CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+    if (!self.IsKept() || GetSelectedTab() != pTab)
+        return;
     DestroyKeyboardTips();
     const int nOffset = pTab->GetGroups()->m_nScrollPos;
     const int nStep = DpiScaleHorizontal(QTK_RIBBON_GROUPS_SCROLL_STEP);
@@ -366,8 +392,19 @@ BOOL CQTKRibbonBarControlQuickAccessPopup::SetPopupOpen(BOOL bOpen)
     if (bOpen) {
         CQTKCommandBar* pTop = Parent ? Parent->TopLevelBar() : nullptr;
         if (CQTKRibbonBar* pRibbon = DYNAMIC_DOWNCAST(CQTKRibbonBar, pTop)) {
+            // The menu is made by a virtual the application may override, and the site hears of
+            // it: a ribbon taken away meanwhile opens nothing.
+            CQTKTargetReference keepButton(this);
+            const CQTKHeldBar ribbon(pRibbon);
             SetCommandBar(nullptr);
-            TakePopupBar(this, pRibbon->CreateContextMenu(this));
+            CQTKCommandBar* pMenu = pRibbon->CreateContextMenu(this);
+            if (!ribbon.IsKept() || !Parent) {
+                if (pMenu)
+                    pMenu->InternalRelease();
+                return FALSE;
+            }
+            TakePopupBar(this, pMenu);
+            return CQTKControlPopup::SetPopupOpen(bOpen);
         }
     }
     return CQTKControlPopup::SetPopupOpen(bOpen);
@@ -392,8 +429,18 @@ BOOL CQTKRibbonBar::CControlQuickAccessMorePopup::SetPopupOpen(BOOL bOpen)
 {
     if (bOpen)
         if (CQTKRibbonBar* pRibbon = DYNAMIC_DOWNCAST(CQTKRibbonBar, Parent)) {
+            // The popup is made by a virtual the application may override.
+            CQTKTargetReference keepButton(this);
+            const CQTKHeldBar ribbon(pRibbon);
             SetCommandBar(nullptr);
-            TakePopupBar(this, pRibbon->CreateMoreQuickAccessPopup());
+            CQTKCommandBar* pPopup = pRibbon->CreateMoreQuickAccessPopup();
+            if (!ribbon.IsKept() || !Parent) {
+                if (pPopup)
+                    pPopup->InternalRelease();
+                return FALSE;
+            }
+            TakePopupBar(this, pPopup);
+            return CQTKControlPopup::SetPopupOpen(bOpen);
         }
     return CQTKControlPopup::SetPopupOpen(bOpen);
 }
@@ -406,11 +453,27 @@ CQTKRibbonBar::CControlQuickAccessCommand::CControlQuickAccessCommand(CQTKRibbon
 
 void CQTKRibbonBar::CControlQuickAccessCommand::Execute()
 {
+    if (!m_pQuickAccessControls) {
+        CQTKControlButton::Execute();
+        return;
+    }
+    // The owner hears of the command and may close the menu or take the ribbon away: the item and
+    // the quick-access list stay whole, and a list whose ribbon went changes nothing.
+    CQTKTargetReference keepItem(this);
+    CQTKTargetReference keepList(m_pQuickAccessControls);
+    CQTKCommandBar* pRibbon = m_pQuickAccessControls->GetParentBar();
+    CQTKCommandBars* pManager = pRibbon ? pRibbon->FindCommandBars() : nullptr;
     CQTKControlButton::Execute();
-    if (!m_pQuickAccessControls)
+    if (!pRibbon || m_pQuickAccessControls->GetParentBar() != pRibbon || pRibbon->FindCommandBars() != pManager)
         return;
     if (m_pQuickAccessControl) {
-        m_pQuickAccessControls->Remove(m_pQuickAccessControl);
+        // The matching control the menu was made with may have left the list meanwhile: it is
+        // compared, never read, until it is found there.
+        for (int i = 0; i < m_pQuickAccessControls->GetCount(); ++i)
+            if (m_pQuickAccessControls->ControlAt(i) == m_pQuickAccessControl) {
+                m_pQuickAccessControls->Remove(m_pQuickAccessControl);
+                break;
+            }
         m_pQuickAccessControl = nullptr;
     } else if (m_pTemplate) {
         if (CQTKControl* pCopy = m_pQuickAccessControls->InsertCopy(m_pTemplate, -1, FALSE))

@@ -19,6 +19,7 @@
 #include "toolkit/commandbars/menu_bar.h"
 #include "toolkit/ribbon/ribbon_scrollable_bar.h"
 
+class CQTKHeldBar;
 class CQTKPopupBar;
 class CQTKPopupToolBar;
 class CQTKRibbonControlTab;
@@ -299,6 +300,10 @@ protected:
     // The "SystemButton" section. Loading: pHeld is the button the ribbon had before its controls
     // were read (held by the caller); TRUE when that reference went back into the collection.
     BOOL ExchangeSystemButton(CQTKPropExchange* pPX, CQTKControl* pHeld);
+    // The keyboard enters the tab strip after a tab was chosen by key: tracking, the strip selected
+    // and focused, then the group tips or the minimised tab's popup. Stops once the ribbon the
+    // caller holds was taken away.
+    void EnterTabStrip(const CQTKHeldBar& self);
 
     afx_msg void OnLButtonDown(UINT nFlags, CPoint point);
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);

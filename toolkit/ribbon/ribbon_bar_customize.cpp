@@ -12,10 +12,12 @@
 #include "toolkit/commandbars/control_lists.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 
@@ -126,9 +128,17 @@ CQTKPopupBar* CQTKRibbonBar::CreateContextMenu(CQTKControl* pControl)
     if (!pSubMenu)
         return nullptr;
 
+    // The site hears of each item the menu import makes and may take the ribbon away with the
+    // control: both stay whole, and no menu is made for what went.
+    const CQTKHeldBar self(this);
+    CQTKTargetReference keepControl(pControl);
     CQTKPopupBar* pPopup = CQTKPopupBar::CreatePopupBar(pManager);
     pPopup->OwnerWindow = this;
     pPopup->LoadMenu(pSubMenu);
+    if (!self.IsKept()) {
+        pPopup->InternalRelease();
+        return nullptr;
+    }
     CQTKControls* pItems = pPopup->GetControls();
     if (CQTKControl* pToolbars = pItems->Add(qtkControlButton, QTK_ID_TOOLBAR_LIST, L"", bForCustomizeButton ? 0 : 2))
         pToolbars->SetBeginGroup(TRUE);
@@ -216,15 +226,18 @@ void CQTKRibbonBar::ShowContextMenu(CPoint point, CQTKControl* pControl)
 {
     if (!pControl)
         return;
-    CQTKCommandBar* pBar = pControl->GetParent() ? pControl->GetParent() : this;
+    CQTKCommandBar* pParent = pControl->GetParent();
+    CQTKCommandBar* pBar = pParent ? pParent : this;
     if (pBar->GetSafeHwnd())
         ::ClientToScreen(pBar->GetSafeHwnd(), &point);
     // The site answers a notice while the menu is made and may take this ribbon away with the
     // control: the ribbon stays readable until the menu is done, and no menu shows for what went.
+    // The control is the source the menu's items name: it lives as long as they are tracked.
     InternalAddRef();
+    CQTKTargetReference keepControl(pControl);
     CQTKCommandBars* pManager = FindCommandBars();
     CQTKPopupBar* pMenu = CreateContextMenu(pControl);
-    if (pMenu && FindCommandBars() == pManager) {
+    if (pMenu && FindCommandBars() == pManager && pControl->GetParent() == pParent) {
         CWnd* pOwner = m_bQuickAccessShown ? this : ResolveOwnerWindow();
         if (pMenu->GetControls()->CountVisible() > 0) {
             MouseLockLowered lowered;
@@ -301,12 +314,17 @@ LRESULT CQTKRibbonBar::OnControlNotify(WPARAM wParam, LPARAM lParam)
     if (!pItem)
         return 0;
     try {
+        // The menus that close reach the site, which may take the ribbon away: it stays whole, and
+        // changes nothing more of itself once its manager let go of it.
+        const CQTKHeldBar self(this);
+        CQTKTargetReference keepItem(pItem);
         CQTKCommandBars* pManager = FindCommandBars();
         const int nId = (int)wParam;
         switch (nId) {
         case QTK_ID_RIBBON_QUICKACCESS_ADD:
             CQTKCommandBars::CloseTrackedPopups(pManager);
-            AddToQuickAccess(SourceControlOf(pItem));
+            if (self.IsKept())
+                AddToQuickAccess(SourceControlOf(pItem));
             return 1;
         case QTK_ID_RIBBON_QUICKACCESS_REMOVE:
             if (CQTKControl* pSource = SourceControlOf(pItem))
@@ -332,8 +350,11 @@ LRESULT CQTKRibbonBar::OnControlNotify(WPARAM wParam, LPARAM lParam)
             return 0;
         // An application command chosen from a menu the ribbon owns goes on to the site window.
         if (CQTKCommandBar* pItemBar = pItem->GetParent())
-            if (CQTKCommandBar* pTop = pItemBar->TopLevelBar())
+            if (CQTKCommandBar* pTop = pItemBar->TopLevelBar()) {
+                const CQTKHeldBar top(pTop);
                 pTop->SetTrackingMode(0);
+            }
+        // The command is the application's: it goes on even when the ribbon was taken away.
         CWnd* pSite = pManager ? pManager->GetSite() : ResolveSiteWindow();
         const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
         if (hSite && hSite != m_hWnd && SendOwnNotify(hSite, wParam, lParam) == 0 && ::IsWindow(hSite))
@@ -348,7 +369,11 @@ LRESULT CQTKRibbonBar::OnControlNotify(WPARAM wParam, LPARAM lParam)
 void CQTKRibbonBar::OnQuickAccessCommand(UINT nId)
 {
     try {
+        // The popups that close tell the site, which may take the ribbon away.
+        const CQTKHeldBar self(this);
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        if (!self.IsKept())
+            return;
         m_bShowQuickAccessBelow = nId == QTK_ID_RIBBON_QUICKACCESS_BELOW;
         UpdateFlags |= qtkUpdateRecalcLayout;
         OnRecalcLayout();

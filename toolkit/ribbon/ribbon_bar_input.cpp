@@ -9,10 +9,12 @@
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/tabs_frames/tab_paint_manager.h"
@@ -172,12 +174,20 @@ void CQTKRibbonBar::SetRibbonMinimized(BOOL bMinimized)
     if (m_bMinimized == bMinimized)
         return;
     m_bMinimized = bMinimized;
+    // The switch to a first tab and the popups that close tell the owner, who may take the ribbon
+    // away: it then stops, and the site hears of no change from a ribbon it no longer has.
+    const CQTKHeldBar self(this);
     if (!bMinimized && m_pControlTab && m_pControlTab->GetSelectedItem() == nullptr)
-        if (CQTKTabManagerItem* pFirst = m_pControlTab->FindNextVisibleItem(-1, +1))
+        if (CQTKTabManagerItem* pFirst = m_pControlTab->FindNextVisibleItem(-1, +1)) {
             m_pControlTab->SetSelectedItem(pFirst);
+            if (!self.IsKept())
+                return;
+        }
     ShowTabGroups(GetSelectedTab());
     OnRecalcLayout();
     CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+    if (!self.IsKept())
+        return;
     if (CWnd* pSite = ResolveSiteWindow())
         if (pSite->GetSafeHwnd())
             ::SendMessageW(pSite->GetSafeHwnd(), QTK_WM_RIBBON_MINIMIZED_CHANGED, (WPARAM)this, 0);
@@ -185,6 +195,9 @@ void CQTKRibbonBar::SetRibbonMinimized(BOOL bMinimized)
 
 BOOL CQTKRibbonBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 {
+    // The base tells the site of the new mode; the system button is read afterwards. A ribbon taken
+    // away meanwhile has let its system button go (the pointer is cleared with it).
+    const CQTKHeldBar self(this);
     if (m_pControlTab && GetSafeHwnd())
         m_pControlTab->TrackHotItem(GetSafeHwnd(), -1, -1);
     if (TrackingMode != 0 || nMode != 0)
@@ -215,8 +228,15 @@ void CQTKRibbonBar::EnsureVisible(CQTKControl* pControl)
     if (pGroup == nullptr)
         return;
     CQTKRibbonTab* pTab = pGroup->GetTab();
-    if (pTab && pTab != GetSelectedTab() && m_pControlTab)
+    if (pTab && pTab != GetSelectedTab() && m_pControlTab) {
+        // The owner hears of the switch and may remove the tab with the control, or the ribbon:
+        // both stay whole, and nothing scrolls for what went.
+        const CQTKHeldBar self(this);
+        CQTKTargetReference keepControl(pControl);
         m_pControlTab->SetSelectedItem(pTab);
+        if (!self.IsKept() || pControl->GetParent() != this || GetSelectedTab() != pTab)
+            return;
+    }
     CQTKRibbonTab* pSelected = GetSelectedTab();
     const BOOL leftVisible = m_pControlScrollGroupsLeft && m_pControlScrollGroupsLeft->IsVisible();
     const BOOL rightVisible = m_pControlScrollGroupsRight && m_pControlScrollGroupsRight->IsVisible();
@@ -272,6 +292,8 @@ void CQTKRibbonBar::OnMouseLeave()
 
 LRESULT CQTKRibbonBar::OnSysColorChangeMessage(WPARAM, LPARAM)
 {
+    // A subclasser of the ribbon's window runs in the default handling.
+    const CQTKHeldBar self(this);
     const LRESULT result = Default();
     if (CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager())
         pRibbonPaintManager->RefreshMetrics();
@@ -304,6 +326,10 @@ void PassToSiteDefault(CQTKRibbonBar* pRibbon, UINT nMessage, WPARAM wParam, CPo
 
 void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // What the click runs reaches the site (closed popups, the tab switch's notices, the caption's
+    // messages), whose answer may take the ribbon away: it stays whole to the end of the message,
+    // and does nothing more once its manager let go of it.
+    const CQTKHeldBar self(this);
     CQTKControl* pUnder = GetControls()->ControlFromPoint(point.x, point.y);
     if (m_bBackstageMode && pUnder && (pUnder->GetFlags() & QTK_RIBBON_CONTROL_IN_TAB_ROW))
         return;
@@ -328,6 +354,8 @@ void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
     const int hit = HitTestCaption(point);
     if (hit != 0) {
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        if (!self.IsKept())
+            return;
         UpdateWindow();
         CWnd* pSite = ResolveSiteWindow();
         const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
@@ -347,26 +375,36 @@ void CQTKRibbonBar::OnLButtonDown(UINT nFlags, CPoint point)
 
     if (m_rcTabs.PtInRect(point)) {
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        if (!self.IsKept())
+            return;
         // A click on the tabs leaves an open backstage; a minimised ribbon then opens no popup.
         if (IsBackstageOpen()) {
             if (!m_bBackstageMode)
                 SetTrackingMode(0, TRUE, FALSE);
-            if (m_bMinimized)
+            if (!self.IsKept() || m_bMinimized)
                 return;
         }
     }
 
-    if (!onSelected && m_pControlTab && m_pControlTab->CQTKTabManager::OnLButtonDown(GetSafeHwnd(), point.x, point.y, FALSE)) {
-        if (m_bMinimized) {
-            m_pControlTab->OpenTabPopup(FALSE);
-            m_bSelectedTabClicked = TRUE;
+    if (!onSelected && m_pControlTab) {
+        const BOOL taken = m_pControlTab->CQTKTabManager::OnLButtonDown(GetSafeHwnd(), point.x, point.y, FALSE);
+        // The owner answered the tab switch by taking the strip, or the whole ribbon, away.
+        if (taken == QTKTabClickStripGone || !self.IsKept())
+            return;
+        if (taken) {
+            if (m_bMinimized) {
+                m_bSelectedTabClicked = TRUE;
+                m_pControlTab->OpenTabPopup(FALSE);
+            }
+            return;
         }
-        return;
     }
     // While customising, a click on a group away from its controls picks the group.
     if (IsCustomizable() && IsCustomizeMode() && pUnder == nullptr && GetSelectedTab()) {
         if (CQTKCommandBars* pManager = FindCommandBars()) {
             CQTKCommandBars::CloseTrackedPopups(pManager);
+            if (!self.IsKept())
+                return;
             if (CQTKRibbonGroup* pGroup = HitTestGroup(point)) {
                 pManager->SetCustomizeSelection(pGroup);
                 return;
@@ -390,12 +428,16 @@ void CQTKRibbonBar::OnLButtonDblClk(UINT nFlags, CPoint point)
     }
     CQTKTabManagerItem* pTabUnder = TabUnder(this, point);
     if (pTabUnder && pTabUnder == m_pControlTab->GetSelectedItem() && m_bAllowMinimize) {
+        // The site hears of the new state and may take the ribbon away.
+        const CQTKHeldBar self(this);
         // Only a double click whose first click already hit the selected tab minimises: the
         // first click of a double click on another tab has just selected it.
         if (m_bMinimized)
             SetRibbonMinimized(FALSE);
         else if (m_bSelectedTabClicked)
             SetRibbonMinimized(TRUE);
+        if (!self.IsKept())
+            return;
         m_bSelectedTabClicked = TRUE;
     }
     CQTKToolBar::OnLButtonDblClk(nFlags, point);

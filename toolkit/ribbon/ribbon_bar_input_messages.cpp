@@ -9,11 +9,13 @@
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
@@ -92,6 +94,8 @@ int CQTKRibbonBar::OnCreate(LPCREATESTRUCT lpCreateStruct)
 
 void CQTKRibbonBar::OnShowWindow(BOOL bShow, UINT)
 {
+    // A subclasser of the ribbon's window runs in the default handling.
+    const CQTKHeldBar self(this);
     Default();
     bShow = bShow ? TRUE : FALSE;
     CQTKCommandBarsFrameHook* pHook = FrameHook();
@@ -125,8 +129,10 @@ void CQTKRibbonBar::OnRButtonDown(UINT nFlags, CPoint point)
         CQTKMenuBar::OnRButtonDown(nFlags, point);
         return;
     }
+    // Leaving tracking reaches the site, which may take the ribbon away.
+    const CQTKHeldBar self(this);
     SetTrackingMode(0, TRUE, FALSE);
-    if (HitTestCaption(point) != 0)
+    if (!self.IsKept() || HitTestCaption(point) != 0)
         return;
     if (CQTKControl* pControl = GetControls()->ControlFromPoint(point.x, point.y))
         pControl->OnRButtonDown(point);
@@ -134,11 +140,16 @@ void CQTKRibbonBar::OnRButtonDown(UINT nFlags, CPoint point)
 
 void CQTKRibbonBar::OnRButtonUp(UINT, CPoint point)
 {
+    // The site hears of the release, the closed popups and the menu; its answer may take the
+    // ribbon away with the control under the pointer.
+    const CQTKHeldBar self(this);
     const int nHit = HitTestCaption(point);
     CWnd* pSite = ResolveSiteWindow();
     const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
     if (nHit == HTCAPTION || nHit == HTSYSMENU) {
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
+        if (!self.IsKept())
+            return;
         UpdateWindow();
         if (hSite) {
             CPoint screen = point;
@@ -152,9 +163,12 @@ void CQTKRibbonBar::OnRButtonUp(UINT, CPoint point)
 
     if (CQTKControl* pControl = GetControls()->ControlFromPoint(point.x, point.y)) {
         CPoint ptClient = point;
+        CQTKTargetReference keepControl(pControl);
         const BOOL bSiteHandled =
             hSite && ::SendMessageW(hSite, QTK_WM_RIBBON_CONTROL_RBUTTONUP, (WPARAM)&ptClient, (LPARAM)pControl) == 1;
-        if (!bSiteHandled && !pControl->OnRButtonUp(point))
+        if (bSiteHandled || !self.IsKept() || pControl->GetParent() != this)
+            return;
+        if (!pControl->OnRButtonUp(point) && self.IsKept() && pControl->GetParent() == this)
             ShowContextMenu(point, pControl);
         return;
     }
@@ -187,7 +201,13 @@ void CQTKRibbonBar::ShowContextMenuInPopup(CQTKCommandBar* pPopup, CPoint point)
     if ((m_pQuickAccessCustomize && pPopup == m_pQuickAccessCustomize->GetCommandBar()) ||
         (m_pQuickAccessMore && pPopup == m_pQuickAccessMore->GetCommandBar()))
         return;
+    // The site hears that the popup's selection went and may take the ribbon, and with it the
+    // popup, away.
+    const CQTKHeldBar self(this);
+    const CQTKHeldBar popup(pPopup);
     pPopup->SetSelected(-1);
+    if (!self.IsKept() || !popup.IsKept())
+        return;
     CQTKControl* pTarget = pPopup->GetControls() ? pPopup->GetControls()->ControlFromPoint(point.x, point.y) : nullptr;
     if (pTarget == nullptr) {
         CQTKRibbonScrollableBar* pScrollable = CQTKRibbonScrollableBar::FromBar(pPopup);
@@ -205,6 +225,9 @@ void CQTKRibbonBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, C
     CQTKCommandBars* pManager = FindCommandBars();
     if (pManager == nullptr || pDataObject == nullptr)
         return;
+    // The selection notice and the new customize selection reach the site, which may take the
+    // ribbon away: it then stops.
+    const CQTKHeldBar self(this);
     CRect rcMark;
     BOOL bAfter = FALSE;
     const int nIndex = FindInsertionPoint(pDataObject, point, rcMark, bAfter);
@@ -218,6 +241,9 @@ void CQTKRibbonBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, C
         dropEffect = kDropEffectKeepSource;
     } else {
         SetSelected(-1);
+        if (!self.IsKept())
+            return;
+        pTarget = ControlAt(nIndex);
         const int nInsert = bAfter ? nIndex + 1 : nIndex;
         // Inserted in front of a group start, the new control takes over the start.
         BOOL bTakesBeginGroup = FALSE;
@@ -238,6 +264,8 @@ void CQTKRibbonBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, C
             if (bTakesBeginGroup)
                 pCopy->SetBeginGroup(TRUE);
             pManager->SetCustomizeSelection(pCopy);
+            if (!self.IsKept())
+                return;
             // Right behind the tab strip a bar control belongs to the tab row's right end.
             if (m_pControlTab && pCopy->RibbonGroup == nullptr && nInsert == m_pControlTab->GetIndex() + 1)
                 pCopy->SetFlags(pCopy->GetFlags() | QTK_RIBBON_CONTROL_RIGHT_ALIGNED);

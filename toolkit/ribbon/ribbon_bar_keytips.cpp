@@ -6,11 +6,13 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
@@ -78,9 +80,15 @@ BOOL CQTKRibbonBar::OnSystemKey(UINT nKey)
     if (::GetKeyState(VK_CONTROL) < 0 || m_pControlTab == nullptr)
         return FALSE;
     CQTKCommandBars* pManager = FindCommandBars();
+    // Every step below may reach the site (closed popups, tracking, the selection, a tab switch),
+    // whose answer may take the ribbon away: the key then counts as handled and nothing more
+    // happens, least of all tips for a ribbon the manager no longer has.
+    const CQTKHeldBar self(this);
 
     if (nKey == VK_MENU && m_pControlTab->GetItemCount() > 0) {
         CQTKCommandBars::CloseTrackedPopups(pManager);
+        if (!self.IsKept())
+            return TRUE;
         if (pManager) {
             pManager->ShowKeyboardCues(TRUE);
             pManager->KeyboardTipLevel = 1;
@@ -89,9 +97,13 @@ BOOL CQTKRibbonBar::OnSystemKey(UINT nKey)
             SetTrackingMode(1, TRUE, TRUE);
         } else {
             SetTrackingMode(1, FALSE, TRUE);
-            SetSelected(m_bTabsShown ? m_pControlTab->GetIndex() : 0, 1);
-            m_pControlTab->SetFocused(TRUE);
+            if (self.IsKept())
+                SetSelected(m_bTabsShown ? m_pControlTab->GetIndex() : 0, 1);
+            if (self.IsKept())
+                m_pControlTab->SetFocused(TRUE);
         }
+        if (!self.IsKept())
+            return TRUE;
         // The tips come up with the key: the next key the user types picks from them, and nothing
         // else shows them. Without the manager's tips option only the level is recorded; the tab
         // mnemonics still work.
@@ -103,13 +115,21 @@ BOOL CQTKRibbonBar::OnSystemKey(UINT nKey)
     if (nKey >= '1' && nKey <= '9' && m_pQuickAccessControls) {
         CQTKControl* pControl = m_pQuickAccessControls->VisibleControlAt((int)(nKey - '1'));
         if (pControl && pControl->ResolveEnabled()) {
+            CQTKTargetReference keepControl(pControl);
+            auto lost = [&]() { return !self.IsKept() || pControl->GetParent() != this; };
             CQTKCommandBars::CloseTrackedPopups(pManager);
+            if (lost())
+                return TRUE;
             if (pManager) {
                 pManager->ShowKeyboardCues(TRUE);
                 pManager->KeyboardTipLevel = 2;
             }
             SetTrackingMode(1, FALSE, TRUE);
+            if (lost())
+                return TRUE;
             SetSelected(pControl->GetIndex(), 1);
+            if (lost())
+                return TRUE;
             pControl->OnUnderlineActivate();
             return TRUE;
         }
@@ -128,21 +148,40 @@ BOOL CQTKRibbonBar::OnSystemKey(UINT nKey)
     if (pFound == nullptr)
         return FALSE;
 
-    if (TrackingMode == 0)
+    CQTKTargetReference keepTab(pFound);
+    if (TrackingMode == 0) {
         CQTKCommandBars::CloseTrackedPopups(pManager);
+        if (!self.IsKept() || !m_pControlTab->HasItem(pFound))
+            return TRUE;
+    }
     if (pManager) {
         pManager->ShowKeyboardCues(TRUE);
         pManager->KeyboardTipLevel = 1;
     }
     KeyboardSelection = 1;
     m_pControlTab->SelectItemAt(pFound->GetIndex());
+    EnterTabStrip(self);
+    return TRUE;
+}
+
+void CQTKRibbonBar::EnterTabStrip(const CQTKHeldBar& self)
+{
+    // Each step reaches the site, whose answer may take the ribbon away.
+    if (!self.IsKept())
+        return;
     SetTrackingMode(1, FALSE, TRUE);
+    if (!self.IsKept())
+        return;
     SetSelected(m_pControlTab->GetIndex(), 1);
+    if (!self.IsKept())
+        return;
     m_pControlTab->SetFocused(TRUE);
+    if (!self.IsKept())
+        return;
+    CQTKCommandBars* pManager = FindCommandBars();
     if (pManager && !m_bMinimized)
         pManager->ShowKeyboardTips(this, 2);
     m_pControlTab->OpenTabPopup(TRUE);
-    return TRUE;
 }
 
 void CQTKRibbonBar::CreateKeyboardTips()
@@ -281,16 +320,17 @@ void CQTKRibbonBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
         return;
     CQTKCommandBars* pManager = FindCommandBars();
 
+    // The tip goes with the tips the switch below destroys: what it names is read first. Each
+    // step may reach the site, whose answer may take the ribbon, the tab or the control away.
+    const CQTKHeldBar self(this);
     if (CQTKRibbonTab* pTab = DYNAMIC_DOWNCAST(CQTKRibbonTab, pTip->Target)) {
-        if (m_pControlTab == nullptr)
+        if (m_pControlTab == nullptr || !m_pControlTab->HasItem(pTab))
             return;
+        CQTKTargetReference keepTab(pTab);
         m_pControlTab->SelectItemAt(pTab->GetIndex());
-        SetTrackingMode(1, FALSE, TRUE);
-        SetSelected(m_pControlTab->GetIndex(), 1);
-        m_pControlTab->SetFocused(TRUE);
-        m_pControlTab->OpenTabPopup(TRUE);
-        if (pManager && !m_bMinimized)
-            pManager->ShowKeyboardTips(this, 2);
+        if (!m_pControlTab->HasItem(pTab))
+            return;
+        EnterTabStrip(self);
         return;
     }
 
@@ -304,10 +344,16 @@ void CQTKRibbonBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
         CQTKRibbonGroupControlPopup* pGroupButton = pGroup->GetControlGroupPopup();
         if (pGroupButton == nullptr)
             return;
+        const int nInGroup = pGroup->IndexOf(pControl);
+        CQTKTargetReference keepButton(pGroupButton);
         EnsureVisible(pGroupButton);
+        if (!self.IsKept() || pGroupButton->GetParent() != this)
+            return;
         pGroupButton->OnUnderlineActivate();
+        if (!self.IsKept() || pGroupButton->GetParent() != this)
+            return;
         CQTKCommandBar* pPopup = pGroupButton->GetCommandBar();
-        if (CQTKControl* pMatching = MatchingControlInPopup(pPopup, pGroup->IndexOf(pControl))) {
+        if (CQTKControl* pMatching = MatchingControlInPopup(pPopup, nInGroup)) {
             if (pManager)
                 pManager->ShowKeyboardTips(pPopup, 1);
             pMatching->OnUnderlineActivate();
@@ -339,9 +385,16 @@ void CQTKRibbonTabPopupToolBar::OnKeyboardTip(CQTKKeyboardTip* pTip)
         CQTKRibbonGroupControlPopup* pGroupButton = pGroup->GetControlGroupPopup();
         if (pGroupButton == nullptr)
             return;
+        const int nInGroup = pGroup->IndexOf(pControl);
         EnsureVisible(pGroupButton);
+        // Opening the group's popup reaches the site, which may close this popup or take the
+        // ribbon away with it.
+        const CQTKHeldBar self(this);
+        CQTKTargetReference keepButton(pGroupButton);
         pGroupButton->OnUnderlineActivate();
-        if (CQTKControl* pMatching = MatchingControlInPopup(pGroupButton->GetCommandBar(), pGroup->IndexOf(pControl)))
+        if (!self.IsKept() || pGroupButton->GetParent() != this)
+            return;
+        if (CQTKControl* pMatching = MatchingControlInPopup(pGroupButton->GetCommandBar(), nInGroup))
             pMatching->OnUnderlineActivate();
         return;
     }

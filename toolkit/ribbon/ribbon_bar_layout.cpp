@@ -12,6 +12,7 @@
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -197,7 +198,11 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
     if (dwMode & LM_COMMIT)
         RepositionControls(nLength, nHeight);
     if (m_bUpdateCommandUIPending) {
+        // The application's update handlers run here and may take the ribbon away.
+        const CQTKHeldBar self(this);
         UpdateCommandUI();
+        if (!self.IsKept())
+            return CSize(nLength, nHeight);
         m_bUpdateCommandUIPending = FALSE;
     }
     if ((UpdateFlags & qtkUpdateRecalcLayout) && (dwMode & LM_COMMIT)) {

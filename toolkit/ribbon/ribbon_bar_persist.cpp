@@ -7,6 +7,7 @@
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/command_bar_save_list.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
 #include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
@@ -54,6 +55,9 @@ BOOL IsMemberOf(CQTKControls* pControls, CQTKControl* pControl)
 void CQTKRibbonBar::DoPropExchange(CQTKPropExchange* pPX)
 {
     const BOOL bLoading = pPX->IsLoading();
+    // A tab read as selected is selected as it loads, which tells the owner: the ribbon stays
+    // whole to the end, so that the stream is read in step whatever the answer.
+    CQTKTargetReference self(this);
     if (bLoading)
         if (CommandBarsExchangeParam* pParam = ExchangeParamOf(pPX))
             if (pParam->CommandBars)

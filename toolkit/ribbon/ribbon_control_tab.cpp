@@ -2,6 +2,8 @@
 // of a minimised ribbon, keys, copying and the stored tabs.
 #include "toolkit/ribbon/ribbon_control_tab.h"
 
+#include <optional>
+
 #include "platform/archive.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/prop_exchange.h"
@@ -10,8 +12,10 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_internal.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
@@ -64,6 +68,8 @@ void CQTKRibbonControlTab::SetFocused(BOOL bFocused)
     if (m_bFocused == bFocused)
         return;
     m_bFocused = bFocused;
+    // The switch to the first tab tells the owner, whose answer may take the ribbon away.
+    CQTKTargetReference keepStrip(this);
     if (bFocused && !GetSelectedItem()) {
         if (CQTKTabManagerItem* pFirst = FindNextVisibleItem(-1, +1))
             SetSelectedItem(pFirst);
@@ -95,13 +101,26 @@ BOOL CQTKRibbonControlTab::SetSelected(int nSelected)
     if (nSelected == Selected)
         return FALSE;
     CQTKRibbonBar* pRibbon = GetRibbonBar();
-    if (Parent && IsKeyboardState(nSelected) && !(pRibbon && pRibbon->IsRibbonMinimized()))
+    // Closing the bar's popup, the selection notice and the switch that focusing may make all
+    // reach the site, whose answer may take the ribbon away: the strip stops once it went.
+    CQTKTargetReference keepStrip(this);
+    std::optional<CQTKHeldBar> bar;
+    if (Parent)
+        bar.emplace(Parent);
+    if (Parent && IsKeyboardState(nSelected) && !(pRibbon && pRibbon->IsRibbonMinimized())) {
         Parent->SetPopupIndex(-1, FALSE);
+        if (!bar->IsKept())
+            return FALSE;
+    }
     Selected = nSelected;
     if (Parent)
         Parent->OnControlSelected(nSelected, this);
+    if (bar && !bar->IsKept())
+        return TRUE;
     if (IsKeyboardState(nSelected))
         SetFocused(TRUE);
+    if (bar && !bar->IsKept())
+        return TRUE;
     if (nSelected != 0) {
         RaiseTabFocusEvent(SelectedIndex());
     } else {
@@ -135,8 +154,19 @@ BOOL CQTKRibbonControlTab::SetPopupOpen(BOOL bOpen)
             PopupOpen = FALSE;
             return FALSE;
         }
+        // The popup is made by a virtual the application may override, and showing it reaches the
+        // site: the strip, the ribbon and the tab stay whole, and a ribbon taken away shows nothing.
+        CQTKTargetReference keepStrip(this);
+        const CQTKHeldBar ribbon(pRibbon);
+        CQTKTargetReference keepTab(pTab);
         SetCommandBar(nullptr);
         CQTKCommandBar* pPopup = pRibbon->CreateTabPopupToolBar(pTab);
+        if (!ribbon.IsKept() || GetSelectedItem() != pTab) {
+            if (pPopup)
+                pPopup->InternalRelease();
+            PopupOpen = FALSE;
+            return FALSE;
+        }
         if (pPopup) {
             pPopup->CommandBars = pRibbon->FindCommandBars();
             if (!pPopup->IsCustomizable())
@@ -145,9 +175,16 @@ BOOL CQTKRibbonControlTab::SetPopupOpen(BOOL bOpen)
             // The collection's reference is the one that stays.
             pPopup->InternalRelease();
             pPopup->Popup(this, IsKeyboardState(Selected));
+            if (!ribbon.IsKept())
+                return TRUE;
         }
-    } else if (CommandBar) {
-        CommandBar->SetTrackingMode(0, TRUE, FALSE);
+    } else if (CQTKCommandBar* pPopup = CommandBar) {
+        // The site hears that the popup closed and may take the ribbon, its strip and the popup away.
+        CQTKTargetReference keepStrip(this);
+        CQTKTargetReference keepPopup(pPopup);
+        pPopup->SetTrackingMode(0, TRUE, FALSE);
+        RedrawInParent(TRUE);
+        return TRUE;
     }
     RedrawInParent(TRUE);
     return TRUE;
@@ -157,12 +194,22 @@ void CQTKRibbonControlTab::ReopenTabPopup(BOOL bKeyboard)
 {
     if (!Parent)
         return;
+    // Closing the old popup and entering tracking both reach the site, which may take the ribbon
+    // away meanwhile.
+    CQTKTargetReference keepStrip(this);
+    const CQTKHeldBar bar(Parent);
     if (Parent->PopupIndex == Index) {
         Parent->PopupIndex = -1;
-        if (CommandBar)
-            CommandBar->SetTrackingMode(0, TRUE, FALSE);
+        if (CQTKCommandBar* pPopup = CommandBar) {
+            CQTKTargetReference keepPopup(pPopup);
+            pPopup->SetTrackingMode(0, TRUE, FALSE);
+        }
+        if (!bar.IsKept())
+            return;
     }
     Parent->SetTrackingMode(TRUE, FALSE, bKeyboard);
+    if (!bar.IsKept())
+        return;
     Parent->SetPopupIndex(Index, bKeyboard);
 }
 
@@ -228,6 +275,10 @@ void CQTKRibbonControlTab::Copy(CQTKControl* pSource, BOOL)
     CQTKRibbonControlTab* pFrom = DYNAMIC_DOWNCAST(CQTKRibbonControlTab, pSource);
     if (!pFrom || pFrom == this)
         return;
+    // A copied tab that was the selected one is selected here, which tells the owner: both strips
+    // stay whole while it answers, and the count of the source is read again after each tab.
+    CQTKTargetReference keepStrip(this);
+    CQTKTargetReference keepSource(pFrom);
     DeleteAllItems();
     CQTKRibbonBar* pRibbon = GetRibbonBar();
     for (int i = 0; i < pFrom->GetItemCount(); ++i) {
@@ -262,6 +313,8 @@ void CQTKRibbonControlTab::DoPropExchange(CQTKPropExchange* pPX)
         return;
     }
 
+    // A tab read as selected is selected as it loads, which tells the owner.
+    CQTKTargetReference keepStrip(this);
     DeleteAllItems();
     // The count is checked here: the enumerator quietly reads an impossible count as none, and
     // damaged data must end the load instead.
@@ -346,8 +399,20 @@ BOOL CQTKRibbonControlTab::DrawIcon(CDC* pDC, CPoint pt, CQTKTabManagerItem* pIt
 void CQTKRibbonControlTab::SelectItem(CQTKTabManagerItem* pItem)
 {
     if (Parent && Parent->IsCustomizable() && Parent->IsCustomizeMode()) {
-        if (CQTKCommandBars* pManager = Parent->FindCommandBars())
+        if (CQTKCommandBars* pManager = Parent->FindCommandBars()) {
+            // The site hears of the new customize selection and may take the ribbon or the tab away.
+            CQTKTargetReference keepStrip(this);
+            const CQTKHeldBar bar(Parent);
+            std::optional<CQTKTargetReference> keepTab;
+            if (pItem)
+                keepTab.emplace(pItem);
+            const BOOL bHad = pItem && HasItem(pItem);
             pManager->SetCustomizeSelection(this);
+            if (!bar.IsKept() || (bHad && !HasItem(pItem)))
+                return;
+            CQTKTabManager::SelectItem(pItem);
+            return;
+        }
     }
     CQTKTabManager::SelectItem(pItem);
 }
@@ -369,22 +434,38 @@ void CQTKRibbonControlTab::SetSelectedItem(CQTKTabManagerItem* pItem)
         CQTKTabManager::SetSelectedItem(pItem);
         return;
     }
+    // The owner hears of the switch four times (a closed popup, the changing and changed notices,
+    // the strip's own notice) and may answer any of them by removing the tab, every tab or the
+    // ribbon. The strip, its bar and the tab stay whole to the end; after each notice the switch
+    // goes on only while the ribbon is still its manager's and the tab still one of the strip's.
+    CQTKTargetReference keepStrip(this);
+    CQTKCommandBar* pBar = Parent;
+    const CQTKHeldBar bar(pBar);
+    std::optional<CQTKTargetReference> keepTab;
+    if (pItem)
+        keepTab.emplace(pItem);
+    // A tab being loaded is selected before it joins the strip: only one that was in it can leave.
+    const BOOL bHad = pItem && HasItem(pItem);
+    auto lost = [&]() { return !bar.IsKept() || Parent != pBar || (bHad && !HasItem(pItem)); };
+
     const BOOL bMinimized = pRibbon && pRibbon->IsRibbonMinimized();
-    if (!m_bFocused && pItem && !bMinimized)
-        CQTKCommandBars::CloseTrackedPopups(Parent->FindCommandBars());
+    if (!m_bFocused && pItem && !bMinimized) {
+        CQTKCommandBars::CloseTrackedPopups(pBar->FindCommandBars());
+        if (lost())
+            return;
+    }
     if (pItem == GetSelectedItem())
         return;
-    CQTKCommandBars* pManager = Parent->FindCommandBars();
+    CQTKCommandBars* pManager = pBar->FindCommandBars();
     if (pManager && pManager->KeyboardTipLevel > 1)
         pManager->DestroyKeyboardTips();
 
     CQTKRibbonTab* pTab = static_cast<CQTKRibbonTab*>(pItem);
     if (pRibbon && pRibbon->OnTabChanging(pTab))
         return;
+    if (lost())
+        return;
 
-    // The bar may go while the owner handles the notifications.
-    CQTKCommandBar* pBar = Parent;
-    pBar->InternalAddRef();
     ++pBar->RedrawLock;
     if (pRibbon)
         pRibbon->ShowTabGroups(pTab);
@@ -397,12 +478,17 @@ void CQTKRibbonControlTab::SetSelectedItem(CQTKTabManagerItem* pItem)
         pBar->OnRecalcLayout();
     if (--pBar->RedrawLock == 0 && (pBar->UpdateFlags & qtkUpdateRedraw))
         pBar->Redraw(nullptr, TRUE);
-    if (pRibbon)
+    if (pRibbon) {
         pRibbon->OnTabChanged(pTab);
+        if (lost())
+            return;
+    }
     NotifyOwner(QTK_RIBBON_TAB_CN_SELCHANGE);
-    if (pTab && Parent == pBar)
+    if (lost())
+        return;
+    // The event names the tab by its place in the strip, which it must still have.
+    if (pTab && HasItem(pTab))
         RaiseTabFocusEvent(pTab->GetIndex());
-    pBar->InternalRelease();
 }
 
 void QTKRibbonAttachTabToExchangeOwner(CQTKRibbonTab* pTab, CQTKPropExchange* pPX)

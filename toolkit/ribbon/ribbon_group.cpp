@@ -2,6 +2,8 @@
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_measure_cache.h"
 
+#include <optional>
+
 #include "platform/archive.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/prop_exchange.h"
@@ -12,8 +14,10 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_popups.h"
 #include "toolkit/ribbon/ribbon_scrollable_bar.h"
@@ -144,18 +148,25 @@ BOOL CQTKRibbonGroupControlPopup::SetPopupOpen(BOOL bOpen)
         return FALSE;
     }
     // The popup worked on a copy of the group: what was changed there comes back to the ribbon.
-    pBar->InternalAddRef();
+    // The site hears that the popup closed and may take the ribbon away, with this button and its
+    // group: the button, the popup and the ribbon stay whole, and nothing comes back to a group
+    // that left the ribbon.
+    CQTKTargetReference keepButton(this);
+    CQTKTargetReference keepPopup(pBar);
+    CQTKRibbonBar* pRibbon = m_pGroup ? m_pGroup->GetRibbonBar() : nullptr;
+    std::optional<CQTKHeldBar> ribbon;
+    if (pRibbon)
+        ribbon.emplace(pRibbon);
     const BOOL bClosed = CQTKControlPopup::SetPopupOpen(FALSE);
     CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, pBar);
-    CQTKRibbonBar* pRibbon = m_pGroup ? m_pGroup->GetRibbonBar() : nullptr;
-    if (pRibbon && pGroupPopup && pGroupPopup->GetRibbonGroup()) {
+    if (pRibbon && ribbon->IsKept() && m_pGroup && m_pGroup->GetRibbonBar() == pRibbon && pGroupPopup &&
+        pGroupPopup->GetRibbonGroup()) {
         const int nSelected = pRibbon->SelectedIndex;
         CQTKRibbonGroup* pGroup = m_pGroup;
         pGroup->RemoveAll();
         pGroup->Copy(pGroupPopup->GetRibbonGroup());
         pRibbon->SelectedIndex = nSelected;
     }
-    pBar->InternalRelease();
     RedrawInParent(FALSE);
     return bClosed;
 }

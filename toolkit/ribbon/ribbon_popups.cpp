@@ -12,6 +12,7 @@
 #include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
+#include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/themes/paint_manager.h"
@@ -133,6 +134,9 @@ CQTKRibbonTabPopupToolBar::~CQTKRibbonTabPopupToolBar()
 
 BOOL CQTKRibbonTabPopupToolBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 {
+    // The base tells the site that the popup closed and still reads the popup afterwards; the
+    // site's answer may take the ribbon away, and the popup with it.
+    const CQTKHeldBar self(this);
     if (m_pHighlightedGroup)
         SetHighlightedGroup(nullptr);
     return CQTKPopupToolBar::SetTrackingMode(nMode, bSelectFirst, bKeyboard);
@@ -257,7 +261,11 @@ CRect CQTKRibbonTabPopupToolBar::CalcPopupRect(int x, int y, int cx, int cy)
 
 void CQTKRibbonTabPopupToolBar::Scroll(int nDirection)
 {
+    // A group popup that closes tells the site, which may take the ribbon away with this popup.
+    const CQTKHeldBar self(this);
     SetPopupIndex(-1, FALSE);
+    if (!self.IsKept())
+        return;
     DestroyKeyboardTips();
     const int applied = (m_pRibbonTab && m_pRibbonTab->GetGroups()) ? m_pRibbonTab->GetGroups()->GetScrollPos() : 0;
     const int step = DpiScaleHorizontal(QTK_RIBBON_GROUPS_SCROLL_STEP);
@@ -335,6 +343,8 @@ CQTKRibbonGroupPopupToolBar::~CQTKRibbonGroupPopupToolBar()
 
 BOOL CQTKRibbonGroupPopupToolBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 {
+    // As for the tab popup: the site hears that the popup closed, and the base reads it after.
+    const CQTKHeldBar self(this);
     if (m_pHighlightedGroup)
         SetHighlightedGroup(nullptr);
     return CQTKPopupToolBar::SetTrackingMode(nMode, bSelectFirst, bKeyboard);

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -13,19 +14,6 @@ namespace
 {
 // Width of a scroll button beyond the row edge it sits on.
 const int kScrollButtonWidth = 12;
-
-// Keeps a command target alive while a modal loop dispatches messages that may release it.
-class HeldTarget
-{
-public:
-    explicit HeldTarget(CCmdTarget* pTarget) : m_pTarget(pTarget) { m_pTarget->InternalAddRef(); }
-    ~HeldTarget() { m_pTarget->InternalRelease(); }
-    HeldTarget(const HeldTarget&) = delete;
-    HeldTarget& operator=(const HeldTarget&) = delete;
-
-private:
-    CCmdTarget* m_pTarget;
-};
 
 // Ends the repeat loop's capture and timer on every way out, an exception included.
 class RepeatLoopGuard
@@ -84,8 +72,8 @@ void CQTKRibbonScrollableBar::CControlGroupsScroll::OnClick(BOOL, CPoint)
 
     // The loop dispatches messages: whatever they do to the bar, the button and the bar stay
     // valid objects until it ends.
-    HeldTarget holdButton(this);
-    HeldTarget holdBar(pBar);
+    CQTKTargetReference holdButton(this);
+    CQTKTargetReference holdBar(pBar);
     Pressed = 1;
     pScrollable->Scroll(m_bScrollLeft ? 1 : 0);
 

@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/ribbon/ribbon_backstage_view.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
@@ -52,7 +53,11 @@ void CQTKRibbonControlSystemButton::Draw(CDC* pDC)
 
 BOOL CQTKRibbonControlSystemButton::OnLButtonDblClk(CPoint)
 {
+    // The popups that close tell the site, which may take the ribbon away with this button.
+    CQTKTargetReference keepButton(this);
     CQTKCommandBars::CloseTrackedPopups(GetCommandBars());
+    if (!Parent)
+        return TRUE;
     CWnd* pSite = Parent ? Parent->ResolveSiteWindow() : nullptr;
     const BOOL bTopLevel = pSite && pSite->GetSafeHwnd() && (pSite->GetStyle() & WS_CHILD) == 0;
     if (ResolveStyle() == 0 && bTopLevel && m_bCloseOnDblClick)

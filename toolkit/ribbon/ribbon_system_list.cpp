@@ -8,6 +8,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
 #include "toolkit/ribbon/ribbon_system_popup.h"
@@ -290,8 +291,12 @@ void CQTKRibbonControlSystemPopupBarPinableListItem::OnMouseMove(CPoint point)
 
 BOOL CQTKRibbonControlSystemPopupBarPinableListItem::SetSelected(int nSelected)
 {
+    // The bar tells the site of the selection, whose answer may close the popup with this item.
+    CQTKTargetReference keepItem(this);
     if (!CQTKControlButton::SetSelected(nSelected))
         return FALSE;
+    if (!Parent)
+        return TRUE;
     if (nSelected == 0 || nSelected == 2 || nSelected == 3)
         return TRUE;
     if (IsCursorOverPin())

@@ -6,6 +6,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
@@ -78,8 +79,16 @@ void CQTKRibbonTab::Copy(CQTKRibbonTab* pSource)
     Id = pSource->Id;
     m_bVisible = pSource->m_bVisible;
     m_strToolTip = pSource->m_strToolTip;
-    if (m_pTabManager && pSource->IsSelected())
+    // Selecting the copy tells the owner, who may take this tab (or the source) out of its strip:
+    // both stay whole, and a tab that left its strip gets no groups, whose controls would stay in
+    // a bar that no longer shows the tab.
+    CQTKTargetReference keepTab(this);
+    CQTKTargetReference keepSource(pSource);
+    if (m_pTabManager && pSource->IsSelected()) {
         Select();
+        if (!m_pTabManager)
+            return;
+    }
     m_pGroups->Copy(pSource->m_pGroups);
 }
 

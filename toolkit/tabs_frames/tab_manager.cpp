@@ -2,6 +2,7 @@
 
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/resource_manager.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/markup_seams.h"
 #include "toolkit/images/tooltip_context.h"
@@ -566,22 +567,29 @@ BOOL CQTKTabManager::OnLButtonDown(HWND hWnd, int x, int y, BOOL bButtonsOnly)
     if (bButtonsOnly)
         return FALSE;
     CQTKTabManagerItem* pItem = ItemFromPoint(x, y);
-    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
-    if (!pItem || !OnBeforeItemClick(pItem))
+    if (!pItem)
         return FALSE;
-    // The host was asked first; it may have changed the strip.
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
+    const BOOL bClick = OnBeforeItemClick(pItem);
+    // The host was asked first; it may have changed the strip, or deleted it.
     if (!strip.IsAlive())
-        return TRUE;
+        return QTKTabClickStripGone;
+    if (!bClick)
+        return FALSE;
     if (!HasItem(pItem))
         return TRUE;
     CQTKTabPaintManager* pPaintManager = GetPaintManager();
-    if (IsAllowReorder())
+    if (IsAllowReorder()) {
         TrackReorder(hWnd, x, y, pItem);
-    else if (pPaintManager && pPaintManager->m_bSelectOnButtonDown)
+    } else if (pPaintManager && pPaintManager->m_bSelectOnButtonDown) {
+        // The host tells its owner of the selection and may still read the tab when the owner's
+        // answer took it out of the strip: the tab lives to the end of the call, as in the loops.
+        CQTKTargetReference holdItem(pItem);
         SelectItem(pItem);
-    else
+    } else {
         TrackClick(hWnd, x, y, pItem);
-    return TRUE;
+    }
+    return strip.IsAlive() ? TRUE : QTKTabClickStripGone;
 }
 
 void CQTKTabManager::RedrawItem(CQTKTabManagerItem* pItem, BOOL bAnimate)

@@ -121,6 +121,9 @@ private:
 };
 
 // ---------------------------------------------------------------------------------------------
+// CQTKTabManager::OnLButtonDown's answer when the click cost the strip its life.
+const BOOL QTKTabClickStripGone = 2;
+
 class CQTKTabManager : public CQTKTabManagerAtom
 {
 public:
@@ -181,6 +184,9 @@ public:
     CQTKTabManagerItem* FindNextVisibleItem(int nIndex, int nStep) const;
     CQTKTabManagerItem* ItemFromPoint(int x, int y) const;
     CQTKTabManagerNavigateButton* NavigateButtonFromPoint(int x, int y, BOOL bHeaderOnly, int* pIndex) const;
+    // 0 when the click was not taken, TRUE when it was, QTKTabClickStripGone when what the click
+    // ran (a host's answer to the selection) deleted the strip: the caller then touches nothing of
+    // the strip, nor of whatever the strip belongs to.
     BOOL OnLButtonDown(HWND hWnd, int x, int y, BOOL bButtonsOnly);
     void TrackHotItem(HWND hWnd, int x, int y);
     void TrackClick(HWND hWnd, int x, int y, CQTKTabManagerItem* pItem);

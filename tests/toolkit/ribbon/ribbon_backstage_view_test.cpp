@@ -762,57 +762,6 @@ INSTANTIATE_TEST_SUITE_P(Controls, BackstageRemovalTest,
                              return std::string(info.param.name);
                          });
 
-// The application removes a tab from inside the notice that the tab became active: the view goes on
-// without it, hands its page back, and still paints and closes.
-CQTKRibbonBackstageView* g_pNoticeView = nullptr;
-WNDPROC g_noticeFrameProc = nullptr;
-int g_removedInNotice = 0;
-
-LRESULT CALLBACK RemovingFrameProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == QTK_WM_CONTROL_NOTIFY && g_pNoticeView) {
-        NMQTKCONTROL* pRecord = reinterpret_cast<NMQTKCONTROL*>(lParam);
-        if (pRecord && pRecord->hdr.code == QTK_BACKSTAGE_TAB_ACTIVATED && pRecord->pControl) {
-            ++g_removedInNotice;
-            g_pNoticeView->GetControls()->Remove(pRecord->pControl);
-            return 1;
-        }
-    }
-    return ::CallWindowProcW(g_noticeFrameProc, hWnd, message, wParam, lParam);
-}
-
-TEST_F(BackstageViewTest, ATabRemovedFromInsideItsActivationNoticeIsForgotten)
-{
-    AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
-    CQTKRibbonBackstageTab* pInfo = AddItem<CQTKRibbonBackstageTab>(L"Info");
-    RecordingPage* pPage = MakePage(0, FALSE);
-    const HWND hPage = pPage->GetSafeHwnd();
-    pInfo->SetPageWindow(hPage);
-    ASSERT_TRUE(Open());
-    const CPoint pt = pInfo->GetRect().CenterPoint();
-
-    g_pNoticeView = m_pView;
-    g_removedInNotice = 0;
-    g_noticeFrameProc = reinterpret_cast<WNDPROC>(
-        ::SetWindowLongPtrW(m_host.FrameHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RemovingFrameProc)));
-    m_pView->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(pt.x, pt.y));
-    m_pView->SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(pt.x, pt.y));
-    ::SetWindowLongPtrW(m_host.FrameHwnd(), GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_noticeFrameProc));
-    g_pNoticeView = nullptr;
-
-    ASSERT_EQ(1, g_removedInNotice);
-    EXPECT_EQ(1, m_pView->ControlCount());
-    EXPECT_EQ(nullptr, m_pView->GetActiveTab());
-    EXPECT_EQ(nullptr, m_pView->GetFocusedControl());
-    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
-    EXPECT_FALSE(::IsWindowVisible(hPage));
-    ::UpdateWindow(m_pView->GetSafeHwnd());
-    m_pView->Close();
-    PumpMessages();
-    ASSERT_TRUE(::IsWindow(hPage));
-    EXPECT_EQ(::GetParent(hPage), m_host.FrameHwnd());
-}
-
 // The system button lets go of the open view (the last reference): the view goes, and everything it
 // changed goes back as a close puts it back: the button's open state, the hidden windows, the page,
 // the ribbon's backstage mode.

@@ -81,7 +81,7 @@ void RibbonHost::UseRibbonPaintManager(CQTKRibbonPaintManager* pRibbonPaintManag
         pRibbonPaintManager->RefreshMetrics();
 }
 
-BOOL RibbonHost::Create(const RECT& rcFrame, BOOL bFrameTheme, DWORD dwStyle)
+BOOL RibbonHost::Create(const RECT& rcFrame, BOOL bFrameTheme, DWORD dwStyle, CQTKRibbonBar* pRibbon)
 {
     if (!m_host.Create(rcFrame, dwStyle))
         return FALSE;
@@ -98,7 +98,7 @@ BOOL RibbonHost::Create(const RECT& rcFrame, BOOL bFrameTheme, DWORD dwStyle)
     CRuntimeClass* ribbonClass = CRuntimeClass::FromName("CQTKRibbonBar");
     if (!ribbonClass)
         return FALSE;
-    m_pRibbon = static_cast<CQTKRibbonBar*>(ribbonClass->CreateObject());
+    m_pRibbon = pRibbon ? pRibbon : static_cast<CQTKRibbonBar*>(ribbonClass->CreateObject());
     m_pRibbon->CommandBars = &m_host.m_manager;
     m_pRibbon->SiteWindow = &frame;
     m_pRibbon->OwnerWindow = &frame;

@@ -37,8 +37,11 @@ public:
     // Create so that the ribbon measures with it from its first layout.
     void UseRibbonPaintManager(CQTKRibbonPaintManager* pRibbonPaintManager);
     // The frame at the screen rectangle, the dock bars, the pane and the ribbon; frame theming on
-    // when asked. FALSE when a window could not be made.
-    BOOL Create(const RECT& rcFrame, BOOL bFrameTheme = TRUE, DWORD dwStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN);
+    // when asked. The ribbon is made by class name unless the test gives one it made itself (of the
+    // ribbon class, say one whose deletion is watched); the manager takes its creation reference.
+    // FALSE when a window could not be made.
+    BOOL Create(const RECT& rcFrame, BOOL bFrameTheme = TRUE, DWORD dwStyle = WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN,
+                CQTKRibbonBar* pRibbon = nullptr);
     // Resizes the frame window and lets the docking layout run.
     void ResizeFrame(int cx, int cy);
     // Lays the frame out again (the ribbon's docking layout commits).
