@@ -207,9 +207,16 @@ CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars* pManager)
     CQTKCommandBars* manager = Live(pManager);
     return manager ? manager->ToolTipContext : nullptr;
 }
-// The manager keeps no status line of its own: the site shows prompts.
-BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars*) { return FALSE; }
-void QTKManagerSetHelpId(CQTKCommandBars*, int) {}
+BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars* pManager)
+{
+    CQTKCommandBars* manager = Live(pManager);
+    return manager && manager->ShowsStatusPrompts();
+}
+void QTKManagerSetHelpId(CQTKCommandBars* pManager, int nHelpId)
+{
+    if (CQTKCommandBars* manager = Live(pManager))
+        manager->HelpId = nHelpId;
+}
 int QTKManagerKeyboardTipLevel(CQTKCommandBars* pManager, const CQTKCommandBar* pBar)
 {
     IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(pManager);

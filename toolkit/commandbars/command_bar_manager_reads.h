@@ -85,7 +85,8 @@ int QTKManagerActiveDocTemplate(CQTKCommandBars* pManager);
 void QTKManagerRegisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar);
 void QTKManagerUnregisterDropTarget(CQTKCommandBars* pManager, CQTKCommandBar* pBar);
 CQTKToolTipContext* QTKManagerToolTipContext(CQTKCommandBars* pManager);
-// TRUE when the manager shows the selected control's prompt on its site's status line.
+// TRUE when the manager shows the selected control's prompt on its site's status line (its option,
+// on unless the application turns it off); FALSE without a live manager.
 BOOL QTKManagerShowsStatusPrompt(CQTKCommandBars* pManager);
 // Records the help id of the selected control (0: none selected).
 void QTKManagerSetHelpId(CQTKCommandBars* pManager, int nHelpId);

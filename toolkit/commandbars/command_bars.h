@@ -81,6 +81,9 @@ struct CommandBarsOptions
     BOOL UpperCaseMenuCaptions = FALSE;
     // The ribbon never shows keyboard cues (underlined mnemonics) while this is set.
     BOOL HideRibbonKeyboardCues = FALSE;
+    // The description of the control under the pointer or the keyboard goes to the site's status
+    // line (a site without one, or with prompts of its own, turns this off).
+    BOOL StatusPrompts = TRUE;
 };
 
 // Alignment of a keyboard tip on its anchor (0: top-left corner on the anchor).
@@ -169,6 +172,11 @@ public:
     CommandBarsOptions* GetCommandBarsOptions() const { return Options; }
     CQTKToolTipContext* GetToolTipContext() const { return ToolTipContext; }
     CWnd* GetSite() const { return SiteWindow; }
+    // The help context of the control selected last in any of the bars (0: none selected).
+    int GetHelpId() const { return HelpId; }
+    // Whether the bars show the selected control's description on the site's status line; a
+    // manager without options shows them.
+    BOOL ShowsStatusPrompts() const { return !Options || Options->StatusPrompts; }
 
     // --- actions ---
     CQTKControlAction* FindAction(int nId) const;
@@ -247,4 +255,6 @@ public:
     BOOL KeepFrameHookAttached = FALSE;
     // The shown tips as the bars' key handling reads them (owned).
     IQTKKeyboardTipList* TipList = nullptr;
+    // Recorded by the bars each time a control is selected or deselected.
+    int HelpId = 0;
 };

@@ -111,7 +111,8 @@ public:
 };
 
 // The application's most recently used files, numbered, names shortened below the current
-// directory. An empty list shows the placeholder itself, disabled.
+// directory; an entry of the toolkit's pinnable list shows its own caption instead when it has
+// one, and its own icon. An empty list shows the placeholder itself, disabled.
 class CQTKControlRecentFileList : public CQTKControlButton
 {
     DECLARE_DYNCREATE(CQTKControlRecentFileList)

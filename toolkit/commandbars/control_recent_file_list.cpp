@@ -6,6 +6,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/control_lists.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/pinable_recent_file_list.h"
 #include "toolkit/commandbars/scroll_bar_ctrl.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlRecentFileList, CQTKControlButton, QTK_SERIAL_SCHEMA)
@@ -67,10 +68,14 @@ void CQTKControlRecentFileList::OnCalcDynamicSize(DWORD)
     }
     SetHideFlags(HideFlags | qtkHideGeneric);
     const CString directory = CurrentDirectoryWithSlash();
+    const BOOL pinable = list->m_strSectionName == QTK_PINABLE_RECENT_FILE_LIST;
 
     CString name;
     const int entries = QTKRecentFileEntryCount(list->GetSize());
     for (int i = 0; i < entries && list->GetDisplayName(name, i, directory, directory.GetLength(), TRUE); ++i) {
+        const QTKRecentFileListEntry* record = pinable ? QTKPinableRecentFileEntryAt(list, i) : nullptr;
+        if (record && !record->strCaption.IsEmpty())
+            name = record->strCaption;
         CQTKControl* entry = controls->Add(qtkControlButton, firstId + i, L"", Index + 1 + i, TRUE);
         if (!entry)
             break;
@@ -82,6 +87,10 @@ void CQTKControlRecentFileList::OnCalcDynamicSize(DWORD)
             entry->SetBeginGroup(Index != 0);
             if (Flags & qtkFlagWrapRow)
                 entry->Flags |= qtkFlagWrapRow;
+        }
+        if (record && record->nIconId != entry->IconId) {
+            entry->IconId = record->nIconId;
+            entry->RedrawInParent();
         }
     }
 }

@@ -319,8 +319,11 @@ BOOL CQTKPopupBar::Popup(CQTKControl* pControl, BOOL bSelectFirst)
     }
 
     SetTrackingMode(1, bSelectFirst, bSelectFirst);
-    OnIdleUpdateCmdUI(FALSE);
+    // The layout above is fresh: a relayout asked for before it is done. One that the update
+    // handlers ask for now (a caption or a visibility they change) is not, and the update pass
+    // itself lays the popup out again for it.
     UpdateFlags &= ~qtkUpdateRecalcLayout;
+    OnIdleUpdateCmdUI(FALSE);
 
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         CQTKPaintManagerPaintGuard guard;
@@ -357,7 +360,10 @@ void CQTKPopupBar::UpdatePopupShadows()
         return;
     CQTKShadowManager* shadows = paintManager->m_pShadowManager;
     shadows->RemoveShadowsOf(m_hWnd);
-    shadows->CreateShadowsFor(m_hWnd, ExcludeRect.IsRectEmpty() ? nullptr : &ExcludeRect, 0);
+    // A popup tracked from inside another tracking run lies over that run's menus: its shadows
+    // form a group of their own, so that they fall on those menus instead of being cut away where
+    // the menus lie (shadows are cut only by the popups of their own group).
+    shadows->CreateShadowsFor(m_hWnd, ExcludeRect.IsRectEmpty() ? nullptr : &ExcludeRect, TrackRecurse ? 1 : 0);
 }
 
 // --- placement -------------------------------------------------------------------------------

@@ -21,12 +21,11 @@
 #include "platform/recent_file_list.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_button.h"
+#include "toolkit/commandbars/pinable_recent_file_list.h"
 #include "toolkit/commandbars/popup_bar.h"
 
 class CQTKImageManager;
 
-// The section name that marks the toolkit's pinnable recent-file list.
-const wchar_t QTK_PINABLE_RECENT_FILE_LIST[] = L"PinableRecentFileList";
 // The pin pictures ("RT_XAML" resources) and the command ids they take in a pinnable item's images.
 const UINT QTK_IDR_RIBBON_PIN_PINNED = 9609;
 const UINT QTK_IDR_RIBBON_PIN_UNPINNED = 9627;
@@ -141,31 +140,6 @@ public:
     BOOL IsCursorOverPin() const;
 
     CQTKImageManager* m_pPinImages;   // owned
-};
-
-// The application's recent-file list kept by the toolkit: besides the paths, each place has a
-// pinned flag, an icon id and a caption that replaces the file title when not empty. Its section
-// name is the pinnable marker.
-struct QTKRecentFileListEntry
-{
-    BOOL bPinned = FALSE;
-    int nIconId = 0;
-    CString strCaption;
-};
-
-class CQTKPinableRecentFileList : public CRecentFileList
-{
-public:
-    CQTKPinableRecentFileList(UINT nStart, LPCWSTR lpszEntryFormat, int nSize, int nMaxDispLen = 0);
-
-    void Add(LPCWSTR lpszPathName) override;
-    void Remove(int nIndex) override;
-
-    // The record of a place; null outside the list.
-    QTKRecentFileListEntry* EntryAt(int nIndex);
-
-    BOOL m_bPinningEnabled;
-    CArray<QTKRecentFileListEntry, const QTKRecentFileListEntry&> m_arrEntries;
 };
 
 class CQTKRibbonControlSystemRecentFileList : public CQTKRibbonControlSystemPopupBarListCaption

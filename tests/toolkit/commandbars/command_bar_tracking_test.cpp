@@ -9,8 +9,10 @@
 
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
 #include "tests/toolkit/tabs_frames/deleted_object_watch.h"
+#include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_manager.h"
@@ -163,6 +165,107 @@ TEST_F(TrackingTest, SiteHearsTheSelectionAndItsPrompt)
     const std::vector<Received> cleared = owner.Of(0x2856);
     ASSERT_EQ(1u, cleared.size());
     EXPECT_EQ(0u, cleared[0].wParam);
+}
+
+namespace
+{
+// The status line of a frame as its window procedure sees it: the prompts set and popped.
+struct StatusLine
+{
+    std::vector<std::wstring> prompts;
+    std::vector<WPARAM> promptIds;
+    std::vector<WPARAM> pops;
+};
+StatusLine g_statusLine;
+WNDPROC g_framePrevious = nullptr;
+
+LRESULT CALLBACK RecordStatusLine(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_SETMESSAGESTRING) {
+        g_statusLine.prompts.push_back(lParam ? reinterpret_cast<LPCWSTR>(lParam) : L"");
+        g_statusLine.promptIds.push_back(wParam);
+    } else if (message == WM_POPMESSAGESTRING) {
+        g_statusLine.pops.push_back(wParam);
+    }
+    return ::CallWindowProcW(g_framePrevious, hWnd, message, wParam, lParam);
+}
+
+// Records the frame's status-line messages from construction to destruction.
+struct StatusLineWatch
+{
+    explicit StatusLineWatch(HWND hWnd) : frame(hWnd)
+    {
+        g_statusLine = StatusLine();
+        g_framePrevious = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&RecordStatusLine)));
+    }
+    ~StatusLineWatch() { ::SetWindowLongPtrW(frame, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(g_framePrevious)); }
+    StatusLineWatch(const StatusLineWatch&) = delete;
+    StatusLineWatch& operator=(const StatusLineWatch&) = delete;
+    HWND frame;
+};
+} // namespace
+
+// A docked toolbar of a real manager, the pointer resting on a control with a description and
+// then leaving it: the manager's site shows the control's prompt and takes it back, and the manager
+// records the control's help id while it is selected, unless the application turned prompts off.
+TEST(ManagerStatusPrompt, ThePointerOnAControlPromptsOnTheSiteAndTheManagerRecordsItsHelpId)
+{
+    struct Case
+    {
+        const char* name;
+        BOOL prompts;
+        int helpId;          // the control's own "HelpId"
+        int expectedHelpId;  // recorded while it is selected
+    };
+    const Case cases[] = {
+        {"prompts on, help id of the command", TRUE, 0, ID_HOST_OPEN},
+        {"prompts on, own help id", TRUE, 4711, 4711},
+        {"prompts off", FALSE, 4711, 4711},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ::SetCursorPos(1200, 1000);
+        DockFrameHost host;
+        host.m_options.StatusPrompts = c.prompts;
+        ASSERT_TRUE(host.Create(CRect(30, 30, 530, 330)));
+        CQTKToolBar* bar = host.AddToolBar(0, 0);
+        ASSERT_NE(nullptr, bar);
+        CQTKControl* open = bar->GetControls()->FindById(ID_HOST_OPEN);
+        ASSERT_NE(nullptr, open);
+        ASSERT_STREQ(L"Opens an existing document", (LPCWSTR)open->GetDescription());
+        open->HelpId = c.helpId;
+
+        StatusLineWatch watch(host.m_frame.m_hWnd);
+        ::SetForegroundWindow(host.m_frame.m_hWnd);
+        PumpMessages();
+
+        SendMouseMove(ScreenCentreOf(open));
+        EXPECT_TRUE(PumpUntil([&] { return bar->SelectedIndex == open->GetIndex(); }, 2000));
+        PumpFor(100);
+        EXPECT_EQ(c.expectedHelpId, host.m_manager.GetHelpId());
+        if (c.prompts) {
+            ASSERT_EQ(1u, g_statusLine.prompts.size());
+            EXPECT_EQ(L"Opens an existing document", g_statusLine.prompts[0]);
+            EXPECT_EQ(0u, g_statusLine.promptIds[0]);
+        } else {
+            EXPECT_TRUE(g_statusLine.prompts.empty());
+        }
+        EXPECT_TRUE(g_statusLine.pops.empty());
+
+        // The pointer leaves for the view: the selection goes and the idle prompt comes back.
+        CRect pane;
+        host.Pane().GetWindowRect(&pane);
+        SendMouseMove(pane.CenterPoint());
+        EXPECT_TRUE(PumpUntil([&] { return bar->SelectedIndex == -1; }, 2000));
+        PumpFor(100);
+        EXPECT_EQ(0, host.m_manager.GetHelpId());
+        if (c.prompts)
+            EXPECT_EQ(std::vector<WPARAM>({0xE001}), g_statusLine.pops);
+        else
+            EXPECT_TRUE(g_statusLine.pops.empty());
+        EXPECT_EQ(c.prompts ? 1u : 0u, g_statusLine.prompts.size());
+    }
 }
 
 TEST_F(TrackingTest, ArrowsFollowOrientationAndReadingOrder)

@@ -16,6 +16,7 @@
 #include "platform/recent_file_list.h"
 #include "platform/winapp.h"
 #include "tests/common/named_store.h"
+#include "tests/common/screen_shots.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/persistence_driver.h"
@@ -27,8 +28,11 @@
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/commandbars/pinable_recent_file_list.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
+#include "toolkit/images/image_manager.h"
+#include "toolkit/themes/office2000_theme.h"
 
 using namespace bar_host;
 
@@ -563,6 +567,98 @@ TEST(RecentFiles, AtMostSixteenEntriesAndOnlyTheListsOwnAreTakenAwayAgain)
     placeholder->OnCalcDynamicSize(0);
     EXPECT_EQ(1 + 2, bar->ControlCount());
     bar->InternalRelease();
+}
+
+// A menu opened over the toolkit's pinnable list: an entry with a caption of its own shows it (the
+// number still its mnemonic), one without shows its file name, and each shows its own icon; the
+// same list kept under another section name is a plain list of numbered file names.
+TEST(RecentFiles, AnOpenMenuShowsThePinnableEntriesOwnCaptionsAndIcons)
+{
+    HostOwner owner;
+    ASSERT_TRUE(owner.CreateOwner(40, 40, 480, 160));
+    ::SetForegroundWindow(owner.m_hWnd);
+    ::SetCursorPos(1200, 1000);
+    CQTKCommandBarsOffice2000Theme* theme = new CQTKCommandBarsOffice2000Theme();
+    theme->RefreshMetrics();
+    const COLORREF red = RGB(220, 30, 30), blue = RGB(30, 60, 220);
+    CQTKImageManager* images = new CQTKImageManager();
+    images->SetIcon(CQTKImageManagerImageHandle(MakeOpaqueIcon(red, {}), FALSE), 9001, 16, 16, 0);
+    images->SetIcon(CQTKImageManagerImageHandle(MakeOpaqueIcon(blue, {}), FALSE), 9002, 16, 16, 0);
+
+    CWinApp app(L"pinned files");
+    CQTKPinableRecentFileList* list = new CQTKPinableRecentFileList(QTK_ID_FILE_MRU_FIRST, L"File%d", 4);
+    app.m_pRecentFileList = list;
+    list->Add(L"C:\\Sites\\gate.layout");
+    list->Add(L"C:\\Sites\\lobby.layout");
+    list->Add(L"C:\\Sites\\north.layout");
+    list->EntryAt(0)->strCaption = L"North & entrance plan";
+    list->EntryAt(0)->nIconId = 9001;
+    list->EntryAt(2)->nIconId = 9002;
+
+    struct Case
+    {
+        const char* name;
+        const wchar_t* section;
+        const wchar_t* page;
+        const wchar_t* captions[3];
+        int icons[3];
+        COLORREF colours[3];  // CLR_NONE: no icon in the row
+    };
+    const Case cases[] = {
+        {"pinnable",
+         QTK_PINABLE_RECENT_FILE_LIST,
+         L"popup-pinnable-recent-files",
+         {L"&1 North && entrance plan", L"&2 C:\\Sites\\lobby.layout", L"&3 C:\\Sites\\gate.layout"},
+         {9001, 0, 9002},
+         {red, CLR_NONE, blue}},
+        {"another section",
+         L"Recent File List",
+         L"popup-plain-recent-files",
+         {L"&1 C:\\Sites\\north.layout", L"&2 C:\\Sites\\lobby.layout", L"&3 C:\\Sites\\gate.layout"},
+         {0, 0, 0},
+         {CLR_NONE, CLR_NONE, CLR_NONE}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        list->m_strSectionName = c.section;
+        CQTKPopupBar* menu = CQTKPopupBar::CreatePopupBar(nullptr);
+        menu->OwnerWindow = &owner;
+        menu->SiteWindow = &owner;
+        menu->SetPaintManager(theme);
+        menu->SetImageManager(images);
+        menu->GetControls()->Add(qtkControlButton, 100)->Caption = L"&Open...";
+        CQTKControl* placeholder = menu->GetControls()->Add(qtkControlButton, QTK_ID_RECENT_FILE_LIST);
+        menu->GetControls()->Add(qtkControlButton, 101)->Caption = L"E&xit";
+        ASSERT_TRUE(menu->PopupAt(300, 100));
+
+        ASSERT_EQ(6, menu->ControlCount());
+        const screen_shots::Shot shot =
+            screen_shots::capture(menu->m_hWnd, 250, screen_shots::Activation::asItStands);
+        ASSERT_FALSE(shot.empty());
+        EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", c.page).empty());
+        for (int i = 0; i < 3; ++i) {
+            SCOPED_TRACE(i);
+            CQTKControl* entry = menu->ControlAt(placeholder->GetIndex() + 1 + i);
+            EXPECT_EQ(QTK_ID_FILE_MRU_FIRST + i, entry->GetID());
+            EXPECT_STREQ(c.captions[i], (LPCWSTR)entry->Caption);
+            EXPECT_EQ(c.icons[i], entry->IconId);
+            EXPECT_EQ((*list)[i], entry->Parameter);
+            CRect row = entry->GetRect();
+            row.OffsetRect(shot.client.left, shot.client.top);
+            for (COLORREF colour : {red, blue}) {
+                const double share = screen_shots::share(shot, row, colour, 24);
+                if (colour == c.colours[i])
+                    EXPECT_GT(share, 0.02) << "its icon in the row";
+                else
+                    EXPECT_LT(share, 0.002) << "no icon of " << screen_shots::hex(colour) << " in the row";
+            }
+        }
+        menu->SetTrackingMode(0, TRUE, FALSE);
+        menu->InternalRelease();
+    }
+    images->InternalRelease();
+    theme->InternalRelease();
+    PumpMessages();
 }
 
 namespace

@@ -761,3 +761,135 @@ TEST_F(PopupBarTest, SubmenusPlacedAgainstTheRightEdgeOpenLeftwardAndTheirSubmen
     EXPECT_EQ(nullptr, deepest->m_hWnd);
     EXPECT_FALSE(item->IsPopupOpen());
 }
+
+namespace
+{
+// A popup that counts how often it is laid out again while open.
+class RelayoutCountingPopup : public CQTKPopupBar
+{
+public:
+    void OnRecalcLayout() override
+    {
+        ++relayouts;
+        CQTKPopupBar::OnRecalcLayout();
+    }
+    int relayouts = 0;
+};
+} // namespace
+
+// Opening lays the popup out, then runs its update handlers once: a relayout asked for before the
+// layout (the controls were just added) is already done, one that a handler asks for (a longer
+// caption) is not, and the popup grows for it before the user sees it.
+TEST_F(PopupBarTest, OpeningLaysOutAgainOnlyWhenAnUpdateHandlerAsksForIt)
+{
+    const wchar_t longer[] = L"A caption much longer than the first one was";
+    struct Case
+    {
+        const char* name;
+        bool handlerLengthens;
+        int relayouts;
+    } cases[] = {{"no handler changes anything", false, 0}, {"a handler lengthens a caption", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RelayoutCountingPopup* menu = new RelayoutCountingPopup();
+        menu->CommandBars = FakeManager();
+        menu->OwnerWindow = &owner;
+        menu->SiteWindow = &owner;
+        menu->SetPaintManager(theme);
+        bars.push_back(menu);
+        menu->GetControls()->Add(qtkControlButton, 300)->Caption = L"Short";
+        menu->GetControls()->Add(qtkControlButton, 301)->Caption = L"Other";
+        ASSERT_TRUE(menu->UpdateFlags & qtkUpdateRecalcLayout) << "adding controls asks for a relayout";
+
+        int firstWidth = 0;
+        owner.route = [&](UINT nID, int nCode, void* pExtra, void*) {
+            if (nCode != (int)CN_UPDATE_COMMAND_UI || nID != 300 || !pExtra)
+                return false;
+            if (firstWidth == 0 && menu->m_hWnd) {
+                CRect rc;
+                menu->GetWindowRect(&rc);
+                firstWidth = rc.Width();
+            }
+            if (c.handlerLengthens)
+                static_cast<CCmdUI*>(pExtra)->SetText(longer);
+            return true;
+        };
+        ASSERT_TRUE(menu->PopupAt(300, 100));
+        owner.route = nullptr;
+        EXPECT_EQ(c.relayouts, menu->relayouts);
+        EXPECT_FALSE(menu->UpdateFlags & qtkUpdateRecalcLayout);
+        CRect rc;
+        menu->GetWindowRect(&rc);
+        ASSERT_GT(firstWidth, 0) << "the handler ran while the popup was shown";
+        if (c.handlerLengthens) {
+            EXPECT_EQ(CString(longer), menu->ControlAt(0)->Caption);
+            EXPECT_GT(rc.Width(), firstWidth) << "laid out again for the longer caption";
+        } else {
+            EXPECT_EQ(firstWidth, rc.Width());
+        }
+        menu->SetTrackingMode(0, TRUE, FALSE);
+    }
+}
+
+// Shadows are cut where other popups of their group lie. A popup tracked from inside another
+// tracking run lies over the run's menus, so its shadows form a group of their own and fall on
+// those menus; a popup opened in the same run shares their group and its shadow is cut away there.
+TEST_F(PopupBarTest, APopupTrackedRecursivelyCastsItsShadowOverTheMenusBeneath)
+{
+    CQTKShadowManager* shadows = theme->m_pShadowManager;
+    const DWORD savedFlags = shadows->m_dwFlags;
+    shadows->m_dwFlags |= CQTKShadowManager::FlagForceAndLight;
+    CQTKPopupBar* keeper = Menu({L"Kept one", L"Kept two", L"Kept three"}, true, 700);
+    ASSERT_TRUE(keeper->PopupAt(500, 300));
+    CRect kept;
+    keeper->GetWindowRect(&kept);
+
+    struct Seen
+    {
+        bool found = false;
+        DWORD group = 99;
+        bool showsOverKeeper = false;
+    };
+    // The bottom shadow of the popup, and whether its part over the kept menu is left in place.
+    auto inspect = [&](CQTKPopupBar* popup, Seen& seen) {
+        for (CQTKShadowManager::CShadowWnd* shadow : shadows->GetShadows()) {
+            if (shadow->m_hOwner != popup->m_hWnd || shadow->m_nKind != CQTKShadowManager::KindBottom)
+                continue;
+            seen.found = true;
+            seen.group = shadow->m_nGroup;
+            CRect strip;
+            ::GetWindowRect(shadow->GetSafeHwnd(), &strip);
+            CRect over;
+            if (!over.IntersectRect(strip, kept))
+                return;
+            const CPoint probe(over.CenterPoint().x - strip.left, over.CenterPoint().y - strip.top);
+            HRGN region = ::CreateRectRgn(0, 0, 0, 0);
+            const int kind = ::GetWindowRgn(shadow->GetSafeHwnd(), region);
+            seen.showsOverKeeper = kind == ERROR || ::PtInRegion(region, probe.x, probe.y);
+            ::DeleteObject(region);
+        }
+    };
+
+    // Above and to the left of the kept menu, so that its bottom shadow runs across it.
+    const CPoint at(kept.left - 20, kept.top - 20);
+    CQTKPopupBar* recursive = Menu({L"Nested one", L"Nested two", L"Nested three"}, true, 710);
+    Seen nested;
+    const UINT_PTR timer = RunSteps({[&] { inspect(recursive, nested); }, [] { Key(VK_ESCAPE); }}, 150);
+    TrackPopupBar(recursive, TPM_RETURNCMD | TPM_RECURSE, at.x, at.y);
+    ::KillTimer(nullptr, timer);
+    ASSERT_NE(0, keeper->GetTrackingMode()) << "the kept menu stays open under the nested run";
+    EXPECT_TRUE(nested.found);
+    EXPECT_EQ(1u, nested.group);
+    EXPECT_TRUE(nested.showsOverKeeper);
+
+    CQTKPopupBar* sameRun = Menu({L"Same one", L"Same two", L"Same three"}, true, 720);
+    ASSERT_TRUE(sameRun->PopupAt(at.x, at.y));
+    Seen plain;
+    inspect(sameRun, plain);
+    EXPECT_TRUE(plain.found);
+    EXPECT_EQ(0u, plain.group);
+    EXPECT_FALSE(plain.showsOverKeeper) << "cut away over a menu of its own group";
+    sameRun->SetTrackingMode(0, TRUE, FALSE);
+    keeper->SetTrackingMode(0, TRUE, FALSE);
+    shadows->m_dwFlags = savedFlags;
+}
