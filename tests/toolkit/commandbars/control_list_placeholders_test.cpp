@@ -630,6 +630,8 @@ TEST(RecentFiles, AnOpenMenuShowsThePinnableEntriesOwnCaptionsAndIcons)
         CQTKControl* placeholder = menu->GetControls()->Add(qtkControlButton, QTK_ID_RECENT_FILE_LIST);
         menu->GetControls()->Add(qtkControlButton, 101)->Caption = L"E&xit";
         ASSERT_TRUE(menu->PopupAt(300, 100));
+        // Wine shows the popup on the display only once this thread has read its messages.
+        PumpMessages();
 
         ASSERT_EQ(6, menu->ControlCount());
         const screen_shots::Shot shot =
