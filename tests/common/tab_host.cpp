@@ -135,6 +135,11 @@ LRESULT CALLBACK TabHostWindow::WindowProc(HWND hWnd, UINT message, WPARAM wPara
             if (self->PerformKeyDown(hWnd, static_cast<UINT>(wParam)))
                 return 0;
             break;
+        case WM_MOUSEWHEEL:
+            // As the ribbon's strip does: the wheel steps through the tabs like the arrow keys.
+            if (self->PerformKeyDown(hWnd, static_cast<short>(HIWORD(wParam)) <= 0 ? VK_RIGHT : VK_LEFT))
+                return 0;
+            break;
         case WM_PAINT:
         {
             PAINTSTRUCT ps;

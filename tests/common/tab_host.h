@@ -60,7 +60,8 @@ protected:
 };
 
 // A strip on a real top-level window (needs the display): WM_LBUTTONDOWN, WM_MOUSEMOVE,
-// WM_MOUSELEAVE and WM_KEYDOWN go to the tab manager, WM_PAINT draws the strip.
+// WM_MOUSELEAVE and WM_KEYDOWN go to the tab manager, the wheel steps through the tabs as the arrow
+// keys do, WM_PAINT draws the strip.
 class TabHostWindow : public TabHostBase
 {
 public:

@@ -503,8 +503,12 @@ BOOL CQTKButton::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* p
             RefreshMetrics();
         }
         if (m_pMarkupElement) {
+            // The caption's handlers are the application's, and one may delete the button: then
+            // the message is answered here, since the class library would go on with the object.
+            const CQTKLifetimeToken::CWatch self = m_lifetime.Watch();
             LRESULT result = 0;
-            if (RelayMarkupMessage(m_pMarkupElement, message, wParam, lParam, &result)) {
+            const BOOL handled = RelayMarkupMessage(m_pMarkupElement, message, wParam, lParam, &result);
+            if (handled || !self.IsAlive()) {
                 if (pResult)
                     *pResult = result;
                 return TRUE;

@@ -511,15 +511,21 @@ void CQTKCommandBarsFrameHook::RefreshFrameStyle()
     if (!(style & systemParts))
         return;
     // The system keeps state for the frame parts it draws; a size computation without them makes
-    // it forget that state, and the hook draws the frame from then on.
+    // it forget that state, and the hook draws the frame from then on. The frame's own code
+    // answers that computation and may switch frame theming off meanwhile: the parts go back on
+    // the frame all the same.
+    const HWND hWnd = m_hwndFrame;
+    CKeepAlive keepAlive(this);
     ++m_nReentrancy;
-    ::SetWindowLongW(m_hwndFrame, GWL_STYLE, (LONG)(style & ~systemParts));
+    ::SetWindowLongW(hWnd, GWL_STYLE, (LONG)(style & ~systemParts));
     CRect rc;
-    ::GetWindowRect(m_hwndFrame, &rc);
-    ::SendMessageW(m_hwndFrame, WM_NCCALCSIZE, FALSE, (LPARAM)&rc);
-    ::SetWindowLongW(m_hwndFrame, GWL_STYLE, (LONG)style);
+    ::GetWindowRect(hWnd, &rc);
+    ::SendMessageW(hWnd, WM_NCCALCSIZE, FALSE, (LPARAM)&rc);
+    if (::IsWindow(hWnd))
+        ::SetWindowLongW(hWnd, GWL_STYLE, (LONG)style);
     --m_nReentrancy;
-    RedrawFrame();
+    if (IsAttachedTo(hWnd))
+        RedrawFrame();
 }
 
 void CQTKCommandBarsFrameHook::UpdateFrameRegion(int cx, int cy, BOOL bForce)

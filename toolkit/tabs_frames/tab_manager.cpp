@@ -1,5 +1,7 @@
 #include "toolkit/tabs_frames/tab_manager.h"
 
+#include <optional>
+
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/target_reference.h"
@@ -262,7 +264,14 @@ void CQTKTabManager::SetSelectedItem(CQTKTabManagerItem* pItem)
 
 void CQTKTabManager::ClickItem(CQTKTabManagerItem* pItem)
 {
-    if (OnBeforeItemClick(pItem) && pItem)
+    if (!pItem) {
+        OnBeforeItemClick(pItem);
+        return;
+    }
+    // The host may take the tab out, or delete the strip, before it answers.
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
+    const CQTKTargetReference holdItem(pItem);
+    if (OnBeforeItemClick(pItem) && strip.IsAlive() && HasItem(pItem))
         SelectItem(pItem);
 }
 
@@ -444,8 +453,11 @@ CQTKTabManagerItem* CQTKTabManager::InsertItemAt(int nIndex, CQTKTabManagerItem*
     }
     if (m_nCloseItemMode != 0)
         pItem->m_arrNavigateButtons.Add(new CNavigateButtonTabClose(this, m_nCloseItemMode, pItem));
+    // A host that hears of the change may take the tab out again, or delete the strip: the
+    // caller then gets no tab to work on.
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
     OnItemsChanged();
-    return pItem;
+    return strip.IsAlive() && HasItem(pItem) ? pItem : nullptr;
 }
 
 void CQTKTabManager::DeleteAllItems()
@@ -656,31 +668,6 @@ BOOL CQTKTabManager::HasItem(const CQTKTabManagerItem* pItem) const
     return FALSE;
 }
 
-namespace
-{
-// A reference on a tab for the length of a loop: while it is held, no other tab can take the
-// address of one the loop's messages removed.
-class ItemHold
-{
-public:
-    explicit ItemHold(CQTKTabManagerItem* pItem) : m_pItem(pItem)
-    {
-        if (m_pItem)
-            m_pItem->InternalAddRef();
-    }
-    ~ItemHold()
-    {
-        if (m_pItem)
-            m_pItem->InternalRelease();
-    }
-    ItemHold(const ItemHold&) = delete;
-    ItemHold& operator=(const ItemHold&) = delete;
-
-private:
-    CQTKTabManagerItem* m_pItem;
-};
-} // namespace
-
 CQTKTabManager::TrackEnd CQTKTabManager::RunTrackLoop(HWND hWnd, CQTKTabManagerItem* pItem,
                                                       const CArray<CRect, const CRect&>* pSlots, CPoint& ptLast,
                                                       BOOL& bInside)
@@ -792,7 +779,8 @@ void CQTKTabManager::TrackClick(HWND hWnd, int x, int y, CQTKTabManagerItem* pIt
         m_pHighlighted = pItem;
     m_pPressed = pItem;
     BOOL bInside = TRUE;
-    ItemHold hold(pItem);
+    // While it is held, no other tab can take the address of one the loop's messages removed.
+    const CQTKTargetReference holdItem(pItem);
     Reposition();
     CPoint ptLast(x, y);
     const TrackEnd ending = RunTrackLoop(hWnd, pItem, nullptr, ptLast, bInside);
@@ -820,8 +808,10 @@ void CQTKTabManager::MoveItemTowards(CQTKTabManagerItem* pItem, int nTarget)
         CQTKTabManagerItem* pOther = m_arrItems[next];
         m_arrItems[next] = pItem;
         m_arrItems[index] = pOther;
+        // The host hears of every change and every swap, and may change the strip while it does.
         OnItemsChanged();
-        // The host hears of every swap, and may change the strip while it does.
+        if (!strip.IsAlive() || !HasItem(pItem) || !HasItem(pOther))
+            return;
         OnSwapItems(pItem, pOther);
         if (!strip.IsAlive() || !HasItem(pItem))
             return;
@@ -831,7 +821,11 @@ void CQTKTabManager::MoveItemTowards(CQTKTabManagerItem* pItem, int nTarget)
 void CQTKTabManager::TrackReorder(HWND hWnd, int x, int y, CQTKTabManagerItem* pItem)
 {
     CQTKTabManagerItem* pRemembered = m_pSelected;
-    ItemHold holdItem(pItem), holdRemembered(pRemembered);
+    // While they are held, no other tab can take the address of one the loop's messages removed.
+    const CQTKTargetReference holdItem(pItem);
+    std::optional<CQTKTargetReference> holdRemembered;
+    if (pRemembered)
+        holdRemembered.emplace(pRemembered);
     m_pSelected = pItem;
     CQTKTabPaintManager* pPaintManager = GetPaintManager();
     if (pPaintManager && pPaintManager->m_bHotTracking)

@@ -13,7 +13,17 @@
 // - an item's and a button's back pointers to the manager are not owned;
 // - the click, drag and press loops dispatch the thread's messages, whose handlers may empty the
 //   strip or delete it (with the host): a loop holds a reference on its tab, watches the strip's
-//   lifetime token (and its button's) and ends, touching nothing that went, when either goes.
+//   lifetime token (and its button's) and ends, touching nothing that went, when either goes;
+// - the host hears of things through its overrides (OnBeforeItemClick, SelectItem,
+//   SetSelectedItem, OnItemsChanged, OnSwapItems, OnItemMoved, NavigateButtonClick and
+//   OnNavigateButtonClick, ScrollByStep), and may take tabs out or delete the strip from inside
+//   any of them: strip code that goes on after one watches the strip and holds the tabs it still
+//   uses. So may a caller: OnLButtonDown, PerformKeyDown, ClickItem, SelectItem and SelectItemAt
+//   may lose the strip, and a caller that goes on afterwards watches GetLifetime() first;
+//   InsertItemAt answers null when the host took the new tab out again;
+// - the host's services (Reposition, RedrawControl, GetPaintManager, DrawIcon, GetItemMetrics,
+//   DrawParentBackground and the Item... queries) lay out, draw and answer: they do not change
+//   the strip.
 #pragma once
 
 #include <windows.h>

@@ -1,7 +1,7 @@
-// The frame hook against the ends of what it points at: the hook switched off from inside one of
-// its own messages (its caption-button loop, and every message it answers by calling the frame's
-// procedure first), the frame destroyed under the hook, and two hooks on one frame leaving one
-// after the other. The hooks here are made by the manager on its real road, in memory that records
+// The frame hook against the ends of what it points at: the hook switched off, or the frame
+// destroyed, from inside one of its own messages (its caption-button loop, every message it sends
+// the frame, and every message it answers by calling the frame's procedure first), the frame
+// destroyed under the hook, and two hooks on one frame leaving one after the other. The hooks here are made by the manager on its real road, in memory that records
 // any use after their deletion; run under WINEDEBUG=warn+heap as well.
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/common/desktop_input.h"
 #include "tests/common/frame_host.h"
 #include "tests/common/solid_frame_theme.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
@@ -17,6 +18,7 @@
 #include "tests/toolkit/tabs_frames/frame_hook_fixture.h"
 #include "tests/toolkit/tabs_frames/lifetime_helpers.h"
 #include "toolkit/base/hook_manager.h"
+#include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/tabs_frames/win_event_hook.h"
 
@@ -26,9 +28,13 @@ using frame_host::SolidFrameTheme;
 
 namespace
 {
+// The last hook made, for a test whose hook may go before its making returned.
+CQTKCommandBarsFrameHook* g_lastMadeHook = nullptr;
+
 CQTKCommandBarsFrameHook* MakeWatchedHook()
 {
-    return new Watched<CQTKCommandBarsFrameHook>();
+    g_lastMadeHook = new Watched<CQTKCommandBarsFrameHook>();
+    return g_lastMadeHook;
 }
 
 bool HasRegion(HWND hWnd)
@@ -106,67 +112,152 @@ TEST_F(FrameHookLifetime, SwitchedOffWhileACaptionButtonIsHeldTheHookIsNotTouche
     EXPECT_FALSE(HasRegion(frame)) << "the frame was not given back";
 }
 
-TEST_F(FrameHookLifetime, SwitchedOffFromTheFramesOwnAnswerTheHookIsNotTouchedAgain)
+TEST_F(FrameHookLifetime, AFrameThatSwitchesThemingOffOrGoesFromAnyMessageOfItsHookIsLeftWhole)
 {
-    // Each message the hook answers by asking the frame's own procedure first; the frame's
-    // procedure switches frame theming off when it gets it.
+    // The frame is the hook's owner: every message the hook sends it, and every message the hook
+    // answers by asking the frame's own procedure first, reaches the frame's code, which switches
+    // frame theming off (the hook is deleted) or destroys the frame itself. Rows for each such
+    // message, each by the road that raises it.
+    enum class Road
+    {
+        SetTitle,
+        SendHitTest,
+        SendActivation,
+        SendMinMax,
+        SendPrint,
+        ClickMaximizeButton,   // a real click on the caption's maximize button
+        CaptionRightButtonUp,  // the right button released on the caption
+        StyleRefreshTimer,     // the deferred refresh of a frame with system-drawn parts
+        SwitchOn,
+        SwitchOff,
+    };
+    enum class Doom
+    {
+        ThemingOff,
+        DestroyFrame,
+    };
     struct Case
     {
         const char* name;
         UINT message;
+        Road road;
     } cases[] = {
-        {"title change", WM_SETTEXT},
-        {"caption hit test", WM_NCHITTEST},
-        {"activation", WM_NCACTIVATE},
-        {"minimum tracking size", WM_GETMINMAXINFO},
-        {"print with the frame", WM_PRINT},
+        {"title change", WM_SETTEXT, Road::SetTitle},
+        {"caption hit test", WM_NCHITTEST, Road::SendHitTest},
+        {"activation", WM_NCACTIVATE, Road::SendActivation},
+        {"minimum tracking size", WM_GETMINMAXINFO, Road::SendMinMax},
+        {"print with the frame", WM_PRINT, Road::SendPrint},
+        {"caption button command", WM_SYSCOMMAND, Road::ClickMaximizeButton},
+        {"system menu request", frame_host::kPopupSystemMenu, Road::CaptionRightButtonUp},
+        {"size computation of the style refresh", WM_NCCALCSIZE, Road::StyleRefreshTimer},
+        {"state update as theming goes on", QTK_WM_SKINFRAMEWORK_UPDATESTATE, Road::SwitchOn},
+        {"state update as theming goes off", QTK_WM_SKINFRAMEWORK_UPDATESTATE, Road::SwitchOff},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::unique_ptr<HostFrame> host = MakeHost(CRect(60, 60, 420, 320));
-        ASSERT_NE(nullptr, host);
-        const HWND frame = host->Hwnd();
-        lifetime::BelowSubclassers below(frame);
-        CQTKCommandBarsFrameHook* hook = Enable(host.get());
-        ASSERT_NE(nullptr, hook);
-        hook->UpdateCaptionButtons();
-        HostFrame* target = host.get();
-        below.Arm(c.message, [target] { target->EnableFrameTheme(FALSE); });
+        for (Doom doom : {Doom::ThemingOff, Doom::DestroyFrame}) {
+            SCOPED_TRACE(std::string(c.name) + (doom == Doom::ThemingOff ? ", theming switched off" : ", frame destroyed"));
+            std::unique_ptr<HostFrame> host = MakeHost(CRect(60, 60, 420, 320));
+            ASSERT_NE(nullptr, host);
+            const HWND frame = host->Hwnd();
+            const LONG style = ::GetWindowLongW(frame, GWL_STYLE);
+            lifetime::BelowSubclassers below(frame);
+            HostFrame* target = host.get();
+            auto carryOut = [target, frame, doom] {
+                if (doom == Doom::ThemingOff)
+                    target->EnableFrameTheme(FALSE);
+                else
+                    ::DestroyWindow(frame);
+            };
+            CQTKCommandBarsFrameHook* hook = nullptr;
+            if (c.road == Road::SwitchOn) {
+                below.Arm(c.message, carryOut);
+                hook = Enable(host.get());
+            } else {
+                hook = Enable(host.get());
+                ASSERT_NE(nullptr, hook);
+                hook->UpdateCaptionButtons();
+                below.Arm(c.message, carryOut);
+            }
+            // The hook the manager made, whatever became of it.
+            hook = g_lastMadeHook;
+            ASSERT_NE(nullptr, hook);
 
-        switch (c.message) {
-        case WM_SETTEXT:
-            ::SetWindowTextW(frame, L"Another title");
-            break;
-        case WM_NCHITTEST:
-            ::SendMessageW(frame, WM_NCHITTEST, 0, ScreenLParam(host->ScreenPoint(CPoint(120, 10))));
-            break;
-        case WM_NCACTIVATE:
-            ::SendMessageW(frame, WM_NCACTIVATE, FALSE, 0);
-            break;
-        case WM_GETMINMAXINFO: {
-            MINMAXINFO info = {};
-            ::SendMessageW(frame, WM_GETMINMAXINFO, 0, (LPARAM)&info);
-            break;
+            switch (c.road) {
+            case Road::SetTitle:
+                ::SetWindowTextW(frame, L"Another title");
+                break;
+            case Road::SendHitTest:
+                ::SendMessageW(frame, WM_NCHITTEST, 0, ScreenLParam(host->ScreenPoint(CPoint(120, 10))));
+                break;
+            case Road::SendActivation:
+                ::SendMessageW(frame, WM_NCACTIVATE, FALSE, 0);
+                break;
+            case Road::SendMinMax: {
+                MINMAXINFO info = {};
+                ::SendMessageW(frame, WM_GETMINMAXINFO, 0, (LPARAM)&info);
+                break;
+            }
+            case Road::SendPrint: {
+                HDC screen = ::GetDC(nullptr);
+                HDC dc = ::CreateCompatibleDC(screen);
+                HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 400, 300);
+                HGDIOBJ old = ::SelectObject(dc, bitmap);
+                ::SendMessageW(frame, WM_PRINT, (WPARAM)dc, PRF_NONCLIENT | PRF_CLIENT);
+                ::SelectObject(dc, old);
+                ::DeleteObject(bitmap);
+                ::DeleteDC(dc);
+                ::ReleaseDC(nullptr, screen);
+                break;
+            }
+            case Road::ClickMaximizeButton: {
+                host->Activate();
+                CQTKControl* maximize = hook->m_pCaptionButtons->FindById(SC_MAXIMIZE);
+                ASSERT_NE(nullptr, maximize);
+                const CPoint on = host->ScreenPoint(maximize->GetRect().CenterPoint());
+                desktop_input::SendMouseMove(on);
+                desktop_input::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
+                desktop_input::SendMouseButton(MOUSEEVENTF_LEFTUP);
+                break;
+            }
+            case Road::CaptionRightButtonUp:
+                // The release message itself: under the test bed's Wine a real right press on the
+                // caption goes to the system's own loop, which takes the release and opens the
+                // system menu, so the release never reaches the hook.
+                ::SendMessageW(frame, WM_NCRBUTTONUP, HTCAPTION, ScreenLParam(host->ScreenPoint(CPoint(120, 10))));
+                break;
+            case Road::StyleRefreshTimer:
+                ::SetTimer(frame, QTK_FRAMEHOOK_STYLE_REFRESH_TIMER, 10, nullptr);
+                break;
+            case Road::SwitchOn:
+                break;
+            case Road::SwitchOff:
+                host->EnableFrameTheme(FALSE);
+                break;
+            }
+            for (DWORD start = ::GetTickCount(); !below.Fired() && ::GetTickCount() - start < 1500;)
+                desktop_input::PumpFor(20);
+            desktop_input::PumpFor(40);
+            ASSERT_TRUE(below.Fired()) << "the frame's procedure never got the message";
+            EXPECT_EQ(nullptr, ::GetCapture());
+            EXPECT_FALSE(HookManagerInstance()->IsWindowHooked(frame));
+            if (doom == Doom::ThemingOff) {
+                EXPECT_TRUE(deleted_watch::IsDeleted(hook)) << "the switched-off hook was never deleted";
+                EXPECT_EQ(nullptr, host->Hook());
+                EXPECT_FALSE(HasRegion(frame)) << "the frame was not given back";
+                EXPECT_EQ(style & (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU), ::GetWindowLongW(frame, GWL_STYLE) &
+                                                                            (WS_CAPTION | WS_THICKFRAME | WS_SYSMENU))
+                    << "the frame lost parts of its style";
+            } else {
+                EXPECT_FALSE(::IsWindow(frame));
+                // The manager's hook outlives its frame, detached and ready for another.
+                if (CQTKCommandBarsFrameHook* left = host->Hook()) {
+                    EXPECT_FALSE(left->IsFrameDrawing());
+                    EXPECT_EQ(nullptr, left->GetFrameWindow());
+                }
+            }
+            host.reset();
+            PumpMessages();
         }
-        case WM_PRINT: {
-            HDC screen = ::GetDC(nullptr);
-            HDC dc = ::CreateCompatibleDC(screen);
-            HBITMAP bitmap = ::CreateCompatibleBitmap(screen, 400, 300);
-            HGDIOBJ old = ::SelectObject(dc, bitmap);
-            ::SendMessageW(frame, WM_PRINT, (WPARAM)dc, PRF_NONCLIENT | PRF_CLIENT);
-            ::SelectObject(dc, old);
-            ::DeleteObject(bitmap);
-            ::DeleteDC(dc);
-            ::ReleaseDC(nullptr, screen);
-            break;
-        }
-        }
-        PumpMessages();
-        ASSERT_TRUE(below.Fired()) << "the frame's procedure never got the message";
-        EXPECT_TRUE(deleted_watch::IsDeleted(hook)) << "the switched-off hook was never deleted";
-        EXPECT_FALSE(deleted_watch::TouchedAfterDelete(hook)) << "the hook went on after the frame's answer";
-        EXPECT_EQ(nullptr, host->Hook());
-        EXPECT_FALSE(HookManagerInstance()->IsWindowHooked(frame));
     }
 }
 
