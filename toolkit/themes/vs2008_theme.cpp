@@ -62,7 +62,7 @@ void CQTKVisualStudio2008Theme::RefreshMetrics()
     m_clrHotItemBorder.SetStandardValue(LookupColor(kHighlight));
     m_clrHotItemText.SetStandardValue(LookupColor(kHighlightText));
 
-    switch (GetSystemTheme()) {
+    switch (ColorManagerInstance()->GetEffectiveSystemTheme()) {
     case 1:
     case 4:
         m_clrHotItemBorder.SetStandardValue(RGB(152, 181, 226));

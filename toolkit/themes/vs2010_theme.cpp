@@ -70,7 +70,11 @@ void CQTKVisualStudio2010Theme::RefreshMetrics()
 {
     CQTKCommandBarsOffice2003Theme::RefreshMetrics();
 
-    ReopenStatusTheme();
+    // The status style belongs to the thread's main window; without one this look keeps none,
+    // where the gradient look's refresh above opened it for no window.
+    m_pThemeStatus->CloseThemeData();
+    if (CWnd* mainWindow = AfxGetThread() ? AfxGetMainWnd() : nullptr)
+        m_pThemeStatus->OpenThemeData(mainWindow->GetSafeHwnd(), L"STATUS");
 
     m_grcToolbarFace.SetBaseColor(RGB(188, 199, 216));
     m_grcDockBar.SetBaseColor(RGB(156, 170, 193));
