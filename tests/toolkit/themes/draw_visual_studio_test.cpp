@@ -105,12 +105,13 @@ TEST(VisualStudioThemes, ConstructionSetsTheLooksOwnOptions)
         int gap, systemTheme;
         DWORD noSeparatorHighlight, noGripperHighlight;
         int separatorInset;
-        bool lightShadows;
+        DWORD shadowStyle;
     } rows[] = {
-        {"gradient look", new CQTKCommandBarsOffice2003Theme(), 8, 7, 0, 0, 4, false},
-        {"2005", new CQTKVisualStudio2005Theme(), 8, 0, 1, 0, 4, false},
-        {"2008", new CQTKVisualStudio2008Theme(), 10, 0, 1, 0, 4, true},
-        {"2010", new CQTKVisualStudio2010Theme(), 10, 7, 1, 1, 2, true},
+        // Every one keeps the flat look's shadows, always and light, with the opening control's.
+        {"gradient look", new CQTKCommandBarsOffice2003Theme(), 8, 7, 0, 0, 4, 3},
+        {"2005", new CQTKVisualStudio2005Theme(), 8, 0, 1, 0, 4, 3},
+        {"2008", new CQTKVisualStudio2008Theme(), 10, 0, 1, 0, 4, 3},
+        {"2010", new CQTKVisualStudio2010Theme(), 10, 7, 1, 1, 2, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -120,7 +121,7 @@ TEST(VisualStudioThemes, ConstructionSetsTheLooksOwnOptions)
         EXPECT_EQ(r.noGripperHighlight, r.pm->m_bNoGripperHighlight);
         EXPECT_EQ(r.separatorInset, r.pm->m_nSeparatorInset);
         ASSERT_NE(nullptr, r.pm->m_pShadowManager);
-        EXPECT_EQ(r.lightShadows, (r.pm->m_pShadowManager->m_dwFlags & CQTKShadowManager::FlagForceAndLight) != 0);
+        EXPECT_EQ(r.shadowStyle, r.pm->m_pShadowManager->m_dwFlags);
         EXPECT_TRUE(r.pm->m_bThemedStatusBar);
         r.pm->InternalRelease();
     }

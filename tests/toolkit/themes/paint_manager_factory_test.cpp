@@ -11,6 +11,7 @@
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "tests/toolkit/themes/themes_test_support.h"
 #include "toolkit/base/application.h"
+#include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -145,6 +146,36 @@ TEST_F(PaintManagerFactory, ThemesThatDrawTheirOwnFrameTurnFrameCompositionOff)
             EXPECT_EQ(composition && !row.drawsOwnFrame ? TRUE : FALSE, CQTKPaintManager::FrameDwmAllowed());
         }
         QTKSetCompositionOverride(saved);
+    }
+}
+
+// The popup-shadow style each look leaves on its shadow manager: the flat look sets "always, with
+// the shadows of the control a popup opens from" (3), and every look built on it keeps that unless
+// it sets its own: the ribbon-image look only "always" (1); the modern looks' refresh drops the
+// "always" part (2). The classic looks set none.
+TEST_F(PaintManagerFactory, EveryLookLeavesTheShadowStyleOfItsLineage)
+{
+    const DWORD kBoth = CQTKShadowManager::FlagForceAndLight | CQTKShadowManager::FlagExclude;
+    const DWORD kForce = CQTKShadowManager::FlagForceAndLight, kExclude = CQTKShadowManager::FlagExclude;
+    struct Row
+    {
+        int id;
+        DWORD constructed, refreshed;
+    } rows[] = {
+        {0, 0, 0},        {1, kBoth, kBoth},         {2, kBoth, kBoth},         {3, 0, 0},
+        {4, kBoth, kBoth}, {5, kBoth, kBoth},        {6, kForce, kForce},       {7, kBoth, kBoth},
+        {8, 0, 0},        {9, kBoth, kBoth},         {11, kBoth, kBoth},        {12, kBoth, kExclude},
+        {13, kBoth, kExclude}, {15, kBoth, kExclude}, {16, kBoth, kExclude},    {17, kBoth, kExclude},
+        {18, kBoth, kExclude}, {19, kBoth, kExclude}, {20, kBoth, kExclude},    {21, kBoth, kExclude},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("theme id " + std::to_string(r.id));
+        CQTKPaintManager* pTheme = CQTKPaintManager::CreateTheme(r.id);
+        ASSERT_NE(nullptr, pTheme->m_pShadowManager);
+        EXPECT_EQ(r.constructed, pTheme->m_pShadowManager->m_dwFlags);
+        pTheme->RefreshMetrics();
+        EXPECT_EQ(r.refreshed, pTheme->m_pShadowManager->m_dwFlags);
+        pTheme->InternalRelease();
     }
 }
 
