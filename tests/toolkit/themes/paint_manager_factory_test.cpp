@@ -11,6 +11,7 @@
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "tests/toolkit/themes/themes_test_support.h"
 #include "toolkit/base/application.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -266,11 +267,17 @@ TEST_F(PaintManagerFactory, AmbientValue2IsSetWhenItReadsAsANonZeroNumber)
     ::VariantClear(&saved);
 }
 
-// A bar's icons follow its manager's option; without a manager, or one without options, the
-// process-wide choice.
-TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWideChoice)
+// A bar's icons follow its manager's option; without a manager, or one without options, the DPI
+// scaler's process-wide default, which is off until someone turns it on.
+TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheDpiScalersDefault)
 {
-    const BOOL saved = CQTKPaintManager::s_bDefaultDpiIconScaling;
+    const BOOL saved = DpiScaler::GetDefaultDpiIconScaling();
+    ASSERT_FALSE(saved);
+    {
+        TestBar bar(1, 0, 100, 24);
+        EXPECT_FALSE(CQTKPaintManager::UseDpiIconScaling(bar.bar));
+        EXPECT_FALSE(CQTKPaintManager::UseDpiIconScalingOfManager(nullptr));
+    }
     struct Case
     {
         const char* name;
@@ -282,13 +289,14 @@ TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWid
     } cases[] = {
         {"no manager, process scales", false, false, FALSE, TRUE, TRUE},
         {"no manager, process does not scale", false, false, FALSE, FALSE, FALSE},
+        {"manager without options, process scales", true, false, FALSE, TRUE, TRUE},
         {"manager without options", true, false, FALSE, FALSE, FALSE},
         {"manager scales, process does not", true, true, TRUE, FALSE, TRUE},
         {"manager does not scale, process does", true, true, FALSE, TRUE, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CQTKPaintManager::s_bDefaultDpiIconScaling = c.processWide;
+        DpiScaler::SetDefaultDpiIconScaling(c.processWide);
         CQTKCommandBars manager;
         CommandBarsOptions options;
         options.DpiIconScaling = c.option;
@@ -300,7 +308,7 @@ TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWid
         bar.bar->CommandBars = nullptr;
         manager.Options = nullptr;
     }
-    CQTKPaintManager::s_bDefaultDpiIconScaling = saved;
+    DpiScaler::SetDefaultDpiIconScaling(saved);
 }
 
 TEST_F(PaintManagerFactory, TheClassicThemeClearsTwoIconOptionsAndStartsWithMenuTextColour18)
