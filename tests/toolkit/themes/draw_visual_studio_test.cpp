@@ -499,3 +499,82 @@ TEST(VisualStudioThemes, Vs2010ToolbarIsASoftPlateOverTheDockShading)
     EXPECT_EQ(Hex(RGB(156, 170, 193)), Hex(canvas.At(0, 12)));
     EXPECT_EQ(Hex(RGB(156, 170, 193)), Hex(canvas.At(40, 0)));
 }
+
+// At 192 dpi the 2008 and 2010 looks double their lengths: popup borders, separators and their
+// highlight lines, the widening of a menu item's exclusion, the 2008 icon column's closing strips
+// and the offset of the 2010 toolbar plate. The soft frame stays a pattern of single pixels.
+TEST(VisualStudioThemes, LengthsScaleWithTheResolution)
+{
+    EnsureToolkitServices();
+    ScopedDpi dpi(192);
+    ThemeSeven vs2008;
+    VistaAnswer answer(true);
+    ThemeNine vs2010;
+    TestBar popup(2, 5, 300, 200);
+    EXPECT_EQ(CRect(8, 6, 8, 6), vs2008->GetCommandBarBorders(popup.bar));
+    EXPECT_EQ(CRect(6, 6, 6, 6), vs2010->GetCommandBarBorders(popup.bar));
+
+    CQTKControl* control = popup.Control(1, CRect(20, 80, 250, 120));
+    control->RowRect = CRect(20, 80, 250, 120);
+    CRect exclude = control->GetRect();
+    vs2008->AdjustExcludeRect(exclude, control, FALSE);
+    EXPECT_EQ(CRect(18, 80, 252, 120), exclude);
+
+    {
+        SCOPED_TRACE("2008 separators");
+        const int start = 20 + vs2008->GetPopupBarGripperWidth(popup.bar) + 20 - 2;
+        const COLORREF dark = vs2008->LookupColor(39), light = vs2008->LookupColor(20);
+        DibCanvas canvas(300, 200, kBackdrop);
+        vs2008->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(dark), Hex(canvas.At(start, 76)));
+        EXPECT_EQ(Hex(dark), Hex(canvas.At(251, 76)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start, 77)));
+        EXPECT_EQ(Hex(light), Hex(canvas.At(start, 78)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start - 1, 76)));
+        control->Wrap = TRUE;
+        DibCanvas column(300, 200, kBackdrop);
+        vs2008->DrawCommandBarSeparator(CanvasDc(column), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(dark), Hex(column.At(16, 78)));
+        EXPECT_EQ(Hex(dark), Hex(column.At(16, 121)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(column.At(17, 100)));
+        EXPECT_EQ(Hex(light), Hex(column.At(18, 100)));
+        control->Wrap = FALSE;
+    }
+    {
+        SCOPED_TRACE("2010 separator");
+        const int start = 20 + vs2010->GetPopupBarGripperWidth(popup.bar) + 20 - 2;
+        DibCanvas canvas(300, 200, kBackdrop);
+        vs2010->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(RGB(190, 195, 203)), Hex(canvas.At(start, 76)));
+        EXPECT_EQ(Hex(RGB(190, 195, 203)), Hex(canvas.At(251, 76)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start, 78)));
+    }
+    {
+        SCOPED_TRACE("2008 icon column");
+        DibCanvas canvas(40, 30, kBackdrop);
+        vs2008->FillPopupIconColumn(CanvasDc(canvas), 2, 0, 24, 30, FALSE);
+        EXPECT_EQ(Hex(vs2008->LookupColor(39)), Hex(canvas.At(27, 10)));
+        EXPECT_EQ(Hex(vs2008->LookupColor(20)), Hex(canvas.At(29, 10)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(30, 10)));
+    }
+    {
+        SCOPED_TRACE("2010 toolbar plate");
+        HWND area = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 52, nullptr, nullptr, nullptr, nullptr);
+        HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 20, 0, 120, 52, area, nullptr, nullptr, nullptr);
+        CQTKCommandBar* bar = new CQTKCommandBar();
+        bar->Type = 1;
+        bar->Position = 0;
+        bar->Attach(window);
+        DibCanvas canvas(120, 52, kBackdrop);
+        vs2010->FillCommandBarEntry(CanvasDc(canvas), bar);
+        bar->Detach();
+        bar->InternalRelease();
+        ::DestroyWindow(area);
+        const COLORREF shadow = RGB(201, 210, 225), dock = RGB(156, 170, 193);
+        // The plate starts four pixels in and two down.
+        EXPECT_EQ(Hex(shadow), Hex(canvas.At(4, 26)));
+        EXPECT_EQ(Hex(shadow), Hex(canvas.At(40, 2)));
+        EXPECT_EQ(Hex(dock), Hex(canvas.At(2, 26)));
+        EXPECT_EQ(Hex(dock), Hex(canvas.At(40, 1)));
+    }
+}
