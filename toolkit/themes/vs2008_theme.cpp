@@ -172,9 +172,11 @@ void CQTKVisualStudio2008Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
 CSize CQTKVisualStudio2008Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl,
                                                          BOOL bDraw)
 {
-    if (pBar->GetType() != kPopupBar || pBar->GetPosition() != kPopupPosition)
+    // Only the drawing is this look's own: a menu's separators take the room the gradient look
+    // measures for them.
+    if (!bDraw || pBar->GetType() != kPopupBar || pBar->GetPosition() != kPopupPosition)
         return CQTKVisualStudio2005Theme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
-    if (bDraw && pDC && pControl) {
+    if (pDC && pControl) {
         const CRect c = pControl->GetRect();
         const CRect row = pControl->RowRect;
         const int x1 = DpiScaleHorizontal(1), y1 = DpiScaleVertical(1);

@@ -211,9 +211,11 @@ void CQTKVisualStudio2010Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
 CSize CQTKVisualStudio2010Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl,
                                                          BOOL bDraw)
 {
-    if (pBar->GetType() != kPopupBar)
+    // Only the drawing is this look's own: a menu's separators take the room the gradient look
+    // measures for them.
+    if (!bDraw || pBar->GetType() != kPopupBar)
         return CQTKCommandBarsOffice2003Theme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
-    if (bDraw && pDC && pControl) {
+    if (pDC && pControl) {
         const CRect c = pControl->GetRect();
         const CRect row = pControl->RowRect;
         const COLORREF clr = m_clrPopupSeparator.GetEffective();

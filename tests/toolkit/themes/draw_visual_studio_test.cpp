@@ -442,6 +442,10 @@ TEST(VisualStudioThemes, PopupBordersAndSeparators)
     ThemeTwo gradient(1);
     TestBar toolbar(1, 0, 200, 30);
     EXPECT_EQ(gradient->GetCommandBarBorders(toolbar.bar), vs2008->GetCommandBarBorders(toolbar.bar));
+    // A menu's separators take the room the gradient look measures: only their drawing differs.
+    EXPECT_EQ(CSize(3, 3), gradient->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
+    EXPECT_EQ(CSize(3, 3), vs2008->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
+    EXPECT_EQ(CSize(3, 3), vs2010->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
 
     CQTKControl* control = popup.Control(1, CRect(10, 40, 150, 60));
     control->RowRect = CRect(10, 40, 150, 60);
