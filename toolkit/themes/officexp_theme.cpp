@@ -1,6 +1,7 @@
 #include "toolkit/themes/officexp_theme.h"
 
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/shadow_manager.h"
 #include "toolkit/themes/status_bar_paint_manager.h"
 
 IMPLEMENT_DYNAMIC(CQTKCommandBarsOfficeXPTheme, CQTKPaintManager)
@@ -18,6 +19,10 @@ CQTKCommandBarsOfficeXPTheme::CQTKCommandBarsOfficeXPTheme()
     // Disabled text is flat grey here: an embossed copy would show on the light faces.
     m_bEmbossDisabledText = FALSE;
     m_nPopupTextGap = DpiScaleHorizontal(8);
+    // Popup shadows always, and the shadows of the controls a popup opens from; the looks built
+    // on this one keep that unless they set a style of their own.
+    if (m_pShadowManager)
+        m_pShadowManager->m_dwFlags = CQTKShadowManager::FlagForceAndLight | CQTKShadowManager::FlagExclude;
 }
 
 CQTKCommandBarsOfficeXPTheme::~CQTKCommandBarsOfficeXPTheme() {}

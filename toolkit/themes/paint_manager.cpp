@@ -45,8 +45,6 @@
 
 IMPLEMENT_DYNAMIC(CQTKPaintManager, CQTKCmdTarget)
 
-BOOL CQTKPaintManager::s_bDefaultDpiIconScaling = TRUE;
-
 namespace
 {
 // The process-wide slot. Its holder is a toolkit singleton so that the instance is released once
@@ -377,7 +375,7 @@ BOOL CQTKPaintManager::UseDpiIconScaling(CQTKCommandBar* pBar)
 
 BOOL CQTKPaintManager::UseDpiIconScalingOfManager(CQTKCommandBars* pCommandBars)
 {
-    BOOL scale = s_bDefaultDpiIconScaling;
+    BOOL scale = DpiScaler::GetDefaultDpiIconScaling();
     QTKManagerDpiIconScaling(pCommandBars, scale);
     return scale;
 }

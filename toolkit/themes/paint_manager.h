@@ -174,10 +174,9 @@ public:
     // ---- Options --------------------------------------------------------------------------
     BOOL IsFlatCommandBar(CQTKCommandBar* pBar);
     static BOOL IsAmbientValue2Set();
+    // The icon-scaling option of the bar's command-bars manager, else the DPI scaler's default.
     static BOOL UseDpiIconScaling(CQTKCommandBar* pBar);
     static BOOL UseDpiIconScalingOfManager(CQTKCommandBars* pCommandBars);
-    // The icon-scaling choice when no command-bars manager gives one.
-    static BOOL s_bDefaultDpiIconScaling;
     QTKPaintManagerIconOptions* RibbonOptionRecord() { return &m_iconOptions; }
     int GetThemeId() const { return m_nThemeId; }
     int GetSystemTheme() const;

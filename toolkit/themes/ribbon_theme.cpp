@@ -295,7 +295,7 @@ void CQTKRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
         }
         if (!bEnabled && !ByKeyboard(bSelected))
             return;
-        const bool tall = rc.Height() >= 33;
+        const bool tall = rc.Height() >= DpiScaleVertical(33);
         LPCWSTR name = bEnabled ? (tall ? L"MENUSELECTEDITEM54" : L"MENUSELECTEDITEM22")
                                 : (tall ? L"MENUSELECTEDDISABLEDITEM54" : L"MENUSELECTEDDISABLEDITEM22");
         DrawNamedImage(pDC, name, rc, 0, 1, 4, FALSE);
@@ -309,7 +309,8 @@ void CQTKRibbonTheme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected, BOOL bPr
     const int part = ToolbarButtonPart(bSelected, bPressed, bEnabled, bChecked, bPopuped);
     if (part < 0 || !IsStyleLoaded())
         return;
-    CQTKResourceImage* image = LoadImage(rc.Height() < 33 ? L"TOOLBARBUTTONS22" : L"TOOLBARBUTTONS50");
+    CQTKResourceImage* image =
+        LoadImage(rc.Height() < DpiScaleVertical(33) ? L"TOOLBARBUTTONS22" : L"TOOLBARBUTTONS50");
     if (!image)
         return;
     const RECT margins = {8, 8, 8, 8};

@@ -39,10 +39,10 @@ BOOL IsDisabledMarkColor(COLORREF clr)
     return clr == 40;
 }
 
-// An opaque square: on glass a plain fill would leave alpha 0 and vanish.
-void OpaqueSquare(CDC* pDC, int x, int y, COLORREF clr)
+// An opaque dot: on glass a plain fill would leave alpha 0 and vanish.
+void OpaqueDot(CDC* pDC, int x, int y, COLORREF clr)
 {
-    CQTKPaintManager::FillSolidOpaque(pDC, CRect(x, y, x + 2, y + 2), clr);
+    CQTKPaintManager::FillSolidOpaque(pDC, CRect(x, y, x + DpiScaleHorizontal(2), y + DpiScaleVertical(2)), clr);
 }
 }  // namespace
 
@@ -92,7 +92,8 @@ void CQTKRibbonTheme::SetCornerlessRegion(HWND hWnd)
     CRect window;
     ::GetWindowRect(hWnd, &window);
     const int w = window.Width(), h = window.Height();
-    // Three rectangles that leave out the four corner pixels.
+    // Three rectangles that leave out the four corner pixels. They are the frame image's own
+    // corners, which the image keeps at its size at any resolution (its margins are not scaled).
     std::vector<BYTE> data(sizeof(RGNDATAHEADER) + 3 * sizeof(RECT));
     RGNDATA* region = reinterpret_cast<RGNDATA*>(data.data());
     region->rdh.dwSize = sizeof(RGNDATAHEADER);
@@ -117,10 +118,11 @@ CSize CQTKRibbonTheme::DrawCommandBarGripper(CDC* pDC, CQTKCommandBar* pBar, BOO
         return CQTKResourceTheme::DrawCommandBarGripper(pDC, pBar, bDraw);
     if (bDraw && pDC) {
         const CRect client = ClientRectOf(pBar);
-        for (int y = 5; y < client.Height() - 7; y += 4) {
+        const int x = DpiScaleHorizontal(6), dx = DpiScaleHorizontal(1), dy = DpiScaleVertical(1);
+        for (int y = DpiScaleVertical(5); y < client.Height() - DpiScaleVertical(7); y += DpiScaleVertical(4)) {
             if (!m_bNoGripperHighlight)
-                OpaqueSquare(pDC, 7, y + 1, LookupColor(5));
-            OpaqueSquare(pDC, 6, y, LookupColor(38));
+                OpaqueDot(pDC, x + dx, y + dy, LookupColor(5));
+            OpaqueDot(pDC, x, y, LookupColor(38));
         }
     }
     return CSize(0, 0);
@@ -132,21 +134,24 @@ CSize CQTKRibbonTheme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, C
         if (bDraw && pDC && pControl) {
             const CRect c = pControl->GetRect();
             const CRect r = pControl->RowRect;
-            if (pControl->Wrap)
-                LineByColor(pDC, c.left - 2, r.top - 1, c.left - 2, r.bottom + 1, m_clrMenuSeparator);
-            else
-                LineByColor(pDC, c.left + GetPopupBarGripperWidth(pBar), c.top - 4, c.right, c.top - 4,
-                            m_clrMenuSeparator);
+            if (pControl->Wrap) {
+                const int x = c.left - DpiScaleHorizontal(2);
+                LineByColor(pDC, x, r.top - DpiScaleVertical(1), x, r.bottom + DpiScaleVertical(1), m_clrMenuSeparator);
+            } else {
+                const int y = c.top - DpiScaleVertical(4);
+                LineByColor(pDC, c.left + GetPopupBarGripperWidth(pBar), y, c.right, y, m_clrMenuSeparator);
+            }
         }
-        return CSize(7, 7);
+        return CSize(DpiScaleHorizontal(7), DpiScaleVertical(7));
     }
     if (bDraw && pDC && pControl && !pControl->Wrap && pBar->IsOnDwmFrame() && IsStyleLoaded() &&
         LoadImage(L"SYSTEMICONSEPARATOR")) {
         const CRect c = pControl->GetRect();
         const CRect r = pControl->RowRect;
-        const int inset = m_nSeparatorInset;
-        DrawNamedImage(pDC, L"SYSTEMICONSEPARATOR", CRect(c.left - 4, r.top + 1 + inset, c.left - 1, r.bottom + 1 - inset),
-                       0, 1, 0, FALSE);
+        const int inset = DpiScaleVertical(m_nSeparatorInset), dy = DpiScaleVertical(1);
+        const CRect rc(c.left - DpiScaleHorizontal(4), r.top + dy + inset, c.left - DpiScaleHorizontal(1),
+                       r.bottom + dy - inset);
+        DrawNamedImage(pDC, L"SYSTEMICONSEPARATOR", rc, 0, 1, 0, FALSE);
         return CSize(0, 0);
     }
     return CQTKResourceTheme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
@@ -187,9 +192,9 @@ CSize CQTKRibbonTheme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pCon
     }
     DrawNamedImage(pDC, name, rc, state, 3, 3, TRUE);
     if (vertical)
-        rc.OffsetRect(0, -1);
+        rc.OffsetRect(0, -DpiScaleVertical(1));
     else
-        rc.OffsetRect(-1, 0);
+        rc.OffsetRect(-DpiScaleHorizontal(1), 0);
     const BOOL hidden = lpParam && *static_cast<const int*>(lpParam) != 0;
     DrawExpandGlyphs(pDC, rc, vertical, hidden, LookupColor(20), LookupColor(popuped ? 46 : selected ? 45 : 46));
     return CSize(0, 0);
@@ -200,25 +205,27 @@ CSize CQTKRibbonTheme::DrawSpecialControl(CDC* pDC, int nKind, CQTKControl* pCon
 CSize CQTKRibbonTheme::DrawCheckBoxMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed, int nChecked,
                                         BOOL bEnabled)
 {
+    const CSize size(DpiScaleHorizontal(13), DpiScaleVertical(13));
     if (!bDraw)
-        return CSize(13, 13);
+        return size;
     if (!IsStyleLoaded())
         return CSize(0, 0);
     DrawNamedImage(pDC, L"TOOLBARBUTTONCHECKBOX", rc, CheckBoxPart(bSelected, bPressed, nChecked, bEnabled), 12, 0,
                    FALSE);
-    return CSize(13, 13);
+    return size;
 }
 
 CSize CQTKRibbonTheme::DrawRadioButtonMark(CDC* pDC, CRect rc, BOOL bDraw, BOOL bSelected, BOOL bPressed,
                                            int nChecked, BOOL bEnabled)
 {
+    const CSize size(DpiScaleHorizontal(13), DpiScaleVertical(13));
     if (!bDraw)
-        return CSize(13, 13);
+        return size;
     if (!IsStyleLoaded())
         return CSize(0, 0);
     DrawNamedImage(pDC, L"TOOLBARBUTTONRADIOBUTTON", rc, RadioButtonPart(bSelected, bPressed, nChecked, bEnabled), 8,
                    0, FALSE);
-    return CSize(13, 13);
+    return size;
 }
 
 void CQTKRibbonTheme::DrawCheckMark(CDC* pDC, CRect rc, BOOL bSelected, COLORREF clr)
@@ -244,7 +251,8 @@ void CQTKRibbonTheme::DrawPopupArrow(CDC* pDC, CQTKControl* pControl)
         return;
     const CRect rc = pControl->GetRect();
     const int top = rc.top + (rc.Height() - size.cy) / 2;
-    const CRect dest(rc.right - 14, top, rc.right - 14 + size.cx, top + size.cy);
+    const int left = rc.right - DpiScaleHorizontal(14);
+    const CRect dest(left, top, left + size.cx, top + size.cy);
     DrawNamedImage(pDC, L"MENUPOPUPGLYPH", dest, pControl->ResolveEnabled() ? 0 : 1, 2, 0, TRUE);
 }
 
@@ -255,7 +263,8 @@ void CQTKRibbonTheme::DrawDropDownGlyph(CDC* pDC, CQTKControl* pControl, CPoint 
         CQTKResourceTheme::DrawDropDownGlyph(pDC, pControl, pt, bSelected, bPopuped, bEnabled, bVertical);
         return;
     }
-    const CRect dest(pt.x - 2, pt.y - 2, pt.x + 3, pt.y + 2);
+    const CRect dest(pt.x - DpiScaleHorizontal(2), pt.y - DpiScaleVertical(2), pt.x + DpiScaleHorizontal(3),
+                     pt.y + DpiScaleVertical(2));
     const int part = !bEnabled ? 3 : bSelected ? 1 : 0;
     DrawNamedImage(pDC, L"TOOLBARBUTTONDROPDOWNGLYPH", dest, part, 4, 0, TRUE,
                    pControl ? IsGlass(pControl->GetParent(), dest) : FALSE);
@@ -269,7 +278,7 @@ void CQTKRibbonTheme::DrawPopupSplitLine(CDC* pDC, CQTKControl* pControl)
     const int selected = pControl->GetSelected();
     const BOOL enabled = pControl->ResolveEnabled() != 0;
     const BOOL popuped = pControl->IsPopupOpen();
-    if (rc.Height() > 33 && enabled) {
+    if (rc.Height() > DpiScaleVertical(33) && enabled) {
         const int part = !selected ? 0 : (selected == 4 || (selected == 2 && !popuped) || (selected == 3 && !popuped)) ? 2 : 1;
         DrawNamedImage(pDC, L"MENUSPLITITEM", CRect(rc.left, rc.top, rc.right - m_nPopupSplitWidth, rc.bottom), part, 3,
                        2, TRUE);
@@ -283,16 +292,18 @@ void CQTKRibbonTheme::DrawPopupSplitLine(CDC* pDC, CQTKControl* pControl)
 
 void CQTKRibbonTheme::FillPopupIconColumn(CDC* pDC, int x, int y, int cx, int cy, BOOL bExpanded)
 {
-    const CRect rc(x + 1, y, x + cx, y + cy);
+    const int line = DpiScaleHorizontal(1);
+    const CRect rc(x + line, y, x + cx, y + cy);
     CQTKDrawHelpers::FillGradient(pDC, &rc, bExpanded ? m_grcExpandedIconColumn : m_grcIconColumn, TRUE);
-    pDC->FillSolidRect(x + cx - 1, y, 1, cy, m_clrIconColumnShadow);
-    pDC->FillSolidRect(x + cx, y, 1, cy, RGB(245, 245, 245));
+    pDC->FillSolidRect(x + cx - line, y, line, cy, m_clrIconColumnShadow);
+    pDC->FillSolidRect(x + cx, y, line, cy, RGB(245, 245, 245));
 }
 
 void CQTKRibbonTheme::FillPopupLabelEntry(CDC* pDC, CRect rc)
 {
     pDC->FillSolidRect(rc, LookupColor(56));
-    pDC->FillSolidRect(rc.left, rc.bottom - 1, rc.Width(), 1, RGB(197, 197, 197));
+    const int line = DpiScaleVertical(1);
+    pDC->FillSolidRect(rc.left, rc.bottom - line, rc.Width(), line, RGB(197, 197, 197));
 }
 
 void CQTKRibbonTheme::DrawPopupResizeGripper(CDC* pDC, CRect rc, int nKind)

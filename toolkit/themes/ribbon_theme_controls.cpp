@@ -101,7 +101,8 @@ void CQTKRibbonTheme::DrawSplitButtonFrame(CDC* pDC, CQTKControl* pControl, CRec
     if (s2 >= 0)
         DrawNamedImage(pDC, dropDown, dropRect, s2 + offset, dropParts, 2, TRUE, IsGlass(bar, dropRect));
     if (!large)
-        DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - m_nSplitDropDownWidth / 2 - 1, rc.CenterPoint().y),
+        DrawDropDownGlyph(pDC, pControl,
+                          CPoint(rc.right - m_nSplitDropDownWidth / 2 - DpiScaleHorizontal(1), rc.CenterPoint().y),
                           selected, popuped, enabled == 4 ? 0 : enabled, FALSE);
 }
 
@@ -146,7 +147,8 @@ CSize CQTKRibbonTheme::DrawControlComboBox(CDC* pDC, CQTKControlComboBox* pCombo
             state = 4;
         }
         DrawNamedImage(pDC, L"TOOLBARBUTTONSCOMBODROPDOWN", button, state, 5, 2, FALSE);
-        pComboBox->DrawComboText(pDC, CRect(field.left + 3, field.top + 1, button.left, field.bottom - 1));
+        pComboBox->DrawComboText(pDC, CRect(field.left + DpiScaleHorizontal(3), field.top + DpiScaleVertical(1),
+                                            button.left, field.bottom - DpiScaleVertical(1)));
         DrawDropDownGlyph(pDC, pComboBox, button.CenterPoint(), selected, pComboBox->IsPopupOpen(), enabled, FALSE);
         if (RibbonFactsOf(bar, pComboBox).bControlOnGlass)
             FillCompositeAlpha(pDC, pComboBox->GetRect());
@@ -177,21 +179,24 @@ CSize CQTKRibbonTheme::DrawControlEdit(CDC* pDC, CQTKControlEdit* pEdit, BOOL bD
             Fill(pDC, field, face);
         Frame(pDC, field, LookupColor(53));
     } else {
-        field.left += 1;
+        field.left += DpiScaleHorizontal(1);
         Fill(pDC, field, face);
         Frame(pDC, field, ByKeyboard(selected) ? LookupColor(53) : m_clrEditBorderDisabled);
     }
     if (pEdit->ShowSpinButtons && IsStyleLoaded() && LoadImage(L"TOOLBARBUTTONSPINARROWSVERTICAL")) {
         const int middle = (field.top + field.bottom) / 2;
-        const CRect up(field.right - 18, field.top + 1, field.right - 1, middle);
-        const CRect down(field.right - 18, middle, field.right - 1, field.bottom - 1);
+        const int left = field.right - DpiScaleHorizontal(18), right = field.right - DpiScaleHorizontal(1);
+        const CRect up(left, field.top + DpiScaleVertical(1), right, middle);
+        const CRect down(left, middle, right, field.bottom - DpiScaleVertical(1));
         const int pressed = pEdit->GetPressed();
         const int upPart = !enabled ? 4 : !selected ? 0 : pressed == 4 ? 3 : selected == 4 ? 2 : 1;
         const int downPart = !enabled ? 9 : !selected ? 5 : pressed == 5 ? 8 : selected == 5 ? 7 : 6;
         DrawNamedImage(pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", up, upPart, 10, 0, TRUE);
         DrawNamedImage(pDC, L"TOOLBARBUTTONSPINARROWSVERTICAL", down, downPart, 10, 0, TRUE);
-        // Larger spin halves take the gallery's larger arrows.
-        const BOOL big = up.Width() > DpiScaleHorizontal(12) && up.Height() > DpiScaleVertical(12);
+        // Spin halves larger than the small arrows take the gallery's larger ones. The arrows are
+        // drawn at their images' own size, which no resolution changes: the measure is in device
+        // pixels, not scaled.
+        const BOOL big = up.Width() > 12 && up.Height() > 12;
         LPCWSTR glyphs = big ? L"CONTROLGALLERYSCROLLARROWGLYPHS" : L"TOOLBARBUTTONSPINARROWGLYPHS";
         const CSize size = NamedPartSize(glyphs, 16);
         auto arrow = [&](bool over) {

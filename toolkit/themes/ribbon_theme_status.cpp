@@ -60,12 +60,12 @@ void CQTKRibbonTheme::DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& ba
             first = bar.nPaneCount - 1;
         for (int i = first < 0 ? 0 : first; i < bar.nPaneCount; ++i) {
             if (!bar.pPaneRects[i].IsRectEmpty()) {
-                light = bar.pPaneRects[i].left - 3;
+                light = bar.pPaneRects[i].left - DpiScaleHorizontal(3);
                 break;
             }
         }
     }
-    const CRect lightRect(rc.left, rc.top, rc.left + light - 3, rc.bottom);
+    const CRect lightRect(rc.left, rc.top, rc.left + light - DpiScaleHorizontal(3), rc.bottom);
     DrawNamedImage(pDC, L"STATUSBARLIGHT", lightRect, 0, 1, 0, FALSE);
     const int divider = NamedPartSize(L"STATUSBARDEVIDER", 1).cx;
     DrawNamedImage(pDC, L"STATUSBARDEVIDER", CRect(lightRect.right, rc.top, lightRect.right + divider, rc.bottom), 0,
@@ -77,8 +77,8 @@ void CQTKRibbonTheme::DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& ba
 void CQTKRibbonTheme::DrawStatusBarGripper(CDC* pDC, int /*nIgnored1*/, int /*nIgnored2*/, int nRight, int nBottom)
 {
     const CSize size = NamedPartSize(L"STATUSBARGRIPPER", 1);
-    DrawNamedImage(pDC, L"STATUSBARGRIPPER", CRect(nRight - size.cx, nBottom - 4 - size.cy, nRight, nBottom - 4), 0, 1,
-                   0, TRUE);
+    const int bottom = nBottom - DpiScaleVertical(4);
+    DrawNamedImage(pDC, L"STATUSBARGRIPPER", CRect(nRight - size.cx, bottom - size.cy, nRight, bottom), 0, 1, 0, TRUE);
 }
 
 void CQTKRibbonTheme::DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, int /*nPane*/)
@@ -87,7 +87,8 @@ void CQTKRibbonTheme::DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, int /*nPane
     if (!image)
         return;
     const RECT margins = {0, 2, 0, 2};
-    image->DrawImage(pDC, CRect(rc.right - 2, rc.top - 2, rc.right, rc.bottom), image->GetPartRect(0, 1), margins);
+    const CRect dest(rc.right - DpiScaleHorizontal(2), rc.top - DpiScaleVertical(2), rc.right, rc.bottom);
+    image->DrawImage(pDC, dest, image->GetPartRect(0, 1), margins);
 }
 
 void CQTKRibbonTheme::DrawStatusBarPaneSeparatorLeft(CDC* pDC, CRect rc, int /*nPane*/)
@@ -96,7 +97,8 @@ void CQTKRibbonTheme::DrawStatusBarPaneSeparatorLeft(CDC* pDC, CRect rc, int /*n
     if (!image)
         return;
     const RECT margins = {0, 2, 0, 2};
-    image->DrawImage(pDC, CRect(rc.left - 2, rc.top - 2, rc.left, rc.bottom), image->GetPartRect(0, 1), margins);
+    const CRect dest(rc.left - DpiScaleHorizontal(2), rc.top - DpiScaleVertical(2), rc.left, rc.bottom);
+    image->DrawImage(pDC, dest, image->GetPartRect(0, 1), margins);
 }
 
 int CQTKRibbonTheme::StatusSwitchPart(const StatusSwitch& sw, BOOL bPaneEnabled)

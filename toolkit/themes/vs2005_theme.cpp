@@ -81,7 +81,9 @@ void CQTKVisualStudio2005Theme::RefreshMetrics()
         m_grcExpandButton.SetBaseColors(CQTKColorManager::MixColors(LookupColor(5), LookupColor(15), 550),
                                         LookupColor(16), 0.5f);
 
-    const int systemTheme = GetSystemTheme();
+    // The paint manager's own setting is the 0 this look's constructor writes (it keeps the
+    // gradient look's tables off); the variant of the system's visual style is the colour manager's.
+    const int systemTheme = ColorManagerInstance()->GetEffectiveSystemTheme();
     if (const Scheme2005* scheme = Scheme2005Of(systemTheme)) {
         Set(m_grcToolbarFace, scheme->toolbarFace);
         Set(m_grcExpandButton, scheme->expandButton);

@@ -62,7 +62,7 @@ void CQTKVisualStudio2008Theme::RefreshMetrics()
     m_clrHotItemBorder.SetStandardValue(LookupColor(kHighlight));
     m_clrHotItemText.SetStandardValue(LookupColor(kHighlightText));
 
-    switch (GetSystemTheme()) {
+    switch (ColorManagerInstance()->GetEffectiveSystemTheme()) {
     case 1:
     case 4:
         m_clrHotItemBorder.SetStandardValue(RGB(152, 181, 226));
@@ -172,18 +172,23 @@ void CQTKVisualStudio2008Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
 CSize CQTKVisualStudio2008Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl,
                                                          BOOL bDraw)
 {
-    if (pBar->GetType() != kPopupBar || pBar->GetPosition() != kPopupPosition)
+    // Only the drawing is this look's own: a menu's separators take the room the gradient look
+    // measures for them.
+    if (!bDraw || pBar->GetType() != kPopupBar || pBar->GetPosition() != kPopupPosition)
         return CQTKVisualStudio2005Theme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
-    if (bDraw && pDC && pControl) {
+    if (pDC && pControl) {
         const CRect c = pControl->GetRect();
         const CRect row = pControl->RowRect;
+        const int x1 = DpiScaleHorizontal(1), y1 = DpiScaleVertical(1);
         if (pControl->Wrap) {
-            LineByIndex(pDC, c.left - 2, row.top - 1, c.left - 2, row.bottom + 1, kSeparator);
-            LineByIndex(pDC, c.left - 1, row.top - 1, c.left - 1, row.bottom + 1, kHighlight3d);
+            const int x = c.left - DpiScaleHorizontal(2);
+            LineByIndex(pDC, x, row.top - y1, x, row.bottom + y1, kSeparator);
+            LineByIndex(pDC, x + x1, row.top - y1, x + x1, row.bottom + y1, kHighlight3d);
         } else {
-            const int x = c.left + GetPopupBarGripperWidth(pBar) + m_nPopupTextGap - 1;
-            LineByIndex(pDC, x, c.top - 2, c.right + 1, c.top - 2, kSeparator);
-            LineByIndex(pDC, x, c.top - 1, c.right + 1, c.top - 1, kHighlight3d);
+            const int x = c.left + GetPopupBarGripperWidth(pBar) + m_nPopupTextGap - x1;
+            const int y = c.top - DpiScaleVertical(2);
+            LineByIndex(pDC, x, y, c.right + x1, y, kSeparator);
+            LineByIndex(pDC, x, y + y1, c.right + x1, y + y1, kHighlight3d);
         }
     }
     return CSize(0, 0);
@@ -194,13 +199,13 @@ void CQTKVisualStudio2008Theme::AdjustExcludeRect(CRect& rc, CQTKControl* pContr
     // Only menus widen the area a popup may not cover; toolbars keep it as it is.
     CQTKCommandBar* parent = pControl ? pControl->GetParent() : nullptr;
     if (parent && parent->GetType() == kPopupBar)
-        rc.InflateRect(1, 0);
+        rc.InflateRect(DpiScaleHorizontal(1), 0);
 }
 
 CRect CQTKVisualStudio2008Theme::GetCommandBarBorders(CQTKCommandBar* pBar)
 {
     if (pBar && pBar->GetType() == kPopupBar && pBar->GetPosition() == kPopupPosition)
-        return CRect(4, 3, 4, 3);
+        return CRect(DpiScaleHorizontal(4), DpiScaleVertical(3), DpiScaleHorizontal(4), DpiScaleVertical(3));
     return CQTKVisualStudio2005Theme::GetCommandBarBorders(pBar);
 }
 
@@ -208,6 +213,7 @@ void CQTKVisualStudio2008Theme::FillPopupIconColumn(CDC* pDC, int x, int y, int 
 {
     const CRect rc(x, y, x + cx, y + cy);
     CQTKDrawHelpers::FillGradient(pDC, &rc, bExpanded ? m_grcExpandedIconColumn : m_grcIconColumn, TRUE);
-    pDC->FillSolidRect(x + cx, y, 1, cy, LookupColor(kSeparator));
-    pDC->FillSolidRect(x + cx + 1, y, 1, cy, LookupColor(kHighlight3d));
+    const int line = DpiScaleHorizontal(1);
+    pDC->FillSolidRect(x + cx, y, line, cy, LookupColor(kSeparator));
+    pDC->FillSolidRect(x + cx + line, y, line, cy, LookupColor(kHighlight3d));
 }

@@ -70,7 +70,11 @@ void CQTKVisualStudio2010Theme::RefreshMetrics()
 {
     CQTKCommandBarsOffice2003Theme::RefreshMetrics();
 
-    ReopenStatusTheme();
+    // The status style belongs to the thread's main window; without one this look keeps none,
+    // where the gradient look's refresh above opened it for no window.
+    m_pThemeStatus->CloseThemeData();
+    if (CWnd* mainWindow = AfxGetThread() ? AfxGetMainWnd() : nullptr)
+        m_pThemeStatus->OpenThemeData(mainWindow->GetSafeHwnd(), L"STATUS");
 
     m_grcToolbarFace.SetBaseColor(RGB(188, 199, 216));
     m_grcDockBar.SetBaseColor(RGB(156, 170, 193));
@@ -157,7 +161,8 @@ void CQTKVisualStudio2010Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar* pB
     if (position == qtkBarTop || position == qtkBarBottom) {
         pDC->FillSolidRect(client, LookupColor(kFace));
         shadeBehind();
-        FillToolbarBody(pDC, CRect(client.left + 2, client.top + 1, client.right, client.bottom));
+        FillToolbarBody(pDC, CRect(client.left + DpiScaleHorizontal(2), client.top + DpiScaleVertical(1), client.right,
+                                   client.bottom));
     } else if (position == qtkBarLeft || position == qtkBarRight) {
         pDC->FillSolidRect(client, LookupColor(kFace));
         const DWORD parentStyle = parent ? static_cast<DWORD>(::GetWindowLongW(parent, GWL_STYLE)) : 0;
@@ -165,7 +170,8 @@ void CQTKVisualStudio2010Theme::FillCommandBarEntry(CDC* pDC, CQTKCommandBar* pB
             pDC->FillSolidRect(client, m_grcDockBar.clrDark.GetEffective());
         else
             shadeBehind();
-        FillToolbarBody(pDC, CRect(client.left + 1, client.top + 2, client.right, client.bottom));
+        FillToolbarBody(pDC, CRect(client.left + DpiScaleHorizontal(1), client.top + DpiScaleVertical(2), client.right,
+                                   client.bottom));
     } else {
         CQTKCommandBarsOffice2003Theme::FillCommandBarEntry(pDC, pBar);
     }
@@ -205,17 +211,22 @@ void CQTKVisualStudio2010Theme::DrawRectangle(CDC* pDC, CRect rc, BOOL bSelected
 CSize CQTKVisualStudio2010Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBar* pBar, CQTKControl* pControl,
                                                          BOOL bDraw)
 {
-    if (pBar->GetType() != kPopupBar)
+    // Only the drawing is this look's own: a menu's separators take the room the gradient look
+    // measures for them.
+    if (!bDraw || pBar->GetType() != kPopupBar)
         return CQTKCommandBarsOffice2003Theme::DrawCommandBarSeparator(pDC, pBar, pControl, bDraw);
-    if (bDraw && pDC && pControl) {
+    if (pDC && pControl) {
         const CRect c = pControl->GetRect();
         const CRect row = pControl->RowRect;
         const COLORREF clr = m_clrPopupSeparator.GetEffective();
-        if (pControl->Wrap)
-            LineByColor(pDC, c.left - 2, row.top - 1, c.left - 2, row.bottom + 1, clr);
-        else
-            LineByColor(pDC, c.left + GetPopupBarGripperWidth(pBar) + m_nPopupTextGap - 1, c.top - 2, c.right + 1,
-                        c.top - 2, clr);
+        const int x1 = DpiScaleHorizontal(1), y1 = DpiScaleVertical(1);
+        if (pControl->Wrap) {
+            const int x = c.left - DpiScaleHorizontal(2);
+            LineByColor(pDC, x, row.top - y1, x, row.bottom + y1, clr);
+        } else {
+            const int y = c.top - DpiScaleVertical(2);
+            LineByColor(pDC, c.left + GetPopupBarGripperWidth(pBar) + m_nPopupTextGap - x1, y, c.right + x1, y, clr);
+        }
     }
     return CSize(0, 0);
 }
@@ -223,6 +234,6 @@ CSize CQTKVisualStudio2010Theme::DrawCommandBarSeparator(CDC* pDC, CQTKCommandBa
 CRect CQTKVisualStudio2010Theme::GetCommandBarBorders(CQTKCommandBar* pBar)
 {
     if (pBar && pBar->GetType() == kPopupBar && pBar->GetPosition() == kPopupPosition)
-        return CRect(3, 3, 3, 3);
+        return CRect(DpiScaleHorizontal(3), DpiScaleVertical(3), DpiScaleHorizontal(3), DpiScaleVertical(3));
     return CQTKCommandBarsOffice2003Theme::GetCommandBarBorders(pBar);
 }

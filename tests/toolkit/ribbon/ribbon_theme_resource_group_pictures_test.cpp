@@ -9,6 +9,7 @@
 #include <string>
 
 #include "ribbon_theme_fixture.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -180,18 +181,28 @@ TEST_F(CollapsedGroupButton, AnIconNarrowerThanTwentyPixelsSitsOnABackdropAWider
         const char* what;
         int icon;      // the picture's size
         BOOL autoSize; // the owner sizes icons itself (to its large size)
+        BOOL scaling;  // icons are scaled to the size asked for (the process-wide default here)
         BOOL backdrop;
     } rows[] = {
-        {"16 pixels", 16, FALSE, TRUE},
-        {"19 pixels", 19, FALSE, TRUE},
-        {"20 pixels", 20, FALSE, FALSE},
-        {"24 pixels", 24, FALSE, FALSE},
-        {"16 pixels drawn at the owner's large size", 16, TRUE, FALSE},
+        {"16 pixels", 16, FALSE, FALSE, TRUE},
+        {"19 pixels", 19, FALSE, FALSE, TRUE},
+        {"20 pixels", 20, FALSE, FALSE, FALSE},
+        {"24 pixels", 24, FALSE, FALSE, FALSE},
+        {"16 pixels drawn at the owner's large size", 16, TRUE, TRUE, FALSE},
+        // Without icon scaling a picture that fits keeps its own size, whatever size is asked.
+        {"16 pixels, the owner's large size asked, not scaled", 16, TRUE, FALSE, TRUE},
     };
     const COLORREF button = Part(L"RIBBONGROUPBUTTON", 0), backdrop = Part(L"RIBBONGROUPBUTTONICON", 0);
+    // Gives the process-wide default back however the test ends.
+    struct ScalingRestore
+    {
+        BOOL saved = DpiScaler::GetDefaultDpiIconScaling();
+        ~ScalingRestore() { DpiScaler::SetDefaultDpiIconScaling(saved); }
+    } restore;
     for (const auto& row : rows) {
         SCOPED_TRACE(row.what);
         m_theme.owner()->m_bAutoIconSize = row.autoSize;
+        DpiScaler::SetDefaultDpiIconScaling(row.scaling);
         GroupOnTab holder(0);
         IconControl* pControl = new IconControl();
         ControlHolder release(pControl);
@@ -204,8 +215,9 @@ TEST_F(CollapsedGroupButton, AnIconNarrowerThanTwentyPixelsSitsOnABackdropAWider
         pControl->RibbonGroup = nullptr;
 
         // The drawn icon size: the picture's own, or the owner's large size.
-        const int s = row.autoSize ? m_theme.owner()->DefaultIconSize(TRUE).cx : row.icon;
-        ASSERT_GE(s, row.autoSize ? 20 : row.icon);
+        const bool large = row.autoSize && row.scaling;
+        const int s = large ? m_theme.owner()->DefaultIconSize(TRUE).cx : row.icon;
+        ASSERT_GE(s, large ? 20 : row.icon);
         // The backdrop would be the picture (24 square) grown to 5 pixels round the icon,
         // centred, 2 pixels below the top.
         const int b = std::max(24, s + 10);

@@ -621,6 +621,62 @@ TEST(Office2003Theme, TheStatusStyleIsOpenedForTheMainWindow)
     main.Detach();
 }
 
+namespace
+{
+const HTHEME kFakeStatusTheme = reinterpret_cast<HTHEME>(0x5A7A);
+HTHEME WINAPI OpenFakeStatus(HWND hwnd, LPCWSTR classList)
+{
+    g_statusOpenedFor = hwnd;
+    g_statusOpenedClass = classList;
+    return kFakeStatusTheme;
+}
+HRESULT WINAPI CloseFakeStatus(HTHEME)
+{
+    return S_OK;
+}
+HRESULT WINAPI NoStatusColour(HTHEME, int, int, int, COLORREF*)
+{
+    return E_FAIL;
+}
+}  // namespace
+
+// The 2010 look keeps the status-bar style only for a main window: on a thread without one it
+// holds none after its refresh, although the gradient look's refresh it builds on opened one.
+TEST(Office2003Theme, The2010LookKeepsNoStatusStyleWithoutAMainWindow)
+{
+    EnsureToolkitServices();
+    TestWindow frame;
+    ASSERT_NE(nullptr, frame.hwnd());
+    CWnd main;
+    main.Attach(frame.hwnd());
+    CQTKVisualStudio2010Theme* pm = new CQTKVisualStudio2010Theme();
+    pm->m_pThemeStatus->CreatePrivateTable();
+    pm->m_pThemeStatus->SetTableEntry(ThemeEntryOf("OpenThemeData"), reinterpret_cast<void*>(&OpenFakeStatus));
+    pm->m_pThemeStatus->SetTableEntry(ThemeEntryOf("CloseThemeData"), reinterpret_cast<void*>(&CloseFakeStatus));
+    pm->m_pThemeStatus->SetTableEntry(ThemeEntryOf("GetThemeColor"), reinterpret_cast<void*>(&NoStatusColour));
+    {
+        SCOPED_TRACE("no application thread");
+        ASSERT_EQ(nullptr, AfxGetMainWnd());
+        pm->RefreshMetrics();
+        EXPECT_EQ(nullptr, pm->m_pThemeStatus->GetTheme());
+    }
+    {
+        CWinApp app(L"status class");
+        SCOPED_TRACE("an application without a main window");
+        pm->RefreshMetrics();
+        EXPECT_EQ(nullptr, pm->m_pThemeStatus->GetTheme());
+        SCOPED_TRACE("with a main window");
+        app.m_pMainWnd = &main;
+        g_statusOpenedFor = nullptr;
+        pm->RefreshMetrics();
+        EXPECT_EQ(kFakeStatusTheme, pm->m_pThemeStatus->GetTheme());
+        EXPECT_EQ(frame.hwnd(), g_statusOpenedFor);
+        app.m_pMainWnd = nullptr;
+    }
+    pm->InternalRelease();
+    main.Detach();
+}
+
 // A dialog bar's side gripper shows whether the keyboard focus lies in the bar.
 TEST(Office2003Theme, TheSideGripperFollowsTheDialogBarsFocus)
 {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "flat_themes_test_support.h"
+#include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/images/image_manager.h"
@@ -390,8 +391,8 @@ TEST(OfficeXPMenuItems, AnEditShowingItsOwnIconFitsItWithoutMargins)
 {
     ThemeOne pm;
     SquareTestIcon square;
-    const BOOL scaling = CQTKPaintManager::s_bDefaultDpiIconScaling;
-    CQTKPaintManager::s_bDefaultDpiIconScaling = FALSE;
+    const BOOL scaling = DpiScaler::GetDefaultDpiIconScaling();
+    DpiScaler::SetDefaultDpiIconScaling(FALSE);
     CQTKControlEdit* edit = new CQTKControlEdit();
     CQTKControl* button = new CQTKControl();
     struct Case
@@ -410,7 +411,7 @@ TEST(OfficeXPMenuItems, AnEditShowingItsOwnIconFitsItWithoutMargins)
         edit->EditIconId = c.iconId;
         EXPECT_EQ(c.fitted, pm->FitControlIconSize(&square.icon, 16, 16, c.control, 18, 18));
     }
-    CQTKPaintManager::s_bDefaultDpiIconScaling = scaling;
+    DpiScaler::SetDefaultDpiIconScaling(scaling);
     edit->InternalRelease();
     button->InternalRelease();
 }

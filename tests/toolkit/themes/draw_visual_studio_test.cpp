@@ -1,7 +1,8 @@
 // The development-environment looks built on the classic and gradient looks: the two-bar
 // gripper, the 2005 schemes, the 2008 highlights and the 2010 plates, and the soft rounded frame
-// they share; on DIB sections. Colours are typed from the looks' tables; the system theme is
-// pinned because Wine's own visual style is detected as none.
+// they share; on DIB sections. Colours are typed from the looks' tables; the variant of the system's
+// visual style is set through the colour manager, where the 2005 and 2008 looks read it, because
+// Wine's own visual style is detected as none.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -40,6 +41,26 @@ COLORREF Blend(COLORREF clr, COLORREF existing, int weight)
     return RGB(ch(GetRValue(clr), GetRValue(existing)), ch(GetGValue(clr), GetGValue(existing)),
                ch(GetBValue(clr), GetBValue(existing)));
 }
+
+// The colour manager's system-theme code for the length of a scope.
+class SchemeCode
+{
+public:
+    explicit SchemeCode(int code) : m_saved((EnsureToolkitServices(), ColorManagerInstance()->m_nConfiguredTheme))
+    {
+        ColorManagerInstance()->SetConfiguredTheme(code);
+    }
+    ~SchemeCode()
+    {
+        ColorManagerInstance()->SetConfiguredTheme(m_saved);
+        RefreshToolkitColors(FALSE);
+    }
+    SchemeCode(const SchemeCode&) = delete;
+    SchemeCode& operator=(const SchemeCode&) = delete;
+
+private:
+    int m_saved;
+};
 
 // The answer the 2010 look gets to "Vista or later", for the length of a scope.
 class VistaAnswer
@@ -84,12 +105,13 @@ TEST(VisualStudioThemes, ConstructionSetsTheLooksOwnOptions)
         int gap, systemTheme;
         DWORD noSeparatorHighlight, noGripperHighlight;
         int separatorInset;
-        bool lightShadows;
+        DWORD shadowStyle;
     } rows[] = {
-        {"gradient look", new CQTKCommandBarsOffice2003Theme(), 8, 7, 0, 0, 4, false},
-        {"2005", new CQTKVisualStudio2005Theme(), 8, 0, 1, 0, 4, false},
-        {"2008", new CQTKVisualStudio2008Theme(), 10, 0, 1, 0, 4, true},
-        {"2010", new CQTKVisualStudio2010Theme(), 10, 7, 1, 1, 2, true},
+        // Every one keeps the flat look's shadows, always and light, with the opening control's.
+        {"gradient look", new CQTKCommandBarsOffice2003Theme(), 8, 7, 0, 0, 4, 3},
+        {"2005", new CQTKVisualStudio2005Theme(), 8, 0, 1, 0, 4, 3},
+        {"2008", new CQTKVisualStudio2008Theme(), 10, 0, 1, 0, 4, 3},
+        {"2010", new CQTKVisualStudio2010Theme(), 10, 7, 1, 1, 2, 3},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
@@ -99,7 +121,7 @@ TEST(VisualStudioThemes, ConstructionSetsTheLooksOwnOptions)
         EXPECT_EQ(r.noGripperHighlight, r.pm->m_bNoGripperHighlight);
         EXPECT_EQ(r.separatorInset, r.pm->m_nSeparatorInset);
         ASSERT_NE(nullptr, r.pm->m_pShadowManager);
-        EXPECT_EQ(r.lightShadows, (r.pm->m_pShadowManager->m_dwFlags & CQTKShadowManager::FlagForceAndLight) != 0);
+        EXPECT_EQ(r.shadowStyle, r.pm->m_pShadowManager->m_dwFlags);
         EXPECT_TRUE(r.pm->m_bThemedStatusBar);
         r.pm->InternalRelease();
     }
@@ -153,7 +175,8 @@ TEST(VisualStudioThemes, Vs2005SchemesOverTheGradientLook)
 {
     {
         SCOPED_TRACE("silver");
-        ThemeFour pm(3);
+        SchemeCode code(3);
+        ThemeFour pm;
         EXPECT_EQ(Hex(RGB(254, 128, 62)), Hex(pm->LookupColor(33)));
         EXPECT_EQ(Hex(RGB(75, 75, 111)), Hex(pm->LookupColor(32)));
         EXPECT_EQ(Hex(RGB(219, 218, 228)), Hex(pm->LookupColor(30)));
@@ -170,18 +193,23 @@ TEST(VisualStudioThemes, Vs2005SchemesOverTheGradientLook)
     }
     {
         SCOPED_TRACE("blue");
-        ThemeFour pm(1);
+        SchemeCode code(1);
+        ThemeFour pm;
         EXPECT_EQ(Hex(RGB(250, 249, 245)), Hex(pm->m_grcToolbarFace.clrLight.GetEffective()));
         EXPECT_EQ(Hex(RGB(152, 152, 126)), Hex(pm->m_grcExpandButton.clrDark.GetEffective()));
         EXPECT_EQ(Hex(RGB(244, 241, 231)), Hex(pm->m_grcDockBar.clrDark.GetEffective()));
         EXPECT_EQ(Hex(RGB(163, 163, 124)), Hex(pm->m_clrToolbarShadow.GetEffective()));
-        // The bubble takes the face's colours; the gradient look's blue table stays in force.
+        // The bubble takes the face's colours; the gradient look's own blue table stays off, as
+        // the look's constructor wants.
         EXPECT_EQ(Hex(RGB(192, 192, 168)), Hex(pm->m_grcBubble.clrDark.GetEffective()));
-        EXPECT_EQ(Hex(RGB(0, 45, 150)), Hex(pm->LookupColor(43)));
+        ThemeTwo gradient(0);
+        EXPECT_EQ(Hex(gradient->LookupColor(43)), Hex(pm->LookupColor(43)));
+        EXPECT_EQ(0u, pm->m_bSchemeColors);
     }
     {
         SCOPED_TRACE("olive");
-        ThemeFour pm(2);
+        SchemeCode code(2);
+        ThemeFour pm;
         EXPECT_EQ(Hex(RGB(182, 198, 141)), Hex(pm->LookupColor(31)));
         EXPECT_EQ(Hex(RGB(147, 160, 112)), Hex(pm->LookupColor(33)));
         EXPECT_EQ(Hex(RGB(182, 198, 141)), Hex(pm->LookupColor(36)));
@@ -191,9 +219,45 @@ TEST(VisualStudioThemes, Vs2005SchemesOverTheGradientLook)
     }
 }
 
+// The variant comes from the colour manager's code, whatever the paint manager's own setting
+// (which the look's constructor leaves at 0): one row per code, with members that tell the
+// variants apart; royale and aero have no table of this look.
+TEST(VisualStudioThemes, Vs2005TakesItsVariantFromTheColourManager)
+{
+    const COLORREF none = COLORREF(-1);
+    struct Row
+    {
+        int code;
+        COLORREF faceLight, expandDark, colour33;  // none: the gradient look's value under code 0
+    } rows[] = {
+        {0, none, none, none},
+        {1, RGB(250, 249, 245), RGB(152, 152, 126), none},
+        {2, RGB(250, 249, 245), RGB(176, 172, 158), RGB(147, 160, 112)},
+        {3, RGB(243, 244, 250), RGB(118, 116, 146), RGB(254, 128, 62)},
+        {4, none, none, none},
+        {5, none, none, none},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("code " + std::to_string(r.code));
+        SchemeCode code(r.code);
+        ThemeFour pm;
+        ASSERT_EQ(0, pm->m_nSystemTheme);
+        // Without a table: the face of the gradient look, the expand button down to colour 16.
+        ThemeTwo gradient(0);
+        const COLORREF faceLight = r.faceLight != none ? r.faceLight : gradient->m_grcToolbarFace.clrLight.GetEffective();
+        const COLORREF expandDark = r.expandDark != none ? r.expandDark : pm->LookupColor(16);
+        const COLORREF colour33 = r.colour33 != none ? r.colour33 : gradient->LookupColor(33);
+        EXPECT_EQ(Hex(faceLight), Hex(pm->m_grcToolbarFace.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(faceLight), Hex(pm->m_grcIconColumn.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(expandDark), Hex(pm->m_grcExpandButton.clrDark.GetEffective()));
+        EXPECT_EQ(Hex(colour33), Hex(pm->LookupColor(33)));
+    }
+}
+
 TEST(VisualStudioThemes, Vs2005WithoutASchemeChangesOnlyTheExpandButton)
 {
-    ThemeFour pm(0);
+    SchemeCode code(0);
+    ThemeFour pm;
     ThemeTwo gradient(0);
     for (int i = 0; i < CQTKPaintManager::ColorCount; ++i)
         EXPECT_EQ(Hex(gradient->LookupColor(i)), Hex(pm->LookupColor(i))) << "colour " << i;
@@ -244,7 +308,8 @@ TEST(VisualStudioThemes, SoftRoundedFrameBlendsFourPixelsPerCornerAndSkipsTheCor
 
 TEST(VisualStudioThemes, Vs2008UnderAeroHasBlackHotTextAndItsOwnHighlights)
 {
-    ThemeSeven pm(5);
+    SchemeCode code(5);
+    ThemeSeven pm;
     EXPECT_EQ(Hex(RGB(41, 153, 255)), Hex(pm->LookupColor(32)));
     EXPECT_EQ(Hex(RGB(240, 240, 240)), Hex(pm->LookupColor(53)));
     EXPECT_EQ(Hex(RGB(233, 236, 250)), Hex(pm->LookupColor(30)));
@@ -265,6 +330,39 @@ TEST(VisualStudioThemes, Vs2008UnderAeroHasBlackHotTextAndItsOwnHighlights)
     EXPECT_TRUE(Between(canvas.At(20, 4), RGB(241, 248, 251), RGB(186, 228, 246))) << Hex(canvas.At(20, 4));
     EXPECT_TRUE(Between(canvas.At(20, 29), RGB(241, 248, 251), RGB(186, 228, 246))) << Hex(canvas.At(20, 29));
     EXPECT_NE(canvas.At(20, 4), canvas.At(20, 29));
+}
+
+// The 2008 highlights by the colour manager's code: blue and royale share a table, aero alone
+// turns the scheme colours on; without a variant the hot item takes the system's highlight.
+TEST(VisualStudioThemes, Vs2008TakesItsHighlightsFromTheColourManager)
+{
+    const COLORREF system = COLORREF(-1);
+    struct Row
+    {
+        int code;
+        COLORREF hotBorder, hotLight, hotText, colour32;  // system: the system colour (13, 14 or the gradient look's 32)
+        DWORD scheme;
+    } rows[] = {
+        {0, system, system, system, system, 0},
+        {1, RGB(152, 181, 226), RGB(239, 243, 250), RGB(0, 0, 0), system, 0},
+        {2, RGB(147, 160, 112), RGB(239, 242, 227), RGB(0, 0, 0), system, 0},
+        {3, RGB(255, 192, 111), RGB(255, 246, 204), RGB(0, 0, 0), RGB(75, 75, 111), 0},
+        {4, RGB(152, 181, 226), RGB(239, 243, 250), RGB(0, 0, 0), system, 0},
+        {5, RGB(150, 217, 249), RGB(241, 248, 251), RGB(0, 0, 0), RGB(41, 153, 255), 1},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("code " + std::to_string(r.code));
+        SchemeCode code(r.code);
+        ThemeSeven pm;
+        ThemeTwo gradient(0);
+        const COLORREF highlight = pm->LookupColor(13);
+        EXPECT_EQ(Hex(r.hotBorder != system ? r.hotBorder : highlight), Hex(pm->m_clrHotItemBorder.GetEffective()));
+        EXPECT_EQ(Hex(r.hotLight != system ? r.hotLight : highlight), Hex(pm->m_grcHotItem.clrLight.GetEffective()));
+        EXPECT_EQ(Hex(r.hotText != system ? r.hotText : pm->LookupColor(14)),
+                  Hex(pm->GetRectangleTextColor(1, 0, TRUE, 0, FALSE, 2, 5)));
+        EXPECT_EQ(Hex(r.colour32 != system ? r.colour32 : gradient->LookupColor(32)), Hex(pm->LookupColor(32)));
+        EXPECT_EQ(r.scheme, pm->m_bSchemeColors);
+    }
 }
 
 TEST(VisualStudioThemes, Vs2008MenuBarItemHasADoubleFrameWithSoftenedInnerCorners)
@@ -344,6 +442,10 @@ TEST(VisualStudioThemes, PopupBordersAndSeparators)
     ThemeTwo gradient(1);
     TestBar toolbar(1, 0, 200, 30);
     EXPECT_EQ(gradient->GetCommandBarBorders(toolbar.bar), vs2008->GetCommandBarBorders(toolbar.bar));
+    // A menu's separators take the room the gradient look measures: only their drawing differs.
+    EXPECT_EQ(CSize(3, 3), gradient->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
+    EXPECT_EQ(CSize(3, 3), vs2008->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
+    EXPECT_EQ(CSize(3, 3), vs2010->DrawCommandBarSeparator(nullptr, popup.bar, nullptr, FALSE));
 
     CQTKControl* control = popup.Control(1, CRect(10, 40, 150, 60));
     control->RowRect = CRect(10, 40, 150, 60);
@@ -365,7 +467,8 @@ TEST(VisualStudioThemes, PopupBordersAndSeparators)
 
 TEST(VisualStudioThemes, Vs2008IconColumnEndsInTwoLines)
 {
-    ThemeSeven pm(3);
+    SchemeCode code(3);
+    ThemeSeven pm;
     DibCanvas canvas(40, 30, kBackdrop);
     pm->FillPopupIconColumn(CanvasDc(canvas), 2, 0, 24, 30, FALSE);
     EXPECT_TRUE(ColorNear(RGB(232, 233, 242), canvas.At(2, 10), 3)) << Hex(canvas.At(2, 10));
@@ -399,4 +502,83 @@ TEST(VisualStudioThemes, Vs2010ToolbarIsASoftPlateOverTheDockShading)
     // Left of the plate the dock colour shows (one flat colour on this look).
     EXPECT_EQ(Hex(RGB(156, 170, 193)), Hex(canvas.At(0, 12)));
     EXPECT_EQ(Hex(RGB(156, 170, 193)), Hex(canvas.At(40, 0)));
+}
+
+// At 192 dpi the 2008 and 2010 looks double their lengths: popup borders, separators and their
+// highlight lines, the widening of a menu item's exclusion, the 2008 icon column's closing strips
+// and the offset of the 2010 toolbar plate. The soft frame stays a pattern of single pixels.
+TEST(VisualStudioThemes, LengthsScaleWithTheResolution)
+{
+    EnsureToolkitServices();
+    ScopedDpi dpi(192);
+    ThemeSeven vs2008;
+    VistaAnswer answer(true);
+    ThemeNine vs2010;
+    TestBar popup(2, 5, 300, 200);
+    EXPECT_EQ(CRect(8, 6, 8, 6), vs2008->GetCommandBarBorders(popup.bar));
+    EXPECT_EQ(CRect(6, 6, 6, 6), vs2010->GetCommandBarBorders(popup.bar));
+
+    CQTKControl* control = popup.Control(1, CRect(20, 80, 250, 120));
+    control->RowRect = CRect(20, 80, 250, 120);
+    CRect exclude = control->GetRect();
+    vs2008->AdjustExcludeRect(exclude, control, FALSE);
+    EXPECT_EQ(CRect(18, 80, 252, 120), exclude);
+
+    {
+        SCOPED_TRACE("2008 separators");
+        const int start = 20 + vs2008->GetPopupBarGripperWidth(popup.bar) + 20 - 2;
+        const COLORREF dark = vs2008->LookupColor(39), light = vs2008->LookupColor(20);
+        DibCanvas canvas(300, 200, kBackdrop);
+        vs2008->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(dark), Hex(canvas.At(start, 76)));
+        EXPECT_EQ(Hex(dark), Hex(canvas.At(251, 76)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start, 77)));
+        EXPECT_EQ(Hex(light), Hex(canvas.At(start, 78)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start - 1, 76)));
+        control->Wrap = TRUE;
+        DibCanvas column(300, 200, kBackdrop);
+        vs2008->DrawCommandBarSeparator(CanvasDc(column), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(dark), Hex(column.At(16, 78)));
+        EXPECT_EQ(Hex(dark), Hex(column.At(16, 121)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(column.At(17, 100)));
+        EXPECT_EQ(Hex(light), Hex(column.At(18, 100)));
+        control->Wrap = FALSE;
+    }
+    {
+        SCOPED_TRACE("2010 separator");
+        const int start = 20 + vs2010->GetPopupBarGripperWidth(popup.bar) + 20 - 2;
+        DibCanvas canvas(300, 200, kBackdrop);
+        vs2010->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(RGB(190, 195, 203)), Hex(canvas.At(start, 76)));
+        EXPECT_EQ(Hex(RGB(190, 195, 203)), Hex(canvas.At(251, 76)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(start, 78)));
+    }
+    {
+        SCOPED_TRACE("2008 icon column");
+        DibCanvas canvas(40, 30, kBackdrop);
+        vs2008->FillPopupIconColumn(CanvasDc(canvas), 2, 0, 24, 30, FALSE);
+        EXPECT_EQ(Hex(vs2008->LookupColor(39)), Hex(canvas.At(27, 10)));
+        EXPECT_EQ(Hex(vs2008->LookupColor(20)), Hex(canvas.At(29, 10)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(30, 10)));
+    }
+    {
+        SCOPED_TRACE("2010 toolbar plate");
+        HWND area = ::CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 300, 52, nullptr, nullptr, nullptr, nullptr);
+        HWND window = ::CreateWindowExW(0, L"STATIC", L"", WS_CHILD, 20, 0, 120, 52, area, nullptr, nullptr, nullptr);
+        CQTKCommandBar* bar = new CQTKCommandBar();
+        bar->Type = 1;
+        bar->Position = 0;
+        bar->Attach(window);
+        DibCanvas canvas(120, 52, kBackdrop);
+        vs2010->FillCommandBarEntry(CanvasDc(canvas), bar);
+        bar->Detach();
+        bar->InternalRelease();
+        ::DestroyWindow(area);
+        const COLORREF shadow = RGB(201, 210, 225), dock = RGB(156, 170, 193);
+        // The plate starts four pixels in and two down.
+        EXPECT_EQ(Hex(shadow), Hex(canvas.At(4, 26)));
+        EXPECT_EQ(Hex(shadow), Hex(canvas.At(40, 2)));
+        EXPECT_EQ(Hex(dock), Hex(canvas.At(2, 26)));
+        EXPECT_EQ(Hex(dock), Hex(canvas.At(40, 1)));
+    }
 }

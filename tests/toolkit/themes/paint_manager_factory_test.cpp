@@ -11,6 +11,8 @@
 #include "tests/toolkit/themes/paint_manager_test_support.h"
 #include "tests/toolkit/themes/themes_test_support.h"
 #include "toolkit/base/application.h"
+#include "toolkit/base/dpi_scaler.h"
+#include "toolkit/base/shadow_manager.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -148,6 +150,36 @@ TEST_F(PaintManagerFactory, ThemesThatDrawTheirOwnFrameTurnFrameCompositionOff)
     }
 }
 
+// The popup-shadow style each look leaves on its shadow manager: the flat look sets "always, with
+// the shadows of the control a popup opens from" (3), and every look built on it keeps that unless
+// it sets its own: the ribbon-image look only "always" (1); the modern looks' refresh drops the
+// "always" part (2). The classic looks set none.
+TEST_F(PaintManagerFactory, EveryLookLeavesTheShadowStyleOfItsLineage)
+{
+    const DWORD kBoth = CQTKShadowManager::FlagForceAndLight | CQTKShadowManager::FlagExclude;
+    const DWORD kForce = CQTKShadowManager::FlagForceAndLight, kExclude = CQTKShadowManager::FlagExclude;
+    struct Row
+    {
+        int id;
+        DWORD constructed, refreshed;
+    } rows[] = {
+        {0, 0, 0},        {1, kBoth, kBoth},         {2, kBoth, kBoth},         {3, 0, 0},
+        {4, kBoth, kBoth}, {5, kBoth, kBoth},        {6, kForce, kForce},       {7, kBoth, kBoth},
+        {8, 0, 0},        {9, kBoth, kBoth},         {11, kBoth, kBoth},        {12, kBoth, kExclude},
+        {13, kBoth, kExclude}, {15, kBoth, kExclude}, {16, kBoth, kExclude},    {17, kBoth, kExclude},
+        {18, kBoth, kExclude}, {19, kBoth, kExclude}, {20, kBoth, kExclude},    {21, kBoth, kExclude},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("theme id " + std::to_string(r.id));
+        CQTKPaintManager* pTheme = CQTKPaintManager::CreateTheme(r.id);
+        ASSERT_NE(nullptr, pTheme->m_pShadowManager);
+        EXPECT_EQ(r.constructed, pTheme->m_pShadowManager->m_dwFlags);
+        pTheme->RefreshMetrics();
+        EXPECT_EQ(r.refreshed, pTheme->m_pShadowManager->m_dwFlags);
+        pTheme->InternalRelease();
+    }
+}
+
 TEST_F(PaintManagerFactory, ConstructionDefaults)
 {
     BarePaintManager pm;
@@ -235,11 +267,17 @@ TEST_F(PaintManagerFactory, AmbientValue2IsSetWhenItReadsAsANonZeroNumber)
     ::VariantClear(&saved);
 }
 
-// A bar's icons follow its manager's option; without a manager, or one without options, the
-// process-wide choice.
-TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWideChoice)
+// A bar's icons follow its manager's option; without a manager, or one without options, the DPI
+// scaler's process-wide default, which is off until someone turns it on.
+TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheDpiScalersDefault)
 {
-    const BOOL saved = CQTKPaintManager::s_bDefaultDpiIconScaling;
+    const BOOL saved = DpiScaler::GetDefaultDpiIconScaling();
+    ASSERT_FALSE(saved);
+    {
+        TestBar bar(1, 0, 100, 24);
+        EXPECT_FALSE(CQTKPaintManager::UseDpiIconScaling(bar.bar));
+        EXPECT_FALSE(CQTKPaintManager::UseDpiIconScalingOfManager(nullptr));
+    }
     struct Case
     {
         const char* name;
@@ -251,13 +289,14 @@ TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWid
     } cases[] = {
         {"no manager, process scales", false, false, FALSE, TRUE, TRUE},
         {"no manager, process does not scale", false, false, FALSE, FALSE, FALSE},
+        {"manager without options, process scales", true, false, FALSE, TRUE, TRUE},
         {"manager without options", true, false, FALSE, FALSE, FALSE},
         {"manager scales, process does not", true, true, TRUE, FALSE, TRUE},
         {"manager does not scale, process does", true, true, FALSE, TRUE, FALSE},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        CQTKPaintManager::s_bDefaultDpiIconScaling = c.processWide;
+        DpiScaler::SetDefaultDpiIconScaling(c.processWide);
         CQTKCommandBars manager;
         CommandBarsOptions options;
         options.DpiIconScaling = c.option;
@@ -269,7 +308,7 @@ TEST_F(PaintManagerFactory, IconScalingFollowsTheManagersOptionElseTheProcessWid
         bar.bar->CommandBars = nullptr;
         manager.Options = nullptr;
     }
-    CQTKPaintManager::s_bDefaultDpiIconScaling = saved;
+    DpiScaler::SetDefaultDpiIconScaling(saved);
 }
 
 TEST_F(PaintManagerFactory, TheClassicThemeClearsTwoIconOptionsAndStartsWithMenuTextColour18)

@@ -8,6 +8,8 @@
 #include "family_test_support.h"
 #include "flat_themes_test_support.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/control_edit.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -64,6 +66,21 @@ public:
     CQTKCommandBars manager;
     GlassFrameHook hook;
     TestBar bar;
+};
+
+// The look with the expand button's glyph drawing open to the test.
+class ExposedRibbonTheme : public CQTKRibbonTheme
+{
+public:
+    using CQTKCommandBarsOffice2003Theme::DrawExpandGlyphs;
+};
+
+// A combo box that remembers where it was asked to write its text.
+class StagedCombo : public CQTKControlComboBox
+{
+public:
+    void DrawComboText(CDC*, CRect rc) override { textRect = rc; }
+    CRect textRect{0, 0, 0, 0};
 };
 }  // namespace
 
@@ -779,4 +796,239 @@ TEST(RibbonTheme, TheExpandButtonShowsHiddenControlsAndLengthsScale)
     EXPECT_EQ(CRect(176, 0, 200, 26), expand->GetRect());
     CQTKRibbonTheme::StatusSwitch switches[3] = {};
     EXPECT_EQ(2 * (19 + 18 + 19), pm->DrawStatusBarSwitches(nullptr, CRect(), switches, 3, TRUE, FALSE));
+}
+
+// At 192 dpi every length of the look doubles, the bars' parts and marks: check and radio marks
+// measure 26, popup separators take 14 and sit 8 above their control, glass gripper dots are 4
+// pixels square from (12, 10), the glass separator sits 8 to 2 pixels left of its control inside
+// the doubled inset, the expand glyphs move 2 pixels, the submenu arrow starts 28 pixels from the
+// right, the icon column's lines and the label's bottom line are 2 pixels.
+TEST(RibbonTheme, BarPartsAndMarksScaleWithTheResolution)
+{
+    FixtureStyle style;
+    ScopedDpi dpi(192);
+    ThemeUnderTest<ExposedRibbonTheme> pm;
+
+    EXPECT_EQ(CSize(26, 26), pm->DrawCheckBoxMark(nullptr, CRect(0, 0, 26, 26), FALSE, 0, 0, 1, TRUE));
+    EXPECT_EQ(CSize(26, 26), pm->DrawRadioButtonMark(nullptr, CRect(0, 0, 26, 26), FALSE, 0, 0, 1, TRUE));
+
+    {
+        SCOPED_TRACE("popup separators");
+        TestBar popup(qtkBarTypePopup, qtkBarPopup, 200, 100);
+        CQTKControl* control = popup.Control(qtkControlButton, CRect(10, 40, 150, 60));
+        control->RowRect = CRect(10, 40, 150, 60);
+        const COLORREF line = pm->m_clrMenuSeparator;
+        DibCanvas canvas(200, 100, kBackdrop);
+        EXPECT_EQ(CSize(14, 14), pm->DrawCommandBarSeparator(CanvasDc(canvas), popup.bar, control, TRUE));
+        EXPECT_EQ(Hex(line), Hex(canvas.At(120, 32)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(120, 36)));
+        control->Wrap = TRUE;
+        DibCanvas column(200, 100, kBackdrop);
+        pm->DrawCommandBarSeparator(CanvasDc(column), popup.bar, control, TRUE);
+        EXPECT_EQ(Hex(line), Hex(column.At(6, 50)));
+        EXPECT_EQ(Hex(line), Hex(column.At(6, 61)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(column.At(8, 50)));
+    }
+    {
+        SCOPED_TRACE("glass");
+        GlassBar glass(200, 52);
+        CQTKCommandBar* bar = glass.bar.bar;
+        DibCanvas gripper(40, 52, RGB(0, 0, 0));
+        pm->DrawCommandBarGripper(CanvasDc(gripper), bar, TRUE);
+        const COLORREF dark = pm->LookupColor(38), light = pm->LookupColor(5);
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(gripper.At(6, 5)));
+        for (int y : {10, 18, 26, 34}) {
+            EXPECT_EQ(Hex(dark), Hex(gripper.At(12, y))) << y;
+            EXPECT_EQ(Hex(dark), Hex(gripper.At(15, y + 3))) << y;
+            EXPECT_EQ(Hex(light), Hex(gripper.At(17, y + 5))) << y;
+        }
+        EXPECT_EQ(Hex(RGB(0, 0, 0)), Hex(gripper.At(12, 42)));
+
+        CQTKControl* control = glass.bar.Control(qtkControlButton, CRect(80, 4, 124, 48));
+        control->RowRect = CRect(0, 4, 200, 48);
+        DibCanvas separator(200, 52, kBackdrop);
+        pm->DrawCommandBarSeparator(CanvasDc(separator), bar, control, TRUE);
+        // The gradient look's inset of 4 becomes 8: the image spans y 14 to 42, x 72 to 78.
+        EXPECT_EQ("SYSTEMICONSEPARATOR#0", Drawn(separator.At(73, 28)));
+        EXPECT_EQ("SYSTEMICONSEPARATOR#0", Drawn(separator.At(77, 41)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(separator.At(78, 28)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(separator.At(74, 12)));
+    }
+    {
+        SCOPED_TRACE("expand button");
+        TestBar top(qtkBarTypeNormal, qtkBarTop, 200, 52);
+        StagedControl* expand = top.Add(new StagedControl(), qtkControlButton, CRect(176, 0, 200, 52));
+        SymbolRecorder symbols;
+        DibCanvas button(200, 52, kBackdrop);
+        pm->DrawSpecialControl(CanvasDc(button), SpecialExpandButton, expand, top.bar, TRUE, nullptr);
+        const std::vector<DrawnSymbol> drawn = symbols.symbols();
+        ASSERT_FALSE(drawn.empty());
+        symbols.clear();
+        pm->DrawExpandGlyphs(CanvasDc(button), CRect(174, 0, 198, 52), FALSE, FALSE, pm->LookupColor(20),
+                             pm->LookupColor(46));
+        EXPECT_EQ(symbols.symbols(), drawn);
+    }
+    {
+        SCOPED_TRACE("submenu arrow");
+        TestBar menu(qtkBarTypePopup, qtkBarPopup, 200, 60);
+        StagedControl* sub = menu.Add(new StagedControl(), qtkControlPopup, CRect(0, 0, 200, 44));
+        DibCanvas arrow(200, 44, kBackdrop);
+        pm->DrawPopupArrow(CanvasDc(arrow), sub);
+        EXPECT_EQ("MENUPOPUPGLYPH#0", Drawn(arrow.At(174, 22)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(arrow.At(171, 22)));
+    }
+    {
+        SCOPED_TRACE("icon column and labels");
+        DibCanvas column(40, 30, kBackdrop);
+        pm->FillPopupIconColumn(CanvasDc(column), 0, 0, 20, 30, FALSE);
+        EXPECT_EQ(Hex(kBackdrop), Hex(column.At(1, 10)));
+        EXPECT_EQ(Hex(FixtureKeyColor(L"Ribbon", L"MenuPopupGripper")), Hex(column.At(10, 10)));
+        EXPECT_EQ(Hex(FixtureKeyColor(L"Ribbon", L"MenuPopupGripperShadow")), Hex(column.At(18, 10)));
+        EXPECT_EQ(Hex(RGB(245, 245, 245)), Hex(column.At(21, 10)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(column.At(22, 10)));
+        DibCanvas label(40, 20, kBackdrop);
+        pm->FillPopupLabelEntry(CanvasDc(label), CRect(0, 0, 40, 20));
+        EXPECT_EQ(Hex(RGB(197, 197, 197)), Hex(label.At(20, 18)));
+        EXPECT_NE(Hex(RGB(197, 197, 197)), Hex(label.At(20, 17)));
+    }
+}
+
+// At 192 dpi the heights that choose an image are doubled too: a 44-pixel menu row or toolbar
+// button is the 22-pixel one of 96 dpi; a 60-pixel split item is short.
+TEST(RibbonTheme, RowHeightsChooseTheirImagesAtTheScaledHeight)
+{
+    FixtureStyle style;
+    ScopedDpi dpi(192);
+    ThemeSix pm;
+    struct Row
+    {
+        int height;
+        const char *menu, *toolbar;
+    } rows[] = {
+        {44, "MENUSELECTEDITEM22#0", "TOOLBARBUTTONS22#0"},
+        {65, "MENUSELECTEDITEM22#0", "TOOLBARBUTTONS22#0"},
+        {66, "MENUSELECTEDITEM54#0", "TOOLBARBUTTONS50#0"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE("height " + std::to_string(r.height));
+        DibCanvas menu(60, 80, kBackdrop);
+        pm->DrawRectangle(CanvasDc(menu), CRect(0, 0, 50, r.height), 1, 0, TRUE, 0, FALSE, qtkBarTypePopup,
+                          qtkBarPopup);
+        EXPECT_EQ(r.menu, Drawn(menu.At(25, r.height / 2)));
+        DibCanvas toolbar(60, 80, kBackdrop);
+        pm->DrawRectangle(CanvasDc(toolbar), CRect(0, 0, 50, r.height), 1, 0, TRUE, 0, FALSE, qtkBarTypeNormal,
+                          qtkBarTop);
+        EXPECT_EQ(r.toolbar, Drawn(toolbar.At(25, r.height / 2)));
+    }
+    TestBar menu(qtkBarTypePopup, qtkBarPopup, 300, 160);
+    StagedControl* item = menu.Add(new StagedControl(), qtkControlSplitButtonPopup, CRect(0, 0, 250, 60));
+    item->Selected = 4;
+    DibCanvas canvas(300, 160, kBackdrop);
+    pm->DrawPopupSplitLine(CanvasDc(canvas), item);
+    EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(60, 30)));
+    item->Rect = CRect(0, 80, 250, 150);
+    pm->DrawPopupSplitLine(CanvasDc(canvas), item);
+    EXPECT_EQ("MENUSPLITITEM#2", Drawn(canvas.At(60, 115)));
+}
+
+// At 192 dpi the fields' lengths double: the combo's text 6 and 2 pixels in, the spin halves 36
+// pixels wide and 2 in from the field's edges, the drop-down glyph 10 x 8 about its point, the
+// split button's glyph 2 more pixels left. The spin halves' measure against the small arrows stays
+// in device pixels: a 14-pixel-high half takes the larger arrows.
+TEST(RibbonTheme, FieldsAndGlyphsScaleWithTheResolutionButNotTheArrowMeasure)
+{
+    FixtureStyle style;
+    ScopedDpi dpi(192);
+    ThemeSix pm;
+    TestBar bar(qtkBarTypeNormal, qtkBarTop, 200, 52);
+    {
+        SCOPED_TRACE("combo text");
+        StagedCombo* combo = bar.Add(new StagedCombo(), qtkControlComboBox, CRect(10, 2, 130, 34));
+        combo->SetLabelWidth(20);
+        combo->SetDropDownButtonWidth(30);
+        combo->Caption = L"";
+        DibCanvas canvas(200, 52, kBackdrop);
+        pm->DrawControlComboBox(CanvasDc(canvas), combo, TRUE);
+        EXPECT_EQ(CRect(36, 4, 100, 32), combo->textRect);
+    }
+    {
+        SCOPED_TRACE("spin buttons");
+        CQTKControlEdit* edit = bar.Add(new CQTKControlEdit(), qtkControlEdit, CRect(10, 2, 130, 34));
+        edit->LabelWidth = 20;
+        edit->ShowSpinButtons = TRUE;
+        edit->Enabled = TRUE;
+        DibCanvas canvas(200, 52, kBackdrop);
+        pm->DrawControlEdit(CanvasDc(canvas), edit, TRUE);
+        // The up half is (94, 4, 128, 18), the down half (94, 18, 128, 32).
+        EXPECT_EQ("TOOLBARBUTTONSPINARROWSVERTICAL#0", Drawn(canvas.At(100, 8)));
+        EXPECT_EQ("TOOLBARBUTTONSPINARROWSVERTICAL#5", Drawn(canvas.At(100, 28)));
+        EXPECT_EQ(Hex(pm->m_clrEditFace), Hex(canvas.At(128, 10)));
+        EXPECT_EQ(Hex(pm->m_clrEditFace), Hex(canvas.At(92, 10)));
+        EXPECT_EQ("CONTROLGALLERYSCROLLARROWGLYPHS#0", Drawn(canvas.At(110, 10)));
+        EXPECT_EQ("CONTROLGALLERYSCROLLARROWGLYPHS#4", Drawn(canvas.At(110, 24)));
+        // Disabled, the field starts 2 pixels right of its label.
+        edit->Enabled = FALSE;
+        DibCanvas disabled(200, 52, kBackdrop);
+        pm->DrawControlEdit(CanvasDc(disabled), edit, TRUE);
+        EXPECT_EQ(Hex(kBackdrop), Hex(disabled.At(31, 10)));
+        EXPECT_EQ(Hex(pm->m_clrEditBorderDisabled), Hex(disabled.At(32, 10)));
+    }
+    {
+        SCOPED_TRACE("drop-down glyph");
+        CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 40, 40));
+        DibCanvas glyph(40, 40, kBackdrop);
+        pm->DrawDropDownGlyph(CanvasDc(glyph), control, CPoint(20, 20), TRUE, FALSE, TRUE, FALSE);
+        // The band is stretched over (16, 16, 26, 24); its keyed first pixel covers (16, 16)-(18, 18).
+        EXPECT_EQ("TOOLBARBUTTONDROPDOWNGLYPH#1", Drawn(glyph.At(18, 18)));
+        EXPECT_EQ("TOOLBARBUTTONDROPDOWNGLYPH#1", Drawn(glyph.At(25, 23)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(glyph.At(26, 20)));
+        EXPECT_EQ(Hex(kBackdrop), Hex(glyph.At(20, 24)));
+    }
+    {
+        SCOPED_TRACE("split button glyph");
+        StagedControl* split = bar.Add(new StagedControl(), qtkControlSplitButtonPopup, CRect(0, 0, 100, 44));
+        split->Selected = 1;
+        split->Enabled = 1;
+        DibCanvas canvas(100, 44, kBackdrop);
+        pm->DrawSplitButtonFrame(CanvasDc(canvas), split, CRect(0, 0, 100, 44));
+        // The glyph's point is 2 pixels left of the drop-down strip's middle; the glyph spans
+        // 4 pixels left of it to 6 right.
+        const int x = 100 - pm->m_nSplitDropDownWidth / 2 - 2;
+        EXPECT_EQ("TOOLBARBUTTONDROPDOWNGLYPH#1", Drawn(canvas.At(x - 4, 22)));
+        EXPECT_EQ("TOOLBARBUTTONDROPDOWNGLYPH#1", Drawn(canvas.At(x + 5, 22)));
+        EXPECT_EQ("TOOLBARBUTTONSSPLITDROPDOWN22#4", Drawn(canvas.At(x + 6, 22)));
+    }
+}
+
+// At 192 dpi the status bar's parts double their lengths: the light part ends 6 and 6 pixels
+// before the first dark pane, separators are 4 pixels wide from 4 above the pane, the gripper
+// stands 8 pixels above the bottom.
+TEST(RibbonTheme, StatusPartsScaleWithTheResolution)
+{
+    FixtureStyle style;
+    ScopedDpi dpi(192);
+    ThemeSix pm;
+    const CRect panes[] = {CRect(0, 2, 80, 20), CRect(82, 2, 120, 20), CRect(0, 0, 0, 0), CRect(150, 2, 200, 20)};
+    CQTKRibbonTheme::StatusBarFacts facts{CRect(0, 0, 240, 22), 1, 4, panes};
+    DibCanvas canvas(240, 22, kBackdrop);
+    pm->DrawStatusBarBackground(CanvasDc(canvas), facts);
+    EXPECT_EQ("STATUSBARLIGHT#0", Drawn(canvas.At(137, 11)));
+    EXPECT_EQ("STATUSBARDEVIDER#0", Drawn(canvas.At(138, 11)));
+
+    DibCanvas separators(240, 22, kBackdrop);
+    pm->DrawStatusBarPaneSeparator(CanvasDc(separators), CRect(10, 4, 60, 20), 0);
+    pm->DrawStatusBarPaneSeparatorLeft(CanvasDc(separators), CRect(100, 6, 160, 20), 2);
+    EXPECT_EQ("STATUSBARSEPARATOR#0", Drawn(separators.At(56, 12)));
+    EXPECT_EQ("STATUSBARSEPARATOR#0", Drawn(separators.At(59, 1)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(separators.At(55, 12)));
+    EXPECT_EQ("STATUSBARSEPARATOR#0", Drawn(separators.At(96, 12)));
+    EXPECT_EQ("STATUSBARSEPARATOR#0", Drawn(separators.At(99, 3)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(separators.At(95, 12)));
+
+    DibCanvas gripper(60, 40, kBackdrop);
+    pm->DrawStatusBarGripper(CanvasDc(gripper), 0, 0, 60, 40);
+    // The 12-pixel image at its own size, its bottom-right corner at (60, 32).
+    EXPECT_EQ("STATUSBARGRIPPER#0", Drawn(gripper.At(59, 31)));
+    EXPECT_EQ("STATUSBARGRIPPER#0", Drawn(gripper.At(50, 22)));
+    EXPECT_EQ(Hex(kBackdrop), Hex(gripper.At(59, 33)));
 }

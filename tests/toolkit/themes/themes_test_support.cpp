@@ -53,6 +53,11 @@ COLORREF SysColor(int index)
     return ::GetSysColor(index);
 }
 
+void PrintTo(const CRect& rc, std::ostream* os)
+{
+    *os << "(" << rc.left << ", " << rc.top << ", " << rc.right << ", " << rc.bottom << ")";
+}
+
 std::ostream& operator<<(std::ostream& os, const DrawnSymbol& s)
 {
     return os << "symbol " << s.code << " in (" << s.box.left << ", " << s.box.top << ", " << s.box.right << ", "

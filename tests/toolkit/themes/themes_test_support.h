@@ -44,6 +44,9 @@ struct DrawnSymbol
     }
 };
 std::ostream& operator<<(std::ostream& os, const DrawnSymbol& s);
+// Rectangles in failure messages as "(left, top, right, bottom)": the test framework would print
+// CRect through its pointer conversion.
+void PrintTo(const CRect& rc, std::ostream* os);
 
 // Records every symbol drawn while it lives (and, when asked, still draws it with the drawer).
 class SymbolRecorder
