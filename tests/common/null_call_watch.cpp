@@ -62,7 +62,7 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
 class Listener : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { s_count = 0; }
+    void OnTestStart(const ::testing::TestInfo&) override { Forget(); }
 
     // Runs before the result printer's own end of test, so the failure shows in the test's verdict.
     void OnTestEnd(const ::testing::TestInfo&) override
@@ -87,6 +87,18 @@ struct Installer
 std::size_t Count()
 {
     return s_count.load();
+}
+
+const void* CallerOf(std::size_t index)
+{
+    if (index >= Count() || index >= kKept)
+        return nullptr;
+    return reinterpret_cast<const void*>(s_jumps[index].returnAddress);
+}
+
+void Forget()
+{
+    s_count = 0;
 }
 
 std::string Describe()
