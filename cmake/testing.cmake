@@ -36,7 +36,9 @@ function(z7_test name dir)
   if(NOT _src)
     return()
   endif()
-  add_executable(test_${name} ${_src})
+  # Every test fails when code jumps to a null address during it, even where Wine swallows the
+  # fault inside a callback.
+  add_executable(test_${name} ${_src} ${CMAKE_SOURCE_DIR}/tests/common/null_call_watch.cpp)
   target_precompile_headers(test_${name} REUSE_FROM z7_pch)
   target_link_libraries(test_${name} PRIVATE ${T_LIBS} gtest_main gtest)
   target_link_options(test_${name} PRIVATE -mconsole)

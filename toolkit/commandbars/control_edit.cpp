@@ -102,35 +102,44 @@ CQTKControlEdit::~CQTKControlEdit()
 
 // ---- subclass functions and the version gate ----
 
-void CQTKControlEdit::BindSubclassFunctions()
+BOOL CQTKControlEdit::BindSubclassFunctions()
 {
-    if (s_pfnSetWindowSubclass && s_pfnRemoveWindowSubclass && s_pfnDefSubclassProc)
-        return;
+    // Without a seam the module's version cannot change while the process runs: look the
+    // functions up only while one is missing.
+    if (HasSubclassFunctions() && !s_pfnComCtlVersionSeam)
+        return TRUE;
     CQTKModuleHandle& module = ComCtlModule();
     if (!module.GetModule() && !module.LoadOwnedModule(L"ComCtl32.dll"))
-        return;
+        return FALSE;
     // A version seam stands in front of the module's own check, so that both sides of the gate
     // can run on a system whose comctl32 reports an older version.
     DWORD minVersion = kSubclassMinVersion;
     if (s_pfnComCtlVersionSeam) {
         if (s_pfnComCtlVersionSeam() < kSubclassMinVersion)
-            return;
+            return FALSE;
         minVersion = 0;
     }
+    PFNSETWINDOWSUBCLASS setSubclass = nullptr;
+    PFNREMOVEWINDOWSUBCLASS removeSubclass = nullptr;
+    PFNDEFSUBCLASSPROC defSubclassProc = nullptr;
+    if (!module.GetProcChecked(&setSubclass, "SetWindowSubclass", minVersion) ||
+        !module.GetProcChecked(&removeSubclass, "RemoveWindowSubclass", minVersion) ||
+        !module.GetProcChecked(&defSubclassProc, "DefSubclassProc", minVersion))
+        return FALSE;
+    // Every window that carries the filter calls through these until it is destroyed, so once
+    // found they are never cleared: a gate that closes later only stops new filters.
     if (!s_pfnSetWindowSubclass)
-        module.GetProcChecked(&s_pfnSetWindowSubclass, "SetWindowSubclass", minVersion);
+        s_pfnSetWindowSubclass = setSubclass;
     if (!s_pfnRemoveWindowSubclass)
-        module.GetProcChecked(&s_pfnRemoveWindowSubclass, "RemoveWindowSubclass", minVersion);
+        s_pfnRemoveWindowSubclass = removeSubclass;
     if (!s_pfnDefSubclassProc)
-        module.GetProcChecked(&s_pfnDefSubclassProc, "DefSubclassProc", minVersion);
+        s_pfnDefSubclassProc = defSubclassProc;
+    return TRUE;
 }
 
 void CQTKControlEdit::SetComCtlVersionSeamForTests(DWORD (*pfnVersion)())
 {
     s_pfnComCtlVersionSeam = pfnVersion;
-    s_pfnSetWindowSubclass = nullptr;
-    s_pfnRemoveWindowSubclass = nullptr;
-    s_pfnDefSubclassProc = nullptr;
 }
 
 void CQTKControlEdit::SetSpinClockForTests(DWORD (*pfnClock)())
@@ -693,8 +702,7 @@ void CQTKControlEdit::OnSpin(int nStep, int nDirection)
 BOOL CQTKControlEdit::EnableNumericFilter(BOOL bOn)
 {
     NumericFilter = bOn;
-    BindSubclassFunctions();
-    if (!HasSubclassFunctions())
+    if (!BindSubclassFunctions())
         return FALSE;
     if (HasWindow())
         InstallNumericFilter(bOn);
@@ -703,12 +711,15 @@ BOOL CQTKControlEdit::EnableNumericFilter(BOOL bOn)
 
 void CQTKControlEdit::InstallNumericFilter(BOOL bOn)
 {
-    if (!HasSubclassFunctions() || !HasWindow())
+    if (!HasWindow())
         return;
-    if (bOn)
-        s_pfnSetWindowSubclass(EditWindow->m_hWnd, NumericFilterProc, kNumericFilterId, (DWORD_PTR)this);
-    else
+    if (bOn) {
+        if (BindSubclassFunctions())
+            s_pfnSetWindowSubclass(EditWindow->m_hWnd, NumericFilterProc, kNumericFilterId, (DWORD_PTR)this);
+    } else if (s_pfnRemoveWindowSubclass) {
+        // Also when the gate has closed since: a filter put on earlier comes off all the same.
         s_pfnRemoveWindowSubclass(EditWindow->m_hWnd, NumericFilterProc, kNumericFilterId);
+    }
 }
 
 BOOL CQTKControlEdit::ClipboardHoldsDigitsOnly(HWND hWnd)

@@ -151,7 +151,8 @@ public:
 
     // --- test seams ---
     // The comctl32 version the filter's gate reads (major << 16 | minor); null reads the
-    // module's own. Setting it lets the next control look the subclass functions up again.
+    // module's own. While it is set, every gate decision looks the subclass functions up again
+    // (so that hidden functions count); functions already found stay bound either way.
     static void SetComCtlVersionSeamForTests(DWORD (*pfnVersion)());
     // The clock that decides the size of held spin steps; null is GetTickCount.
     static void SetSpinClockForTests(DWORD (*pfnClock)());
@@ -182,8 +183,9 @@ public:
 private:
     static LRESULT CALLBACK NumericFilterProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam,
                                               UINT_PTR uIdSubclass, DWORD_PTR dwRefData);
-    // Looks up the three subclass functions while they are still missing.
-    static void BindSubclassFunctions();
+    // The gate: whether a filter can go on now (the version and the three subclass functions).
+    // Fills the process-wide pointers still missing from what it found.
+    static BOOL BindSubclassFunctions();
     void InstallNumericFilter(BOOL bOn);
     // The window handle exists.
     BOOL HasWindow() const;

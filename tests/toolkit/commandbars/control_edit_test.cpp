@@ -727,6 +727,14 @@ TEST_F(EditTest, DigitsOnlyFilterInstalledWhereComCtl6Is)
     ::SendMessageW(window, WM_PASTE, 0, 0);
     EXPECT_EQ(CString(L"12"), WindowText(window)) << "digits pass";
 
+    // The gate closing later (here the seam taken away, as every test's end does; this comctl32
+    // reports 5.81) stops only new filters: the one on this window keeps calling the subclass
+    // functions it was put on with, up to its WM_NCDESTROY.
+    CQTKControlEdit::SetComCtlVersionSeamForTests(nullptr);
+    ::SendMessageW(window, WM_CHAR, L'5', 1);
+    ::SendMessageW(window, WM_CHAR, L'y', 1);
+    EXPECT_EQ(CString(L"125"), WindowText(window));
+
     // The filter dies with the window: a window made again has none until it is enabled again.
     EXPECT_TRUE(edit->IsNumericFilterEnabled());
     ::DestroyWindow(window);

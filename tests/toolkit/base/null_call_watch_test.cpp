@@ -1,0 +1,85 @@
+// The test bed's watch for jumps to null addresses: it must see them on the roads where Wine
+// swallows them, and name the caller.
+#include "tests/common/null_call_watch.h"
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+
+namespace
+{
+typedef void (*NullFunction)();
+// Read at each call, so the compiler cannot prove it null and drop the call.
+volatile NullFunction g_nothing = nullptr;
+
+const UINT kJumpMessage = WM_APP + 17;
+
+LRESULT CALLBACK JumpingWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == kJumpMessage) {
+        g_nothing();
+        return 1;
+    }
+    return ::DefWindowProcW(hWnd, message, wParam, lParam);
+}
+
+HHOOK g_hook = nullptr;
+
+LRESULT CALLBACK JumpingMessageHook(int code, WPARAM wParam, LPARAM lParam)
+{
+    if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == kJumpMessage)
+        g_nothing();
+    return ::CallNextHookEx(g_hook, code, wParam, lParam);
+}
+} // namespace
+
+TEST(NullCallWatch, SeesAJumpToNullInAWindowProcedureAndInAHookAndNamesTheCaller)
+{
+    WNDCLASSW windowClass = {};
+    windowClass.lpfnWndProc = &JumpingWindowProc;
+    windowClass.hInstance = ::GetModuleHandleW(nullptr);
+    windowClass.lpszClassName = L"NullCallWatchTest";
+    ASSERT_NE(0, ::RegisterClassW(&windowClass));
+    HWND window = ::CreateWindowExW(0, windowClass.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                    windowClass.hInstance, nullptr);
+    ASSERT_NE(nullptr, window);
+
+    // Only jumps made in procedures Wine calls back from its own side are swallowed (a message
+    // another thread sent, met while the queue is read; a hook): the roads where a test passes
+    // unless the watch sees them.
+    null_call_watch::Forget();
+    std::thread([window] { ::SendNotifyMessageW(window, kJumpMessage, 0, 0); }).join();
+    MSG msg;
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ;
+    EXPECT_EQ(1u, null_call_watch::Count()) << "a window procedure given a message from another thread";
+
+    g_hook = ::SetWindowsHookExW(WH_GETMESSAGE, &JumpingMessageHook, nullptr, ::GetCurrentThreadId());
+    ASSERT_NE(nullptr, g_hook);
+    ::PostMessageW(nullptr, kJumpMessage, 0, 0);
+    while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE))
+        ;
+    ::UnhookWindowsHookEx(g_hook);
+    EXPECT_EQ(2u, null_call_watch::Count()) << "a message hook called while the queue is read";
+
+    // The return address the call left lies just inside the function that made it.
+    const struct
+    {
+        const void* function;
+        const char* name;
+    } callers[] = {{reinterpret_cast<const void*>(&JumpingWindowProc), "window procedure"},
+                   {reinterpret_cast<const void*>(&JumpingMessageHook), "hook"}};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const BYTE* caller = static_cast<const BYTE*>(null_call_watch::CallerOf(i));
+        const BYTE* function = static_cast<const BYTE*>(callers[i].function);
+        EXPECT_TRUE(caller > function && caller < function + 128) << callers[i].name << "\n"
+                                                                  << null_call_watch::Describe();
+    }
+    null_call_watch::Forget();
+
+    ::DestroyWindow(window);
+    ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}
