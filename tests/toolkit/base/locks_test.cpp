@@ -414,13 +414,13 @@ TEST(RWCriticalSection, EveryWaiterSleepsAFewMillisecondsAtATime)
             in = true;
             row.leave();
         });
+        EXPECT_TRUE(WaitFor([&] { return waits.LongestNap() > 0; })) << "the waiter never slept";
         // Long enough for sleeps that double from 1 ms to reach 64 ms.
         ::Sleep(100);
         EXPECT_FALSE(in.load());
         row.release();
         waiter.join();
         EXPECT_TRUE(in.load());
-        EXPECT_GT(waits.LongestNap(), 0u) << "the waiter never slept";
         EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
     }
     EXPECT_EQ(0, lock.GetReaders());
