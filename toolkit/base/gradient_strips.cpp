@@ -18,6 +18,10 @@ int Wrap(int value, int period)
     return r < 0 ? r + period : r;
 }
 
+// Below this depth the system's gradient fill dithers, and a strip (one line, copied across) cannot
+// reproduce the pattern.
+const int kLeastBitsPerPixel = 24;
+
 // Only a DC that draws on the screen or a bitmap like it, in device units one to one, maps a
 // pattern's pixels where the system's gradient fill would put them; a mirrored, scaled or
 // transformed DC, a printer, a metafile or a depth that dithers gradients keeps the system's fill.
@@ -28,7 +32,21 @@ bool TakesStrips(HDC hdc)
         return false;
     if (::GetMapMode(hdc) != MM_TEXT || ::GetGraphicsMode(hdc) != GM_COMPATIBLE || ::GetLayout(hdc) != 0)
         return false;
-    return DisplayFactsInstance()->GetBitsPerPixel() >= 24;
+    if (type == OBJ_MEMDC) {
+        // A memory DC answers the depth of the device it was made for, whatever bitmap it draws
+        // into: only the bitmap tells (a 16-bit section, a compatible bitmap made for a 16-bit DC).
+        BITMAP bm = {};
+        if (!::GetObjectW(::GetCurrentObject(hdc, OBJ_BITMAP), sizeof(bm), &bm))
+            return false;
+        return bm.bmBitsPixel * bm.bmPlanes >= kLeastBitsPerPixel;
+    }
+    return DisplayFactsInstance()->GetBitsPerPixel() >= kLeastBitsPerPixel;
+}
+
+// What a strip keeps: the packed bitmap the pattern brush copies.
+size_t StripBytes(BOOL horizontal, int length)
+{
+    return static_cast<size_t>(horizontal ? 1 : kAcross) * length * 4 + sizeof(BITMAPINFOHEADER);
 }
 
 void InitVertex(TRIVERTEX& v, LONG x, LONG y, COLORREF color)
@@ -112,16 +130,20 @@ HBRUSH CQTKGradientStrips::Find(COLORREF start, COLORREF end, BOOL horizontal, i
     if (!brush)
         return nullptr;
     ::InterlockedIncrement(&m_made);
-    if (static_cast<int>(m_strips.size()) >= MaxStrips) {
+    const size_t bytes = StripBytes(horizontal, length);
+    while (!m_strips.empty() &&
+           (static_cast<int>(m_strips.size()) >= MaxStrips || m_bytes + bytes > MaxBytes)) {
         size_t oldest = 0;
         for (size_t i = 1; i < m_strips.size(); ++i)
             if (m_clock - m_strips[i].lastUse > m_clock - m_strips[oldest].lastUse)
                 oldest = i;
         ::DeleteObject(m_strips[oldest].brush);
-        m_strips[oldest] = Strip{start, end, horizontal, length, brush, m_clock};
-    } else {
-        m_strips.push_back(Strip{start, end, horizontal, length, brush, m_clock});
+        m_bytes -= m_strips[oldest].bytes;
+        m_strips[oldest] = m_strips.back();
+        m_strips.pop_back();
     }
+    m_strips.push_back(Strip{start, end, horizontal, length, bytes, brush, m_clock});
+    m_bytes += bytes;
     return brush;
 }
 
@@ -175,12 +197,19 @@ void CQTKGradientStrips::Clear()
     for (Strip& strip : m_strips)
         ::DeleteObject(strip.brush);
     m_strips.clear();
+    m_bytes = 0;
 }
 
 int CQTKGradientStrips::GetCount()
 {
     CriticalSectionScope lock(m_lock);
     return static_cast<int>(m_strips.size());
+}
+
+size_t CQTKGradientStrips::GetBytes()
+{
+    CriticalSectionScope lock(m_lock);
+    return m_bytes;
 }
 
 namespace

@@ -17,9 +17,11 @@
 class CQTKGradientStrips
 {
 public:
-    // Strips kept at most, and the longest strip made: longer gradients (no screen holds them)
+    // Strips kept at most, the most memory they keep together (a top-to-bottom strip as long as
+    // MaxLength keeps 512 KB), and the longest strip made: longer gradients (no screen holds them)
     // are left to the caller's own fill.
     static constexpr int MaxStrips = 48;
+    static constexpr size_t MaxBytes = 2u << 20;
     static constexpr int MaxLength = 8192;
 
     CQTKGradientStrips() = default;
@@ -31,7 +33,8 @@ public:
     // rc meets clip (nullptr: all of rc) and the DC's own clipping; the pixels are those of the
     // system's gradient fill over the whole of rc. Returns FALSE, having painted nothing, where a
     // strip cannot stand in for it: a DC that is not a screen-like one in plain text mapping
-    // (mirrored, scaled or transformed, a printer or a metafile), a rectangle longer than
+    // (mirrored, scaled or transformed, a printer or a metafile), a screen or a memory DC's bitmap
+    // of fewer than 24 bits per pixel (the system's fill dithers there), a rectangle longer than
     // MaxLength, or no strip could be made.
     BOOL Fill(HDC hdc, const RECT& rc, COLORREF start, COLORREF end, BOOL horizontal, const RECT* clip);
     // The same for several parts of one gradient: each area is painted where it meets rc, with
@@ -43,6 +46,8 @@ public:
     // Lets every strip go.
     void Clear();
     int GetCount();
+    // Bytes the kept strips' bitmaps take.
+    size_t GetBytes();
     // Strips made so far (tests tell a kept strip from a new one with it).
     LONG GetMadeCount() const { return m_made; }
 
@@ -53,6 +58,7 @@ private:
         COLORREF end;
         BOOL horizontal;
         int length;
+        size_t bytes;
         HBRUSH brush;
         DWORD lastUse;
     };
@@ -62,6 +68,7 @@ private:
 
     CriticalSectionWrapper m_lock;
     std::vector<Strip> m_strips;
+    size_t m_bytes = 0;
     DWORD m_clock = 0;
     volatile LONG m_made = 0;
 };

@@ -80,11 +80,36 @@ void AddReadCount(const CQTKRWCriticalSection* lock, LONG delta)
 
 // ---------------------------------------------------------------------------------------------
 
+namespace
+{
+QTKLocks::WaitObserver volatile g_waitObserver = nullptr;
+}
+
+void QTKLocks::SetWaitObserver(WaitObserver observer)
+{
+    g_waitObserver = observer;
+}
+
+void QTKLocks::Nap(const void* lock, DWORD ms)
+{
+    if (WaitObserver observer = g_waitObserver)
+        observer(lock, kWaitNap, ms);
+    ::Sleep(ms);
+}
+
+void QTKLocks::NoteDoorShut(const void* lock, DWORD ms)
+{
+    if (WaitObserver observer = g_waitObserver)
+        observer(lock, kWaitDoorShut, ms);
+}
+
+// ---------------------------------------------------------------------------------------------
+
 void RecursiveSpinLock::Lock()
 {
     DWORD delay = 0;
     while (!TryLock())
-        QTKLocks::BackOffWait([this] { return m_taken != 0; }, delay);
+        QTKLocks::BackOffWait([this] { return m_taken != 0; }, delay, this);
 }
 
 BOOL RecursiveSpinLock::TryLock()
@@ -154,30 +179,41 @@ void CQTKRWCriticalSection::LockExclusive()
 // would keep the no-readers flag down for ever, so a writer that has waited a while shuts the door:
 // it takes the inner lock, which new readers need, and lets the readers inside leave. Threads that
 // already read may still read again (LockShared lets them by), so none of them waits for the door.
-// A reader inside may itself be waiting for a thread held at the door, so the door stays shut only
-// for a while; when the writer opens it again it lets in every reader waiting there before it shuts
-// it once more (they count themselves at the door, and they look at it every few milliseconds).
-// Each shut lasts twice as long as the one before: readers that hand the lock on to each other,
-// each waiting a while for the other, tire before the writer does.
+// A reader inside may itself be waiting for a thread held at the door, so the door stays shut on a
+// thread waiting there only for a while (nobody waiting, nobody is kept from anything); when the
+// writer opens it again it lets in every reader waiting there before it shuts it once more (they
+// count themselves at the door, and they look at it every few milliseconds). Each shut that did not
+// let the writer in lasts twice as long as the one before, up to the longest: readers that hand the
+// lock on to each other, each waiting a while for the other, tire before the writer does, and a
+// thread at the door never waits longer than the longest shut for one writer.
 void CQTKRWCriticalSection::WaitOutReaders()
 {
     const DWORD kPatienceMs = 16;
-    const DWORD kLongestShutMs = 4096;
-    DWORD shutMs = 250;
+    DWORD shutMs = QTKLocks::kFirstShutMs;
     const DWORD since = ::GetTickCount();
     DWORD delay = 1;
     for (;;) {
         if (m_noReaders == 0) {
             if (::GetTickCount() - since < kPatienceMs) {
-                ::Sleep(delay);
-                if (delay < kPatienceMs)
+                QTKLocks::Nap(this, delay);
+                if (delay < QTKLocks::kLongestNapMs)
                     delay *= 2;
                 continue;
             }
             m_inner.Lock();
-            const DWORD shut = ::GetTickCount();
-            while (m_readers > 0 && ::GetTickCount() - shut < shutMs)
-                ::Sleep(1);
+            QTKLocks::NoteDoorShut(this, shutMs);
+            bool someoneWaits = false;
+            DWORD waitedSince = 0;
+            while (m_readers > 0) {
+                // Threads only join the door's waiters while it is shut, and leave only through it.
+                if (!someoneWaits && m_doorWaiters > 0) {
+                    someoneWaits = true;
+                    waitedSince = ::GetTickCount();
+                }
+                if (someoneWaits && ::GetTickCount() - waitedSince >= shutMs)
+                    break;
+                QTKLocks::Nap(this, 1);
+            }
             if (m_readers <= 0)
                 return;
             m_inner.Unlock();
@@ -185,9 +221,8 @@ void CQTKRWCriticalSection::WaitOutReaders()
             // longer than it kept the door shut.
             const DWORD open = ::GetTickCount();
             while (m_doorWaiters > 0 && ::GetTickCount() - open < shutMs)
-                ::Sleep(1);
-            if (shutMs < kLongestShutMs)
-                shutMs *= 2;
+                QTKLocks::Nap(this, 1);
+            shutMs = shutMs < QTKLocks::kLongestShutMs / 2 ? shutMs * 2 : QTKLocks::kLongestShutMs;
             continue;
         }
         m_inner.Lock();
@@ -237,12 +272,11 @@ void CQTKRWCriticalSection::LockShared()
     }
     // Held at the door by a writer (or for a moment by a reader counting in). Counted at the door,
     // a writer that opens it waits until this thread is in; short naps keep that wait short.
-    const DWORD kLongestNapMs = 4;
     ::InterlockedIncrement(&m_doorWaiters);
     DWORD nap = 1;
     while (!m_inner.TryLock()) {
-        ::Sleep(nap);
-        if (nap < kLongestNapMs)
+        QTKLocks::Nap(this, nap);
+        if (nap < QTKLocks::kLongestNapMs)
             nap *= 2;
     }
     CountIn();

@@ -32,6 +32,10 @@ private:
 // Reader/writer lock that a thread may take again while it holds it, also exclusively while it
 // holds it shared. Seven 32-bit words, then the count of first-time readers held at a writer's
 // shut door; zero-filled storage plus a no-readers flag of 1 is a valid free lock.
+// Waiters sleep a few milliseconds at a time (QTKLocks::kLongestNapMs). A writer gets in while
+// readers keep coming by shutting the door to first-time readers for a while; it keeps a thread
+// waiting at its door out for at most QTKLocks::kLongestShutMs, then lets it in before it shuts
+// the door again.
 class CQTKRWCriticalSection
 {
 public:
@@ -195,17 +199,39 @@ ThreadLocalStore& ThreadLocalStoreInstance();
 
 namespace QTKLocks
 {
-// Sleeps 1, 2, 4 ... 1024, 1024 ... ms while the condition holds. Exposed for the wait paths.
+// Every wait of these locks sleeps at most this long at a time, so that a waiter gets in a few
+// milliseconds after the lock is free however long it waited.
+constexpr DWORD kLongestNapMs = 4;
+// A writer's door stays shut on a first-time reader waiting at it this long at first, twice as
+// long each time that did not let the writer in, and never longer than the longest shut.
+constexpr DWORD kFirstShutMs = 250;
+constexpr DWORD kLongestShutMs = 1000;
+
+enum WaitKind
+{
+    kWaitNap,       // a sleep of ms
+    kWaitDoorShut,  // a writer shut the door to new readers, to open it after ms with one waiting
+};
+// Seam for tests: told of every sleep and every door shut of these locks, on the waiting thread;
+// lock is the RecursiveSpinLock or CQTKRWCriticalSection that waits. Null (the default): none.
+typedef void (*WaitObserver)(const void* lock, WaitKind kind, DWORD ms);
+void SetWaitObserver(WaitObserver observer);
+
+// Every sleep of the locks, and every door shut, go through these two.
+void Nap(const void* lock, DWORD ms);
+void NoteDoorShut(const void* lock, DWORD ms);
+
+// Sleeps 1, 2, 4, 4 ... ms while the condition holds. Exposed for the wait paths.
 template <typename Cond>
-void BackOffWait(Cond cond, DWORD& delay)
+void BackOffWait(Cond cond, DWORD& delay, const void* lock = nullptr)
 {
     if (!cond())
         return;
     if (delay == 0)
         delay = 1;
     do {
-        ::Sleep(delay);
-        if (delay < 1024)
+        Nap(lock, delay);
+        if (delay < kLongestNapMs)
             delay *= 2;
     } while (cond());
 }

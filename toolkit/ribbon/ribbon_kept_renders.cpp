@@ -166,6 +166,27 @@ void CQTKRibbonKeptRenders::RenderOver(Surface& surface, const uint32_t* pBackgr
     ::SelectObject(surface.dc, hOldFont);
 }
 
+// Used a second time: worth two renderings to learn whether the part shows any of the pixels under
+// it. Over pixels near mid-grey their inverse lies a step away, and a part that blends with what
+// lies under it may round both alike; black and white differ in every bit, so a part that lets as
+// much as a step of them through renders differently over each.
+int CQTKRibbonKeptRenders::JudgeOpacity(const Entry& entry, HDC hdcDest, const RECT& rc,
+                                        const std::function<void(CDC*, const RECT&)>& render)
+{
+    const int cx = entry.width, cy = entry.height;
+    const size_t pixels = static_cast<size_t>(cx) * cy;
+    Surface probe;
+    if (!probe.Make(cx, cy))
+        return kOpacityUnknown;
+    for (const uint32_t under : {0x00000000u, 0xFFFFFFFFu}) {
+        const std::vector<uint32_t> background(pixels, under);
+        RenderOver(probe, background.data(), hdcDest, rc, render);
+        if (std::memcmp(probe.bits, entry.result.bits, pixels * 4) != 0)
+            return kSeeThrough;
+    }
+    return kOpaque;
+}
+
 void CQTKRibbonKeptRenders::Draw(CDC* pDC, const RECT& rc, const void* pPart, const void* pElement,
                                  const std::wstring& strValues, const std::function<void(CDC*, const RECT&)>& render)
 {
@@ -204,23 +225,8 @@ void CQTKRibbonKeptRenders::Draw(CDC* pDC, const RECT& rc, const void* pPart, co
             continue;
         }
         entry->lastUse = ++m_nClock;
-        if (entry->opacity == kOpacityUnknown) {
-            // Used a second time: worth one rendering over the inverse of these pixels to learn
-            // whether the part shows any of them.
-            Surface probe;
-            std::vector<uint32_t> inverse(entry->background);
-            for (uint32_t& pixel : inverse)
-                pixel = ~pixel;
-            if (probe.Make(cx, cy)) {
-                RenderOver(probe, inverse.data(), hdc, rc, render);
-                bool bSame = true;
-                for (int y = 0; bSame && y < cy; ++y)
-                    bSame = std::memcmp(probe.bits + static_cast<size_t>(y) * cx,
-                                        entry->result.bits + static_cast<size_t>(y) * cx,
-                                        static_cast<size_t>(cx) * 4) == 0;
-                entry->opacity = bSame ? kOpaque : kSeeThrough;
-            }
-        }
+        if (entry->opacity == kOpacityUnknown)
+            entry->opacity = JudgeOpacity(*entry, hdc, rc, render);
         ::BitBlt(hdc, rc.left, rc.top, cx, cy, entry->result.dc, 0, 0, SRCCOPY);
         return;
     }

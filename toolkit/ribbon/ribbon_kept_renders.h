@@ -4,8 +4,8 @@
 // rendering is used again when it is of the same part and element, with the same values pushed
 // into the part, at the same size, over the same pixels (a part may leave some of the pixels under
 // it showing, so they are part of what it draws). Anything else renders anew and is kept in turn.
-// A rendering used a second time is tried once over other pixels: one that covers them all is
-// opaque, and from then on is used without looking at what lies under it.
+// A rendering used a second time is tried once over black and once over white: one that covers
+// both alike is opaque, and from then on is used without looking at what lies under it.
 //
 // Ownership: the renderings and their bitmaps are the object's own, kept within a byte budget (the
 // least recently used go first). The part and element pointers are only compared, never followed:
@@ -66,6 +66,9 @@ private:
     void Evict();
     // Whether the rectangle's pixels in the scratch surface are those kept with the entry.
     bool SameBackground(const Entry& entry) const;
+    // kOpaque when the part covers whatever lies under it, judged by rendering it again.
+    int JudgeOpacity(const Entry& entry, HDC hdcDest, const RECT& rc,
+                     const std::function<void(CDC*, const RECT&)>& render);
     // Renders into the surface's top-left corner over the given pixels (w x h, rows top-down), in
     // the destination's coordinates, with the destination's font and text settings.
     void RenderOver(Surface& surface, const uint32_t* pBackground, HDC hdcDest, const RECT& rc,

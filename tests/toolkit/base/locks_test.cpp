@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <new>
 #include <set>
@@ -55,6 +56,53 @@ bool WaitFor(Cond cond, int limitMs = 5000)
     }
     return true;
 }
+
+// Watches the locks' waits while it lives, through their seam: the longest single sleep of any
+// lock, and the door shuts of one lock (how many, and the longest it was to stay shut).
+class WaitRecorder
+{
+public:
+    explicit WaitRecorder(const CQTKRWCriticalSection* watched)
+    {
+        s_watched = watched;
+        s_longestNap = 0;
+        s_shuts = 0;
+        s_longestShut = 0;
+        QTKLocks::SetWaitObserver(&Observe);
+    }
+    ~WaitRecorder() { QTKLocks::SetWaitObserver(nullptr); }
+    WaitRecorder(const WaitRecorder&) = delete;
+    WaitRecorder& operator=(const WaitRecorder&) = delete;
+
+    DWORD LongestNap() const { return s_longestNap; }
+    int Shuts() const { return s_shuts; }
+    DWORD LongestShut() const { return s_longestShut; }
+
+private:
+    static void Observe(const void* lock, QTKLocks::WaitKind kind, DWORD ms)
+    {
+        if (kind == QTKLocks::kWaitNap) {
+            DWORD seen = s_longestNap;
+            while (ms > seen && !s_longestNap.compare_exchange_weak(seen, ms)) {
+            }
+        } else if (kind == QTKLocks::kWaitDoorShut && lock == s_watched) {
+            // Only the lock's one writer shuts its door in these tests.
+            ++s_shuts;
+            if (ms > s_longestShut)
+                s_longestShut = ms;
+        }
+    }
+
+    static const CQTKRWCriticalSection* volatile s_watched;
+    static std::atomic<DWORD> s_longestNap;
+    static std::atomic<int> s_shuts;
+    static std::atomic<DWORD> s_longestShut;
+};
+
+const CQTKRWCriticalSection* volatile WaitRecorder::s_watched = nullptr;
+std::atomic<DWORD> WaitRecorder::s_longestNap{0};
+std::atomic<int> WaitRecorder::s_shuts{0};
+std::atomic<DWORD> WaitRecorder::s_longestShut{0};
 }  // namespace
 
 TEST(RWCriticalSection, ReadThenWriteGivesUpAndRestoresOwnReads)
@@ -170,9 +218,12 @@ TEST(RWCriticalSection, ExclusiveHolderExcludesReadersAndWriters)
     EXPECT_TRUE(writerIn.load());
 }
 
+// With nobody waiting at the writer's door, opening it would only let new readers in ahead of the
+// writer: it stays shut for as long as the reader inside takes.
 TEST(RWCriticalSection, WriterWaitsForOtherReaders)
 {
     CQTKSynchronized object;
+    WaitRecorder waits(&object.m_syncLock);
     std::atomic<bool> readerHolds{false};
     std::atomic<bool> releaseReader{false};
     std::atomic<bool> writerIn{false};
@@ -186,12 +237,14 @@ TEST(RWCriticalSection, WriterWaitsForOtherReaders)
         WriteLockScope scope(object);
         writerIn = true;
     });
-    ::Sleep(150);
+    // Past the first shut's time.
+    ::Sleep(QTKLocks::kFirstShutMs + 150);
     EXPECT_FALSE(writerIn.load());
     releaseReader = true;
     reader.join();
     writer.join();
     EXPECT_TRUE(writerIn.load());
+    EXPECT_EQ(1, waits.Shuts());
 }
 
 // Two readers hand the lock on to each other so that one of them always holds it: readers never
@@ -200,6 +253,7 @@ TEST(RWCriticalSection, WriterWaitsForOtherReaders)
 TEST(RWCriticalSection, WriterGetsInWhileReadersHandTheLockOnWithoutPause)
 {
     CQTKSynchronized object;
+    WaitRecorder waits(&object.m_syncLock);
     std::atomic<bool> stop{false};
     std::atomic<bool> holding[2] = {{false}, {false}};
     std::atomic<int> reads{0};
@@ -236,15 +290,18 @@ TEST(RWCriticalSection, WriterGetsInWhileReadersHandTheLockOnWithoutPause)
     b.join();
     EXPECT_EQ(0, object.m_syncLock.GetReaders());
     EXPECT_EQ(1, object.m_syncLock.GetNoReadersFlag());
+    EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
+    EXPECT_LE(waits.LongestShut(), QTKLocks::kLongestShutMs);
 }
 
 // A reader inside waits for a thread that has not read yet, while a writer waits for the reader: the
 // writer shuts its door on the late thread, so only the door opening again lets the three go on.
-// The late thread must get in soon after the door first opens (the writer gives up a shut door
-// after a quarter of a second), not by the luck of looking at the right moment.
+// The late thread must get in when the door first opens, not by the luck of looking at the right
+// moment, and nobody waits longer at a time or at the door than the lock promises.
 TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsForIt)
 {
     CQTKSynchronized object;
+    WaitRecorder waits(&object.m_syncLock);
     std::atomic<bool> inside{false}, lateIn{false}, written{false};
     std::thread reader([&] {
         object.m_syncLock.LockShared();
@@ -261,8 +318,10 @@ TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsF
     ASSERT_TRUE(WaitFor([&] { return object.m_syncLock.GetInnerDepth() == 1; }));
     const DWORD start = ::GetTickCount();
     DWORD waited = 0;
+    int shutsBeforeIn = 0;
     std::thread late([&] {
         object.m_syncLock.LockShared();
+        shutsBeforeIn = waits.Shuts();
         waited = ::GetTickCount() - start;
         lateIn = true;
         object.m_syncLock.UnlockShared();
@@ -270,11 +329,103 @@ TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsF
     late.join();
     reader.join();
     writer.join();
-    EXPECT_LT(waited, 5000u) << "the late reader waited " << waited << " ms at the door";
+    EXPECT_EQ(1, shutsBeforeIn) << "the late reader waited " << waited << " ms at the door";
+    EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
+    EXPECT_LE(waits.LongestShut(), QTKLocks::kLongestShutMs);
     EXPECT_TRUE(written.load());
     EXPECT_EQ(0, object.m_syncLock.GetReaders());
     EXPECT_EQ(0, object.m_syncLock.GetDoorWaiters());
     EXPECT_EQ(0, object.m_syncLock.GetInnerDepth());
+}
+
+// A reader that keeps holding while first-time readers come and go one at a time: each of them is
+// let in after one shut at most, the writer's shuts grow no longer than the longest the lock
+// promises, and the writer gets in as soon as the reader leaves.
+TEST(RWCriticalSection, TheWritersDoorStaysShutNoLongerThanTheLockPromises)
+{
+    CQTKSynchronized object;
+    WaitRecorder waits(&object.m_syncLock);
+    std::atomic<bool> release{false}, stop{false}, written{false};
+    std::atomic<int> knocks{0}, mostShutsPerKnock{0};
+    std::thread holder([&] {
+        ReadLockScope scope(object);
+        WaitFor([&] { return release.load(); }, 20000);
+    });
+    ASSERT_TRUE(WaitFor([&] { return object.m_syncLock.GetReaders() == 1; }));
+    std::thread writer([&] {
+        WriteLockScope scope(object);
+        written = true;
+    });
+    std::thread knocker([&] {
+        while (!stop) {
+            const int before = waits.Shuts();
+            object.m_syncLock.LockShared();
+            const int shuts = waits.Shuts() - before;
+            object.m_syncLock.UnlockShared();
+            if (shuts > mostShutsPerKnock)
+                mostShutsPerKnock = shuts;
+            ++knocks;
+        }
+    });
+    // Past the shut that reaches the longest: the first three cannot yet.
+    EXPECT_TRUE(WaitFor([&] { return waits.Shuts() >= 4; }, 20000)) << waits.Shuts() << " shuts";
+    stop = true;
+    release = true;
+    holder.join();
+    writer.join();
+    knocker.join();
+    EXPECT_TRUE(written.load());
+    EXPECT_GE(knocks.load(), 3);
+    EXPECT_LE(mostShutsPerKnock.load(), 1);
+    EXPECT_EQ(QTKLocks::kLongestShutMs, waits.LongestShut());
+    EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
+    EXPECT_EQ(0, object.m_syncLock.GetReaders());
+    EXPECT_EQ(0, object.m_syncLock.GetInnerDepth());
+}
+
+// Whoever waits, for whatever holder, sleeps a few milliseconds at a time, so that it gets in soon
+// after the lock is free however long it waited.
+TEST(RWCriticalSection, EveryWaiterSleepsAFewMillisecondsAtATime)
+{
+    CQTKSynchronized object;
+    CQTKRWCriticalSection& lock = object.m_syncLock;
+    RecursiveSpinLock spin;
+    const struct
+    {
+        const char* name;
+        std::function<void()> hold, release, wait, leave;
+    } rows[] = {
+        {"a second writer behind a writer", [&] { lock.LockExclusive(); }, [&] { lock.UnlockExclusive(); },
+         [&] { lock.LockExclusive(); }, [&] { lock.UnlockExclusive(); }},
+        {"a reader behind a writer", [&] { lock.LockExclusive(); }, [&] { lock.UnlockExclusive(); },
+         [&] { lock.LockShared(); }, [&] { lock.UnlockShared(); }},
+        {"a writer behind a reader", [&] { lock.LockShared(); }, [&] { lock.UnlockShared(); },
+         [&] { lock.LockExclusive(); }, [&] { lock.UnlockExclusive(); }},
+        {"a spin lock's waiter", [&] { spin.Lock(); }, [&] { spin.Unlock(); }, [&] { spin.Lock(); },
+         [&] { spin.Unlock(); }},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        WaitRecorder waits(&lock);
+        std::atomic<bool> in{false};
+        row.hold();
+        std::thread waiter([&] {
+            row.wait();
+            in = true;
+            row.leave();
+        });
+        EXPECT_TRUE(WaitFor([&] { return waits.LongestNap() > 0; })) << "the waiter never slept";
+        // Long enough for sleeps that double from 1 ms to reach 64 ms.
+        ::Sleep(100);
+        EXPECT_FALSE(in.load());
+        row.release();
+        waiter.join();
+        EXPECT_TRUE(in.load());
+        EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
+    }
+    EXPECT_EQ(0, lock.GetReaders());
+    EXPECT_EQ(0, lock.GetWriteDepth());
+    EXPECT_EQ(0, lock.GetInnerDepth());
 }
 
 TEST(RWCriticalSection, TwoReadersUpgradingTogetherDoNotDeadlock)

@@ -28,6 +28,8 @@ struct Situation
     int bkMode;
     int fontHeight;
     bool seeThrough;
+    // Non-zero: the part is only a wash of this opacity over the pixels under it.
+    BYTE washAlpha;
 };
 
 int g_partA, g_partB, g_elementA, g_elementB;
@@ -35,7 +37,7 @@ int g_partA, g_partB, g_elementA, g_elementB;
 Situation Base()
 {
     return Situation{&g_partA, &g_elementA, L"Alpha", RECT{10, 8, 70, 40}, kUnder, RGB(200, 0, 0), TRANSPARENT, 12,
-                     false};
+                     false, 0};
 }
 
 void Fill(HDC hdc, const RECT& rc, COLORREF colour)
@@ -44,10 +46,28 @@ void Fill(HDC hdc, const RECT& rc, COLORREF colour)
     ::ExtTextOutW(hdc, 0, 0, ETO_OPAQUE, &rc, nullptr, 0, nullptr);
 }
 
+// A wash of a colour blended over what lies under rc, rounded to the nearest step, into pixels whose
+// alpha byte GDI sets as it always does: the pixels under it show only through the rounding.
+void Wash(HDC hdc, const RECT& rc, COLORREF colour, BYTE alpha)
+{
+    auto blend = [alpha](int over, int under) { return (over * alpha + under * (255 - alpha) + 127) / 255; };
+    for (int y = rc.top; y < rc.bottom; ++y)
+        for (int x = rc.left; x < rc.right; ++x) {
+            const COLORREF under = ::GetPixel(hdc, x, y);
+            ::SetPixel(hdc, x, y,
+                       RGB(blend(GetRValue(colour), GetRValue(under)), blend(GetGValue(colour), GetGValue(under)),
+                           blend(GetBValue(colour), GetBValue(under))));
+        }
+}
+
 // The part: a band per input, so that each of them shows in the pixels.
 void Render(const Situation& s, CDC* pDC, const RECT& rc)
 {
     HDC hdc = pDC->GetSafeHdc();
+    if (s.washAlpha) {
+        Wash(hdc, rc, RGB(40, 40, 200), s.washAlpha);
+        return;
+    }
     RECT inner = rc;
     if (s.seeThrough)
         ::InflateRect(&inner, -3, -3);
@@ -187,6 +207,46 @@ TEST(RibbonKeptRenders, AnOpaquePartIsKeptOverOtherPixelsAndASeeThroughOneIsNot)
         // One rendering per part, values and size: the see-through one over the new pixels
         // replaced the old.
         EXPECT_EQ(1, kept.GetCount());
+    }
+}
+
+// Near mid-grey the pixels' bitwise inverse lies one step away, and a wash blended over either may
+// round to the same pixels: a part is judged opaque only where it covers far-apart pixels alike.
+// A wash kept over mid-grey renders anew over other pixels and shows them through; an opaque part
+// kept there is still used over any pixels.
+TEST(RibbonKeptRenders, AWashKeptOverMidGreyIsNotTakenForOpaque)
+{
+    const struct
+    {
+        const char* name;
+        COLORREF under;
+        BYTE washAlpha;
+    } rows[] = {
+        // Over 7F and 80 grey this wash rounds to the same pixels.
+        {"a wash over 7F grey", RGB(0x7F, 0x7F, 0x7F), 250},
+        {"a wash over 80 grey", RGB(0x80, 0x80, 0x80), 250},
+        {"a half wash over 7F grey", RGB(0x7F, 0x7F, 0x7F), 128},
+        {"an opaque part over 7F grey", RGB(0x7F, 0x7F, 0x7F), 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKRibbonKeptRenders kept;
+        Situation s = Base();
+        s.under = row.under;
+        s.washAlpha = row.washAlpha;
+        EXPECT_EQ(DrawAfresh(s), DrawKept(kept, s));
+        EXPECT_EQ(DrawAfresh(s), DrawKept(kept, s));
+        for (COLORREF other : {RGB(5, 250, 5), RGB(0, 0, 0), RGB(255, 255, 255)}) {
+            SCOPED_TRACE(::testing::Message() << "then over " << std::hex << other);
+            const LONG nRendered = kept.GetRenderCount();
+            Situation moved = s;
+            moved.under = other;
+            EXPECT_EQ(DrawAfresh(moved), DrawKept(kept, moved));
+            if (row.washAlpha)
+                EXPECT_LT(nRendered, kept.GetRenderCount()) << "a kept wash was used";
+            else
+                EXPECT_EQ(nRendered, kept.GetRenderCount()) << "an opaque part rendered again";
+        }
     }
 }
 

@@ -3,6 +3,8 @@
 // painted, and must follow a change of colours, theme or resolution instead of showing the old one.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "flat_themes_test_support.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/base/font_cache.h"
@@ -110,6 +112,167 @@ TEST(GradientStrips, OldStripsMakeRoomForNewOnes)
     EXPECT_EQ(made, GradientStripsInstance()->GetMadeCount());
     EXPECT_EQ(Hex(RGB(last, 0, 0)), Hex(canvas.At(20, 0)));
     GradientStripsInstance()->Clear();
+}
+
+namespace
+{
+// A memory DC drawing into a bitmap of a given depth, filled with the backdrop.
+class DepthSurface
+{
+public:
+    enum Kind
+    {
+        kSection,           // a DIB section of the depth
+        kCompatibleBitmap,  // a bitmap made compatible with a DC that draws into such a section
+    };
+    DepthSurface(int width, int height, int bits, Kind kind) : m_width(width), m_height(height)
+    {
+        struct
+        {
+            BITMAPINFOHEADER header;
+            RGBQUAD colours[256];
+        } info = {};
+        info.header.biSize = sizeof(info.header);
+        info.header.biWidth = width;
+        info.header.biHeight = -height;
+        info.header.biPlanes = 1;
+        info.header.biBitCount = static_cast<WORD>(bits);
+        info.header.biCompression = BI_RGB;
+        if (bits <= 8) {
+            info.header.biClrUsed = 1u << bits;
+            for (int i = 0; i < (1 << bits); ++i)  // a colour cube: red, green and blue in 8, 8, 4 steps
+                info.colours[i] = RGBQUAD{static_cast<BYTE>((i & 3) * 85), static_cast<BYTE>(((i >> 2) & 7) * 36),
+                                          static_cast<BYTE>((i >> 5) * 36), 0};
+        }
+        void* pixels = nullptr;
+        m_section = ::CreateDIBSection(nullptr, reinterpret_cast<BITMAPINFO*>(&info), DIB_RGB_COLORS, &pixels,
+                                       nullptr, 0);
+        m_sectionDc = ::CreateCompatibleDC(nullptr);
+        m_sectionOld = ::SelectObject(m_sectionDc, m_section);
+        if (kind == kSection) {
+            m_dc = m_sectionDc;
+        } else {
+            m_compatible = ::CreateCompatibleBitmap(m_sectionDc, width, height);
+            m_dc = ::CreateCompatibleDC(m_sectionDc);
+            m_compatibleOld = ::SelectObject(m_dc, m_compatible);
+        }
+        const RECT all = {0, 0, width, height};
+        HBRUSH backdrop = ::CreateSolidBrush(kBackdrop);
+        ::FillRect(m_dc, &all, backdrop);
+        ::DeleteObject(backdrop);
+    }
+    ~DepthSurface()
+    {
+        if (m_compatible) {
+            ::SelectObject(m_dc, m_compatibleOld);
+            ::DeleteDC(m_dc);
+            ::DeleteObject(m_compatible);
+        }
+        ::SelectObject(m_sectionDc, m_sectionOld);
+        ::DeleteDC(m_sectionDc);
+        ::DeleteObject(m_section);
+    }
+    DepthSurface(const DepthSurface&) = delete;
+    DepthSurface& operator=(const DepthSurface&) = delete;
+
+    HDC dc() const { return m_dc; }
+    // The bitmap's depth as the DC's bitmap reports it.
+    int Bits() const
+    {
+        BITMAP bm = {};
+        ::GetObjectW(::GetCurrentObject(m_dc, OBJ_BITMAP), sizeof(bm), &bm);
+        return bm.bmBitsPixel;
+    }
+    // How many pixels differ from another surface's, both read back at 32 bits.
+    int Differing(const DepthSurface& other) const
+    {
+        DibCanvas mine(m_width, m_height), theirs(m_width, m_height);
+        ::BitBlt(mine.dc(), 0, 0, m_width, m_height, m_dc, 0, 0, SRCCOPY);
+        ::BitBlt(theirs.dc(), 0, 0, m_width, m_height, other.m_dc, 0, 0, SRCCOPY);
+        ::GdiFlush();
+        int differing = 0;
+        for (int i = 0; i < m_width * m_height; ++i)
+            differing += (mine.Bits()[i] & 0xFFFFFF) != (theirs.Bits()[i] & 0xFFFFFF);
+        return differing;
+    }
+
+private:
+    int m_width, m_height;
+    HBITMAP m_section = nullptr, m_compatible = nullptr;
+    HDC m_sectionDc = nullptr, m_dc = nullptr;
+    HGDIOBJ m_sectionOld = nullptr, m_compatibleOld = nullptr;
+};
+}  // namespace
+
+// A memory DC answers the screen's depth whatever bitmap it draws into; where that bitmap has
+// fewer than 24 bits the system's fill dithers and a strip cannot stand in: the drawing helpers
+// paint exactly the system's fill there. At 24 bits and over a strip still stands in.
+TEST(GradientStrips, BitmapsUnder24BitsGetTheSystemsDitheredFill)
+{
+    EnsureToolkitServices();
+    const struct
+    {
+        const char* name;
+        int bits;
+        DepthSurface::Kind kind;
+        bool strip;
+    } rows[] = {
+        {"16-bit section", 16, DepthSurface::kSection, false},
+        {"16-bit compatible bitmap", 16, DepthSurface::kCompatibleBitmap, false},
+        {"8-bit section", 8, DepthSurface::kSection, false},
+        {"24-bit section", 24, DepthSurface::kSection, true},
+        {"32-bit compatible bitmap", 32, DepthSurface::kCompatibleBitmap, true},
+    };
+    const COLORREF from = RGB(221, 236, 254), to = RGB(129, 169, 226);
+    const RECT rc = {0, 0, 64, 40};
+    for (const auto& row : rows) {
+        for (BOOL horizontal : {FALSE, TRUE}) {
+            SCOPED_TRACE(std::string(row.name) + (horizontal ? ", left to right" : ", top to bottom"));
+            DepthSurface painted(64, 40, row.bits, row.kind), expected(64, 40, row.bits, row.kind);
+            ASSERT_EQ(row.bits, painted.Bits());
+            GradientStripsInstance()->Clear();
+            const LONG made = GradientStripsInstance()->GetMadeCount();
+            CQTKDrawHelpers::FillGradientColors(painted.dc(), &rc, from, to, horizontal);
+            EXPECT_EQ(made + (row.strip ? 1 : 0), GradientStripsInstance()->GetMadeCount());
+            SystemGradient(expected.dc(), rc, from, to, horizontal);
+            EXPECT_EQ(0, painted.Differing(expected)) << "pixels of 2,560 differ from the system's fill";
+        }
+    }
+    GradientStripsInstance()->Clear();
+}
+
+// Top-to-bottom strips as long as strips get take 512 KB each: the strips keep no more memory than
+// their byte budget however few they are, the ones used last stay, and each still paints its own.
+TEST(GradientStrips, LongStripsAreKeptWithinAByteBudget)
+{
+    EnsureToolkitServices();
+    GradientStripsInstance()->Clear();
+    DibCanvas canvas(40, 40, kBackdrop);
+    const RECT tall = {0, 0, 40, CQTKGradientStrips::MaxLength};
+    const int kStrips = 10;
+    size_t oneStrip = 0;
+    for (int i = 0; i < kStrips; ++i) {
+        ASSERT_TRUE(GradientStripsInstance()->Fill(canvas.dc(), tall, RGB(i, 0, 0), RGB(0, 0, 255), FALSE, nullptr));
+        if (i == 0)
+            oneStrip = GradientStripsInstance()->GetBytes();
+        EXPECT_LE(GradientStripsInstance()->GetBytes(), CQTKGradientStrips::MaxBytes) << "after strip " << i;
+    }
+    EXPECT_GE(oneStrip, static_cast<size_t>(CQTKGradientStrips::MaxLength) * 16 * 4);
+    const int kept = GradientStripsInstance()->GetCount();
+    EXPECT_LT(kept, kStrips);
+    EXPECT_EQ(static_cast<size_t>(kept) * oneStrip, GradientStripsInstance()->GetBytes());
+    EXPECT_GT(GradientStripsInstance()->GetBytes() + oneStrip, CQTKGradientStrips::MaxBytes)
+        << "more strips went than the budget needed";
+    // The last one is kept and paints its colours; the first had to go.
+    LONG made = GradientStripsInstance()->GetMadeCount();
+    ASSERT_TRUE(GradientStripsInstance()->Fill(canvas.dc(), tall, RGB(kStrips - 1, 0, 0), RGB(0, 0, 255), FALSE,
+                                               nullptr));
+    EXPECT_EQ(made, GradientStripsInstance()->GetMadeCount());
+    EXPECT_EQ(Hex(RGB(kStrips - 1, 0, 0)), Hex(canvas.At(20, 0)));
+    ASSERT_TRUE(GradientStripsInstance()->Fill(canvas.dc(), tall, RGB(0, 0, 0), RGB(0, 0, 255), FALSE, nullptr));
+    EXPECT_EQ(made + 1, GradientStripsInstance()->GetMadeCount());
+    GradientStripsInstance()->Clear();
+    EXPECT_EQ(0u, GradientStripsInstance()->GetBytes());
 }
 
 // A kept face gradient follows the look's colours: after the scheme changes, the bar face starts
