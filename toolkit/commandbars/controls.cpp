@@ -336,8 +336,11 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
     CQTKControl* control = CreateControlOfType(nType, nId, bTemporary);
     if (!control)
         return nullptr;
-    // The owner is asked for the popup bar and may let this collection go meanwhile.
+    // The owner is asked for the popup bar and may let this collection go meanwhile: a collection
+    // whose only reference left is this call's takes no control (it could only be handed back
+    // already gone).
     CQTKTargetReference keep(this);
+    const LONG references = GetRefCount();
     if (IsPopupType(nType)) {
         // A positive id names a menu resource: its first item gives the caption and its
         // submenu the content.
@@ -357,6 +360,10 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
             popupBar->LoadMenu(content, TRUE);
         }
         AttachPopupBar(control, popupBar);
+        if (GetRefCount() < references) {
+            control->InternalRelease();
+            return nullptr;
+        }
     }
     control->Type = nType;
     return InsertWithId(control, nId, lpszParameter, nBefore, bTemporary);

@@ -72,7 +72,8 @@ Target TargetOf(HostileScene& scene, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kTrackingKey:
     case kMenuBarTracking:
-    case QTK_WM_TOOLBAR_VISIBILITY: {
+    case QTK_WM_TOOLBAR_VISIBILITY:
+    case QTK_WM_POPUP_TORN_OFF: {
         target.bar = reinterpret_cast<CQTKCommandBar*>(message == kTrackingKey ? lParam : wParam);
         const int selected = target.bar->SelectedIndex;
         target.control = target.bar->ControlAt(selected >= 0 ? selected : 0);
@@ -299,6 +300,29 @@ void HoverSelector(HostileScene& scene)
     PumpFor(60);
 }
 void HideToolBar(HostileScene& scene) { scene.toolBar->SetVisible(FALSE); }
+void LoadMenuIntoToolBar(HostileScene& scene)
+{
+    HMENU menu = ::CreatePopupMenu();
+    ::AppendMenuW(menu, MF_STRING, kHostileGamma + 10, L"&One");
+    ::AppendMenuW(menu, MF_STRING, kHostileGamma + 11, L"&Two");
+    ::AppendMenuW(menu, MF_STRING, kHostileGamma + 12, L"T&hree");
+    scene.toolBar->LoadMenu(CMenu::FromHandle(menu), TRUE);
+    ::DestroyMenu(menu);
+}
+void TearOffFile(HostileScene& scene)
+{
+    CRect gripper = scene.filePopup->TearOffGripperRect;
+    scene.filePopup->ClientToScreen(&gripper);
+    const CPoint from = gripper.CenterPoint();
+    PointAt(from);
+    // The drag loop runs from the press: the moves and the release come from its own dispatching.
+    RunSteps({[=] { MoveTo({from.x + 60, from.y + 80}); }, [=] { MoveTo({from.x + 90, from.y + 120}); },
+              [] { Mouse(MOUSEEVENTF_LEFTUP); }},
+             60);
+    Mouse(MOUSEEVENTF_LEFTDOWN);
+    PumpFor(400);
+    StopSteps();
+}
 void LoadToolBarResource(HostileScene& scene) { scene.toolBar->LoadToolBar(IDR_HOST_STANDARD, FALSE); }
 void AddPopupControl(HostileScene& scene) { scene.toolBar->GetControls()->Add(qtkControlPopup, 0); }
 void ClickIntoField(HostileScene& scene)
@@ -413,6 +437,8 @@ std::vector<Row> Rows()
         {"PopupClosedCall", QTK_WM_POPUP_CLOSED, 0, OpenFile, CloseTrackedPopups},
         {"VisibilityCall", QTK_WM_TOOLBAR_VISIBILITY, 0, Nothing, HideToolBar},
         {"CreatedLoad", QTK_WM_CONTROL_CREATED, 0, Nothing, LoadToolBarResource},
+        {"CreatedMenu", QTK_WM_CONTROL_CREATED, 0, Nothing, LoadMenuIntoToolBar},
+        {"TornOffDrag", QTK_WM_POPUP_TORN_OFF, 0, OpenFile, TearOffFile},
         {"FieldSetFocusClick", QTK_WM_CONTROL_NOTIFY, QTK_CN_EDIT_SETFOCUS, Nothing, ClickIntoField},
         {"FieldChangedTyping", QTK_WM_CONTROL_NOTIFY, QTK_CN_EDIT_CHANGED, ClickIntoField, TypeX},
         {"FieldKillFocusEscape", QTK_WM_CONTROL_NOTIFY, QTK_CN_EDIT_KILLFOCUS, ClickIntoField, PressEscape},
@@ -435,6 +461,7 @@ std::vector<Row> Rows()
         Step road;
     } unnamed[] = {
         {"CreatingLoad", QTK_WM_CONTROL_CREATING, LoadToolBarResource},
+        {"CreatingMenu", QTK_WM_CONTROL_CREATING, LoadMenuIntoToolBar},
         {"PopupBarRequestAdd", QTK_WM_POPUP_BAR_REQUEST, AddPopupControl},
     };
     std::vector<Row> rows;
@@ -466,7 +493,6 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
     {
         HostileScene scene;
         ASSERT_TRUE(scene.IsReady());
-        made = scene.AllMade();
         scene.Activate();
         row.prepare(scene);
         PumpFor(30);
@@ -475,9 +501,15 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
         bool heard = false;
         std::vector<const void*> gone;
         std::vector<UINT> codes;
-        scene.owner.answer = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT&) {
+        scene.owner.answer = [&](UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
             if (message == QTK_WM_CONTROL_NOTIFY && lParam)
                 codes.push_back(reinterpret_cast<NMHDR*>(lParam)->code);
+            // The owner supplies the controls a bar makes, so that they too are watched.
+            if (message == QTK_WM_CONTROL_CREATING && row.message == QTK_WM_CONTROL_CREATED) {
+                reinterpret_cast<QTK_CONTROL_CREATION*>(lParam)->pControl = scene.MakeButton();
+                result = 1;
+                return true;
+            }
             if (heard || message != row.message)
                 return false;
             if (message == QTK_WM_CONTROL_NOTIFY && (!lParam || reinterpret_cast<NMHDR*>(lParam)->code != row.code))
@@ -497,6 +529,7 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
         PumpFor(60);
         scene.owner.answer = nullptr;
         EXPECT_TRUE(heard) << "the road did not raise the notice; the site heard:" << NoticesHeard(scene.owner, codes);
+        made = scene.AllMade();
         for (const void* object : gone)
             for (const HostileScene::Made& one : made)
                 if (one.object == object)

@@ -42,6 +42,10 @@ HostileScene::HostileScene()
     file = AddPopup(menuBar, kHostileFile, L"&File", filePopup, "File", "File popup");
     open = AddButton(filePopup, kHostileOpen, L"&Open", "Open");
     AddButton(filePopup, kHostileClose, L"&Close", "Close");
+    // Torn off, the menu floats the tool bar again (the manager's bar with that id).
+    filePopup->TearOffPopup = TRUE;
+    filePopup->TearOffId = 2;
+    filePopup->TearOffCaption = L"Tools";
     edit = AddPopup(menuBar, kHostileEdit, L"&Edit", editPopup, "Edit", "Edit popup");
     AddButton(editPopup, kHostileCopy, L"Cop&y", "Copy");
     gallery = Make<CQTKControlGallery>("gallery");
@@ -127,6 +131,11 @@ CQTKControlPopup* HostileScene::AddPopup(CQTKCommandBar* pBar, int nId, LPCWSTR 
     pBar->GetControls()->InsertWithId(control, nId);
     control->AssignCaption(lpszCaption);
     return control;
+}
+
+CQTKControl* HostileScene::MakeButton()
+{
+    return Make<CQTKControlButton>("supplied button");
 }
 
 void HostileScene::Activate()

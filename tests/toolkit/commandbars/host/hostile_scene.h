@@ -63,6 +63,9 @@ public:
     CQTKCommandBar* ManagerBarOf(CQTKCommandBar* pBar) const;
     // Whether the object is one the scene made and it was deleted.
     BOOL IsGone(const void* pObject) const;
+    // A button in watched memory that the scene counts as its own, for an owner that supplies
+    // the controls a bar makes.
+    CQTKControl* MakeButton();
     // Ends tracking and closes popups of whatever is still alive.
     void Settle();
     // Every object the scene made, with a name for the messages, for the checks after it is gone.
