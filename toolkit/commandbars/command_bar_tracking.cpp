@@ -611,8 +611,10 @@ void CQTKCommandBar::OnMouseLeave()
 
 LRESULT CQTKCommandBar::OnNcMouseMoveMessage(WPARAM, LPARAM)
 {
+    // The selection that goes is announced to the site, which may let the bar go.
+    CQTKTargetReference keep(this);
     OnMouseLeave();
-    return Default();
+    return m_hWnd ? Default() : 0;
 }
 
 LRESULT CQTKCommandBar::OnNcLButtonDownMessage(WPARAM, LPARAM lParam)

@@ -128,6 +128,30 @@ TEST_F(OwnerReentry, ABarTheSiteTakesFromTheManagerWhileTheManagerTakesItIsRelea
     ExpectAllGoneUntouched();
 }
 
+// The pointer leaves a bar over its frame: the selection that goes is announced, and the site lets
+// the bar go in its answer; the message's default handling does not run on a bar that is gone.
+TEST_F(OwnerReentry, ABarLetGoWhenThePointerLeavesOverItsFrameIsNotTouchedAgain)
+{
+    auto* bar = Watch(new Watched<HostBar>);
+    ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 30)));
+    bar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 640)->AssignCaption(L"One");
+    bar->LayOutAsToolbar(400);
+    bar->SetSelected(0, 0);
+    ASSERT_EQ(0, bar->SelectedIndex);
+    const HWND hWnd = bar->m_hWnd;
+    int released = 0;
+    owner.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == kControlSelected && wParam == 0 && !released++)
+            bar->InternalRelease();
+        return false;
+    };
+    ::SendMessageW(hWnd, WM_NCMOUSEMOVE, HTBORDER, 0);
+    owner.answer = nullptr;
+    EXPECT_EQ(1, released);
+    EXPECT_FALSE(::IsWindow(hWnd));
+    ExpectAllGoneUntouched();
+}
+
 // A popup control is added to a bar whose owner, asked for the control's popup bar, lets the bar go:
 // the caller gets nothing back rather than a control that went with the bar.
 TEST_F(OwnerReentry, APopupControlAddedToABarLetGoWhileItsPopupIsAskedForIsNotHandedBack)
@@ -224,7 +248,7 @@ TEST_F(OwnerReentry, AControlTakenOffItsBarAtTheFirstNoticeOfAnOperationStopsThe
              self.lVal = CHILDID_SELF;
              control->AccessibleSelect(SELFLAG_TAKEFOCUS, self);
          }},
-        {"a press on the gallery's items", Gallery, FALSE, FALSE, kControlSelected,
+        {"a press on the gallery closing another control's popup", Gallery, TRUE, FALSE, QTK_WM_POPUP_CLOSED,
          [](CQTKControl* control, CQTKCommandBar*) {
              control->OnClick(FALSE, control->GetRect().TopLeft() + CPoint(10, 10));
          }},
