@@ -544,4 +544,42 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
 }
 
 INSTANTIATE_TEST_SUITE_P(Notices, HostileOwner, testing::ValuesIn(Rows()), RowName);
+
+// The tool bar shows its keyboard tips, among them one for each other bar of the manager; the site
+// takes one of those bars away when it hears the key that is that bar's tip. The tip of a bar that
+// left goes with it: the key activates nothing.
+TEST(HostileOwnerTips, TheTipOfABarTheSiteTookAwayActivatesNothing)
+{
+    std::vector<HostileScene::Made> made;
+    {
+        HostileScene scene;
+        ASSERT_TRUE(scene.IsReady());
+        scene.Activate();
+        ToolBarShowsTips(scene);
+        CQTKKeyboardTip* fieldTip = nullptr;
+        for (INT_PTR i = 0; i < scene.manager.KeyboardTips.GetSize(); ++i)
+            if (scene.manager.KeyboardTips[i]->Target == scene.fieldBar)
+                fieldTip = scene.manager.KeyboardTips[i];
+        ASSERT_NE(nullptr, fieldTip);
+        ASSERT_EQ(CString(L"I"), fieldTip->TipText);
+        int taken = 0;
+        scene.owner.answer = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+            if (message == kTrackingKey && !taken++)
+                scene.manager.RemoveCommandBar(scene.fieldBar);
+            return false;
+        };
+        Key('I');
+        PumpFor(120);
+        scene.owner.answer = nullptr;
+        EXPECT_EQ(1, taken);
+        EXPECT_TRUE(deleted_watch::IsDeleted(scene.fieldBar));
+        EXPECT_EQ(1, scene.toolBar->GetTrackingMode()) << "the tool bar keeps the keyboard";
+        made = scene.AllMade();
+        scene.Settle();
+    }
+    PumpMessages();
+    for (const HostileScene::Made& one : made)
+        EXPECT_FALSE(deleted_watch::TouchedAfterDelete(one.object)) << one.name << " was used after its deletion";
+    deleted_watch::ForgetAll();
+}
 } // namespace
