@@ -23,6 +23,15 @@ bool IsSplit(const CQTKControlPopup* control)
 // only open.
 const int kSplitExecuteOnly = 4;
 const int kSplitOpenOnly = 5;
+
+// A popup bar this control lets go may still be open (something else holds it): it must not keep
+// pointing at the control as the one it hangs from.
+void ForgetOpener(CQTKCommandBar* pBar, CQTKControl* pControl)
+{
+    if (CQTKPopupBar* popup = DYNAMIC_DOWNCAST(CQTKPopupBar, pBar))
+        if (popup->ParentControl == pControl)
+            popup->ParentControl = nullptr;
+}
 } // namespace
 
 CQTKControlPopup::CQTKControlPopup()
@@ -35,6 +44,7 @@ CQTKControlPopup::~CQTKControlPopup()
     if (CommandBar) {
         CQTKCommandBar* bar = CommandBar;
         CommandBar = nullptr;
+        ForgetOpener(bar, this);
         bar->InternalRelease();
     }
 }
@@ -47,8 +57,10 @@ void CQTKControlPopup::SetCommandBar(CQTKCommandBar* pBar)
         pBar->InternalAddRef();
     CQTKCommandBar* old = CommandBar;
     CommandBar = pBar;
-    if (old)
+    if (old) {
+        ForgetOpener(old, this);
         old->InternalRelease();
+    }
 }
 
 CQTKCommandBar* CQTKControlPopup::GetCommandBar()
