@@ -11,7 +11,9 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
@@ -97,6 +99,7 @@ CQTKCommandBar::~CQTKCommandBar()
     // Nothing of the thread's input managers may keep pointing at a bar that is gone; a focused
     // edit gives back its lock on hot tracking.
     QTKInputManagersForgetBar(this);
+    QTKManagerForgetKeyboardTipsOf(CommandBars, this);
     if (FocusedEdit)
         QTKMouseManagerChangeLock(-1);
     FocusedEdit = nullptr;
@@ -293,6 +296,8 @@ int CQTKCommandBar::ControlCount() const
 
 BOOL CQTKCommandBar::SetButtons(const UINT* pIds, int nCount)
 {
+    // The site hears of each control before and after it is made, and may let the bar go.
+    CQTKTargetReference keep(this);
     Controls->RemoveAllControls();
     CWnd* site = ResolveSiteWindow();
     HWND siteWnd = site ? site->m_hWnd : nullptr;
@@ -345,6 +350,8 @@ BOOL CQTKCommandBar::SetButtons(const UINT* pIds, int nCount)
 
 BOOL CQTKCommandBar::LoadToolBar(UINT nIDResource, BOOL bLoadBitmap)
 {
+    // The site hears of each control made, and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     Controls->RemoveAllControls();
     if (LOWORD(nIDResource) == 0)
         return FALSE;
@@ -369,6 +376,8 @@ BOOL CQTKCommandBar::LoadMenu(CMenu* pMenu, BOOL bRemoveAll)
 {
     if (!pMenu || !::IsMenu(pMenu->m_hMenu))
         return FALSE;
+    // The site hears of each control made, and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     if (bRemoveAll)
         Controls->RemoveAllControls();
     // The bar imports as its collection does; only the frame's layout comes on top.
@@ -996,6 +1005,10 @@ void CQTKCommandBar::UpdateCommandUI()
             CQTKControl* control = ControlAt(i);
             if (!control->IsVisible(qtkHideGeneric | qtkHidePopup | qtkHideExpand))
                 continue;
+            // The control's own update and the owner's handlers may take it out of the bar, or
+            // close the bar: the control lives until its update is done, and a closed bar updates
+            // nothing more.
+            CQTKTargetReference holdControl(control);
             control->OnIdleUpdate();
             if (control->Flags & qtkFlagManualUpdate)
                 continue;
@@ -1014,11 +1027,7 @@ void CQTKCommandBar::UpdateCommandUI()
                 }
                 continue;
             }
-            // The owner's handlers may take the control out of the bar, or close the bar: the
-            // control lives until its update is done, and a closed bar updates nothing more.
-            control->InternalAddRef();
             UpdateControlFromOwner(state, target, disableIfNoHandler);
-            control->InternalRelease();
             if (!m_hWnd || !::IsWindow(m_hWnd))
                 return;
         }
@@ -1081,7 +1090,7 @@ void CQTKCommandBar::OnIdleUpdateCmdUI(BOOL)
         return;
     // The owner's update handlers may close this bar or let it go: it lives to the end of the
     // pass, and a bar closed meanwhile is neither redrawn nor laid out.
-    InternalAddRef();
+    CQTKTargetReference keep(this);
     UpdateDocTemplateVisibility();
     UpdateCommandUI();
     if (m_hWnd && ::IsWindow(m_hWnd)) {
@@ -1092,5 +1101,4 @@ void CQTKCommandBar::OnIdleUpdateCmdUI(BOOL)
             UpdateFlags &= ~qtkUpdateRecalcLayout;
         }
     }
-    InternalRelease();
 }

@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -136,11 +137,15 @@ DWORD CQTKCommandBar::CustomizeDragOver(CQTKControl* pDataObject, CPoint point)
     if (!m_hWnd || !::IsWindowVisible(m_hWnd))
         return DROPEFFECT_NONE;
 
+    // Closing popups and opening the one under the point tell the site, which may take the control
+    // or this bar away meanwhile.
+    CQTKTargetReference keep(this);
     DWORD effect = QTK_DROPEFFECT_NO_PREFERENCE;
     CRect mark;
     BOOL after = FALSE;
     FindInsertionPoint(pDataObject, point, mark, after);
     if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y)) {
+        CQTKTargetReference holdUnder(under);
         // A top-level bar whose open popup belongs to another control closes the whole chain
         // before the control under the point opens its own.
         if (GetParentCommandBar() == nullptr && PopupIndex != -1 && PopupIndex != under->GetIndex())
@@ -193,6 +198,9 @@ void CQTKCommandBar::CustomizeDrop(CQTKControl* pDataObject, DWORD& dropEffect, 
 
     if (after)
         ++index;
+    // Closing the popup, the selection and the new customise selection tell the site, which may
+    // let this bar go meanwhile.
+    CQTKTargetReference keep(this);
     if (PopupIndex != -1)
         SetPopupIndex(-1, FALSE);
     SetSelected(-1);

@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -49,6 +50,49 @@ END_MESSAGE_MAP()
 
 CQTKCommandBarEditCtrl::CQTKCommandBarEditCtrl() = default;
 CQTKCommandBarEditCtrl::~CQTKCommandBarEditCtrl() = default;
+
+LRESULT CQTKCommandBarEditCtrl::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    ++m_nMessageDepth;
+    LRESULT result = 0;
+    try {
+        result = CEdit::WindowProc(message, wParam, lParam);
+    } catch (...) {
+        LeaveMessage();
+        throw;
+    }
+    LeaveMessage();
+    return result;
+}
+
+void CQTKCommandBarEditCtrl::LeaveMessage()
+{
+    if (--m_nMessageDepth > 0 || !m_bDestroyWhenIdle)
+        return;
+    m_bDestroyWhenIdle = FALSE;
+    if (m_hWnd)
+        DestroyWindow();
+    if (m_bDeleteWhenIdle)
+        delete this;
+}
+
+void CQTKCommandBarEditCtrl::DestroyWhenIdle(BOOL bDelete)
+{
+    if (m_nMessageDepth == 0) {
+        if (m_hWnd)
+            DestroyWindow();
+        if (bDelete)
+            delete this;
+        return;
+    }
+    m_bDestroyWhenIdle = TRUE;
+    m_bDeleteWhenIdle = m_bDeleteWhenIdle || bDelete;
+    // Hidden and without parent, the window neither shows nor goes with a bar destroyed meanwhile.
+    if (m_hWnd) {
+        ::ShowWindow(m_hWnd, SW_HIDE);
+        ::SetParent(m_hWnd, nullptr);
+    }
+}
 
 const RichEditInfo& CQTKCommandBarEditCtrl::GetRichEditInfo()
 {
@@ -213,6 +257,10 @@ BOOL CQTKCommandBarEditCtrl::ShowContextMenu(CQTKControl* pOwner, CPoint point)
     if (!ResourceManagerInstance()->LoadString(&cutText, QTK_ID_EDIT_CUT))
         return FALSE;
     CQTKCommandBar* bar = pOwner ? pOwner->GetParent() : nullptr;
+    // The menu's command may make the owner remove the control, which deletes this window object,
+    // or let its bar go: both stay alive until the menu has done its work here.
+    CQTKTargetReference holdOwner(pOwner);
+    CQTKTargetReference holdBar(bar);
 
     // The menu runs its own tracking; the focused edit's lock would keep it from closing.
     QTKMouseManagerChangeLock(-1);
@@ -234,7 +282,7 @@ BOOL CQTKCommandBarEditCtrl::ShowContextMenu(CQTKControl* pOwner, CPoint point)
     // Disabled entries must stay disabled: the popup asks no one else about their state.
     popup->NoCommandUIUpdate = TRUE;
     int command = TrackPopupBar(popup, flags, point.x, point.y, this);
-    if (command > 0)
+    if (command > 0 && m_hWnd)
         OnCommand((WPARAM)command, 0);
 
     QTKMouseManagerChangeLock(+1);
@@ -308,8 +356,12 @@ void CQTKControlEditCtrl::OnSetFocus(CWnd* pOldWnd)
 {
     if (Owner && Owner->GetParent() && Owner->GetParent()->IsCustomizeMode())
         return;
+    // The box's focus notices may make the owner remove it, which deletes this window object.
+    CQTKTargetReference holdOwner(Owner);
     if (Owner)
         Owner->OnEditSetFocus(pOldWnd ? pOldWnd->m_hWnd : nullptr);
+    if (!m_hWnd)
+        return;
     CQTKCommandBarEditCtrl::OnSetFocus(pOldWnd);
     SelectAllAfterFocus();
 }
@@ -377,8 +429,10 @@ void CQTKControlEditCtrl::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     }
     if (Owner) {
+        // The focus notice may make the owner remove the box, which deletes this window object.
+        CQTKTargetReference holdOwner(Owner);
         Owner->SetFocused(TRUE);
-        if (ShowContextMenu(Owner, point))
+        if (!m_hWnd || !Owner || ShowContextMenu(Owner, point))
             return;
     }
     Default();
@@ -407,9 +461,13 @@ void CQTKControlEditCtrl::OnEditChange()
 {
     if (!Owner)
         return;
+    // The change notice may make the owner remove the box, which deletes this window object.
+    CQTKTargetReference holdOwner(Owner);
     Owner->TextDirty = TRUE;
     if (::GetFocus() == m_hWnd && !SuppressChange)
         Owner->OnEditChanged();
+    if (!m_hWnd)
+        return;
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     UpdateCharFormat();
 }

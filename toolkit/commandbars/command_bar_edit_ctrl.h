@@ -4,7 +4,9 @@
 // paints itself opaque when its bar is drawn on glass.
 //
 // Ownership: the window object belongs to its owning control, which creates it, sets `Owner`,
-// clears `Owner` and deletes the object when it goes. The window never deletes its owner.
+// clears `Owner` and lets the object go (`DestroyWhenIdle`) when it goes. The window never deletes
+// its owner; a window let go while one of its own messages is being handled deletes itself once
+// that message is done.
 #pragma once
 
 #include <windows.h>
@@ -55,6 +57,16 @@ public:
 
     BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, void* pHandlerInfo) override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // Destroys the window (and with bDelete the object) at once, or, while one of the window's own
+    // messages is being handled, hides it, takes it off its parent and does so once that message
+    // is done: the owner's answer to a focus or change notice can take the control away from
+    // inside the rich edit's own processing of a click or a key, which goes on using the window
+    // afterwards. The owner must not use the object after letting it go with bDelete.
+    void DestroyWhenIdle(BOOL bDelete);
+    // No message of the window's own is being handled.
+    BOOL IsIdle() const { return m_nMessageDepth == 0; }
 
     // Whether an edit command applies now: Copy needs a selection, Cut a selection and a
     // writable, enabled window, Paste a writable, enabled window and text on the clipboard.
@@ -98,6 +110,14 @@ protected:
     // The format last applied to the window, valid while m_bFormatApplied.
     BOOL m_bFormatApplied = FALSE;
     CHARFORMAT2W m_cfApplied = {};
+
+private:
+    // Ends one message; the last one carries out a destruction that waited for it.
+    void LeaveMessage();
+
+    int m_nMessageDepth = 0;
+    BOOL m_bDestroyWhenIdle = FALSE;
+    BOOL m_bDeleteWhenIdle = FALSE;
 };
 
 // The edit window of a `CQTKControlEdit`: routes focus, mouse, keys and text changes to it.

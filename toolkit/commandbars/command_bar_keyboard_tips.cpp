@@ -39,6 +39,16 @@ IQTKKeyboardTipList* QTKManagerKeyboardTipList(CQTKCommandBars* pManager)
     return QTKIsLiveManager(pManager) ? pManager->TipList : nullptr;
 }
 
+void QTKManagerForgetKeyboardTipsOf(CQTKCommandBars* pManager, const CObject* pTarget)
+{
+    IQTKKeyboardTipList* tips = pTarget ? QTKManagerKeyboardTipList(pManager) : nullptr;
+    if (!tips)
+        return;
+    for (int i = tips->GetTipCount() - 1; i >= 0; --i)
+        if (tips->GetTip(i) && tips->GetTip(i)->Target == pTarget)
+            tips->RemoveTip(i);
+}
+
 int CQTKCommandBar::KeyboardTipState() const
 {
     IQTKKeyboardTipList* tips = QTKManagerKeyboardTipList(FindCommandBars());

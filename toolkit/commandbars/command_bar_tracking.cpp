@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 namespace
@@ -73,6 +74,9 @@ BOOL CQTKCommandBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboar
         return FALSE;
     }
     TrackingMode = nMode;
+    // The site hears of the tracking, and the popup that closes and the selection that goes tell
+    // their owners: any of them may let this bar go.
+    CQTKTargetReference keep(this);
     if (nMode != 0) {
         if (Type == qtkBarTypeMenuBar)
             if (CWnd* site = ResolveSiteWindow())
@@ -130,7 +134,10 @@ BOOL CQTKCommandBar::SetSelected(int nSelected, int nKeyboard)
     KeyboardSelection = nKeyboard;
     if (!m_hWnd || !::IsWindow(m_hWnd))
         return FALSE;
+    // Each control's selection is announced to the site, which may take the controls or the bar.
+    CQTKTargetReference keep(this);
     if (CQTKControl* old = ControlAt(SelectedIndex)) {
+        CQTKTargetReference holdOld(old);
         old->OnMouseMove(CPoint(-1, -1));
         old->SetSelected(0);
     }
@@ -148,6 +155,10 @@ BOOL CQTKCommandBar::SetSelected(int nSelected, int nKeyboard)
         state = nKeyboard > 2 ? nKeyboard : 2;
     }
     control->SetSelected(state);
+    // A bar closed meanwhile announces nothing more and keeps no timer (one on no window would
+    // belong to the thread).
+    if (!m_hWnd || !::IsWindow(m_hWnd))
+        return TRUE;
     if (TrackingMode != 0)
         RaiseWinEvent(EVENT_OBJECT_FOCUS, m_hWnd, OBJID_MENU, nSelected + 1);
     QTKMouseManagerSetLastSelected(this);
@@ -160,6 +171,10 @@ BOOL CQTKCommandBar::SetPopupIndex(int nIndex, BOOL bKeyboard)
 {
     if (nIndex == PopupIndex)
         return FALSE;
+    // The popup that closes, the tracking, the selection and the popup that opens all tell owners
+    // that may let this bar or the control go: both stay alive until the opening has finished (the
+    // caller reads nothing of the bar afterwards unless it holds it too).
+    CQTKTargetReference keep(this);
     if (PopupIndex != -1) {
         CQTKControl* open = ControlAt(PopupIndex);
         PopupIndex = -1;
@@ -171,6 +186,7 @@ BOOL CQTKCommandBar::SetPopupIndex(int nIndex, BOOL bKeyboard)
     CQTKControl* control = ControlAt(nIndex);
     if (!control || !control->ResolveEnabled())
         return FALSE;
+    CQTKTargetReference holdControl(control);
     PopupIndex = nIndex;
     SetTrackingMode(2, FALSE, bKeyboard);
     SetSelected(nIndex, bKeyboard);
@@ -179,17 +195,12 @@ BOOL CQTKCommandBar::SetPopupIndex(int nIndex, BOOL bKeyboard)
         PopupIndex = -1;
         return FALSE;
     }
-    // Opening may run code that releases the bar; it stays alive until the open has finished,
-    // and what the rest needs is read before the hold goes, which may be the bar's last reference.
-    InternalAddRef();
     const BOOL opened = control->SetPopupOpen(TRUE);
-    if (!opened)
+    if (!opened) {
         PopupIndex = -1;
-    const bool expandLater =
-        opened && m_hWnd && ::IsWindow(m_hWnd) && QTKManagerExpandsOnDelay(FindCommandBars());
-    if (InternalRelease() == 0 || !opened)
-        return opened;
-    if (expandLater)
+        return FALSE;
+    }
+    if (m_hWnd && ::IsWindow(m_hWnd) && QTKManagerExpandsOnDelay(FindCommandBars()))
         SetTimer(QTK_TIMER_BAR_EXPAND, QTK_BAR_EXPAND_DELAY, nullptr);
     return TRUE;
 }
@@ -198,6 +209,10 @@ void CQTKCommandBar::OnControlSelected(BOOL bSelected, CQTKControl* pControl)
 {
     if (!pControl)
         return;
+    // The site may remove the control or this bar while it hears of the selection; the help id
+    // and the prompt are still read from both.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(pControl);
     if (CWnd* site = ResolveSiteWindow())
         site->SendMessage(WM_QTK_CONTROL_SELECTED, bSelected ? (WPARAM)pControl : 0, 0);
 
@@ -246,6 +261,9 @@ int CQTKCommandBar::OnHookMessage(HWND, UINT nMessage, WPARAM& wParam, LPARAM& l
 {
     if (TrackingMode == 0)
         return HookNotHandled;
+    // A key or the wheel may run a command whose owner lets this bar go; the bar lives until the
+    // answer is given.
+    CQTKTargetReference keep(this);
     if (nMessage == WM_KEYDOWN)
         return OnHookKeyDown((UINT)wParam, lParam);
     if (nMessage == WM_MOUSEWHEEL) {
@@ -269,23 +287,24 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
     if (TrackingLockCount > 0)
         return 1;
 
+    // The site, the selected control and the command a key runs may each let this bar, or the
+    // control, go; both live until the key is answered.
+    CQTKTargetReference keep(this);
     if (CWnd* site = ResolveSiteWindow()) {
         struct
         {
             UINT key;
             LPARAM lParam;
         } keyRecord = {nChar, lParam};
-        // The site may release the bar while it looks at the key.
+        // A site that released the bar while it looked at the key has taken the key with it.
         const LONG references = GetRefCount();
-        InternalAddRef();
         site->SendMessage(WM_QTK_TRACKING_KEY, (WPARAM)&keyRecord, (LPARAM)this);
-        const bool released = GetRefCount() <= references;
-        InternalRelease();
-        if (released)
+        if (GetRefCount() < references || !m_hWnd || !::IsWindow(m_hWnd))
             return 1;
     }
 
     CQTKControl* selected = ControlAt(SelectedIndex);
+    CQTKTargetReference holdSelected(selected);
     if (selected && selected->IsFocused()) {
         const int answer = selected->OnHookKeyDown(nChar, lParam);
         if (answer == 1 || answer == 2)
@@ -353,10 +372,13 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
         BOOL ambiguous = FALSE;
         const int index = FindMnemonic(nChar, ambiguous);
         if (index != -1) {
+            // The control the letter found is the one activated, if the selection notice left it
+            // on this bar; the index may name another control by then.
+            CQTKControl* control = ControlAt(index);
+            CQTKTargetReference holdControl(control);
             SetSelected(index, 2);
-            if (!ambiguous)
-                if (CQTKControl* control = ControlAt(index))
-                    control->OnUnderlineActivate();
+            if (!ambiguous && control && control->GetParent() == this)
+                control->OnUnderlineActivate();
             return 1;
         }
     }
@@ -411,6 +433,9 @@ int CQTKCommandBar::FindMnemonic(UINT nKey, BOOL& bAmbiguous) const
 
 BOOL CQTKCommandBar::NavigateControls(int nCode)
 {
+    // Closing menus, selecting, opening and clicking tell owners that may take the selected
+    // control or the bar.
+    CQTKTargetReference keep(this);
     if (nCode == navWindowMenu) {
         if (Type != qtkBarTypeMenuBar)
             return FALSE;
@@ -430,6 +455,7 @@ BOOL CQTKCommandBar::NavigateControls(int nCode)
         DestroyKeyboardTips();
 
     CQTKControl* selected = ControlAt(SelectedIndex);
+    CQTKTargetReference holdSelected(selected);
     if (popupToolBar && PopupIndex != -1 && PopupIndex == SelectedIndex) {
         if (nCode == navNext)
             return FALSE;
@@ -537,7 +563,11 @@ void CQTKCommandBar::OnMouseMove(UINT, CPoint point)
     if (TrackingMode == 0 && !foreground && Position != qtkBarPopup)
         return;
 
+    // The control under the pointer and the selection notices may tell owners that take the
+    // control or the bar (a gallery announces its hot item).
+    CQTKTargetReference keep(this);
     CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    CQTKTargetReference holdUnder(under);
     if (IsMouseLocked()) {
         if (FocusedEdit && under == FocusedEdit) {
             under->OnMouseMove(point);
@@ -559,6 +589,8 @@ void CQTKCommandBar::OnMouseMove(UINT, CPoint point)
     int selection = -1;
     if (under) {
         under->OnMouseMove(point);
+        if (under->GetParent() != this || !m_hWnd)
+            return;
         selection = under->GetIndex();
         QTKMouseManagerTrackMouseLeave(m_hWnd);
     } else if (TrackingMode != 0 && !(IsPopupBar() && PopupIndex == -1 && KeyboardSelection == 0)) {
@@ -579,8 +611,10 @@ void CQTKCommandBar::OnMouseLeave()
 
 LRESULT CQTKCommandBar::OnNcMouseMoveMessage(WPARAM, LPARAM)
 {
+    // The selection that goes is announced to the site, which may let the bar go.
+    CQTKTargetReference keep(this);
     OnMouseLeave();
-    return Default();
+    return m_hWnd ? Default() : 0;
 }
 
 LRESULT CQTKCommandBar::OnNcLButtonDownMessage(WPARAM, LPARAM lParam)
@@ -600,15 +634,19 @@ void CQTKCommandBar::OnLButtonDown(UINT, CPoint point)
         Default();
         return;
     }
+    // Closing the open popup tells owners that may take the control pressed, or this bar.
+    CQTKTargetReference keep(this);
     CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    CQTKTargetReference holdUnder(under);
     if (Position == qtkBarPopup && Type == qtkBarTypeNormal && PopupIndex != -1 &&
         (!under || under->GetIndex() != PopupIndex)) {
         if (SelectedIndex == PopupIndex)
             SetSelected(-1, 0);
         SetPopupIndex(-1, FALSE);
     }
-    if (!under) {
-        Default();
+    if (!under || under->GetParent() != this || !m_hWnd) {
+        if (m_hWnd)
+            Default();
         return;
     }
     if (!IsCustomizeMode() && IsKeyDown(VK_MENU) && DYNAMIC_DOWNCAST(CQTKToolBar, this) &&
@@ -658,9 +696,13 @@ void CQTKCommandBar::OnLButtonDblClk(UINT, CPoint point)
 void CQTKCommandBar::OnRButtonDown(UINT, CPoint point)
 {
     CQTKControl* under = Controls ? Controls->ControlFromPoint(point.x, point.y) : nullptr;
+    // The control's own press and the closing of popups may let the control or this bar go.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdUnder(under);
     if (under && under->OnRButtonDown(point))
         return;
-    if (under && IsCustomizeMode() && IsCustomizable() && under->IsVisible() && under->IsCustomizeMovable()) {
+    if (under && under->GetParent() == this && IsCustomizeMode() && IsCustomizable() && under->IsVisible() &&
+        under->IsCustomizeMovable()) {
         // The context menu of the customise dialog acts on the control right-clicked.
         CQTKCommandBars* manager = FindCommandBars();
         SetPopupIndex(-1, FALSE);
@@ -682,13 +724,16 @@ void CQTKCommandBar::OnRButtonUp(UINT, CPoint point)
     if (IsCustomizeMode() || !Controls)
         return;
     CQTKControl* under = Controls->ControlFromPoint(point.x, point.y);
+    // The site may take the control or this bar away (a popup goes with its ribbon) while it
+    // answers: a bar whose window went, or a control no longer on it, chooses nothing.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdUnder(under);
     if (under) {
         if (CWnd* site = ResolveSiteWindow()) {
             CPoint client = point;
-            // The site may take this bar away (a popup goes with its ribbon) while it answers.
             const HWND hWnd = m_hWnd;
             if (site->SendMessage(WM_QTK_CONTROL_RBUTTONUP, (WPARAM)&client, (LPARAM)under) == 1 ||
-                CWnd::FromHandlePermanent(hWnd) != this)
+                CWnd::FromHandlePermanent(hWnd) != this || under->GetParent() != this)
                 return;
         }
         if (TopLevelBar()->TrackRightButton) {

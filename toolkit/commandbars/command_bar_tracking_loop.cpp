@@ -3,6 +3,7 @@
 #include "platform/winapp.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/mouse_manager.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -12,6 +13,9 @@ const UINT kIdleUpdateMessage = 0x36A;
 
 void CQTKCommandBar::RunTrackingLoop()
 {
+    // The messages dispatched may run commands whose owners let this bar go; the loop reads it
+    // after each.
+    CQTKTargetReference keep(this);
     CQTKMouseManager* mouse = QTKThreadMouseManager();
     while (TrackingMode != 0) {
         MSG msg;

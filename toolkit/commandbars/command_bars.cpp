@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/keyboard_manager.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/menu_title_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -267,9 +268,11 @@ void CQTKCommandBars::ShowKeyboardCues(BOOL bShow)
 
 void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
 {
-    const int index = IndexOfBar(pBar);
-    if (!pBar || index == -1)
+    if (!pBar || IndexOfBar(pBar) == -1)
         return;
+    // The site's layout and the bar leaving tracking run code that may take bars from the list
+    // meanwhile (this one too): the bar lives to the end and is looked up again.
+    CQTKTargetReference holdBar(pBar);
     if (pBar->m_hWnd)
         pBar->ShowWindow(SW_HIDE);
     // Quietly: a bar taken away is not one the user hid.
@@ -281,7 +284,11 @@ void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
     if (pBar->GetPosition() <= qtkBarRight)
         RecalcFrameLayout(FALSE);
     OnToolBarRemoved(pBar);
+    QTKManagerForgetKeyboardTipsOf(this, pBar);
     pBar->DetachAll();
+    const int index = IndexOfBar(pBar);
+    if (index == -1)
+        return;
     Bars.RemoveAt(index);
     if (pBar->CommandBars == this)
         pBar->CommandBars = nullptr;

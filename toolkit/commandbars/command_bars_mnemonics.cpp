@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -55,13 +56,20 @@ BOOL CQTKCommandBars::ProcessMnemonic(UINT nKey)
     if (!control)
         return FALSE;
     CQTKCommandBar* owner = control->GetParent();
+    // Closing the popups, the tracking and the selection tell the site, which may take the
+    // control or its bar away: both live until the letter has been handled, and a control taken
+    // off its bar meanwhile is not activated.
+    CQTKTargetReference holdOwner(owner);
+    CQTKTargetReference holdControl(control);
     if (owner->GetTrackingMode() == 0)
         CloseTrackedPopups(this);
     ShowKeyboardCues(TRUE);
     KeyboardTipLevel = 1;
     owner->SetTrackingMode(1, FALSE, TRUE);
+    if (control->GetParent() != owner)
+        return TRUE;
     owner->SetSelected(control->GetIndex(), 1);
-    if (!ambiguous)
+    if (!ambiguous && control->GetParent() == owner)
         control->OnUnderlineActivate();
     return TRUE;
 }
@@ -158,6 +166,8 @@ BOOL CQTKCommandBars::ActivateBar(CQTKCommandBar* pBar, int nDirection)
             return FALSE;
         pBar = next;
     }
+    // Closing the popups and entering tracking tell the site, which may let the bar go.
+    CQTKTargetReference holdBar(pBar);
     CloseTrackedPopups(this);
     ShowKeyboardCues(TRUE);
     KeyboardTipLevel = 1;

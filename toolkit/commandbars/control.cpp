@@ -273,8 +273,10 @@ void CQTKControl::OnMouseHover()
 {
     if (!Parent)
         return;
+    // The popup that closes tells its owner, which may remove this control.
+    CQTKTargetReference keep(this);
     BOOL closed = CloseParentPopup(Parent);
-    if (closed && Parent->TrackingMode == 2 && Parent->Position != qtkBarPopup)
+    if (closed && Parent && Parent->TrackingMode == 2 && Parent->Position != qtkBarPopup)
         Parent->SetTrackingMode(0);
 }
 
@@ -282,8 +284,11 @@ void CQTKControl::OnCustomizeDragOver(CQTKControl*, CPoint, DROPEFFECT&)
 {
     if (!Parent)
         return;
+    // The popup that closes tells its owner, which may remove this control.
+    CQTKTargetReference keep(this);
     CloseParentPopup(Parent);
-    Parent->SetSelected(-1);
+    if (Parent)
+        Parent->SetSelected(-1);
 }
 
 CQTKControl* CQTKControl::Clone(BOOL bRecursive)
@@ -485,8 +490,13 @@ BOOL CQTKControl::SetSelected(int nSelected)
 {
     if (nSelected == Selected || Parent == nullptr)
         return FALSE;
+    // The popup that closes and the selection notice reach owners that may remove this control;
+    // the parent is read again after each (a removed control has none).
+    CQTKTargetReference keep(this);
     if ((nSelected == 2 || nSelected == 3) && Parent->PopupIndex != -1 && Parent->PopupIndex != Index)
         CloseParentPopup(Parent);
+    if (Parent == nullptr)
+        return FALSE;
     Selected = nSelected;
     Parent->OnControlSelected(nSelected, this);
     if (!ResolveEnabled() && (nSelected == 1 || nSelected == 4 || nSelected == 5))
@@ -510,6 +520,9 @@ void CQTKControl::Execute()
 {
     if (Parent == nullptr)
         return;
+    // Closing the menus or the owner's handler may remove this control from its bar, or let the
+    // bar that waits for the chosen id go.
+    CQTKTargetReference keep(this);
     MenuSoundPlayerInstance()->Play(MenuSoundPlayer::SoundMenuCommand);
     Pressed = Parent->Position == qtkBarPopup ? 0 : 2;
 
@@ -527,13 +540,13 @@ void CQTKControl::Execute()
     while (top->GetParentCommandBar())
         top = top->GetParentCommandBar();
     if (top->ReturnCommandId) {
+        CQTKTargetReference holdTop(top);
         CloseTrackedMenus();
-        *top->ReturnCommandId = Id;
+        if (top->ReturnCommandId)
+            *top->ReturnCommandId = Id;
         return;
     }
 
-    // Closing the menus or the owner's handler may remove this control from its bar.
-    InternalAddRef();
     if (CloseSubMenuOnClick)
         CloseTrackedMenus();
     if (Id != 0 && Parent) {
@@ -544,7 +557,6 @@ void CQTKControl::Execute()
             RedrawInParent(TRUE);
         }
     }
-    InternalRelease();
 }
 
 // --- the toolkit's own control notifications ---------------------------------------------------
@@ -581,6 +593,8 @@ void CQTKControl::NotifyExecute(CWnd* pOwner)
     if (pOwner == nullptr || pOwner->GetSafeHwnd() == nullptr)
         return;
     HWND owner = pOwner->GetSafeHwnd();
+    // The owner may remove this control while it answers; its id and parent are read afterwards.
+    CQTKTargetReference keep(this);
     NMQTKCONTROL record = {{nullptr, (UINT_PTR)Id, QTK_CN_EXECUTE}, this};
     LRESULT handled = 0;
     {
@@ -625,6 +639,8 @@ LRESULT CQTKControl::NotifyOwnerWindow(CWnd* pOwner, UINT nCode, NMHDR* pNMHDR)
     record->hdr.idFrom = (UINT_PTR)Id;
     record->hdr.code = nCode;
     record->pControl = this;
+    // The owner may remove this control while it answers; its parent is read afterwards.
+    CQTKTargetReference keep(this);
     LRESULT result = 0;
     {
         CQTKControlNotifySend send((LPARAM)pNMHDR);
@@ -729,17 +745,23 @@ void CQTKControl::TrackClick(CRect rcClick)
         return;
     if (rcClick.IsRectEmpty())
         rcClick = Rect;
+    // From the first notice on (the popup that closes, the selection) the owner may remove this
+    // control or let the bar go: both live to the end of the click, which ends with them.
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
+    HWND hWnd = pParent->GetSafeHwnd();
     CloseParentPopup(pParent);
+    if (Parent != pParent || !::IsWindow(hWnd))
+        return;
     pParent->SetSelected(Index, 0);
     // A bar without its own selection handling leaves the control to select itself.
     if (Selected == 0)
         SetSelected(1);
+    if (Parent != pParent || !::IsWindow(hWnd))
+        return;
     Pressed = 1;
     RedrawInParent(TRUE);
 
-    CQTKTargetReference holdControl(this);
-    CQTKTargetReference holdParent(pParent);
-    HWND hWnd = pParent->GetSafeHwnd();
     const int interval = ExecuteOnPressInterval;
     BOOL clicked = FALSE;
     {
@@ -847,13 +869,16 @@ BOOL CQTKControl::CustomizeStartResize(CPoint point)
     if (!nearLeft && !nearRight)
         return FALSE;
 
+    // The bar repaints at once (its controls' drawing may be the application's) and the loop
+    // dispatches messages: the control and its bar live to the end of the resize.
+    CQTKTargetReference holdControl(this);
+    CQTKTargetReference holdParent(pParent);
     // The manager's customise selection comes with the manager; without one there is none.
     pParent->Redraw(nullptr, FALSE);
     pParent->UpdateWindow();
-
-    CQTKTargetReference holdControl(this);
-    CQTKTargetReference holdParent(pParent);
     HWND hWnd = pParent->GetSafeHwnd();
+    if (!::IsWindow(hWnd))
+        return FALSE;
     CRect rcScreen = Rect;
     ::MapWindowPoints(hWnd, nullptr, reinterpret_cast<LPPOINT>(&rcScreen), 2);
     const int minWidth = GetCustomizeMinWidth();
@@ -919,8 +944,13 @@ void CQTKControl::CustomizeStartDrag(CPoint point)
 {
     if (Parent == nullptr)
         return;
+    // The popup that closes, the selection notices and the drag loop may remove this control or
+    // run any code; the drop may copy it into another bar while the loop runs.
+    CQTKTargetReference keep(this);
     if (Parent->PopupIndex != -1 && Parent->PopupIndex != Index) {
         CloseParentPopup(Parent);
+        if (Parent == nullptr)
+            return;
         Parent->SetSelected(-1);
     }
     // Without a manager there is no customise selection and no drag tracker.
@@ -934,16 +964,20 @@ void CQTKControl::CustomizeStartDrag(CPoint point)
     if ((Flags & qtkFlagNoMovable) || tracker == nullptr)
         return;
 
-    // The drop may copy this control into another bar while the loop runs; it must outlive it.
-    InternalAddRef();
     const DWORD result = tracker->DoDragDrop(this, FALSE);
     CQTKCommandBar* parent = Parent;
     if ((result == ControlDragTracker::DropNone || result == ControlDragTracker::DropMove) && parent && Controls) {
+        CQTKTargetReference holdParent(parent);
         if (parent->PopupIndex != -1)
             parent->SetPopupIndex(-1, FALSE);
         parent->SetSelected(-1);
         if (QTKManagerCustomizeSelection(manager) == this)
             QTKManagerSetCustomizeSelection(manager, nullptr);
+        // Another hand may have taken the control off its bar meanwhile.
+        if (Parent != parent || !Controls) {
+            QTKManagerSetCustomizeSelection(manager, QTKManagerCustomizeSelection(manager));
+            return;
+        }
         // The group this control began goes on with the next one; a bar never begins with one.
         if (CQTKControl* next = Controls->ControlAt(Index + 1)) {
             if (BeginGroup)
@@ -955,5 +989,4 @@ void CQTKControl::CustomizeStartDrag(CPoint point)
         parent->OnRecalcLayout();
     }
     QTKManagerSetCustomizeSelection(manager, QTKManagerCustomizeSelection(manager));
-    InternalRelease();
 }

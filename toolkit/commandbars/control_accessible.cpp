@@ -1,6 +1,7 @@
 // The control's answers to accessibility clients. Its only child is its popup bar (child id 1).
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -179,7 +180,11 @@ HRESULT CQTKControl::AccessibleSelect(long, VARIANT varChild)
         return E_INVALIDARG;
     if (Parent == nullptr)
         return E_FAIL;
+    // Entering tracking tells the site, which may take this control off its bar.
+    CQTKTargetReference keep(this);
     Parent->SetTrackingMode(1, FALSE, FALSE);
+    if (Parent == nullptr)
+        return E_FAIL;
     Parent->SetSelected(Index, 1);
     return S_OK;
 }

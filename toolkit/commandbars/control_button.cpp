@@ -2,6 +2,7 @@
 
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlButton, CQTKControl, QTK_SERIAL_SCHEMA)
 
@@ -22,10 +23,12 @@ void CQTKControlButton::OnClick(BOOL bKeyboard, CPoint pt)
     if (!ResolveEnabled())
         return;
     if (IsCustomizeMode()) {
-        if (Parent) {
+        // The popup that closes and the selection tell owners that may remove this control.
+        CQTKTargetReference keep(this);
+        if (Parent)
             Parent->SetPopupIndex(-1, FALSE);
+        if (Parent)
             Parent->SetSelected(-1, 0);
-        }
         CustomizeStartDrag(pt);
         return;
     }

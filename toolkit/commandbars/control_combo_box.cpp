@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_edit_text.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/frame_ribbon_factory.h"
 #include "toolkit/themes/paint_manager.h"
@@ -80,11 +81,12 @@ void CQTKControlComboBox::DeleteEditWindowObject()
         return;
     CQTKControlComboBoxEditCtrl* edit = EditCtrl;
     EditCtrl = nullptr;
-    // The window's own destruction writes its text back into the cache.
-    if (edit->GetSafeHwnd())
+    // The window's own destruction writes its text back into the cache (unless it must wait for
+    // a message of its own to end, when the owner may be gone).
+    if (edit->GetSafeHwnd() && edit->IsIdle())
         edit->DestroyWindow();
     edit->Owner = nullptr;
-    delete edit;
+    edit->DestroyWhenIdle(TRUE);
 }
 
 CQTKControlComboBoxEditCtrl* CQTKControlComboBox::CreateEditWindow()
@@ -149,6 +151,8 @@ CString CQTKControlComboBox::GetText()
 
 void CQTKControlComboBox::OnSelChanged()
 {
+    // Writing the text may reach the owner through the edit window; the notice follows.
+    CQTKTargetReference keep(this);
     ProgrammaticChange = TRUE;
     SetWindowTextIfChanged(GetListText());
     ProgrammaticChange = FALSE;
@@ -422,7 +426,7 @@ void CQTKControlComboBox::SetParent(CQTKCommandBar* pParent)
         if (CommandBar && CommandBar->GetSafeHwnd() && site && site->GetSafeHwnd())
             ::SetWindowLongPtrW(CommandBar->GetSafeHwnd(), GWLP_HWNDPARENT, (LONG_PTR)site->GetSafeHwnd());
     } else if (EditCtrl && EditCtrl->GetSafeHwnd()) {
-        EditCtrl->DestroyWindow();
+        EditCtrl->DestroyWhenIdle(FALSE);
     }
 }
 
@@ -433,7 +437,7 @@ void CQTKControlComboBox::OnRemoved()
         SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditCtrl && EditCtrl->GetSafeHwnd())
-        EditCtrl->DestroyWindow();
+        EditCtrl->DestroyWhenIdle(FALSE);
     CQTKControlPopup::OnRemoved();
 }
 
@@ -492,6 +496,8 @@ void CQTKControlComboBox::SetFocused(BOOL bFocused)
 {
     if (Focused == bFocused)
         return;
+    // The tracking, the selection and each focus notice reach owners that may remove this combo.
+    CQTKTargetReference keep(this);
     Focused = bFocused;
     HWND edit = WindowOf(EditCtrl);
     if (bFocused) {
@@ -499,10 +505,10 @@ void CQTKControlComboBox::SetFocused(BOOL bFocused)
         Executed = FALSE;
         if (edit && ::GetFocus() != edit)
             ::SetFocus(edit);
-        if (Parent) {
+        if (Parent)
             Parent->SetTrackingMode(1, FALSE, FALSE);
+        if (Parent)
             Parent->SetSelected(Index, 1);
-        }
         QTKMouseManagerChangeLock(+1);
         NotifyOwner(QTK_CBN_SETFOCUS);
     } else {
@@ -519,6 +525,9 @@ void CQTKControlComboBox::SetFocused(BOOL bFocused)
 
 void CQTKControlComboBox::OnEditSetFocus(HWND hwndPrevious)
 {
+    // The list selection, the popup that closes and the focus notices tell owners that may
+    // remove this combo.
+    CQTKTargetReference keep(this);
     if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     TextAtFocus = GetEditText();
@@ -534,6 +543,8 @@ void CQTKControlComboBox::OnEditSetFocus(HWND hwndPrevious)
 
 void CQTKControlComboBox::OnEditKillFocus()
 {
+    // The focus notices may remove this combo before its list is closed.
+    CQTKTargetReference keep(this);
     const CString hint = GetEditHint();
     if (!hint.IsEmpty() && EditCtrl && EditCtrl->GetSafeHwnd() && CachedText().IsEmpty())
         SetWindowTextIfChanged(hint);
@@ -546,6 +557,8 @@ void CQTKControlComboBox::OnEditKillFocus()
 
 BOOL CQTKControlComboBox::SetSelected(int nSelected)
 {
+    // The selection and focus notices may remove this combo; it is read after them.
+    CQTKTargetReference keep(this);
     const BOOL changed = CQTKControlPopup::SetSelected(nSelected);
     if (nSelected == 0) {
         SetFocused(FALSE);
@@ -563,11 +576,13 @@ void CQTKControlComboBox::OnClick(BOOL bKeyboard, CPoint pt)
 {
     if (IsImeComposing())
         return;
+    // Each step below tells owners that may remove this combo.
+    CQTKTargetReference keep(this);
     if (IsCustomizeMode()) {
-        if (Parent) {
+        if (Parent)
             Parent->SetSelected(-1, 0);
+        if (Parent)
             Parent->SetPopupIndex(-1, FALSE);
-        }
         CustomizeStartDrag(pt);
         return;
     }
@@ -589,6 +604,8 @@ void CQTKControlComboBox::OnClick(BOOL bKeyboard, CPoint pt)
 
 void CQTKControlComboBox::Execute()
 {
+    // The owner hears the choice before the command and may remove this combo meanwhile.
+    CQTKTargetReference keep(this);
     if ((GetCurSel() != -1 && PopupOpen) || (!DropDown && Focused))
         NotifyOwner(QTK_CBN_SELENDOK);
     Executed = TRUE;
@@ -598,6 +615,8 @@ void CQTKControlComboBox::Execute()
 
 BOOL CQTKControlComboBox::SetPopupOpen(BOOL bOpen)
 {
+    // The cancel notice may remove this combo before its list closes.
+    CQTKTargetReference keep(this);
     if (bOpen) {
         Executed = FALSE;
         SavedSelection = GetCurSel();
@@ -622,6 +641,9 @@ BOOL CQTKControlComboBox::OnHookKeyDown(UINT nChar, LPARAM lParam)
 {
     if (!Focused)
         return qtkEditKeyNotHandled;
+    // Closing the list, the focus, the list keys and the mnemonics tell owners that may remove
+    // this combo.
+    CQTKTargetReference keep(this);
     CompletionSuppressed = (nChar == VK_DELETE || nChar == VK_BACK);
     if (IsImeComposing())
         return qtkEditKeyToWindow;
@@ -698,6 +720,8 @@ void CQTKControlComboBox::OnMouseMove(CPoint point)
 
 void CQTKControlComboBox::OnEditChanged()
 {
+    // The completion and the list selection tell the owner before the change notice.
+    CQTKTargetReference keep(this);
     CQTKControlComboBoxPopupBar* popup = GetComboPopup();
     if (!ProgrammaticChange && AutoComplete && !CompletionSuppressed && EditCtrl && EditCtrl->GetSafeHwnd() && popup) {
         const CString typed = CachedText();

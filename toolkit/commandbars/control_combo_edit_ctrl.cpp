@@ -5,6 +5,7 @@
 
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control_combo_box.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/tooltip_context.h"
 
 IMPLEMENT_DYNAMIC(CQTKControlComboBoxEditCtrl, CQTKCommandBarEditCtrl)
@@ -40,9 +41,12 @@ void CQTKControlComboBoxEditCtrl::OnSetFocus(CWnd* pOldWnd)
     if (Owner && Owner->IsCustomizeMode())
         return;
     CQTKCommandBarEditCtrl::OnSetFocus(pOldWnd);
+    // The combo's focus notices may make the owner remove it, which deletes this window object.
+    CQTKTargetReference holdOwner(Owner);
     if (Owner)
         Owner->OnEditSetFocus(pOldWnd ? pOldWnd->m_hWnd : nullptr);
-    SelectAllAfterFocus();
+    if (m_hWnd)
+        SelectAllAfterFocus();
 }
 
 void CQTKControlComboBoxEditCtrl::OnKillFocus(CWnd* pNewWnd)
@@ -85,9 +89,13 @@ void CQTKControlComboBoxEditCtrl::OnRButtonDown(UINT nFlags, CPoint point)
         return;
     }
     if (Owner) {
+        // The list that closes and the focus notice may make the owner remove the combo, which
+        // deletes this window object.
+        CQTKTargetReference holdOwner(Owner);
         Owner->CloseList();
-        Owner->SetFocused(TRUE);
-        if (ShowContextMenu(Owner, point))
+        if (Owner)
+            Owner->SetFocused(TRUE);
+        if (!m_hWnd || !Owner || ShowContextMenu(Owner, point))
             return;
     }
     Default();
@@ -116,9 +124,13 @@ void CQTKControlComboBoxEditCtrl::OnEditChange()
 {
     if (!Owner)
         return;
+    // The change notice may make the owner remove the combo, which deletes this window object.
+    CQTKTargetReference holdOwner(Owner);
     Owner->TextDirty = TRUE;
     if (::GetFocus() == m_hWnd && !SuppressChange && !Owner->ProgrammaticChange)
         Owner->OnEditChanged();
+    if (!m_hWnd)
+        return;
     SendMessage(EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, 0);
     UpdateCharFormat();
 }

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -76,6 +77,10 @@ void CQTKControlComboBoxPopupBar::AfterListKey(CQTKControlComboBox* pComboBox, i
 
 BOOL CQTKControlComboBoxPopupBar::OnListKey(CQTKControlComboBox* pComboBox, UINT nChar, LPARAM lParam)
 {
+    // The bar's own key handling and the selection change tell owners that may let the combo or
+    // this list go.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdCombo(pComboBox);
     const int previous = GetCurSel();
     const BOOL alt = IsKeyDown(VK_MENU);
     if (!pComboBox->IsEditable()) {
@@ -203,6 +208,9 @@ int CQTKControlComboBoxList::CalcListHeight(int nDropDownItemCount) const
 
 BOOL CQTKControlComboBoxList::Popup(CQTKControl* pControl, BOOL)
 {
+    // The owner hears of the opening and of the drop-down: it may let the list or the combo go.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(pControl);
     CQTKControlComboBox* combo = DYNAMIC_DOWNCAST(CQTKControlComboBox, pControl);
     // The combo first, so that a window made now finds its site through the combo's bar.
     ParentControl = pControl;
@@ -243,9 +251,12 @@ BOOL CQTKControlComboBoxList::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL
 {
     // The list window outlives every opening: the popup bar's closing, which destroys its window,
     // is not run here.
+    // The combo's notices may let it, or this list, go; both are read after them.
+    CQTKTargetReference keep(this);
     if (!CQTKCommandBar::SetTrackingMode(nMode, bSelectFirst, bKeyboard))
         return FALSE;
     CQTKControlComboBox* combo = GetComboBox();
+    CQTKTargetReference holdCombo(combo);
     if (nMode != 0) {
         QTKMouseManagerChangeLock(+1);
         if (combo) {
@@ -329,6 +340,9 @@ BOOL CQTKControlComboBoxList::OnListKey(CQTKControlComboBox* pComboBox, UINT nCh
 {
     if (!m_hWnd)
         return FALSE;
+    // The selection change tells the owner, which may let the combo or this list go.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdCombo(pComboBox);
     const int previous = GetCurSel();
     const BOOL alt = IsKeyDown(VK_MENU);
     if (pComboBox->IsEditable()) {

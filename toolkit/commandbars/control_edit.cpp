@@ -92,9 +92,7 @@ CQTKControlEdit::~CQTKControlEdit()
 {
     if (EditWindow) {
         EditWindow->Owner = nullptr;
-        if (EditWindow->m_hWnd)
-            EditWindow->DestroyWindow();
-        delete EditWindow;
+        EditWindow->DestroyWhenIdle(TRUE);
         EditWindow = nullptr;
     }
     DeleteAutoComplete();
@@ -342,6 +340,8 @@ void CQTKControlEdit::GetEditCharFormat(CHARFORMAT2W& cf)
 
 void CQTKControlEdit::OnEditSetFocus(HWND hPrevious)
 {
+    // The popup that closes and the focus notices tell owners that may remove this box.
+    CQTKTargetReference keep(this);
     if (IsShowingHint())
         SetWindowTextIfChanged(CString());
     TextAtFocus = GetEditText();
@@ -354,6 +354,8 @@ void CQTKControlEdit::OnEditSetFocus(HWND hPrevious)
 
 void CQTKControlEdit::OnEditKillFocus()
 {
+    // The focus notice may remove this box before its completion is switched off.
+    CQTKTargetReference keep(this);
     const CString hint = GetEditHint();
     if (!hint.IsEmpty() && HasWindow() && CachedText().IsEmpty())
         SetWindowTextIfChanged(hint);
@@ -365,15 +367,18 @@ void CQTKControlEdit::SetFocused(BOOL bFocused)
 {
     if (Focused == bFocused)
         return;
+    // The tracking, the selection and each focus notice reach owners that may remove this box.
+    CQTKTargetReference keep(this);
     Focused = bFocused;
     if (bFocused) {
         if (HasWindow() && ::GetFocus() != EditWindow->m_hWnd)
             EditWindow->SetFocus();
-        if (Parent) {
+        if (Parent)
             Parent->SetTrackingMode(1, FALSE, FALSE);
+        if (Parent)
             Parent->SetSelected(Index, 0);
+        if (Parent)
             Parent->SetFocusedEdit(this);
-        }
         NotifyOwner(QTK_CN_EDIT_SETFOCUS);
     } else {
         QTKEditReturnFocus(Parent, GetEditHwnd());
@@ -396,6 +401,8 @@ BOOL CQTKControlEdit::IsFocusable() const
 
 BOOL CQTKControlEdit::SetSelected(int nSelected)
 {
+    // The focus and selection notices may remove this box; it is read after them.
+    CQTKTargetReference keep(this);
     if (!nSelected && Focused)
         SetFocused(FALSE);
     BOOL changed = CQTKControl::SetSelected(nSelected);
@@ -415,6 +422,8 @@ BOOL CQTKControlEdit::OnHookKeyDown(UINT nChar, LPARAM)
 {
     if (!Focused || !HasWindow())
         return qtkEditKeyNotHandled;
+    // Escape, the spin keys and the mnemonics tell owners that may remove this box.
+    CQTKTargetReference keep(this);
     if (EditWindow->IsImeComposing())
         return qtkEditKeyToWindow;
     if (nChar == VK_TAB || nChar == VK_RETURN)
@@ -431,7 +440,7 @@ BOOL CQTKControlEdit::OnHookKeyDown(UINT nChar, LPARAM)
     }
     if ((nChar == VK_UP || nChar == VK_DOWN) && ShowSpinButtons && ResolveEnabled() && !ReadOnly) {
         OnSpin(1, nChar == VK_UP ? +1 : -1);
-        if (::GetFocus() == EditWindow->m_hWnd) {
+        if (HasWindow() && ::GetFocus() == EditWindow->m_hWnd) {
             EditWindow->SendMessage(EM_SETSEL, 0, -1);
             EditWindow->SendMessage(EM_SCROLLCARET, 0, 0);
         }
@@ -534,7 +543,12 @@ void CQTKControlEdit::TrackBuddyButton()
         return;
     CQTKTargetReference keep(this);
     Parent->SetSelected(-1, 0);
+    // The selection notice may take the box off its bar.
+    if (!Parent || !Parent->m_hWnd)
+        return;
     Parent->SetSelected(Index, 0);
+    if (!Parent || !Parent->m_hWnd)
+        return;
     Pressed = qtkEditPartBuddy;
     Selected = qtkEditPartBuddy;
     RedrawInParent();
@@ -588,7 +602,12 @@ void CQTKControlEdit::TrackSpinButtons(CPoint point)
     int part = direction > 0 ? qtkEditPartSpinUp : qtkEditPartSpinDown;
 
     Parent->SetSelected(-1, 0);
+    // The selection notice may take the box off its bar.
+    if (!Parent || !Parent->m_hWnd)
+        return;
     Parent->SetSelected(Index, 0);
+    if (!Parent || !Parent->m_hWnd)
+        return;
     Pressed = part;
     Selected = part;
     RedrawInParent();
@@ -923,7 +942,7 @@ void CQTKControlEdit::SetParent(CQTKCommandBar* pParent)
 {
     CQTKControl::SetParent(pParent);
     if (!pParent && EditWindow && EditWindow->m_hWnd)
-        EditWindow->DestroyWindow();
+        EditWindow->DestroyWhenIdle(FALSE);
 }
 
 BOOL CQTKControlEdit::IsCustomizeResizeAllowed() const
@@ -944,7 +963,7 @@ void CQTKControlEdit::OnRemoved()
         SetFocused(FALSE);
     ShowEditWindow();
     if (!Controls && EditWindow && EditWindow->m_hWnd)
-        EditWindow->DestroyWindow();
+        EditWindow->DestroyWhenIdle(FALSE);
     CQTKControl::OnRemoved();
 }
 

@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_gallery_popup_bar.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/themes/paint_manager.h"
@@ -800,6 +801,8 @@ void CQTKControlGallery::NotifyPreview(UINT nCode)
 
 void CQTKControlGallery::StartPreview()
 {
+    // The owner may remove the gallery at the first notice; the second reads it.
+    CQTKTargetReference keep(this);
     if (!m_bPreview) {
         m_bPreview = TRUE;
         NotifyPreview(QTK_GN_PREVIEWSTART);
@@ -847,6 +850,8 @@ void CQTKControlGallery::InvalidateItems(int nOld, int nNew)
 
 void CQTKControlGallery::SetHotItem(int nIndex)
 {
+    // The preview notices may remove the gallery before the hot-item notice.
+    CQTKTargetReference keep(this);
     const int old = m_nHotItem;
     m_nHotItem = nIndex;
     m_bHideSelection = FALSE;
@@ -867,6 +872,8 @@ void CQTKControlGallery::SetHotItem(int nIndex)
 
 void CQTKControlGallery::HideHighlight()
 {
+    // The preview notices may remove the gallery before the hot-item notice.
+    CQTKTargetReference keep(this);
     m_bHideSelection = TRUE;
     m_bKeyboardSelected = FALSE;
     InvalidateItems(m_nHotItem, -1);
@@ -885,6 +892,8 @@ void CQTKControlGallery::TrackHotItem(CPoint point)
         HideHighlight();
         return;
     }
+    // The preview and hot-item notices may remove the gallery before the drag is judged.
+    CQTKTargetReference keep(this);
     if (hit != m_nHotItem || m_bHideSelection || m_bKeyboardSelected) {
         const int old = m_nHotItem;
         m_nHotItem = hit;
@@ -932,19 +941,28 @@ void CQTKControlGallery::OnClick(BOOL bKeyboard, CPoint pt)
         CQTKControlPopup::OnClick(bKeyboard, pt);
         return;
     }
+    // The popup that closes, the selection and the hot item tell owners that may take the gallery
+    // off its bar: it is read, and its parent asked again, after each.
+    CQTKTargetReference keep(this);
     if (IsCustomizeMode()) {
-        if (Parent) {
+        if (Parent)
             Parent->SetPopupIndex(-1, FALSE);
+        if (Parent)
             Parent->SetSelected(-1, 0);
-        }
         CustomizeStartDrag(pt);
         return;
     }
     if (!ResolveEnabled() || bKeyboard || !Parent)
         return;
     Parent->SetPopupIndex(-1, FALSE);
+    if (!Parent)
+        return;
     Parent->SetSelected(Index, 0);
+    if (!Parent)
+        return;
     OnMouseMove(pt);
+    if (!Parent)
+        return;
     const int part = ScrollPartAtPoint(pt);
     if (part == QTK_HTSCROLLPOPUP) {
         Parent->SetPopupIndex(Index, FALSE);
@@ -982,6 +1000,8 @@ void CQTKControlGallery::OnMouseHover()
         CQTKControlPopup::OnMouseHover();
         return;
     }
+    // The preview notices may remove the gallery; the hover goes on reading it.
+    CQTKTargetReference keep(this);
     if (!m_bHideSelection && m_nHotItem != -1 && !m_bPreview && Selected) {
         m_bPreview = TRUE;
         NotifyPreview(QTK_GN_PREVIEWSTART);
@@ -1005,12 +1025,15 @@ BOOL CQTKControlGallery::OnHookMouseWheel(UINT nFlags, short zDelta, int x, int 
 
 void CQTKControlGallery::Execute()
 {
+    // The owner may remove the gallery, or empty its items, when it hears the preview applied.
+    CQTKTargetReference keep(this);
     if (m_bPreview) {
         NotifyPreview(QTK_GN_PREVIEWAPPLY);
         m_bPreview = FALSE;
     }
     if (!m_bHideSelection && IsHotItemValid()) {
         CQTKControlGalleryItem* item = m_arrPositions[m_nHotItem].pItem;
+        CQTKTargetReference holdItem(item);
         if (item && item->OnClick())
             return;
     }
@@ -1019,7 +1042,9 @@ void CQTKControlGallery::Execute()
 
 BOOL CQTKControlGallery::SetPopupOpen(BOOL bOpen)
 {
-    // The drop-down covers the gallery: whatever was being previewed is no longer in view.
+    // The drop-down covers the gallery: whatever was being previewed is no longer in view. The
+    // cancel notice may remove the gallery.
+    CQTKTargetReference keep(this);
     CancelPreview();
     return CQTKControlPopup::SetPopupOpen(bOpen);
 }
@@ -1033,6 +1058,8 @@ BOOL CQTKControlGallery::IsFocused() const
 
 BOOL CQTKControlGallery::SetSelected(int nSelected)
 {
+    // The hot-item notices may remove the gallery before its selection changes.
+    CQTKTargetReference keep(this);
     if (!IsShownAsButton()) {
         if (nSelected == 0) {
             m_bPressedItem = FALSE;

@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlComboBoxGalleryPopupBar, CQTKControlComboBoxPopupBar, QTK_SERIAL_SCHEMA)
 
@@ -99,8 +100,11 @@ int CQTKControlComboBoxGalleryPopupBar::FindItem(int nStartAfter, LPCWSTR lpszTe
 
 BOOL CQTKControlComboBoxGalleryPopupBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 {
-    // Closing forgets the parent control: the combo is taken first.
+    // Closing forgets the parent control: the combo is taken first, and held, with this popup,
+    // through the notices that may let either go.
+    CQTKTargetReference keep(this);
     CQTKControlComboBox* combo = GetComboBox();
+    CQTKTargetReference holdCombo(combo);
     if (!CQTKControlComboBoxPopupBar::SetTrackingMode(nMode, bSelectFirst, bKeyboard))
         return FALSE;
     if (nMode == 0) {

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlToolbars, CQTKControlButton, QTK_SERIAL_SCHEMA)
@@ -55,6 +56,8 @@ void CQTKControlToolbars::CQTKControlToolbar::Execute()
     CQTKCommandBars* manager = GetCommandBars();
     if (!manager)
         return;
+    // Closing the menu tells the site, which may empty the menu this entry sits in.
+    CQTKTargetReference keep(this);
     CQTKCommandBars::CloseTrackedPopups(manager);
     manager->ToggleBarVisible(static_cast<int>(Tag));
 }

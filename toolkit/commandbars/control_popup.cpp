@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlPopup, CQTKControlButton, QTK_SERIAL_SCHEMA)
@@ -25,6 +26,15 @@ bool IsSplit(const CQTKControlPopup* control)
 // only open.
 const int kSplitExecuteOnly = 4;
 const int kSplitOpenOnly = 5;
+
+// A popup bar this control lets go may still be open (something else holds it): it must not keep
+// pointing at the control as the one it hangs from.
+void ForgetOpener(CQTKCommandBar* pBar, CQTKControl* pControl)
+{
+    if (CQTKPopupBar* popup = DYNAMIC_DOWNCAST(CQTKPopupBar, pBar))
+        if (popup->ParentControl == pControl)
+            popup->ParentControl = nullptr;
+}
 } // namespace
 
 CQTKControlPopup::CQTKControlPopup()
@@ -37,6 +47,7 @@ CQTKControlPopup::~CQTKControlPopup()
     if (CommandBar) {
         CQTKCommandBar* bar = CommandBar;
         CommandBar = nullptr;
+        ForgetOpener(bar, this);
         bar->InternalRelease();
     }
 }
@@ -49,8 +60,10 @@ void CQTKControlPopup::SetCommandBar(CQTKCommandBar* pBar)
         pBar->InternalAddRef();
     CQTKCommandBar* old = CommandBar;
     CommandBar = pBar;
-    if (old)
+    if (old) {
+        ForgetOpener(old, this);
         old->InternalRelease();
+    }
 }
 
 CQTKCommandBar* CQTKControlPopup::GetCommandBar()
@@ -155,22 +168,22 @@ BOOL CQTKControlPopup::SetPopupOpen(BOOL bOpen)
 {
     if (!CommandBar || (IsSplit(this) && Enabled == kSplitExecuteOnly) || !Parent || !Parent->m_hWnd)
         return FALSE;
+    // Opening and closing tell the owner, which may remove this control (and with it the last
+    // outside reference to its popup bar) or replace the popup bar: both live to the end.
+    CQTKTargetReference keep(this);
+    CQTKCommandBar* bar = CommandBar;
+    CQTKTargetReference holdBar(bar);
     PopupOpen = bOpen;
     if (!bOpen) {
-        CommandBar->SetTrackingMode(0, TRUE, FALSE);
+        bar->SetTrackingMode(0, TRUE, FALSE);
         RedrawInParent(TRUE);
         return TRUE;
     }
     RedrawInParent(FALSE);
-    if (CommandBar->GetTrackingMode() != 0)
+    if (bar->GetTrackingMode() != 0)
         return TRUE;
     const BOOL selectFirst = Selected == 2 || Selected == 3;
-    // Opening runs the popup's own code, which may drop the last outside reference to it.
-    CQTKCommandBar* bar = CommandBar;
-    bar->InternalAddRef();
-    const BOOL opened = bar->Popup(this, selectFirst);
-    bar->InternalRelease();
-    if (!opened)
+    if (!bar->Popup(this, selectFirst))
         return FALSE;
     UpdateShadow();
     return TRUE;
@@ -180,6 +193,9 @@ void CQTKControlPopup::OnClick(BOOL bKeyboard, CPoint pt)
 {
     if (!ResolveEnabled())
         return;
+    // The customise selection, the tracking, the popup and the click all tell owners that may
+    // remove this control.
+    CQTKTargetReference keep(this);
     const BOOL customize = IsCustomizeMode();
     if (customize) {
         // The press picks the control before anything else: a popup that then fails to open, or a
@@ -244,9 +260,13 @@ BOOL CQTKControlPopup::OnLButtonDblClk(CPoint point)
     CQTKPopupBar* popup = DYNAMIC_DOWNCAST(CQTKPopupBar, CommandBar);
     if (!popup)
         return CQTKControlButton::OnLButtonDblClk(point);
+    // The press opens the popup, which tells the owner: this control and its popup bar are read
+    // afterwards.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdPopup(popup);
     if (!PopupOpen && Parent && Parent->m_hWnd)
         Parent->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
-    if (!PopupOpen)
+    if (!PopupOpen || popup != CommandBar)
         return FALSE;
     const int item = popup->GetDefaultItem(TRUE);
     if (item >= 0) {
@@ -287,6 +307,8 @@ void CQTKControlPopup::OnMouseHover()
 
 BOOL CQTKControlPopup::SetSelected(int nSelected)
 {
+    // The selection notice may remove this control; it is read afterwards.
+    CQTKTargetReference keep(this);
     if (!CQTKControlButton::SetSelected(nSelected))
         return FALSE;
     if (!CommandBar || !Parent)
@@ -316,9 +338,11 @@ void CQTKControlPopup::OnCustomizeDragOver(CQTKControl* pDataObject, CPoint, DRO
         return;
     CQTKControlPopup* dragged = DYNAMIC_DOWNCAST(CQTKControlPopup, pDataObject);
     if (dragged && dragged->ContainsPopup(this)) {
-        // Never open a popup onto itself.
+        // Never open a popup onto itself. The popup that closes may take this control off its bar.
+        CQTKTargetReference keep(this);
         Parent->SetPopupIndex(-1, FALSE);
-        Parent->SetSelected(-1, 0);
+        if (Parent)
+            Parent->SetSelected(-1, 0);
         return;
     }
     Parent->SetPopupIndex(Index, FALSE);

@@ -9,6 +9,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_save_list.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/themes/paint_manager.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlSelector, CQTKControl, QTK_SERIAL_SCHEMA)
@@ -135,6 +136,8 @@ BOOL CQTKControlSelector::GrowTo(CPoint point)
     if (grown == Grid)
         return FALSE;
     Grid = grown;
+    // The layout and the highlight tell the owner, which may remove this selector meanwhile.
+    CQTKTargetReference keep(this);
     // The bar lays out again around the larger grid; the flag keeps the layout from resetting it.
     Growing = TRUE;
     if (Parent)
@@ -146,6 +149,9 @@ BOOL CQTKControlSelector::GrowTo(CPoint point)
 
 BOOL CQTKControlSelector::SetSelected(int nSelected)
 {
+    // Growing and the highlight tell the owner, which may remove this selector before its
+    // selection changes.
+    CQTKTargetReference keep(this);
     if (nSelected == 0 && Parent && Parent->GetSafeHwnd() && ::GetKeyState(VK_LBUTTON) < 0) {
         CPoint cursor;
         ::GetCursorPos(&cursor);

@@ -21,7 +21,9 @@
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/base/resource_manager.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -89,6 +91,15 @@ CQTKControl* CreateControlOfType(int nType, int nId, BOOL bTemporary)
     default:
         return nullptr;
     }
+}
+
+// Where the control sits in the collection, or -1.
+int IndexIn(const CQTKControls* pControls, const CQTKControl* pControl)
+{
+    for (int i = 0; i < pControls->GetCount(); ++i)
+        if (pControls->ControlAt(i) == pControl)
+            return i;
+    return -1;
 }
 
 bool IsPopupType(int nType)
@@ -263,6 +274,7 @@ void CQTKControls::OnControlAdded(CQTKControl*)
 
 void CQTKControls::OnControlRemoved(CQTKControl* pControl)
 {
+    QTKManagerForgetKeyboardTipsOf(GetCommandBars(), pControl);
     pControl->Controls = nullptr;
     pControl->OnRemoved();
     pControl->SetParent(nullptr);
@@ -325,6 +337,11 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
     CQTKControl* control = CreateControlOfType(nType, nId, bTemporary);
     if (!control)
         return nullptr;
+    // The owner is asked for the popup bar and may let this collection go meanwhile: a collection
+    // whose only reference left is this call's takes no control (it could only be handed back
+    // already gone).
+    CQTKTargetReference keep(this);
+    const LONG references = GetRefCount();
     if (IsPopupType(nType)) {
         // A positive id names a menu resource: its first item gives the caption and its
         // submenu the content.
@@ -344,6 +361,10 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
             popupBar->LoadMenu(content, TRUE);
         }
         AttachPopupBar(control, popupBar);
+        if (GetRefCount() < references) {
+            control->InternalRelease();
+            return nullptr;
+        }
     }
     control->Type = nType;
     return InsertWithId(control, nId, lpszParameter, nBefore, bTemporary);
@@ -383,14 +404,19 @@ CQTKControl* CQTKControls::ChangeControlType(int nIndex, int nType)
 
 void CQTKControls::Remove(CQTKControl* pControl)
 {
-    int index = -1;
-    for (int i = 0; i < GetCount(); ++i)
-        if (m_arrControls[i] == pControl)
-            index = i;
+    int index = IndexIn(this, pControl);
     if (index < 0 || OnControlRemoving(pControl))
         return;
-    if (ParentBar && ParentBar->SelectedIndex == index)
+    // The selection that goes and a focused control that leaves tell their owners, which may
+    // change this collection, or let it go, meanwhile: the control is looked up again afterwards.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(pControl);
+    if (ParentBar && ParentBar->SelectedIndex == index) {
         ParentBar->ClearSelection();
+        index = IndexIn(this, pControl);
+        if (index < 0)
+            return;
+    }
     m_arrControls.RemoveAt(index);
     OnControlRemoved(pControl);
     pControl->SetParent(nullptr);
@@ -399,6 +425,9 @@ void CQTKControls::Remove(CQTKControl* pControl)
 
 void CQTKControls::RemoveAllControls()
 {
+    // A control that leaves while focused tells its owner, which may change this collection or
+    // let it go.
+    CQTKTargetReference keep(this);
     for (int i = GetCount() - 1; i >= 0; --i) {
         if (i >= GetCount())
             continue;
@@ -624,6 +653,8 @@ BOOL CQTKControls::LoadMenu(CMenu* pMenu)
 {
     if (!pMenu || !::IsMenu(pMenu->m_hMenu))
         return FALSE;
+    // The owner hears of each control made, and may change or let go of this collection.
+    CQTKTargetReference keep(this);
     BOOL pendingGroup = FALSE;
     const int count = pMenu->GetMenuItemCount();
     for (int position = 0; position < count; ++position) {
@@ -705,6 +736,9 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
         owner = ParentBar->ResolveOwnerWindow();
     HWND ownerWnd = owner ? owner->m_hWnd : nullptr;
 
+    // The owner hears of the control before and after it is made, and may let this collection go
+    // or take the new control away again.
+    CQTKTargetReference keep(this);
     CQTKControl* control = nullptr;
     BOOL supplied = FALSE;
     if (ownerWnd && ::SendMessageW(ownerWnd, QTK_WM_CONTROL_CREATING, 0, (LPARAM)&record)) {
@@ -755,8 +789,12 @@ CQTKControl* CQTKControls::AddMenuItem(CMenu* pMenu, int nPosition)
         control->SetDefaultItem(TRUE);
     AppendControl(control);
     if (ownerWnd) {
+        CQTKTargetReference holdControl(control);
         record.pControl = control;
         ::SendMessageW(ownerWnd, QTK_WM_CONTROL_CREATED, 0, (LPARAM)&record);
+        // A control the owner took away again is not the caller's to finish.
+        if (control->GetControls() != this)
+            return nullptr;
     }
     return control;
 }
@@ -783,8 +821,13 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
     if ((dwMode & QTKLayoutUseMRUWidth) && ParentBar)
         nLength = ParentBar->MRUWidth;
 
+    // A control may tell its owner of its new size (a selector resets its grid), and the owner may
+    // change this collection or let the bar go meanwhile: both live to the end of the layout.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdBar(ParentBar);
     for (int i = GetCount() - 1; i >= 0; --i)
-        m_arrControls[i]->OnCalcDynamicSize(dwMode);
+        if (i < GetCount())
+            m_arrControls[i]->OnCalcDynamicSize(dwMode);
 
     std::vector<QTKLayoutItem> items(GetCount());
     CRect alignMargins = rcMargins;

@@ -43,3 +43,6 @@ IQTKKeyboardTipList* QTKMakeManagerTipList(CQTKCommandBars* pManager);
 void QTKSetKeyboardTipList(IQTKKeyboardTipList* pList);
 // The installed list, else the live manager's own; null without either.
 IQTKKeyboardTipList* QTKManagerKeyboardTipList(CQTKCommandBars* pManager);
+// Takes out the shown tips that activate the object (a control leaving its bar, a bar leaving the
+// manager): a tip keeps only a plain pointer to what it activates.
+void QTKManagerForgetKeyboardTipsOf(CQTKCommandBars* pManager, const CObject* pTarget);

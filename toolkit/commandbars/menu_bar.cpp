@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "platform/mdi_frame_wnd.h"
 
@@ -106,6 +107,8 @@ CQTKMenuBar::~CQTKMenuBar()
 
 BOOL CQTKMenuBar::LoadMenuBar(UINT nIDResource)
 {
+    // The site hears of each control made, and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     if (nIDResource != 0) {
         CMenu menu;
         if (!ResourceManagerInstance()->LoadMenu(&menu, nIDResource))
@@ -231,6 +234,8 @@ BOOL CQTKMenuBar::OnMenuCharKey(LPARAM lParam, LRESULT& lResult)
 
 BOOL CQTKMenuBar::OnMdiSetMenu(WPARAM wParam, LPARAM)
 {
+    // Switching menus makes controls the site hears of, and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     CWnd* site = ResolveSiteWindow();
     const HWND hSite = site ? site->m_hWnd : nullptr;
     if (!IsVisible())
@@ -284,6 +289,8 @@ void CQTKMenuBar::SyncActiveMdiChild()
 
 void CQTKMenuBar::UpdateMdiButtons()
 {
+    // A button that goes while selected clears the selection, which the site hears of.
+    CQTKTargetReference keep(this);
     BOOL maximized = FALSE;
     HWND child = GetActiveMdiChild(&maximized);
     const DWORD style = child ? (DWORD)::GetWindowLongW(child, GWL_STYLE) : 0;
@@ -327,9 +334,12 @@ void CQTKMenuBar::UpdateMdiButtons()
 
 void CQTKMenuBar::OnTimer(UINT_PTR nIDEvent)
 {
+    // Following the active child may clear a selection the site hears of.
+    CQTKTargetReference keep(this);
     if (nIDEvent == QTK_TIMER_MDI_SYNC)
         SyncActiveMdiChild();
-    CQTKToolBar::OnTimer(nIDEvent);
+    if (m_hWnd)
+        CQTKToolBar::OnTimer(nIDEvent);
 }
 
 void CQTKMenuBar::OnDestroy()

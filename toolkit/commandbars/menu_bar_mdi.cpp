@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_walk.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/themes/paint_manager.h"
 
 namespace
@@ -139,6 +140,9 @@ void CQTKMenuBar::CControlMDISysMenuPopup::SetMDISysMenu(HWND hWndChild, HMENU h
     CQTKCommandBar* popup = GetCommandBar();
     if (!popup)
         return;
+    // The site hears of each item made and may let this control or its popup go meanwhile.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdPopup(popup);
     CQTKControls* controls = popup->GetControls();
     controls->RemoveAllControls();
     if (!hSysMenu || !::IsMenu(hSysMenu))
@@ -298,6 +302,9 @@ CQTKCommandBar* CQTKMenuBar::Clone(BOOL bRecursive)
 
 void CQTKMenuBar::Reset(BOOL bAsk)
 {
+    // The question runs a modal loop, and the controls made and the reset notice reach the site:
+    // any of them may let the bar go.
+    CQTKTargetReference keep(this);
     if (Controls->GetOriginalControls()) {
         CQTKToolBar::Reset(bAsk);
     } else if (CurrentMenuId != 0) {

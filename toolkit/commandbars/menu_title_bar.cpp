@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
@@ -187,6 +188,8 @@ BOOL CQTKMenuTitleBar::IsFrameActive() const
 
 BOOL CQTKMenuTitleBar::LoadMenuBar(UINT nIDResource)
 {
+    // The site hears of each control made, and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     Controls->RemoveAllControls();
     CWnd* site = ResolveSiteWindow();
     TitleText.Empty();
@@ -315,6 +318,9 @@ void CQTKMenuTitleBar::UpdateCaptionButton(UINT nSysCommand, BOOL bShow, BOOL bE
 
 CSize CQTKMenuTitleBar::CalcDockingLayout(int nLength, DWORD dwMode, int nExtra)
 {
+    // The controls may tell owners of their new sizes, and a caption button that goes while
+    // selected clears the selection the site hears of.
+    CQTKTargetReference keep(this);
     CQTKPaintManager* paintManager = ResolvePaintManager();
     CSize size(0, 0);
     {
@@ -353,6 +359,8 @@ CSize CQTKMenuTitleBar::CalcDockingLayout(int nLength, DWORD dwMode, int nExtra)
 
 void CQTKMenuTitleBar::UpdateMdiButtons()
 {
+    // A button that goes while selected clears the selection, which the site hears of.
+    CQTKTargetReference keep(this);
     CQTKMenuBar::UpdateMdiButtons();
     BOOL maximised = FALSE;
     if (!GetActiveMdiChild(&maximised) || !maximised)
@@ -390,7 +398,11 @@ void CQTKMenuTitleBar::OnLButtonDown(UINT nFlags, CPoint point)
         CQTKMenuBar::OnLButtonDown(nFlags, point);
         return;
     }
+    // Closing the popups tells the site, which may let the bar go.
+    CQTKTargetReference keep(this);
     LeaveForFrame();
+    if (!m_hWnd)
+        return;
     if (IsCustomizeMode()) {
         CQTKMenuBar::OnLButtonDown(nFlags, point);
         return;
@@ -406,7 +418,11 @@ void CQTKMenuTitleBar::OnLButtonDblClk(UINT nFlags, CPoint point)
         CQTKMenuBar::OnLButtonDblClk(nFlags, point);
         return;
     }
+    // Closing the popups tells the site, which may let the bar go.
+    CQTKTargetReference keep(this);
     LeaveForFrame();
+    if (!m_hWnd)
+        return;
     CWnd* site = ResolveSiteWindow();
     if (!site || !site->GetSafeHwnd())
         return;
@@ -421,7 +437,11 @@ void CQTKMenuTitleBar::OnRButtonDown(UINT nFlags, CPoint point)
         CQTKMenuBar::OnRButtonDown(nFlags, point);
         return;
     }
+    // Closing the popups tells the site, which may let the bar go.
+    CQTKTargetReference keep(this);
     LeaveForFrame();
+    if (!m_hWnd)
+        return;
     if (IsCustomizeMode()) {
         CQTKMenuBar::OnRButtonDown(nFlags, point);
         return;

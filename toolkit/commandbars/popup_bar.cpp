@@ -15,6 +15,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_placement.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/images/tooltip_context.h"
 
@@ -282,6 +283,10 @@ BOOL CQTKPopupBar::PopupAt(int x, int y, LPCRECT lprcExclude)
 
 BOOL CQTKPopupBar::Popup(CQTKControl* pControl, BOOL bSelectFirst)
 {
+    // The owner hears of the opening and the selection: it may let this popup or its control go
+    // while the opening goes on.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(pControl);
     ParentControl = pControl;
     if (!CreatePopupWindow())
         return FALSE;
@@ -464,6 +469,9 @@ CQTKPopupBar::CControlExpandButton* CQTKPopupBar::FindExpandButton() const
 
 CSize CQTKPopupBar::CalcLayoutSize(int nLength, DWORD)
 {
+    // A control may tell its owner of its new size (a selector resets its grid); the owner may let
+    // this popup go meanwhile.
+    CQTKTargetReference keep(this);
     InLayout = TRUE;
     CQTKPaintManager* paintManager = ResolvePaintManager();
     LayoutDC dc(m_hWnd);
@@ -582,6 +590,8 @@ void CQTKPopupBar::ExpandPopup()
         return;
     if (ToolTipContext)
         ToolTipContext->DeactivateToolTip();
+    // The selection that goes is announced to the site, which may let this popup go.
+    CQTKTargetReference keep(this);
     Expanding = TRUE;
     Expanded = TRUE;
     SetSelected(-1, 0);
@@ -596,6 +606,9 @@ void CQTKPopupBar::OnRecalcLayout()
 {
     if (InLayout || !m_hWnd || !::IsWindow(m_hWnd) || TrackingMode == 0)
         return;
+    // The layout may tell owners of the controls' new sizes, and the site repaints: the popup lives
+    // until it is placed again.
+    CQTKTargetReference keep(this);
     RefreshShortcutTexts();
     UpdateExcludeRect();
     const CSize size = CalcLayoutSize(0, 0);
@@ -781,6 +794,9 @@ void CQTKPopupBar::DrawCommandBar(CDC* pDC, CRect rcClipBox)
 
 BOOL CQTKPopupBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 {
+    // Leaving tracking tells the owners of the selection, the parent bar and the site, any of which
+    // may let this popup go: it lives until it has closed.
+    CQTKTargetReference keep(this);
     if (!CQTKCommandBar::SetTrackingMode(nMode, bSelectFirst, bKeyboard))
         return FALSE;
     CWnd* site = ResolveSiteWindow();
@@ -811,6 +827,8 @@ BOOL CQTKPopupBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
 
 BOOL CQTKPopupBar::SetSelected(int nSelected, int nKeyboard)
 {
+    // The selection notice may let this popup go; its scrolling and timers follow it.
+    CQTKTargetReference keep(this);
     const BOOL changed = CQTKCommandBar::SetSelected(nSelected, nKeyboard);
     if (!changed || !m_hWnd || !::IsWindow(m_hWnd))
         return changed;

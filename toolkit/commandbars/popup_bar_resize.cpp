@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_drag_loop.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -58,6 +59,9 @@ void CQTKPopupBar::ResizeLoop()
     CQTKControl* gallery = FindResizableGallery();
     if (!gallery)
         return;
+    // The selection that goes tells the site, and the loop dispatches messages: the owner may take
+    // the gallery away meanwhile.
+    CQTKTargetReference holdGallery(gallery);
     const int savedWidth = gallery->Width;
     const int savedHeight = gallery->GetRect().Height();
     const int minWidth = gallery->GetCustomizeMinWidth();

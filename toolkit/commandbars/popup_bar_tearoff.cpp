@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_drag_loop.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 namespace
@@ -21,6 +22,18 @@ void AfterGripperLoop()
 {
     if (CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny())
         mouse->RefreshMousePosition();
+}
+
+// The torn-off toolbar is held while the drag knows it: the site, told of it, may take it from the
+// manager, and the drag goes on moving it.
+void KeepTornOffBar(CQTKToolBar*& slot, CQTKToolBar* pBar)
+{
+    if (pBar)
+        pBar->InternalAddRef();
+    CQTKToolBar* old = slot;
+    slot = pBar;
+    if (old)
+        old->InternalRelease();
 }
 } // namespace
 
@@ -63,6 +76,8 @@ BOOL CQTKPopupBar::OnTearOffTimer(UINT_PTR nIDEvent)
 
 BOOL CQTKPopupBar::OnGripperButtonDown(CPoint point)
 {
+    // Both loops dispatch messages and tell the site: the popup lives until they have ended.
+    CQTKTargetReference keep(this);
     if (TearOffPopup && !IsCustomizeMode() && TearOffGripperRect.PtInRect(point)) {
         ::SetCursor(::LoadCursorW(nullptr, IDC_SIZEALL));
         QTKMouseManagerChangeLock(+1);
@@ -89,7 +104,7 @@ void CQTKPopupBar::TearOffDragLoop()
 {
     CRect gripper = TearOffGripperRect;
     ::MapWindowPoints(m_hWnd, nullptr, reinterpret_cast<POINT*>(&gripper), 2);
-    TornOffBar = nullptr;
+    KeepTornOffBar(TornOffBar, nullptr);
     if (::GetCapture())
         return;
     ::SetCapture(m_hWnd);
@@ -115,6 +130,7 @@ void CQTKPopupBar::TearOffDragLoop()
         ::ReleaseCapture();
     if (TornOffBar)
         QTKMouseManagerCloseTrackedPopups();
+    KeepTornOffBar(TornOffBar, nullptr);
 }
 
 void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
@@ -127,7 +143,8 @@ void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
         if (TornOffBar) {
             // A bar made by this drag is let go by the manager once hidden; a re-floated one stays.
             CQTKToolBar* bar = TornOffBar;
-            TornOffBar = nullptr;
+            CQTKTargetReference holdBar(bar);
+            KeepTornOffBar(TornOffBar, nullptr);
             bar->SetVisible(FALSE);
         }
         return;
@@ -136,7 +153,7 @@ void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
         return;
     CQTKToolBar* existing = DYNAMIC_DOWNCAST(CQTKToolBar, manager->FindCommandBar(TearOffId));
     if (existing) {
-        TornOffBar = existing;
+        KeepTornOffBar(TornOffBar, existing);
         existing->SetPosition(qtkBarFloating);
         existing->SetVisible(TRUE);
         manager->RecalcFrameLayout(FALSE);
@@ -144,7 +161,7 @@ void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
         CQTKToolBar* bar = manager->AddToolBar(TearOffCaption, TearOffId, qtkBarFloating);
         if (!bar)
             return;
-        TornOffBar = bar;
+        KeepTornOffBar(TornOffBar, bar);
         bar->TearOff = TRUE;
         bar->MRUWidth = TearOffWidth;
         for (int i = 0; i < ControlCount(); ++i) {
@@ -158,7 +175,10 @@ void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
     if (CWnd* site = manager->GetSite())
         if (site->GetSafeHwnd())
             ::SendMessageW(site->GetSafeHwnd(), QTK_WM_POPUP_TORN_OFF, (WPARAM)TornOffBar, (LPARAM)this);
-    if (!TornOffBar || !TornOffBar->m_hWnd)
+    // A bar the site took from the manager, or closed, is moved no more.
+    if (TornOffBar && (manager->IndexOfBar(TornOffBar) < 0 || !TornOffBar->m_hWnd))
+        KeepTornOffBar(TornOffBar, nullptr);
+    if (!TornOffBar)
         return;
     const CSize size = TornOffBar->CalcDynamicLayout(-1, 0x46);
     TornOffBar->SetWindowPos(nullptr, x - size.cx / 2, y - DpiScaleVertical(10), size.cx, size.cy,

@@ -2,6 +2,11 @@
 // notifies an owner: the owner may remove, and so release, the target meanwhile, and the caller
 // still reads its own fields afterwards. The holder owns exactly one reference, dropped on scope
 // exit.
+//
+// A null target is held as nothing. Neither is a target already in its final release (count 0,
+// reached from its destructor or from the window destruction of its last release): one more
+// reference taken and dropped there would delete it a second time, and nothing else can free it
+// before the destructor that is running ends.
 #pragma once
 
 #include "platform/cmdtarget.h"
@@ -9,8 +14,17 @@
 class CQTKTargetReference
 {
 public:
-    explicit CQTKTargetReference(CCmdTarget* pTarget) : m_pTarget(pTarget) { m_pTarget->InternalAddRef(); }
-    ~CQTKTargetReference() { m_pTarget->InternalRelease(); }
+    explicit CQTKTargetReference(CCmdTarget* pTarget)
+        : m_pTarget(pTarget && pTarget->GetRefCount() > 0 ? pTarget : nullptr)
+    {
+        if (m_pTarget)
+            m_pTarget->InternalAddRef();
+    }
+    ~CQTKTargetReference()
+    {
+        if (m_pTarget)
+            m_pTarget->InternalRelease();
+    }
     CQTKTargetReference(const CQTKTargetReference&) = delete;
     CQTKTargetReference& operator=(const CQTKTargetReference&) = delete;
 

@@ -16,6 +16,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/dock_context.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 
 namespace
 {
@@ -340,6 +341,9 @@ void CQTKToolBar::OnRecalcLayout()
 {
     if (!m_hWnd || !::IsWindow(m_hWnd) || !IsVisible() || InRecalcLayout)
         return;
+    // The site's layout runs its own size handling, and the controls may tell owners of their new
+    // sizes: the bar lives until it is laid out.
+    CQTKTargetReference keep(this);
     InRecalcLayout = TRUE;
     if (Position != qtkBarFloating) {
         RecalcSiteLayout();
@@ -369,6 +373,8 @@ void CQTKToolBar::SetVisible(BOOL bVisible)
     bVisible = bVisible ? TRUE : FALSE;
     if (Visible == bVisible)
         return;
+    // Leaving tracking, the site's layout and the visibility notice may each let the bar go.
+    CQTKTargetReference keep(this);
     Visible = bVisible;
     if (m_hWnd && ::IsWindow(m_hWnd)) {
         if (bVisible) {
@@ -388,6 +394,8 @@ void CQTKToolBar::SetVisible(BOOL bVisible)
 
 BOOL CQTKToolBar::LoadToolBar(UINT nIDResource, BOOL bLoadBitmap)
 {
+    // The site hears of each control made and may let the bar go meanwhile.
+    CQTKTargetReference keep(this);
     BarID = nIDResource;
     const CSize iconSize = IconSize;
     const BOOL loaded = CQTKCommandBar::LoadToolBar(nIDResource, bLoadBitmap);
@@ -411,6 +419,9 @@ void CQTKToolBar::Reset(BOOL bAsk)
 {
     if (!BuiltIn || BarID == 0 || !IsCustomizable())
         return;
+    // The question runs a modal loop, the controls made and the reset notice reach the site: any
+    // of them may let the bar go.
+    CQTKTargetReference keep(this);
     if (bAsk && !ConfirmReset())
         return;
     if (CQTKOriginalControls* original = Controls->GetOriginalControls()) {

@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 namespace
@@ -53,6 +54,10 @@ BOOL CQTKToolBar::CControlButtonExpand::SetPopupOpen(BOOL bOpen)
     CQTKToolBar* bar = DYNAMIC_DOWNCAST(CQTKToolBar, Parent);
     if (!bar || !bar->m_hWnd)
         return FALSE;
+    // The site is asked for the popup and hears of its opening and closing: it may let the bar or
+    // this chevron go meanwhile.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdBar(bar);
     if (!bOpen) {
         PopupOpen = FALSE;
         if (CommandBar)
@@ -96,9 +101,8 @@ BOOL CQTKToolBar::CControlButtonExpand::SetPopupOpen(BOOL bOpen)
 
     PopupOpen = TRUE;
     const BOOL selectFirst = Selected == 2 || Selected == 3;
-    popup->InternalAddRef();
+    CQTKTargetReference holdPopup(popup);
     const BOOL opened = popup->Popup(this, selectFirst);
-    popup->InternalRelease();
     RedrawInParent(TRUE);
     if (!opened)
         PopupOpen = FALSE;

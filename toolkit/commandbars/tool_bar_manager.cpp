@@ -3,6 +3,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/tool_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 
 BOOL CQTKToolBar::ChevronAlwaysShown(BOOL bWithoutManager) const
 {
@@ -26,6 +27,8 @@ void CQTKToolBar::NotifyManagerOfVisibility()
     CQTKCommandBars* manager = FindCommandBars();
     if (!manager)
         return;
+    // The site may let the bar go, or take it from the manager, while it hears of it.
+    CQTKTargetReference keep(this);
     if (CWnd* site = manager->GetSite())
         if (site->GetSafeHwnd())
             ::SendMessageW(site->GetSafeHwnd(), QTK_WM_TOOLBAR_VISIBILITY, (WPARAM)this, Visible);
@@ -55,12 +58,18 @@ void CControlButtonCustomize::Execute()
         return;
     if (CommandBarsOptions* options = manager->GetCommandBarsOptions())
         options->Changed = TRUE;
+    // The site's layout and the closing of the popups may let the toolbar go, and with it the
+    // chevron popup this entry sits in: the entry and what it links to live to the end.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(LinkedControl);
+    CQTKTargetReference holdToolBar(LinkedToolBar);
     if (LinkedControl) {
         LinkedControl->SetHideFlags(LinkedControl->GetHideFlags() ^ qtkHideCustomize);
         SetChecked((LinkedControl->GetHideFlags() & qtkHideCustomize) ? 0 : 1);
         if (CQTKCommandBar* bar = LinkedControl->GetParent())
             bar->OnRecalcLayout();
-        Parent->OnRecalcLayout();
+        if (Parent)
+            Parent->OnRecalcLayout();
     } else if (LinkedToolBar) {
         CQTKCommandBars::CloseTrackedPopups(manager);
         LinkedToolBar->Reset(TRUE);

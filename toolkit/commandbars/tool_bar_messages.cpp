@@ -10,6 +10,7 @@
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/dock_context.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/commandbars/tool_bar.h"
 
 namespace
@@ -80,6 +81,8 @@ LRESULT CQTKToolBar::OnMouseActivateMessage(WPARAM, LPARAM)
 
 void CQTKToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 {
+    // Closing the popups tells the site, and the docking drag runs a loop: the bar lives to the end.
+    CQTKTargetReference keep(this);
     if (IsFloating())
         ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
     if (Controls->ControlFromPoint(point.x, point.y)) {
@@ -87,7 +90,7 @@ void CQTKToolBar::OnLButtonDown(UINT nFlags, CPoint point)
         return;
     }
     CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
-    if (DockContext && (Flags & QTK_BAR_FLAG_DOCKING)) {
+    if (DockContext && (Flags & QTK_BAR_FLAG_DOCKING) && m_hWnd) {
         CPoint screen = point;
         ClientToScreen(&screen);
         StartDockDrag(screen);
@@ -97,6 +100,9 @@ void CQTKToolBar::OnLButtonDown(UINT nFlags, CPoint point)
 void CQTKToolBar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
     if (DockContext && !Controls->ControlFromPoint(point.x, point.y)) {
+        // Docking or floating makes the window again and lays the site out: the bar lives to the
+        // end.
+        CQTKTargetReference keep(this);
         ToggleDockContext();
         return;
     }
@@ -129,8 +135,11 @@ LRESULT CQTKToolBar::OnNcLButtonDownMessage(WPARAM wParam, LPARAM lParam)
     if (wParam >= HTSIZEFIRST && wParam <= HTSIZELAST) {
         ::SetActiveWindow(m_hWnd);
         ::SetWindowPos(m_hWnd, HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_NOMOVE | SWP_NOACTIVATE);
+        // Closing the popups tells the site, and the resize runs a loop: the bar lives to the end.
+        CQTKTargetReference keep(this);
         CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
-        StartDockResize((int)wParam, CPoint(PointX(lParam), PointY(lParam)));
+        if (m_hWnd)
+            StartDockResize((int)wParam, CPoint(PointX(lParam), PointY(lParam)));
         return 0;
     }
     return CQTKCommandBar::OnNcLButtonDownMessage(wParam, lParam);
@@ -165,6 +174,9 @@ BOOL CQTKToolBar::OnSetCursor(CWnd* pWnd, UINT nHitTest, UINT message)
 
 void CQTKToolBar::OnRButtonDown(UINT nFlags, CPoint point)
 {
+    // Leaving tracking and the selection tell the site, and the context menu runs a loop: the bar
+    // lives to the end.
+    CQTKTargetReference keep(this);
     if (CQTKControl* under = Controls->ControlFromPoint(point.x, point.y))
         if (under->OnRButtonDown(point))
             return;
@@ -177,6 +189,8 @@ void CQTKToolBar::OnRButtonDown(UINT nFlags, CPoint point)
     }
     SetTrackingMode(0, TRUE, FALSE);
     ClearSelection();
+    if (!m_hWnd)
+        return;
     Redraw(nullptr, TRUE);
     CPoint screen = point;
     ClientToScreen(&screen);
@@ -272,6 +286,8 @@ LRESULT CQTKToolBar::OnSizeParent(WPARAM, LPARAM lParam)
     if (!AfxIsOwnSizeParent() || !(::GetWindowLongW(m_hWnd, GWL_STYLE) & WS_VISIBLE))
         return 0;
     AFX_SIZEPARENTPARAMS* layout = reinterpret_cast<AFX_SIZEPARENTPARAMS*>(lParam);
+    // The controls may tell owners of their new sizes while the bar is laid out.
+    CQTKTargetReference keep(this);
     const CRect available(layout->rect);
     DWORD mode = QTKLayoutCommit | QTKLayoutHorizontalDock | LM_HORZ;
     if (Flags & QTK_BAR_FLAG_STRETCH)
