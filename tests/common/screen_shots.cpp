@@ -100,7 +100,42 @@ std::vector<COLORREF> grab(const RECT& rect)
     return pixels;
 }
 
+BOOL CALLBACK repaintShown(HWND window, LPARAM)
+{
+    if (IsWindowVisible(window))
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    return TRUE;
+}
+
+void readThreadMessages()
+{
+    MSG message;
+    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+}
+
 } // namespace
+
+Shot captureThreadArea(const RECT& area)
+{
+    EnumThreadWindows(GetCurrentThreadId(), &repaintShown, 0);
+    readThreadMessages();
+    Sleep(150);
+    readThreadMessages();
+    Shot shot;
+    shot.width = area.right - area.left;
+    shot.height = area.bottom - area.top;
+    if (shot.width <= 0 || shot.height <= 0)
+        return Shot();
+    shot.window = area;
+    shot.client = RECT{0, 0, shot.width, shot.height};
+    shot.pixels = grab(area);
+    if (shot.pixels.empty())
+        return Shot();
+    return shot;
+}
 
 Shot capture(HWND window, DWORD settleMs, Activation activation)
 {

@@ -28,6 +28,11 @@ struct Shot {
 enum class Activation { bringToFront, asItStands };
 Shot capture(HWND window, DWORD settleMs = 250, Activation activation = Activation::bringToFront);
 
+// The screen inside the rectangle after every shown window of the calling thread has repainted and
+// the thread's messages were read (Wine shows a new popup only then): for shots of the thread's own
+// windows, such as a menu with its submenus, which no one window holds.
+Shot captureThreadArea(const RECT& area);
+
 // build/artefacts/screens/<program>/<style>/<page>.png; writes the shot there and returns the
 // path (empty when it could not be written).
 std::wstring save(const Shot& shot, const std::wstring& program, const std::wstring& style, const std::wstring& page);

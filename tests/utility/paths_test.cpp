@@ -94,7 +94,13 @@ protected:
     }
     void expect_target_intact()
     {
-        EXPECT_TRUE(exists(outside / L"precious.txt"));
+        HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                   OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(INVALID_HANDLE_VALUE, check);
+        if (check != INVALID_HANDLE_VALUE) {
+            EXPECT_EQ(7u, GetFileSize(check, nullptr)) << "the target's content changed";
+            CloseHandle(check);
+        }
         EXPECT_TRUE(exists(outside.path() + L"\\inner\\deep.txt"));
         EXPECT_TRUE(exists(outside / L"inner"));
     }
@@ -163,11 +169,6 @@ TEST_F(LinkedTree, ElevatedWritesNeverPassThroughALink)
         EXPECT_EQ(INVALID_HANDLE_VALUE, gr1::create_file_without_link(hard, GENERIC_WRITE, 0, CREATE_ALWAYS, 0));
     }
     expect_target_intact();
-    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, check);
-    EXPECT_EQ(7u, GetFileSize(check, nullptr));
-    CloseHandle(check);
 
     // Plain names: created, and an existing plain file replaced.
     for (int round = 0; round < 2; ++round) {
@@ -212,11 +213,6 @@ TEST_F(LinkedTree, AnEntrySwappedForALinkAfterTheListingIsLeftAlone)
     EXPECT_FALSE(gr1::delete_tree_without_links(swapped.path()));
     EXPECT_TRUE(g_swap_name.empty()) << "the swap never happened";
     expect_target_intact();
-    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, check);
-    EXPECT_EQ(7u, GetFileSize(check, nullptr));
-    CloseHandle(check);
     if (run_host(L"/bin/rm", L"-f", {swapped / L"b.txt"}))
         settles([&] { return !exists(swapped / L"b.txt"); });
 }
@@ -233,11 +229,6 @@ TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
     EXPECT_FALSE(gr1::delete_tree_without_links(tree.path()));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), GetLastError());
     expect_target_intact();
-    HANDLE check = CreateFileW((outside / L"precious.txt").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
-                               OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, check);
-    EXPECT_EQ(7u, GetFileSize(check, nullptr));
-    CloseHandle(check);
     if (run_host(L"/bin/rm", L"-f", {file_link}))
         settles([&] { return !exists(file_link); });
 }

@@ -808,34 +808,6 @@ TEST(SharedPopupBars, EveryWalkOverALoadedChainVisitsEachBarOnce)
 
 namespace
 {
-BOOL CALLBACK RepaintShown(HWND hWnd, LPARAM)
-{
-    if (::IsWindowVisible(hWnd))
-        ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    return TRUE;
-}
-
-// The screen inside the rectangle after every window of the thread has painted.
-screen_shots::Shot CaptureArea(const CRect& area)
-{
-    ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintShown, 0);
-    PumpMessages();
-    screen_shots::Shot shot;
-    shot.width = area.Width();
-    shot.height = area.Height();
-    shot.window = area;
-    shot.client = RECT{0, 0, area.Width(), area.Height()};
-    DibCanvas canvas(area.Width(), area.Height());
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(canvas.dc(), 0, 0, area.Width(), area.Height(), screen, area.left, area.top, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            shot.pixels[static_cast<size_t>(y) * shot.width + x] = canvas.At(x, y);
-    return shot;
-}
-
 CRect ScreenRectOf(CQTKControl* control)
 {
     CRect rc = control->GetRect();
@@ -880,7 +852,7 @@ TEST(SharedPopupBars, ALoadedChainOpensLevelAfterLevelByItsSecondRoads)
         area.UnionRect(area, rc);
     }
     area.InflateRect(4, 4);
-    const screen_shots::Shot shot = CaptureArea(area);
+    const screen_shots::Shot shot = screen_shots::captureThreadArea(area);
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"shared-popup-chain").empty());
 
     const COLORREF selection = chain->ResolvePaintManager()->LookupColor(COLOR_HIGHLIGHT);

@@ -35,36 +35,6 @@ public:
     CSize corner = CSize(0, 0);
 };
 
-BOOL CALLBACK RepaintWindow(HWND hWnd, LPARAM)
-{
-    if (::IsWindowVisible(hWnd))
-        ::RedrawWindow(hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
-    return TRUE;
-}
-
-// The screen inside the rectangle, as a shot, after every window of the thread has painted.
-screen_shots::Shot CaptureScreen(const CRect& area)
-{
-    ::EnumThreadWindows(::GetCurrentThreadId(), &RepaintWindow, 0);
-    PumpMessages();
-    ::Sleep(150);
-    PumpMessages();
-    screen_shots::Shot shot;
-    shot.width = area.Width();
-    shot.height = area.Height();
-    shot.window = area;
-    shot.client = RECT{0, 0, area.Width(), area.Height()};
-    DibCanvas canvas(area.Width(), area.Height());
-    HDC screen = ::GetDC(nullptr);
-    ::BitBlt(canvas.dc(), 0, 0, area.Width(), area.Height(), screen, area.left, area.top, SRCCOPY);
-    ::ReleaseDC(nullptr, screen);
-    shot.pixels.resize(static_cast<size_t>(shot.width) * shot.height);
-    for (int y = 0; y < shot.height; ++y)
-        for (int x = 0; x < shot.width; ++x)
-            shot.pixels[static_cast<size_t>(y) * shot.width + x] = canvas.At(x, y);
-    return shot;
-}
-
 CRect WindowRectOf(CWnd* wnd)
 {
     CRect rc;
@@ -183,7 +153,7 @@ TEST_F(PopupScreens, AnOpenMenuWithASubmenu)
     area.UnionRect(area, WindowRectOf(file));
     area.UnionRect(area, WindowRectOf(recent));
     area.InflateRect(8, 8);
-    const screen_shots::Shot shot = CaptureScreen(area);
+    const screen_shots::Shot shot = screen_shots::captureThreadArea(area);
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"popup-menu-with-submenu").empty());
 
     // The submenu opens to the right of its item, level with it.
@@ -228,7 +198,7 @@ TEST_F(PopupScreens, AContextMenuNearTheBottomOpensUpward)
     CRect area = placed;
     area.InflateRect(20, 20);
     area.IntersectRect(area, CRect(work));
-    const screen_shots::Shot shot = CaptureScreen(area);
+    const screen_shots::Shot shot = screen_shots::captureThreadArea(area);
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"popup-context-menu-near-bottom").empty());
     ExpectRaisedFrame(shot, context);
     ExpectSelectedRow(shot, context, 2);
@@ -249,7 +219,7 @@ TEST_F(PopupScreens, ASplitButtonsPopupAndARoundedPopup)
     CRect area = WindowRectOf(&owner);
     area.UnionRect(area, WindowRectOf(choices));
     area.InflateRect(8, 8);
-    const screen_shots::Shot shot = CaptureScreen(area);
+    const screen_shots::Shot shot = screen_shots::captureThreadArea(area);
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", L"popup-split-button").empty());
     CRect button = split->GetRect();
     toolbar->ClientToScreen(&button);
@@ -267,7 +237,7 @@ TEST_F(PopupScreens, ASplitButtonsPopupAndARoundedPopup)
     CRect placed = WindowRectOf(rounded);
     CRect roundArea = placed;
     roundArea.InflateRect(4, 4);
-    const screen_shots::Shot round = CaptureScreen(roundArea);
+    const screen_shots::Shot round = screen_shots::captureThreadArea(roundArea);
     EXPECT_FALSE(screen_shots::save(round, L"commandbars", L"theme-0", L"popup-rounded").empty());
     const COLORREF outside = round.at(1, 1);
     EXPECT_TRUE(screen_shots::similar(outside, round.at(4, 4), 4)) << "the corner shows what lies behind";
