@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "toolkit/base/pixel_buffers.h"
 #include "toolkit/base/win_theme_wrapper.h"
 
 namespace
@@ -154,15 +155,8 @@ HRGN CQTKKeptStyleParts::LearnBlended(CQTKWinThemeWrapper* pTheme, const Blended
 {
     // The part drawn over black and, below that, over white: a pixel it leaves alone comes out
     // black and white, one it covers the same on both, and one it blends anything else.
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = key.cx;
-    info.bmiHeader.biHeight = -2 * key.cy;
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP dib = ::CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HBITMAP dib = QTKCreateDibSection32(nullptr, key.cx, 2 * key.cy, true, &bits);
     if (!dib)
         return nullptr;
     HDC memory = ::CreateCompatibleDC(nullptr);
