@@ -105,6 +105,10 @@ CQTKRibbonBar::CQTKRibbonBar()
 
 CQTKRibbonBar::~CQTKRibbonBar()
 {
+    // A popup that outlives the ribbon (a message handler still holds it) must not reach it.
+    for (INT_PTR i = 0; i < m_arrPopupsOfRibbon.GetSize(); ++i)
+        QTKRibbonPopupForgetsRibbon(m_arrPopupsOfRibbon[i]);
+    m_arrPopupsOfRibbon.RemoveAll();
     if (m_pControlTab)
         m_pControlTab->DeleteAllItems();
     if (m_pQuickAccessControls) {

@@ -282,6 +282,17 @@ public:
     int m_nMinimumSize;
     int m_nMinimumHeight;
     CQTKRibbonTabContextHeaders* m_pContextHeaders;
+    // The tab, group and "more" popups made from this ribbon, which keep its address (and so do the
+    // tab and group copies inside them): a popup may outlive the ribbon while a message handler
+    // still holds it, so the ribbon tells each to forget it when it goes.
+    CArray<CQTKCommandBar*, CQTKCommandBar*> m_arrPopupsOfRibbon;
+    void AddPopupOfRibbon(CQTKCommandBar* pPopup) { m_arrPopupsOfRibbon.Add(pPopup); }
+    void RemovePopupOfRibbon(CQTKCommandBar* pPopup)
+    {
+        for (INT_PTR i = m_arrPopupsOfRibbon.GetSize() - 1; i >= 0; --i)
+            if (m_arrPopupsOfRibbon[i] == pPopup)
+                m_arrPopupsOfRibbon.RemoveAt(i);
+    }
     int m_nGroupsHeightOverride;
     int m_nGroupContentHeightOverride;
     BOOL m_bMinimized;                     // "Minimized"

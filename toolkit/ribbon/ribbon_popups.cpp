@@ -109,6 +109,8 @@ CQTKRibbonTabPopupToolBar::CQTKRibbonTabPopupToolBar(CQTKRibbonTab* pTab)
     : m_pRibbonTab(nullptr), m_pRibbonBar(pTab ? pTab->GetRibbonBar() : nullptr), m_rcGroups(0, 0, 0, 0)
 {
     AttachToRibbonManager(this, m_pRibbonBar);
+    if (m_pRibbonBar)
+        m_pRibbonBar->AddPopupOfRibbon(this);
     InitScrollButtons(this);
     if (pTab) {
         CQTKRibbonTab* pCopy = NewOfSameClass(pTab);
@@ -124,12 +126,25 @@ CQTKRibbonTabPopupToolBar::CQTKRibbonTabPopupToolBar(CQTKRibbonTab* pTab)
 
 CQTKRibbonTabPopupToolBar::~CQTKRibbonTabPopupToolBar()
 {
+    if (m_pRibbonBar)
+        m_pRibbonBar->RemovePopupOfRibbon(this);
     m_pHighlightedGroup = nullptr;
     if (m_pRibbonTab) {
         m_pRibbonTab->OnRemoved();
         m_pRibbonTab->InternalRelease();
         m_pRibbonTab = nullptr;
     }
+}
+
+void CQTKRibbonTabPopupToolBar::ForgetRibbon()
+{
+    m_pRibbonBar = nullptr;
+    if (!m_pRibbonTab)
+        return;
+    m_pRibbonTab->m_pRibbonBar = nullptr;
+    if (CQTKRibbonGroups* pGroups = m_pRibbonTab->GetGroups())
+        for (int i = 0; i < pGroups->GetCount(); ++i)
+            pGroups->GetAt(i)->m_pRibbonBar = nullptr;
 }
 
 BOOL CQTKRibbonTabPopupToolBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
@@ -316,6 +331,8 @@ CQTKRibbonGroupPopupToolBar::CQTKRibbonGroupPopupToolBar(CQTKRibbonGroup* pGroup
 {
     m_pOwnerBar = this;
     AttachToRibbonManager(this, m_pRibbonBar);
+    if (m_pRibbonBar)
+        m_pRibbonBar->AddPopupOfRibbon(this);
     if (pGroup) {
         CQTKRibbonGroup* pCopy = NewOfSameClass(pGroup);
         pCopy->m_pParent = this;
@@ -333,12 +350,21 @@ CQTKRibbonGroupPopupToolBar::CQTKRibbonGroupPopupToolBar(CQTKRibbonGroup* pGroup
 
 CQTKRibbonGroupPopupToolBar::~CQTKRibbonGroupPopupToolBar()
 {
+    if (m_pRibbonBar)
+        m_pRibbonBar->RemovePopupOfRibbon(this);
     m_pHighlightedGroup = nullptr;
     if (m_pRibbonGroup) {
         m_pRibbonGroup->OnRemoved();
         m_pRibbonGroup->InternalRelease();
         m_pRibbonGroup = nullptr;
     }
+}
+
+void CQTKRibbonGroupPopupToolBar::ForgetRibbon()
+{
+    m_pRibbonBar = nullptr;
+    if (m_pRibbonGroup)
+        m_pRibbonGroup->m_pRibbonBar = nullptr;
 }
 
 BOOL CQTKRibbonGroupPopupToolBar::SetTrackingMode(int nMode, BOOL bSelectFirst, BOOL bKeyboard)
@@ -440,8 +466,26 @@ void CQTKRibbonGroupPopupToolBar::OnMouseLeave()
 CQTKRibbonBarMorePopupToolBar::CQTKRibbonBarMorePopupToolBar(CQTKRibbonBar* pRibbonBar) : m_pRibbonBar(pRibbonBar)
 {
     AttachToRibbonManager(this, pRibbonBar);
+    if (m_pRibbonBar)
+        m_pRibbonBar->AddPopupOfRibbon(this);
     HoverTimerEnabled = FALSE;
     PopupBorders.SetRect(DpiScaleHorizontal(3), DpiScaleVertical(3), DpiScaleHorizontal(3), DpiScaleVertical(3));
+}
+
+CQTKRibbonBarMorePopupToolBar::~CQTKRibbonBarMorePopupToolBar()
+{
+    if (m_pRibbonBar)
+        m_pRibbonBar->RemovePopupOfRibbon(this);
+}
+
+void QTKRibbonPopupForgetsRibbon(CQTKCommandBar* pPopup)
+{
+    if (CQTKRibbonTabPopupToolBar* pTabPopup = DYNAMIC_DOWNCAST(CQTKRibbonTabPopupToolBar, pPopup))
+        pTabPopup->ForgetRibbon();
+    else if (CQTKRibbonGroupPopupToolBar* pGroupPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, pPopup))
+        pGroupPopup->ForgetRibbon();
+    else if (CQTKRibbonBarMorePopupToolBar* pMorePopup = DYNAMIC_DOWNCAST(CQTKRibbonBarMorePopupToolBar, pPopup))
+        pMorePopup->m_pRibbonBar = nullptr;
 }
 
 CSize CQTKRibbonBarMorePopupToolBar::GetIconSize()

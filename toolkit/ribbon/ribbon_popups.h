@@ -55,6 +55,8 @@ public:
 
     CQTKRibbonTab* GetRibbonTab() const { return m_pRibbonTab; }
     CQTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
+    // The ribbon went first: neither the popup nor its tab copy and its groups name it any more.
+    void ForgetRibbon();
 
     CQTKRibbonTab* m_pRibbonTab;
     CQTKRibbonBar* m_pRibbonBar;
@@ -98,6 +100,9 @@ public:
     CQTKRibbonBar* GetRibbonBar() const { return m_pRibbonBar; }
     CQTKRibbonGroup* GetParentGroup() const { return m_pParentGroup; }
 
+    // The ribbon went first: neither the popup nor its group copy names it any more.
+    void ForgetRibbon();
+
     CQTKRibbonGroup* m_pRibbonGroup;
     CQTKRibbonBar* m_pRibbonBar;
     CQTKRibbonGroup* m_pParentGroup;
@@ -115,9 +120,14 @@ public:
     // Empty; the ribbon fills it with the quick-access controls that did not fit.
     explicit CQTKRibbonBarMorePopupToolBar(CQTKRibbonBar* pRibbonBar);
 
+    ~CQTKRibbonBarMorePopupToolBar() override;
+
     CSize GetIconSize() override;
     CSize GetButtonSize() override;
     void DrawBackground(CDC* pDC) override;
 
     CQTKRibbonBar* m_pRibbonBar;
 };
+
+// Tells a popup of the ribbon's (tab, group or "more") that the ribbon is going before it.
+void QTKRibbonPopupForgetsRibbon(CQTKCommandBar* pPopup);
