@@ -373,9 +373,11 @@ void CQTKCommandBarsOfficeXPTheme::DrawSplitButtonFrame(CDC* pDC, CQTKControl* p
     CRect command = rc;
     command.right -= arrowWidth;
     DrawRectangle(pDC, command, selected, pressed, enabled, checked, popuped, qtkBarTypeNormal, position);
+    // The arrow part shows hot whenever the button is hot or pressed, also while the mouse that
+    // pressed it has moved off (selected 0).
     if (hotOrPressed && enabled && !popuped)
-        DrawRectangle(pDC, CRect(rc.right - m_nSplitDropDownWidth - 1, rc.top, rc.right, rc.bottom), selected,
-                      FALSE, TRUE, FALSE, FALSE, qtkBarTypeNormal, position);
+        DrawRectangle(pDC, CRect(rc.right - m_nSplitDropDownWidth - 1, rc.top, rc.right, rc.bottom), TRUE, FALSE,
+                      TRUE, FALSE, FALSE, qtkBarTypeNormal, position);
     // The enabled value 4 disables the command part only; the arrow then shows disabled too.
     DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - m_nSplitDropDownWidth / 2, rc.CenterPoint().y), selected,
                       popuped, enabled && enabledValue != 4, FALSE);

@@ -415,19 +415,22 @@ TEST(OfficeXPTheme, SplitButtonsShowOneStateWhileOpen)
     {
         const char* name;
         BOOL open;
-        int selected;
+        int selected, pressed;
         COLORREF command, arrowEdge, arrow;
     } cases[] = {
         // The arrow part is the right 11 pixels; its own rectangle starts one pixel further left.
-        {"open: one popped-up state", TRUE, 1, pm->LookupColor(30), pm->LookupColor(30), pm->LookupColor(30)},
-        {"hot: command part and arrow part", FALSE, 1, pm->LookupColor(31), pm->LookupColor(32),
+        {"open: one popped-up state", TRUE, 1, 0, pm->LookupColor(30), pm->LookupColor(30), pm->LookupColor(30)},
+        {"hot: command part and arrow part", FALSE, 1, 0, pm->LookupColor(31), pm->LookupColor(32),
          pm->LookupColor(31)},
-        {"idle", FALSE, 0, kBackdrop, kBackdrop, kBackdrop},
+        // Held down with the mouse moved off: the command part as pressed-away, the arrow part hot.
+        {"pressed, mouse gone", FALSE, 0, 1, pm->LookupColor(31), pm->LookupColor(32), pm->LookupColor(31)},
+        {"idle", FALSE, 0, 0, kBackdrop, kBackdrop, kBackdrop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         button->open = c.open;
         button->Selected = c.selected;
+        button->Pressed = c.pressed;
         DibCanvas canvas(50, 30, kBackdrop);
         pm->DrawSplitButtonFrame(CanvasDc(canvas), button, CRect(0, 0, 40, 22));
         EXPECT_EQ(Hex(c.command), Hex(canvas.At(10, 11)));
