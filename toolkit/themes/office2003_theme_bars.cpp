@@ -513,7 +513,7 @@ CSize CQTKCommandBarsOffice2003Theme::DrawCommandBarSeparator(CDC* pDC, CQTKComm
 CSize CQTKCommandBarsOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, BOOL bDraw)
 {
     if (bDraw) {
-        CRect strip(rc.left + X(1), rc.top + Y(1), rc.right + X(1), rc.bottom + Y(1));
+        CRect strip = TearOffBandRect(rc);
         pDC->FillSolidRect(strip, LookupColor(41));
         strip.DeflateRect(X(1), Y(1));
         const int centre = (strip.left + strip.right) / 2;
@@ -525,7 +525,7 @@ CSize CQTKCommandBarsOffice2003Theme::DrawTearOffGripper(CDC* pDC, CRect rc, BOO
         else
             pDC->FillSolidRect(strip, m_clrTearOff.GetEffective());
         for (int x = centre - half; x < centre + half; x += X(4))
-            Dot(pDC, x, rc.top + Y(4), LookupColor(kGripper), LookupColor(kHighlight3d), true);
+            Dot(pDC, x, Y(4), LookupColor(kGripper), LookupColor(kHighlight3d), true);
     }
     return CSize(0, Y(9));
 }

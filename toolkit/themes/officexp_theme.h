@@ -91,6 +91,10 @@ public:
     static PopupBarQuery s_pfnPopupBarFacts;
     static PopupBarFacts PopupBarFactsOf(CQTKCommandBar* pPopupBar);
 
+    // The band of menu face behind a menu's tear-off strip, for the gripper rectangle the menu
+    // gives; the strip itself is this band less one pixel on each side.
+    static CRect TearOffBandRect(const CRect& rc);
+
     // ---- Fields of combo boxes and edits on bars, on plain values -----------------------------
     // rc is the field less its label, nButtonWidth the drop-down button's width; nSelected is the
     // control's selected value, bDropped whether its list is open, clrBack the field's background.

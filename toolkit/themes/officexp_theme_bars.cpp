@@ -281,10 +281,18 @@ void CQTKCommandBarsOfficeXPTheme::AdjustExcludeRect(CRect& rc, CQTKControl* pCo
 
 // ---- Tear-off strip and resize grip -----------------------------------------------------------
 
+CRect CQTKCommandBarsOfficeXPTheme::TearOffBandRect(const CRect& rc)
+{
+    // Counted from the menu's client corner, not from the gripper rectangle, which starts inside
+    // the menu's borders: the strip then keeps one pixel of menu face to the frame on both sides
+    // and ends above the menu's first row.
+    return CRect(X(1), Y(1), rc.right + X(1), rc.Height() + Y(1));
+}
+
 CSize CQTKCommandBarsOfficeXPTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL bSelected, BOOL bDraw)
 {
     if (bDraw) {
-        CRect strip(rc.left + X(1), rc.top + Y(1), rc.right + X(1), rc.bottom + Y(1));
+        CRect strip = TearOffBandRect(rc);
         pDC->FillSolidRect(strip, LookupColor(kMenuFace));
         strip.DeflateRect(X(1), Y(1));
         const int centre = (strip.left + strip.right) / 2;
@@ -294,11 +302,11 @@ CSize CQTKCommandBarsOfficeXPTheme::DrawTearOffGripper(CDC* pDC, CRect rc, BOOL 
         if (bSelected) {
             RectangleByIndex(pDC, strip, kHotBorder, kHotFill);
             for (int y : {4, 6})
-                LineByIndex(pDC, centre - half, rc.top + Y(y), centre + half, rc.top + Y(y), kSelectedText);
+                LineByIndex(pDC, centre - half, Y(y), centre + half, Y(y), kSelectedText);
         } else {
             pDC->FillSolidRect(strip, LookupColor(kToolbarFace));
             for (int y : {3, 5, 7})
-                LineByIndex(pDC, centre - half, rc.top + Y(y), centre + half, rc.top + Y(y), kGripper);
+                LineByIndex(pDC, centre - half, Y(y), centre + half, Y(y), kGripper);
         }
     }
     return CSize(0, Y(9));
@@ -365,9 +373,11 @@ void CQTKCommandBarsOfficeXPTheme::DrawSplitButtonFrame(CDC* pDC, CQTKControl* p
     CRect command = rc;
     command.right -= arrowWidth;
     DrawRectangle(pDC, command, selected, pressed, enabled, checked, popuped, qtkBarTypeNormal, position);
+    // The arrow part shows hot whenever the button is hot or pressed, also while the mouse that
+    // pressed it has moved off (selected 0).
     if (hotOrPressed && enabled && !popuped)
-        DrawRectangle(pDC, CRect(rc.right - m_nSplitDropDownWidth - 1, rc.top, rc.right, rc.bottom), selected,
-                      FALSE, TRUE, FALSE, FALSE, qtkBarTypeNormal, position);
+        DrawRectangle(pDC, CRect(rc.right - m_nSplitDropDownWidth - 1, rc.top, rc.right, rc.bottom), TRUE, FALSE,
+                      TRUE, FALSE, FALSE, qtkBarTypeNormal, position);
     // The enabled value 4 disables the command part only; the arrow then shows disabled too.
     DrawDropDownGlyph(pDC, pControl, CPoint(rc.right - m_nSplitDropDownWidth / 2, rc.CenterPoint().y), selected,
                       popuped, enabled && enabledValue != 4, FALSE);

@@ -10,7 +10,6 @@
 #include <vssym32.h>
 
 #include "toolkit/base/aux_data.h"
-#include "toolkit/base/display_facts.h"
 #include "toolkit/base/primitive_symbols.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
@@ -501,10 +500,11 @@ CSize CQTKPaintManager::DefaultIconSize(BOOL bLarge)
             n = least;
         return CSize(8 * n, 8 * n);
     }
-    CQTKDisplayFacts* facts = DisplayFactsInstance();
+    // The frame metrics, not the system's: a program may have set the icon sizes its look uses.
+    const FrameMetrics* metrics = FrameMetricsInstance();
     if (bLarge)
-        return CSize(facts->GetMetric(SM_CXICON), facts->GetMetric(SM_CYICON));
-    return CSize(facts->GetMetric(SM_CXSMICON), facts->GetMetric(SM_CYSMICON));
+        return CSize(metrics->cxIcon, metrics->cyIcon);
+    return CSize(metrics->cxSmallIcon, metrics->cySmallIcon);
 }
 
 void CQTKPaintManager::Animate(CDC* pDestDC, CDC* pSrcDC, CRect rc, int nKind)

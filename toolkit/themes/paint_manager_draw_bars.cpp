@@ -241,7 +241,8 @@ CSize CQTKPaintManager::DrawTwoLineCaption(CDC* pDC, CQTKControl* pControl, CRec
     const CSize one = pDC->GetTextExtent(plainFirst.IsEmpty() ? CString(L" ") : plainFirst);
     const CSize two = plainSecond.IsEmpty() ? CSize(0, one.cy) : pDC->GetTextExtent(plainSecond);
     const int glyph = bDropDown ? DpiScaleHorizontal(10) : 0;
-    const int wide = (one.cx > two.cx + glyph ? one.cx : two.cx + glyph);
+    // The glyph's room is kept whichever line is the wider.
+    const int wide = (one.cx > two.cx ? one.cx : two.cx) + glyph;
     if (bDraw) {
         const BOOL selected = pControl->GetSelected(), popuped = pControl->IsPopupOpen(),
                    enabled = pControl->ResolveEnabled();

@@ -250,6 +250,47 @@ TEST(PaintManagerText, DisabledCaptionsAreEmbossedAndCuesFollowTheOverride)
     }
 }
 
+// The highlight copy of a disabled caption lies one pixel down and right of the caption on
+// vertical bars too: it is written with the caption's own format there (no vertical centring,
+// which a rotated font would apply across the bar instead of along it).
+TEST(PaintManagerText, VerticalEmbossedCaptionsSitOnePixelOffTheirCaption)
+{
+    ThemeZero pm;
+    pm->ColorEntry(20).SetCustomValue(RGB(255, 0, 255));
+    TestBar bar(1, 2, 40, 120);
+    CQTKControl* control = bar.Control(qtkControlButton, CRect(0, 0, 40, 120));
+    control->Enabled = 0;
+    const COLORREF ink = RGB(0, 0, 255), highlight = pm->LookupColor(20);
+    LOGFONTW lf = {};
+    lf.lfHeight = -13;
+    lf.lfEscapement = lf.lfOrientation = 2700;
+    lf.lfQuality = NONANTIALIASED_QUALITY;
+    wcscpy(lf.lfFaceName, L"Tahoma");
+    HFONT font = ::CreateFontIndirectW(&lf);
+    ASSERT_NE(nullptr, font);
+    DibCanvas canvas(40, 120, kBackdrop);
+    HGDIOBJ old = ::SelectObject(canvas.dc(), font);
+    ::SetBkMode(canvas.dc(), TRANSPARENT);
+    ::SetTextColor(canvas.dc(), ink);
+    pm->DrawCaptionText(Dc(canvas), control, CString(L"Hm"), CString(L"Hm"), CRect(30, 4, 40, 116), TRUE, FALSE);
+    ::SelectObject(canvas.dc(), old);
+    ::DeleteObject(font);
+    // The lowest and rightmost pixels of the copy cannot be under the caption.
+    CPoint inkMax(-1, -1), highlightMax(-1, -1);
+    for (int y = 0; y < 120; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const COLORREF pixel = canvas.At(x, y);
+            if (pixel != ink && pixel != highlight)
+                continue;
+            CPoint& m = pixel == ink ? inkMax : highlightMax;
+            m.x = std::max<int>(m.x, x);
+            m.y = std::max<int>(m.y, y);
+        }
+    ASSERT_GE(inkMax.x, 0) << "no caption drawn";
+    EXPECT_EQ(inkMax.x + 1, highlightMax.x);
+    EXPECT_EQ(inkMax.y + 1, highlightMax.y);
+}
+
 // A toolbar caption is measured for the button's size and then written; it must land on the
 // pixels DrawText puts it on (single line, centred both ways, clipped to the rectangle), whatever
 // the caption, the rectangle's parity and the background mode.

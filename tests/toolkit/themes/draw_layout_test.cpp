@@ -451,9 +451,10 @@ TEST(ControlLayout, TwoLineCaptionsSplitNearTheMiddleWhenWordWrapIsOn)
                 whole = dc->GetTextExtent(CString(L"New Document Window"));
     EXPECT_EQ(CSize(std::max(first.cx, second.cx), first.cy + second.cy),
               pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE));
-    // With the drop-down glyph after the second line.
-    EXPECT_EQ(std::max(int(first.cx), int(second.cx + 10)),
-              pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE).cx);
+    // With the drop-down glyph after the second line: its 10 pixels are added to the wider line,
+    // here the first.
+    ASSERT_GT(first.cx, second.cx + 10);
+    EXPECT_EQ(first.cx + 10, pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, TRUE).cx);
     pm->m_bWordWrapCaptions = FALSE;
     EXPECT_EQ(whole.cx, pm->DrawTwoLineCaption(dc, button, CRect(0, 0, 0, 0), FALSE, FALSE, FALSE).cx);
 }

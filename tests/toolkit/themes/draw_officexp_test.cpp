@@ -415,19 +415,22 @@ TEST(OfficeXPTheme, SplitButtonsShowOneStateWhileOpen)
     {
         const char* name;
         BOOL open;
-        int selected;
+        int selected, pressed;
         COLORREF command, arrowEdge, arrow;
     } cases[] = {
         // The arrow part is the right 11 pixels; its own rectangle starts one pixel further left.
-        {"open: one popped-up state", TRUE, 1, pm->LookupColor(30), pm->LookupColor(30), pm->LookupColor(30)},
-        {"hot: command part and arrow part", FALSE, 1, pm->LookupColor(31), pm->LookupColor(32),
+        {"open: one popped-up state", TRUE, 1, 0, pm->LookupColor(30), pm->LookupColor(30), pm->LookupColor(30)},
+        {"hot: command part and arrow part", FALSE, 1, 0, pm->LookupColor(31), pm->LookupColor(32),
          pm->LookupColor(31)},
-        {"idle", FALSE, 0, kBackdrop, kBackdrop, kBackdrop},
+        // Held down with the mouse moved off: the command part as pressed-away, the arrow part hot.
+        {"pressed, mouse gone", FALSE, 0, 1, pm->LookupColor(31), pm->LookupColor(32), pm->LookupColor(31)},
+        {"idle", FALSE, 0, 0, kBackdrop, kBackdrop, kBackdrop},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         button->open = c.open;
         button->Selected = c.selected;
+        button->Pressed = c.pressed;
         DibCanvas canvas(50, 30, kBackdrop);
         pm->DrawSplitButtonFrame(CanvasDc(canvas), button, CRect(0, 0, 40, 22));
         EXPECT_EQ(Hex(c.command), Hex(canvas.At(10, 11)));
@@ -464,6 +467,46 @@ TEST(OfficeXPTheme, TearOffStripAndResizeGrip)
     for (POINT p : {POINT{56, 36}, POINT{52, 36}, POINT{56, 32}}) {
         EXPECT_EQ(Hex(grip), Hex(canvas.At(p.x, p.y)));
         EXPECT_EQ(Hex(pm->LookupColor(5)), Hex(canvas.At(p.x + 2, p.y + 2)));
+    }
+}
+
+// A menu hands its tear-off gripper the rectangle inside its borders, (2, 2, 78, 11) in an
+// 80-pixel menu: the band of menu face runs from the client's corner to one pixel past the
+// rectangle's right, the strip one pixel inside it, and nothing reaches the first row at y 11.
+// The gradient look places its strip the same way.
+TEST(OfficeXPTheme, TearOffStripsSitInsideTheMenuFrame)
+{
+    ThemeOne flat;
+    ThemeTwo gradient(1);
+    struct Case
+    {
+        const char* name;
+        CQTKPaintManager* pm;
+        BOOL selected;
+        COLORREF strip;
+        CPoint mark;  // a pixel of the strokes or dots, at the strip's own heights
+        int markColour;
+    } cases[] = {
+        {"flat, idle", flat.get(), FALSE, flat->LookupColor(30), {40, 3}, 38},
+        {"flat, hot", flat.get(), TRUE, flat->LookupColor(32), {40, 4}, 45},
+        {"gradient, idle", gradient.get(), FALSE, gradient->m_clrTearOff.GetEffective(), {12, 4}, 38},
+        {"gradient, hot", gradient.get(), TRUE, gradient->LookupColor(32), {12, 4}, 38},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        DibCanvas canvas(80, 16, kBackdrop);
+        c.pm->DrawTearOffGripper(CanvasDc(canvas), CRect(2, 2, 78, 11), c.selected, TRUE);
+        const COLORREF band = c.pm->LookupColor(41);
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(0, 5))) << "the frame's column";
+        EXPECT_EQ(Hex(band), Hex(canvas.At(1, 5))) << "band, left";
+        EXPECT_EQ(Hex(band), Hex(canvas.At(78, 5))) << "band, right";
+        EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(79, 5)));
+        EXPECT_EQ(Hex(c.strip), Hex(canvas.At(2, 5))) << "strip, left";
+        EXPECT_EQ(Hex(c.strip), Hex(canvas.At(77, 5))) << "strip, right";
+        EXPECT_EQ(Hex(band), Hex(canvas.At(40, 9))) << "band below the strip";
+        for (int y : {10, 11})
+            EXPECT_EQ(Hex(kBackdrop), Hex(canvas.At(40, y))) << "row " << y;
+        EXPECT_EQ(Hex(c.pm->LookupColor(c.markColour)), Hex(canvas.At(c.mark.x, c.mark.y)));
     }
 }
 

@@ -443,9 +443,19 @@ TEST(PaintManagerIcons, AutomaticIconSizesFollowTheControlHeight)
     pm->m_nControlHeight = 5;
     EXPECT_EQ(CSize(16, 16), pm->DefaultIconSize(FALSE));
     EXPECT_EQ(CSize(24, 24), pm->DefaultIconSize(TRUE));
+    // Otherwise the icon sizes of the frame metrics, which a program may set apart from the
+    // system's (sizes no system gives, to tell them apart).
     pm->m_bAutoIconSize = FALSE;
-    EXPECT_EQ(CSize(::GetSystemMetrics(SM_CXSMICON), ::GetSystemMetrics(SM_CYSMICON)), pm->DefaultIconSize(FALSE));
-    EXPECT_EQ(CSize(::GetSystemMetrics(SM_CXICON), ::GetSystemMetrics(SM_CYICON)), pm->DefaultIconSize(TRUE));
+    FrameMetrics* metrics = FrameMetricsInstance();
+    const FrameMetrics kept = *metrics;
+    metrics->cxSmallIcon = 19;
+    metrics->cySmallIcon = 17;
+    metrics->cxIcon = 37;
+    metrics->cyIcon = 35;
+    const CSize small = pm->DefaultIconSize(FALSE), large = pm->DefaultIconSize(TRUE);
+    *metrics = kept;
+    EXPECT_EQ(CSize(19, 17), small);
+    EXPECT_EQ(CSize(37, 35), large);
 }
 
 // The check-mark box: two frames and a fill, each left out where its colour is -1 (no colour),

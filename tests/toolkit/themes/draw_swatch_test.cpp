@@ -146,10 +146,15 @@ void PaintSheet(CQTKPaintManager* pm, DibCanvas& canvas, CRect& checkCell, CRect
     }
     pm->m_iconOptions.FadedDisabledIcons = FALSE;
 
-    // Popup grippers: tear-off bars (selected and not) and the two resize grippers.
+    // Popup grippers: tear-off bars (selected and not), each drawn as a menu with 2-pixel borders
+    // whose client corner lies 2 pixels up and left of the bar, and the two resize grippers.
     const int grippersTop = iconsTop + 32;
-    pm->DrawTearOffGripper(pDC, CRect(6, grippersTop, 156, grippersTop + 8), TRUE, TRUE);
-    pm->DrawTearOffGripper(pDC, CRect(6, grippersTop + 12, 156, grippersTop + 20), FALSE, TRUE);
+    for (int row = 0; row < 2; ++row) {
+        POINT origin;
+        ::SetViewportOrgEx(pDC->GetSafeHdc(), 6 - 2, grippersTop + 12 * row - 2, &origin);
+        pm->DrawTearOffGripper(pDC, CRect(2, 2, 152, 10), row == 0, TRUE);
+        ::SetViewportOrgEx(pDC->GetSafeHdc(), origin.x, origin.y, nullptr);
+    }
     pm->FillSolidOpaque(pDC, CRect(170, grippersTop, 230, grippersTop + 30), pm->LookupColor(5));
     pm->DrawPopupResizeGripper(pDC, CRect(170, grippersTop, 230, grippersTop + 30), 1);
     pm->FillSolidOpaque(pDC, CRect(240, grippersTop, 300, grippersTop + 12), pm->LookupColor(5));
