@@ -117,7 +117,10 @@ LRESULT CALLBACK CQTKKeyboardManager::KeyboardProc(int nCode, WPARAM wParam, LPA
         try {
             if ((lParam & kContextCode) && wParam == VK_MENU) {
                 CQTKMouseManager* mouse = QTKThreadMouseManager();
-                if (mouse->LockCount() <= 0) {
+                // Alt is eaten only for the popups it closes. A client that tracks no popup (the
+                // backstage view) reads Alt's press itself in its message filter: with nothing to
+                // close, the press goes to the clients like any other key.
+                if (mouse->LockCount() <= 0 && mouse->TrackedBarCount() > 0) {
                     if (!(lParam & kPreviousDown)) {
                         mouse->CloseTrackedPopups();
                         return 1;

@@ -424,6 +424,36 @@ TEST_F(MouseManagerTest, AltClosesEveryPopupAndIsNotDelivered)
     keyboard->UnhookTarget(&client);
 }
 
+// With no popup to close, Alt is a key like any other: a client that reads Alt itself (the
+// backstage view) lets it through, and one that wants nothing still has it eaten.
+TEST_F(MouseManagerTest, WithNoPopupToCloseAltGoesToTheClientsLikeAnyOtherKey)
+{
+    CQTKKeyboardManager* keyboard = QTKThreadKeyboardManager();
+    std::vector<int> order;
+    RecordingClient client(&order, 1, CQTKHookManagerHookAble::HookStop);
+    keyboard->HookTarget(&client);
+    ::SetFocus(owner.GetSafeHwnd());
+    owner.Forget();
+
+    SendKey(VK_MENU, FALSE);
+    PumpFor(100);
+    EXPECT_EQ((std::vector<int>{1000 + VK_MENU}), order);
+    EXPECT_EQ(1u, owner.Of(WM_SYSKEYDOWN).size());
+    SendKey(VK_MENU, TRUE);
+    PumpFor(50);
+
+    order.clear();
+    owner.Forget();
+    client.m_answer = 0;
+    SendKey(VK_MENU, FALSE);
+    PumpFor(100);
+    EXPECT_EQ((std::vector<int>{1000 + VK_MENU}), order);
+    EXPECT_TRUE(owner.Of(WM_SYSKEYDOWN).empty());
+    SendKey(VK_MENU, TRUE);
+    PumpFor(50);
+    keyboard->UnhookTarget(&client);
+}
+
 TEST_F(MouseManagerTest, LosingActivationClosesEveryPopup)
 {
     CQTKKeyboardManager* keyboard = QTKThreadKeyboardManager();

@@ -11,6 +11,7 @@
 
 #include "platform/property_page.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
+#include "tests/common/desktop_input.h"
 #include "tests/common/solid_frame_theme.h"
 #include "tests/platform/dialog_template_builder.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
@@ -511,6 +512,35 @@ TEST_F(BackstageViewTest, AltShowsTipsWhileHeldKeepsThemAfterReleaseAndASecondAl
     EXPECT_EQ(m_pView->GetKeyboardTipState(), 1);
     EXPECT_TRUE(m_pView->HandleKeyboardTipKey(WM_KEYUP, TRUE, 0, 1));
     EXPECT_EQ(m_pView->GetKeyboardTipState(), -1);
+}
+
+// The same with the user's keys: the thread's keyboard hook must leave Alt's press to the view's
+// message filter, which the application's loop runs.
+TEST_F(BackstageViewTest, AltPressedOnTheKeyboardShowsTheTipsWhileHeld)
+{
+    AddItem<CQTKRibbonBackstageCommand>(L"Open", kCommandOpen);
+    m_host.m_host.Activate();
+    ASSERT_TRUE(Open());
+    ASSERT_EQ(::GetFocus(), m_pView->GetSafeHwnd());
+    auto pumpThroughFilters = [] {
+        const DWORD end = ::GetTickCount() + 100;
+        do {
+            MSG msg;
+            while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+                if (AfxPreTranslateMessage(&msg))
+                    continue;
+                ::TranslateMessage(&msg);
+                ::DispatchMessageW(&msg);
+            }
+            ::Sleep(5);
+        } while ((LONG)(end - ::GetTickCount()) > 0);
+    };
+    desktop_input::SendKey(VK_MENU, FALSE);
+    pumpThroughFilters();
+    EXPECT_EQ(m_pView->GetKeyboardTipState(), 0);
+    desktop_input::SendKey(VK_MENU, TRUE);
+    pumpThroughFilters();
+    EXPECT_EQ(m_pView->GetKeyboardTipState(), 1);
 }
 
 TEST_F(BackstageViewTest, AltLetterActsOnKeyUpAndTheCommandRunsAfterTheViewClosed)

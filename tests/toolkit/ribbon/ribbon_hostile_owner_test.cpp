@@ -779,14 +779,11 @@ TEST_F(RibbonHostileOwnerTest, TheBackstageSurvivesAnOwnerThatRemovesThingsInIts
              TypeKey('P');
          }},
         {"a tab's tip typed with Alt held", Notice::BackstageTabActivated, open,
-         [](Scene& scene) {
-             // As the system posts Alt and a letter typed with it to the focused view: its message
-             // filter reads them (Alt's press, then the letter's release acts).
-             const HWND hView = scene.view->GetSafeHwnd();
-             ::PostMessageW(hView, WM_SYSKEYDOWN, VK_MENU, 0x20380001);
-             ::PostMessageW(hView, WM_SYSKEYDOWN, 'P', 0x20190001);
-             ::PostMessageW(hView, WM_SYSKEYUP, 'P', (LPARAM)0xE0190001);
-             ::PostMessageW(hView, WM_SYSKEYUP, VK_MENU, (LPARAM)0xC0380001);
+         [](Scene&) {
+             // The view's message filter reads Alt's press, then the letter's release acts.
+             desktop_input::SendKey(VK_MENU, FALSE);
+             TypeKey('P');
+             desktop_input::SendKey(VK_MENU, TRUE);
          }},
         {"its page left for a tab the application activates", Notice::PageLeft, open,
          [](Scene& scene) { scene.view->SetActiveTab(scene.stageTabs[1]); }},
