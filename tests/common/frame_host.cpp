@@ -34,7 +34,7 @@ LRESULT LoggingFrame::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     return CFrameWnd::WindowProc(message, wParam, lParam);
 }
 
-HostFrame::HostFrame(int nThemeId)
+HostFrame::HostFrame(int nThemeId) : m_manager(*new CQTKCommandBars)
 {
     EnsureToolkitServices();
     m_options.ToolTips = FALSE;
@@ -45,6 +45,15 @@ HostFrame::HostFrame(int nThemeId)
 
 HostFrame::~HostFrame()
 {
+    if (m_bManagerDeleted) {
+        if (m_hStatusBar && ::IsWindow(m_hStatusBar))
+            ::DestroyWindow(m_hStatusBar);
+        if (m_frame.m_hWnd)
+            m_frame.DestroyWindow();
+        if (m_pPaintManager)
+            m_pPaintManager->InternalRelease();
+        return;
+    }
     if (m_manager.FrameHook)
         m_manager.EnableFrameTheme(FALSE);
     m_manager.SiteWindow = nullptr;
@@ -55,6 +64,16 @@ HostFrame::~HostFrame()
     m_manager.PaintManager = nullptr;
     if (m_pPaintManager)
         m_pPaintManager->InternalRelease();
+    delete &m_manager;
+}
+
+void HostFrame::DeleteManager()
+{
+    if (m_bManagerDeleted)
+        return;
+    m_bManagerDeleted = TRUE;
+    // The paint manager is the host's and stays until the host goes.
+    delete &m_manager;
 }
 
 BOOL HostFrame::Create(const RECT& rcFrame, DWORD dwStyle, DWORD dwExStyle)

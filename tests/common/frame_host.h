@@ -73,12 +73,19 @@ public:
     // Screen point of a point given in window coordinates.
     CPoint ScreenPoint(CPoint ptWindow) const;
 
+    // Deletes the manager now, as an application's frame does when it goes: for tests of what
+    // the bars do when their manager is taken away. Nothing may use m_manager afterwards.
+    void DeleteManager();
+    BOOL IsManagerDeleted() const { return m_bManagerDeleted; }
+
     LoggingFrame m_frame;
     CommandBarsOptions m_options;
-    CQTKCommandBars m_manager;
+    // The host's manager, made with the host and deleted with it unless DeleteManager came first.
+    CQTKCommandBars& m_manager;
     CQTKPaintManager* m_pPaintManager;
 
 private:
     HWND m_hStatusBar = nullptr;
+    BOOL m_bManagerDeleted = FALSE;
 };
 } // namespace frame_host

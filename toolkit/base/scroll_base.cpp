@@ -17,6 +17,9 @@ struct QTKScrollTracking
     HWND hwnd;
     BOOL dragging;
     QTKScrollBarPosInfo* info;
+    // Expires with the scroll base: the owner that hears a scroll may delete the bar.
+    std::weak_ptr<char> alive;
+    bool Gone() const { return alive.expired(); }
 };
 
 CQTKScrollBase::CQTKScrollBase()
@@ -25,6 +28,7 @@ CQTKScrollBase::CQTKScrollBase()
 {
     std::memset(&m_spi, 0, sizeof(m_spi));
     m_pExtraState = new ExtraState{nullptr, 0, 0};
+    m_lifetime = std::make_shared<char>(0);
 }
 
 CQTKScrollBase::~CQTKScrollBase()
@@ -232,10 +236,13 @@ void CQTKScrollBase::RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* i
 {
     if (!hwnd || !info)
         return;
+    // Every scroll is sent to the owner, and every message dispatched while the bar tracks may
+    // reach it: an owner that deletes the bar ends the tracking there, touching nothing of it.
     QTKScrollTracking t = {};
     t.hwnd = hwnd;
     t.info = info;
     t.index = -1;
+    t.alive = m_lifetime;
     m_pTracking = &t;
     const int c = info->fVert ? pt.y : pt.x;
     bool drag = false;
@@ -315,6 +322,8 @@ void CQTKScrollBase::RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* i
                 t.lastPos = t.newPos;
             }
             DoScroll(SB_THUMBTRACK, t.newPos);
+            if (t.Gone())
+                return EndTrackingOfGoneBar(hwnd);
             RedrawScrollBar();
         }
         else
@@ -333,10 +342,14 @@ void CQTKScrollBase::RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* i
             m_nRepeatDelay = static_cast<int>(dblClick * 4 / 5);
             t.timer = ::SetTimer(hwnd, QTK_SCROLL_REPEAT_TIMER, static_cast<UINT>(m_nRepeatDelay), nullptr);
             DoScroll(t.index, 0);
+            if (t.Gone())
+                return EndTrackingOfGoneBar(hwnd);
         }
     }
 
     TrackLoop(t);
+    if (t.Gone())
+        return EndTrackingOfGoneBar(hwnd);
 
     if (::IsWindow(hwnd))
         ::KillTimer(hwnd, QTK_SCROLL_REPEAT_TIMER);
@@ -361,7 +374,19 @@ void CQTKScrollBase::RunPartTracking(HWND hwnd, POINT pt, QTKScrollBarPosInfo* i
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
         }
+        if (t.Gone())
+            return;
     }
+}
+
+void CQTKScrollBase::EndTrackingOfGoneBar(HWND hwnd)
+{
+    // Only the window's own state: the object is gone. A window that outlives it (a bar the
+    // owner deleted without destroying its window) keeps no capture or timer of the loop.
+    if (::IsWindow(hwnd))
+        ::KillTimer(hwnd, QTK_SCROLL_REPEAT_TIMER);
+    if (::GetCapture() == hwnd)
+        ::ReleaseCapture();
 }
 
 void CQTKScrollBase::TrackLoop(QTKScrollTracking& t)
@@ -390,6 +415,8 @@ void CQTKScrollBase::TrackLoop(QTKScrollTracking& t)
                     m_nRepeatDelay = static_cast<int>(dblClick / 10);
                     ::SetTimer(t.hwnd, QTK_SCROLL_REPEAT_TIMER, static_cast<UINT>(m_nRepeatDelay), nullptr);
                     DoScroll(t.index, 0);
+                    if (t.Gone())
+                        return;
                 }
             }
             continue;
@@ -397,12 +424,16 @@ void CQTKScrollBase::TrackLoop(QTKScrollTracking& t)
         if (msg.message == WM_TIMER && msg.hwnd == t.hwnd && msg.wParam == QTK_SCROLL_ANIMATION_TIMER)
         {
             OnAnimationTimer();
+            if (t.Gone())
+                return;
             continue;
         }
         if (!IsMouseMessage(msg.message))
         {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);
+            if (t.Gone())
+                return;
             continue;
         }
         POINT pt = {static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam))};
@@ -439,6 +470,8 @@ void CQTKScrollBase::TrackLoop(QTKScrollTracking& t)
                 m_nRepeatDelay = static_cast<int>(interval);
                 ::SetTimer(t.hwnd, QTK_SCROLL_REPEAT_TIMER, interval, nullptr);
                 DoScroll(t.index, 0);
+                if (t.Gone())
+                    return;
             }
             continue;
         }
@@ -464,6 +497,8 @@ void CQTKScrollBase::TrackLoop(QTKScrollTracking& t)
             if (t.newPos != t.lastPos)
             {
                 DoScroll(SB_THUMBTRACK, t.newPos);
+                if (t.Gone())
+                    return;
                 t.lastPos = t.newPos;
             }
             info->pxThumbStart = pixel;

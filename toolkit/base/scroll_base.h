@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <memory>
+
 class CWnd;
 class CQTKScrollBarPaintManager;
 
@@ -113,8 +115,14 @@ public:
     int m_nRepeatDelay;
 
 private:
+    // Both return at once, touching nothing of this object, once the owner deleted it (see
+    // QTKScrollTracking's alive).
     void TrackLoop(QTKScrollTracking& t);
     bool RetestPressed(QTKScrollTracking& t, POINT pt);
+    static void EndTrackingOfGoneBar(HWND hwnd);
+
+    // Watched by a tracking loop: it expires when the object goes.
+    std::shared_ptr<char> m_lifetime;
 };
 
 int ScrollPosFromTrackPixel(const QTKScrollBarPosInfo& info, int pixel);

@@ -123,9 +123,40 @@ CQTKCommandBar::~CQTKCommandBar()
 
 void CQTKCommandBar::OnFinalRelease()
 {
+    // The last reference went in one of the messages of the window's own destruction: destroying
+    // it again from there would send its last messages twice. The bar goes once it is gone.
+    if (m_bWindowGoing) {
+        m_bReleasedWhileGoing = TRUE;
+        return;
+    }
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
     CWnd::OnFinalRelease();
+}
+
+LRESULT CQTKCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
+{
+    // Every handler of the bar may reach an owner (a notice, a command it runs, a loop that
+    // dispatches the thread's messages), and the owner may let the bar go: the bar stays whole to
+    // the end of the message and goes when it returns. A bar in its final release is not held
+    // again (see target_reference.h).
+    if (message == WM_DESTROY) {
+        m_bWindowGoing = TRUE;
+        NoteRemoved();
+    }
+    CQTKTargetReference keep(this);
+    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
+    if (message == WM_NCDESTROY) {
+        m_bWindowGoing = FALSE;
+        if (m_bReleasedWhileGoing) {
+            // Released while its window went: it goes now, unless a reference was taken since
+            // (whose release then ends it).
+            m_bReleasedWhileGoing = FALSE;
+            if (GetRefCount() <= 0)
+                CWnd::OnFinalRelease();
+        }
+    }
+    return result;
 }
 
 BOOL CQTKCommandBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -186,9 +217,11 @@ CQTKCommandBar* CQTKCommandBar::TopLevelBar() const
 
 CQTKCommandBars* CQTKCommandBar::FindCommandBars() const
 {
+    // A manager deleted while a bar that names it lives on (a popup its window still holds) is no
+    // manager of the bar's any more.
     for (const CQTKCommandBar* bar = this; bar; bar = bar->GetParentCommandBar())
         if (bar->CommandBars)
-            return bar->CommandBars;
+            return QTKIsGoneManager(bar->CommandBars) ? nullptr : bar->CommandBars;
     return nullptr;
 }
 
@@ -1001,14 +1034,31 @@ void CQTKCommandBar::UpdateCommandUI()
         CCommandBarCmdUI state;
         state.m_pOther = this;
         state.m_nIndexMax = (UINT)ControlCount();
-        for (int i = 0; i < ControlCount(); ++i) {
-            CQTKControl* control = ControlAt(i);
+        // The control's own update and the owner's handlers may take controls out of the bar, add
+        // some, or close the bar: the controls the bar had when the update began are updated from
+        // a list taken first, each held, while it is still the bar's; a closed bar updates nothing
+        // more.
+        CArray<CQTKControl*, CQTKControl*> controls;
+        for (int i = 0; i < ControlCount(); ++i)
+            controls.Add(ControlAt(i));
+        for (INT_PTR i = 0; i < controls.GetSize(); ++i)
+            controls[i]->InternalAddRef();
+        struct ReleaseAll
+        {
+            CArray<CQTKControl*, CQTKControl*>& list;
+            ~ReleaseAll()
+            {
+                for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                    list[i]->InternalRelease();
+            }
+        } release{controls};
+        for (INT_PTR n = 0; n < controls.GetSize(); ++n) {
+            CQTKControl* control = controls[n];
+            const int i = control->GetIndex();
+            if (ControlAt(i) != control)
+                continue;
             if (!control->IsVisible(qtkHideGeneric | qtkHidePopup | qtkHideExpand))
                 continue;
-            // The control's own update and the owner's handlers may take it out of the bar, or
-            // close the bar: the control lives until its update is done, and a closed bar updates
-            // nothing more.
-            CQTKTargetReference holdControl(control);
             control->OnIdleUpdate();
             if (control->Flags & qtkFlagManualUpdate)
                 continue;

@@ -5,7 +5,10 @@
 // imports menus and toolbar resources.
 //
 // Ownership: the bar is reference counted through the class library's command-target count and
-// deletes itself at the final release (destroying its window first). It holds one reference on
+// deletes itself at the final release (destroying its window first). Its window holds the bar for
+// the length of every message it dispatches: a bar whose last owner lets it go from inside one of
+// its own messages goes when that message returns (and one let go while its window is being
+// destroyed goes once the window is gone). It holds one reference on
 // its collection, on its own paint and image managers and on the tool-tip context, owns the
 // animation object, and holds one reference on the global paint manager for its whole life.
 // `CommandBars`, `OwnerWindow` and `SiteWindow` are not referenced.
@@ -19,6 +22,7 @@
 #include "platform/window.h"
 #include "toolkit/base/accessible.h"
 #include "toolkit/base/hook_manager.h"
+#include "toolkit/base/object_memory.h"
 #include "toolkit/themes/paint_manager.h"
 
 class CDC;
@@ -138,10 +142,13 @@ public:
 
     CQTKCommandBar();
     ~CQTKCommandBar() override;
+    QTK_DECLARE_OBJECT_MEMORY()
 
     // --- class-library overrides ---
     void OnFinalRelease() override;
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const override;
+    // Holds the bar for the length of the message (see the ownership note above).
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
     void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override;
@@ -343,6 +350,12 @@ public:
     int LastClickedIndex = -1;
     // Tracking was entered by the mouse (neither to select the first control nor by keyboard).
     BOOL TrackingByMouse = FALSE;
+    // Counts the times an owner took the bar away: its manager let it go (removed it, or ended),
+    // the popup control that opens it let it go, or its window was destroyed. A hold compares it
+    // to tell whether the bar it holds was taken away meanwhile (see ribbon_held_bar.h); nothing
+    // the bar does to itself otherwise (a copy that takes another manager, a window made) counts.
+    LONG RemovalCount = 0;
+    void NoteRemoved() { ++RemovalCount; }
 
 protected:
     // The command-UI walk of the idle update.
@@ -378,6 +391,11 @@ protected:
     afx_msg void OnRButtonUp(UINT nFlags, CPoint point);
     afx_msg void OnSize(UINT nType, int cx, int cy);
     DECLARE_MESSAGE_MAP()
+
+private:
+    // Between WM_DESTROY and the end of WM_NCDESTROY; and the last reference went meanwhile.
+    BOOL m_bWindowGoing = FALSE;
+    BOOL m_bReleasedWhileGoing = FALSE;
 
     // The paint manager this bar observes (the one it last set as its own).
     CQTKPaintManager* m_pObservedPaintManager = nullptr;

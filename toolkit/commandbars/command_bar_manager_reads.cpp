@@ -1,5 +1,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 
+#include <set>
+
 #include "platform/collections.h"
 #include "platform/frame_wnd.h"
 #include "toolkit/commandbars/command_bars.h"
@@ -38,6 +40,13 @@ namespace
 {
 // The managers alive on any thread; a handful at most, so a plain list.
 CArray<CQTKCommandBars*, CQTKCommandBars*> g_liveManagers;
+// The addresses of managers deleted since (until a new manager takes the address again): bars
+// that outlive their manager still name it.
+std::set<const CQTKCommandBars*>& GoneManagers()
+{
+    static auto* gone = new std::set<const CQTKCommandBars*>;
+    return *gone;
+}
 
 // The manager behind the pointer when it is alive, else null.
 CQTKCommandBars* Live(CQTKCommandBars* pManager)
@@ -64,9 +73,19 @@ void QTKManagerAnnounce(CQTKCommandBars* pManager, BOOL bLive)
             g_liveManagers.RemoveAt(i);
     if (bLive && pManager)
         g_liveManagers.Add(pManager);
+    if (pManager) {
+        if (bLive)
+            GoneManagers().erase(pManager);
+        else
+            GoneManagers().insert(pManager);
+    }
 }
 
 BOOL QTKIsLiveManager(CQTKCommandBars* pManager) { return Live(pManager) != nullptr; }
+BOOL QTKIsGoneManager(const CQTKCommandBars* pManager)
+{
+    return pManager && GoneManagers().count(pManager) != 0;
+}
 
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager)
 {

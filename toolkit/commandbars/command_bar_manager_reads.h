@@ -56,6 +56,9 @@ void QTKManagerUnregisterStandIn(QTKManagerStandIn* pStandIn);
 // Managers announce themselves while they live; only a live manager's fields are ever read.
 void QTKManagerAnnounce(CQTKCommandBars* pManager, BOOL bLive);
 BOOL QTKIsLiveManager(CQTKCommandBars* pManager);
+// A manager that was deleted (and whose address no new manager took since): bars that outlive it
+// still name it, and must not follow the pointer.
+BOOL QTKIsGoneManager(const CQTKCommandBars* pManager);
 
 CQTKPaintManager* QTKManagerPaintManager(CQTKCommandBars* pManager);
 CQTKImageManager* QTKManagerImageManager(CQTKCommandBars* pManager);

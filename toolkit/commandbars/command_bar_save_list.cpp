@@ -44,8 +44,13 @@ void ClampLoadedRect(RECT& rc)
 
 CQTKCommandBarList::~CQTKCommandBarList()
 {
-    for (INT_PTR i = 0; i < m_arrBars.GetSize(); ++i)
-        m_arrBars[i]->InternalRelease();
+    // A last release destroys a bar's window, whose last messages reach owners: the list is empty
+    // first.
+    CArray<CQTKCommandBar*, CQTKCommandBar*> bars;
+    bars.Copy(m_arrBars);
+    m_arrBars.RemoveAll();
+    for (INT_PTR i = 0; i < bars.GetSize(); ++i)
+        bars[i]->InternalRelease();
 }
 
 BOOL CQTKCommandBarList::BarListContains(const CQTKCommandBar* pBar) const

@@ -32,14 +32,19 @@ CQTKCommandBars::~CQTKCommandBars()
         CustomizeSelection->InternalRelease();
         CustomizeSelection = nullptr;
     }
-    // Bars may outlive the manager in their creator's hands: they must not find it any more.
-    for (int i = (int)Bars.GetSize() - 1; i >= 0; --i) {
-        CQTKCommandBar* bar = Bars[i];
-        Bars.RemoveAt(i);
-        if (bar->CommandBars == this)
-            bar->CommandBars = nullptr;
-        bar->InternalRelease();
+    // Bars may outlive the manager in their creator's hands: they must not find it any more. All
+    // leave the list first: a bar's release destroys its window, whose last messages reach owners
+    // that may ask the manager about its bars.
+    CArray<CQTKCommandBar*, CQTKCommandBar*> bars;
+    bars.Copy(Bars);
+    Bars.RemoveAll();
+    for (INT_PTR i = bars.GetSize() - 1; i >= 0; --i) {
+        if (bars[i]->CommandBars == this)
+            bars[i]->CommandBars = nullptr;
+        bars[i]->NoteRemoved();
     }
+    for (INT_PTR i = bars.GetSize() - 1; i >= 0; --i)
+        bars[i]->InternalRelease();
     // After the bars: controls they held have unlinked themselves on removal.
     delete Actions;
     // The hook may be running one of its own messages (the manager goes away from inside it).
@@ -271,10 +276,13 @@ void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
     if (!pBar || IndexOfBar(pBar) == -1)
         return;
     // The site's layout and the bar leaving tracking run code that may take bars from the list
-    // meanwhile (this one too): the bar lives to the end and is looked up again.
+    // meanwhile (this one too): the bar lives to the end and is looked up again. The site may even
+    // delete this manager (its frame goes): then nothing of it is touched again.
     CQTKTargetReference holdBar(pBar);
     if (pBar->m_hWnd)
         pBar->ShowWindow(SW_HIDE);
+    if (!QTKIsLiveManager(this))
+        return;
     // Quietly: a bar taken away is not one the user hid.
     CQTKToolBar* toolBar = dynamic_cast<CQTKToolBar*>(pBar);
     if (toolBar)
@@ -283,28 +291,45 @@ void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
         toolBar->DockBar->RemoveCommandBar(toolBar);
     if (pBar->GetPosition() <= qtkBarRight)
         RecalcFrameLayout(FALSE);
+    if (!QTKIsLiveManager(this))
+        return;
     OnToolBarRemoved(pBar);
+    if (!QTKIsLiveManager(this))
+        return;
     QTKManagerForgetKeyboardTipsOf(this, pBar);
     pBar->DetachAll();
+    if (!QTKIsLiveManager(this))
+        return;
     const int index = IndexOfBar(pBar);
     if (index == -1)
         return;
     Bars.RemoveAt(index);
     if (pBar->CommandBars == this)
         pBar->CommandBars = nullptr;
+    pBar->NoteRemoved();
     pBar->InternalRelease();
 }
 
 void CQTKCommandBars::RedrawAllBars()
 {
     UpdatingTheme = TRUE;
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKCommandBar* bar = Bars[i];
+    // A bar's layout reaches the site, which may take bars away: the bars listed when the theme
+    // changed are walked, each held, while the manager still lists them.
+    CArray<CQTKCommandBar*, CQTKCommandBar*> bars;
+    bars.Copy(Bars);
+    for (INT_PTR i = 0; i < bars.GetSize(); ++i)
+        bars[i]->InternalAddRef();
+    for (INT_PTR i = 0; i < bars.GetSize(); ++i) {
+        CQTKCommandBar* bar = bars[i];
+        if (IndexOfBar(bar) == -1)
+            continue;
         for (int c = 0; c < bar->ControlCount(); ++c)
             bar->ControlAt(c)->OnThemeChanged();
         if (bar->IsVisible())
             bar->OnRecalcLayout();
     }
+    for (INT_PTR i = 0; i < bars.GetSize(); ++i)
+        bars[i]->InternalRelease();
     if (SiteWindow && SiteWindow->m_hWnd) {
         // Only windows the class library knows are ours to repaint; foreign children repaint
         // themselves on the frame change below.

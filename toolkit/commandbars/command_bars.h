@@ -17,6 +17,7 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "platform/window.h"
+#include "toolkit/base/object_memory.h"
 
 class CQTKCommandBar;
 class CQTKCommandBars;
@@ -140,6 +141,7 @@ class CQTKCommandBars
 public:
     CQTKCommandBars();
     virtual ~CQTKCommandBars();
+    QTK_DECLARE_OBJECT_MEMORY()
     CQTKCommandBars(const CQTKCommandBars&) = delete;
     CQTKCommandBars& operator=(const CQTKCommandBars&) = delete;
 

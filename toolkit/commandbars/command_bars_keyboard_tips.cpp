@@ -76,16 +76,20 @@ void CQTKCommandBars::CreateKeyboardTips(CQTKCommandBar* pBar) { pBar->CreateKey
 
 void CQTKCommandBars::DestroyKeyboardTips()
 {
-    for (INT_PTR i = 0; i < KeyboardTips.GetSize(); ++i) {
-        CQTKKeyboardTip* tip = KeyboardTips[i];
-        if (tip->m_hWnd)
-            tip->DestroyWindow();
-        delete tip;
-    }
+    // The list and the state are gone before the first window goes: its destruction may move the
+    // focus, and the hearer may ask for tips again.
+    CArray<CQTKKeyboardTip*, CQTKKeyboardTip*> tips;
+    tips.Copy(KeyboardTips);
     KeyboardTips.RemoveAll();
     KeyboardTipBar = nullptr;
     KeyboardTipLevel = 0;
     TypedCount = 0;
+    for (INT_PTR i = 0; i < tips.GetSize(); ++i) {
+        CQTKKeyboardTip* tip = tips[i];
+        if (tip->m_hWnd)
+            tip->DestroyWindow();
+        delete tip;
+    }
 }
 
 namespace

@@ -593,6 +593,9 @@ void CQTKControl::NotifyExecute(CWnd* pOwner)
     if (pOwner == nullptr || pOwner->GetSafeHwnd() == nullptr)
         return;
     HWND owner = pOwner->GetSafeHwnd();
+    // The notice may destroy the owner's window and delete its object: the object routes the
+    // command afterwards only while it is still the window's.
+    const BOOL bPermanent = CWnd::FromHandlePermanent(owner) == pOwner;
     // The owner may remove this control while it answers; its id and parent are read afterwards.
     CQTKTargetReference keep(this);
     NMQTKCONTROL record = {{nullptr, (UINT_PTR)Id, QTK_CN_EXECUTE}, this};
@@ -601,9 +604,9 @@ void CQTKControl::NotifyExecute(CWnd* pOwner)
         CQTKControlNotifySend send((LPARAM)&record);
         handled = ::SendMessageW(owner, QTK_WM_CONTROL_NOTIFY, (WPARAM)Id, (LPARAM)&record);
     }
-    if (handled != 0)
+    if (handled != 0 || !::IsWindow(owner))
         return;
-    if (Parent) {
+    if (Parent && (!bPermanent || CWnd::FromHandlePermanent(owner) == pOwner)) {
         LRESULT result = 0;
         AFX_NOTIFY notify = {&result, &record.hdr};
         if (pOwner->OnCmdMsg((UINT)Id, MAKELONG(QTK_CN_EXECUTE, WM_NOTIFY), &notify, nullptr) && result != 0)

@@ -17,6 +17,7 @@
 #include "platform/geometry.h"
 #include "toolkit/base/accessible.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 
 class CDC;
 class CQTKCommandBar;
@@ -124,6 +125,8 @@ enum QTKActionProperty
 class CQTKControl : public CQTKCmdTarget, public CQTKAccessible
 {
     DECLARE_DYNCREATE(CQTKControl)
+public:
+    QTK_DECLARE_OBJECT_MEMORY()
 public:
     // Document-template ids mapped to TRUE.
     class CDocTemplateMap : public CMap<UINT, UINT, BOOL, BOOL>

@@ -119,14 +119,28 @@ void CQTKControlAction::SetVisible(BOOL bVisible)
 
 void CQTKControlAction::NotifyChanging(int nProperty)
 {
-    for (int i = 0; i < GetCount(); ++i)
-        m_arrControls[i]->OnActionChanging(nProperty);
+    NotifyControls(nProperty, &CQTKControl::OnActionChanging);
 }
 
 void CQTKControlAction::NotifyChanged(int nProperty)
 {
-    for (int i = 0; i < GetCount(); ++i)
-        m_arrControls[i]->OnActionChanged(nProperty);
+    NotifyControls(nProperty, &CQTKControl::OnActionChanged);
+}
+
+void CQTKControlAction::NotifyControls(int nProperty, void (CQTKControl::*pfnNotice)(int))
+{
+    // A control's answer (a relayout of its bar, which reaches the site) may link controls to the
+    // action or unlink them: the controls linked when the change came hear of it, each held, while
+    // they still follow the action.
+    CArray<CQTKControl*, CQTKControl*> controls;
+    controls.Copy(m_arrControls);
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i)
+        controls[i]->InternalAddRef();
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i)
+        if (controls[i]->GetAction() == this)
+            (controls[i]->*pfnNotice)(nProperty);
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i)
+        controls[i]->InternalRelease();
 }
 
 void CQTKControlAction::AssignCaption(LPCWSTR lpszCaption)
@@ -178,15 +192,17 @@ ControlActionList::~ControlActionList()
 void ControlActionList::RemoveAll()
 {
     // Controls of bars that outlive the list (held by their creator after the manager went) must
-    // not keep pointing at its actions.
-    for (INT_PTR i = 0; i < m_arrActions.GetSize(); ++i) {
-        CQTKControlAction* action = m_arrActions[i];
+    // not keep pointing at its actions. The list is empty before the first control lets go.
+    CArray<CQTKControlAction*, CQTKControlAction*> actions;
+    actions.Copy(m_arrActions);
+    m_arrActions.RemoveAll();
+    for (INT_PTR i = 0; i < actions.GetSize(); ++i) {
+        CQTKControlAction* action = actions[i];
         while (action->GetCount() > 0)
             action->GetAt(action->GetCount() - 1)->SetAction(nullptr);
         action->m_pOwner = nullptr;
         action->InternalRelease();
     }
-    m_arrActions.RemoveAll();
 }
 
 CQTKControlAction* ControlActionList::FindAction(int nId) const

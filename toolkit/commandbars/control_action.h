@@ -13,6 +13,7 @@
 #include "platform/collections.h"
 #include "platform/cstring.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 
 class CQTKCommandBars;
 class CQTKControl;
@@ -29,6 +30,8 @@ CString QTKPromptField(const CString& prompt, int nField);
 class CQTKControlAction : public CQTKCmdTarget
 {
     DECLARE_DYNAMIC(CQTKControlAction)
+public:
+    QTK_DECLARE_OBJECT_MEMORY()
 public:
     explicit CQTKControlAction(ControlActionList* pOwner = nullptr);
     ~CQTKControlAction() override;
@@ -50,6 +53,8 @@ public:
 
     void NotifyChanging(int nProperty);
     void NotifyChanged(int nProperty);
+    // Tells the controls linked now, each held, while they still follow the action.
+    void NotifyControls(int nProperty, void (CQTKControl::*pfnNotice)(int));
 
     // A text, or a string-resource id given as MAKEINTRESOURCE; cut at its first tab.
     void AssignCaption(LPCWSTR lpszCaption);

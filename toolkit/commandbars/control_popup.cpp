@@ -48,6 +48,7 @@ CQTKControlPopup::~CQTKControlPopup()
         CQTKCommandBar* bar = CommandBar;
         CommandBar = nullptr;
         ForgetOpener(bar, this);
+        bar->NoteRemoved();
         bar->InternalRelease();
     }
 }
@@ -62,6 +63,7 @@ void CQTKControlPopup::SetCommandBar(CQTKCommandBar* pBar)
     CommandBar = pBar;
     if (old) {
         ForgetOpener(old, this);
+        old->NoteRemoved();
         old->InternalRelease();
     }
 }

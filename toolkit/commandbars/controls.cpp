@@ -339,9 +339,9 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
         return nullptr;
     // The owner is asked for the popup bar and may let this collection go meanwhile: a collection
     // whose only reference left is this call's takes no control (it could only be handed back
-    // already gone).
+    // already gone). One its bar let go that something else keeps (a per-document menu map) still
+    // takes it.
     CQTKTargetReference keep(this);
-    const LONG references = GetRefCount();
     if (IsPopupType(nType)) {
         // A positive id names a menu resource: its first item gives the caption and its
         // submenu the content.
@@ -361,7 +361,7 @@ CQTKControl* CQTKControls::Add(int nType, int nId, LPCWSTR lpszParameter, int nB
             popupBar->LoadMenu(content, TRUE);
         }
         AttachPopupBar(control, popupBar);
-        if (GetRefCount() < references) {
+        if (GetRefCount() <= 1) {
             control->InternalRelease();
             return nullptr;
         }
@@ -426,15 +426,18 @@ void CQTKControls::Remove(CQTKControl* pControl)
 void CQTKControls::RemoveAllControls()
 {
     // A control that leaves while focused tells its owner, which may change this collection or
-    // let it go.
+    // let it go: every leaving control is out of the collection before the first hears of it.
     CQTKTargetReference keep(this);
+    CArray<CQTKControl*, CQTKControl*> leaving;
     for (int i = GetCount() - 1; i >= 0; --i) {
-        if (i >= GetCount())
-            continue;
         CQTKControl* control = m_arrControls[i];
         if (OnControlRemoving(control) || IsFixedControl(control))
             continue;
         m_arrControls.RemoveAt(i);
+        leaving.Add(control);
+    }
+    for (INT_PTR i = 0; i < leaving.GetSize(); ++i) {
+        CQTKControl* control = leaving[i];
         OnControlRemoved(control);
         control->SetParent(nullptr);
         control->InternalRelease();

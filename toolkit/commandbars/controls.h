@@ -12,6 +12,7 @@
 #include "platform/collections.h"
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 
 class CDC;
 class CMenu;
@@ -24,6 +25,8 @@ class CQTKPropExchange;
 class CQTKControls : public CQTKCmdTarget
 {
     DECLARE_DYNCREATE(CQTKControls)
+public:
+    QTK_DECLARE_OBJECT_MEMORY()
 public:
     CQTKControls();
     ~CQTKControls() override;

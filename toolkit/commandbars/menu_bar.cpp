@@ -400,15 +400,20 @@ void CQTKMenuBarMDIMenus::Remove(UINT nIDMenu)
 
 void CQTKMenuBarMDIMenus::RemoveAll()
 {
+    // A menu's last release lets its controls and their popup bars go, whose windows' last
+    // messages reach owners: the map is empty before the first goes.
+    CArray<CQTKMenuBarMDIMenuInfo*, CQTKMenuBarMDIMenuInfo*> infos;
     POSITION pos = m_map.GetStartPosition();
     while (pos) {
         UINT id = 0;
         CQTKMenuBarMDIMenuInfo* info = nullptr;
         m_map.GetNextAssoc(pos, id, info);
         if (info)
-            info->InternalRelease();
+            infos.Add(info);
     }
     m_map.RemoveAll();
+    for (INT_PTR i = 0; i < infos.GetSize(); ++i)
+        infos[i]->InternalRelease();
 }
 
 INT_PTR CQTKMenuBarMDIMenus::GetCount() const

@@ -873,13 +873,12 @@ void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
     CRect client;
     GetClientRect(&client);
     if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point)) {
-        // The selection is announced to the site, whose handler may close this popup or let the
-        // object go: it lives to the end of this message, and a closed popup tracks nothing more.
-        InternalAddRef();
+        // The selection is announced to the site, whose handler may close this popup or let it go
+        // (it lives to the end of this message, which its window holds): a popup closed or taken
+        // away tracks nothing more.
+        const LONG removals = RemovalCount;
         parent->SetSelected(ParentControl->GetIndex(), 0);
-        const bool gone = GetRefCount() <= 1 || !m_hWnd || !::IsWindow(m_hWnd);
-        InternalRelease();
-        if (gone)
+        if (RemovalCount != removals || !m_hWnd || !::IsWindow(m_hWnd))
             return;
     }
     if (Scrolling && TrackScrollParts(point))

@@ -175,8 +175,10 @@ void CQTKPopupBar::ShowTornOffBar(BOOL bNear, int x, int y)
     if (CWnd* site = manager->GetSite())
         if (site->GetSafeHwnd())
             ::SendMessageW(site->GetSafeHwnd(), QTK_WM_POPUP_TORN_OFF, (WPARAM)TornOffBar, (LPARAM)this);
-    // A bar the site took from the manager, or closed, is moved no more.
-    if (TornOffBar && (manager->IndexOfBar(TornOffBar) < 0 || !TornOffBar->m_hWnd))
+    // A bar the site took from the manager, or closed, is moved no more; nor is any once the site
+    // deleted the manager itself.
+    manager = FindCommandBars();
+    if (TornOffBar && (!manager || manager->IndexOfBar(TornOffBar) < 0 || !TornOffBar->m_hWnd))
         KeepTornOffBar(TornOffBar, nullptr);
     if (!TornOffBar)
         return;

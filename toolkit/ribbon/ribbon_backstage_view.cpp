@@ -251,9 +251,14 @@ void CQTKRibbonBackstageView::Show()
         m_arrHiddenWindows.Add(hChild);
     }
     // Hidden after the walk: hiding changes nothing in the order, but the list is then complete
-    // before any window hears of it.
-    for (int i = 0; i < m_arrHiddenWindows.GetSize(); ++i)
-        ::ShowWindow(m_arrHiddenWindows[i], SW_HIDE);
+    // before any window hears of it. A window's answer may close the view again, which empties
+    // the list: the windows are hidden from a copy.
+    {
+        CArray<HWND, HWND> hiding;
+        hiding.Copy(m_arrHiddenWindows);
+        for (INT_PTR i = 0; i < hiding.GetSize(); ++i)
+            ::ShowWindow(hiding[i], SW_HIDE);
+    }
 
     ::SetFocus(m_hWnd);
     for (int i = 0; i < ControlCount(); ++i) {
@@ -341,10 +346,13 @@ void CQTKRibbonBackstageView::OnDestroy()
     CWnd* pSite = ResolveSiteWindow();
     if (pSite && pSite->GetSafeHwnd())
         HookManagerInstance()->DetachClient(pSite->GetSafeHwnd(), this);
-    for (int i = 0; i < m_arrHiddenWindows.GetSize(); ++i)
-        if (::IsWindow(m_arrHiddenWindows[i]))
-            ::ShowWindow(m_arrHiddenWindows[i], SW_SHOWNOACTIVATE);
+    // The list is empty before the first window hears that it shows again.
+    CArray<HWND, HWND> shown;
+    shown.Copy(m_arrHiddenWindows);
     m_arrHiddenWindows.RemoveAll();
+    for (INT_PTR i = 0; i < shown.GetSize(); ++i)
+        if (::IsWindow(shown[i]))
+            ::ShowWindow(shown[i], SW_SHOWNOACTIVATE);
     ActivateTab(nullptr, FALSE);
     if (CQTKRibbonControlSystemButton* pButton = m_pSystemButton) {
         pButton->SetPopupOpen(FALSE);

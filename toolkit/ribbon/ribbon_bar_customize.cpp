@@ -258,13 +258,19 @@ CQTKPopupToolBar* CQTKRibbonBar::CreateMoreQuickAccessPopup()
         if (CQTKControl* pCopy = pItems->InsertCopy(pControl, -1, FALSE))
             pCopy->SetHideFlags(pCopy->GetHideFlags() & ~QTK_RIBBON_HIDE_NOT_FITTING);
     };
-    for (int i = 0; i < m_pQuickAccessControls->GetCount(); ++i) {
-        CQTKControl* pControl = m_pQuickAccessControls->ControlAt(i);
-        if (pControl->GetHideFlags() & QTK_RIBBON_HIDE_NOT_FITTING)
-            appendShown(pControl);
+    try {
+        for (int i = 0; i < m_pQuickAccessControls->GetCount(); ++i) {
+            CQTKControl* pControl = m_pQuickAccessControls->ControlAt(i);
+            if (pControl->GetHideFlags() & QTK_RIBBON_HIDE_NOT_FITTING)
+                appendShown(pControl);
+        }
+        if (m_pQuickAccessCustomize)
+            appendShown(m_pQuickAccessCustomize);
+    } catch (...) {
+        // A copy that throws leaves no half-filled popup listed with the ribbon.
+        pPopup->InternalRelease();
+        throw;
     }
-    if (m_pQuickAccessCustomize)
-        appendShown(m_pQuickAccessCustomize);
     pPopup->MRUWidth = DpiScaleHorizontal(300);
     return pPopup;
 }
@@ -333,10 +339,13 @@ LRESULT CQTKRibbonBar::OnControlNotify(WPARAM wParam, LPARAM lParam)
             OnRecalcLayout();
             return 1;
         case QTK_ID_RIBBON_QUICKACCESS_CUSTOMIZE_DIALOG: {
-            CQTKCommandBars::CloseTrackedPopups(pManager);
+            // The owner is read before the menus close: their closing reaches the site, which may
+            // take the frame away with the ribbon.
             CWnd* pOwner = ResolveOwnerWindow();
             const HWND hOwner = pOwner ? pOwner->GetSafeHwnd() : nullptr;
-            if (hOwner && hOwner != m_hWnd && SendOwnNotify(hOwner, wParam, lParam) == 0 && ::IsWindow(hOwner))
+            CQTKCommandBars::CloseTrackedPopups(pManager);
+            if (hOwner && hOwner != m_hWnd && ::IsWindow(hOwner) && SendOwnNotify(hOwner, wParam, lParam) == 0 &&
+                ::IsWindow(hOwner))
                 ::SendMessageW(hOwner, WM_COMMAND, QTK_ID_RIBBON_QUICKACCESS_CUSTOMIZE_DIALOG, 0);
             return 1;
         }
@@ -348,16 +357,19 @@ LRESULT CQTKRibbonBar::OnControlNotify(WPARAM wParam, LPARAM lParam)
         }
         if (nId >= kFirstToolkitId && nId <= kLastToolkitId)
             return 0;
-        // An application command chosen from a menu the ribbon owns goes on to the site window.
+        // An application command chosen from a menu the ribbon owns goes on to the site window,
+        // read before the menu closes: the site hears of that and may take the ribbon away, and
+        // the manager with its frame.
+        CWnd* pSite = pManager ? pManager->GetSite() : ResolveSiteWindow();
+        const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
         if (CQTKCommandBar* pItemBar = pItem->GetParent())
             if (CQTKCommandBar* pTop = pItemBar->TopLevelBar()) {
                 const CQTKHeldBar top(pTop);
                 pTop->SetTrackingMode(0);
             }
         // The command is the application's: it goes on even when the ribbon was taken away.
-        CWnd* pSite = pManager ? pManager->GetSite() : ResolveSiteWindow();
-        const HWND hSite = pSite ? pSite->GetSafeHwnd() : nullptr;
-        if (hSite && hSite != m_hWnd && SendOwnNotify(hSite, wParam, lParam) == 0 && ::IsWindow(hSite))
+        if (hSite && hSite != m_hWnd && ::IsWindow(hSite) && SendOwnNotify(hSite, wParam, lParam) == 0 &&
+            ::IsWindow(hSite))
             ::SendMessageW(hSite, WM_COMMAND, wParam, 0);
         return 1;
     } catch (...) {

@@ -268,6 +268,13 @@ BOOL CQTKRibbonControlTab::OnHookKeyDown(UINT nChar, LPARAM)
     }
 }
 
+void CQTKRibbonControlTab::DeleteAllItems()
+{
+    CQTKTargetReference keepStrip(this);
+    CQTKTargetReference keepRibbon(Parent);
+    CQTKTabManager::DeleteAllItems();
+}
+
 // --- copying and storing ---------------------------------------------------------------------
 
 void CQTKRibbonControlTab::Copy(CQTKControl* pSource, BOOL)
@@ -281,13 +288,22 @@ void CQTKRibbonControlTab::Copy(CQTKControl* pSource, BOOL)
     CQTKTargetReference keepSource(pFrom);
     DeleteAllItems();
     CQTKRibbonBar* pRibbon = GetRibbonBar();
+    // Each insertion lays the ribbon out, and the owner hears of it (the frame is asked for its
+    // title): it may take the new tab, every tab or the ribbon away. The copy stops there.
+    std::optional<CQTKHeldBar> ribbon;
+    if (pRibbon)
+        ribbon.emplace(pRibbon);
     for (int i = 0; i < pFrom->GetItemCount(); ++i) {
         CQTKRibbonTab* pSourceTab = pFrom->ItemAt(i);
         CQTKRibbonTab* pTab = static_cast<CQTKRibbonTab*>(pSourceTab->GetRuntimeClass()->CreateObject());
         pTab->m_pRibbonBar = pRibbon;
         pTab->m_pParent = Parent;
-        InsertItemAt(i, pTab);
+        CQTKTargetReference keepTab(pTab);
+        if (!InsertItemAt(i, pTab) || (ribbon && !ribbon->IsKept()))
+            return;
         pTab->Copy(pSourceTab);
+        if (ribbon && !ribbon->IsKept())
+            return;
     }
 }
 

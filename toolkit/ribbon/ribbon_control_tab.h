@@ -55,6 +55,12 @@ public:
     // The tab popup overlaps the tab strip by one pixel.
     void AdjustExcludeRect(CRect& rc, BOOL bVertical) override;
 
+    // The tab manager's emptying with the strip and its ribbon held to the end: as each tab goes,
+    // its groups' controls leave the ribbon's bar, whose selection notices reach the owner, and
+    // the owner may take the ribbon away while tabs that still name it are to go. (Called through
+    // the tab manager itself, the emptying holds neither.)
+    void DeleteAllItems();
+
     // --- tab-manager operations, in slot order ---
     void Reposition() override;
     CString ItemTooltip(const CQTKTabManagerItem* pItem) const override;

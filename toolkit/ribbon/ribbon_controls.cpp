@@ -153,8 +153,15 @@ CQTKControl* CQTKRibbonQuickAccessControls::FindDuplicate(CQTKControl* pControl)
 
 void CQTKRibbonQuickAccessControls::RemoveAllQuickAccess()
 {
-    while (GetCount() > 0)
-        Remove(m_arrControls[GetCount() - 1]);
+    // Each control that leaves also leaves the ribbon's bar, whose selection notice reaches the
+    // owner: the list is empty before the first leaves (the last one first, as one by one).
+    CArray<CQTKControl*, CQTKControl*> leaving;
+    leaving.Copy(m_arrControls);
+    m_arrControls.RemoveAll();
+    for (INT_PTR i = leaving.GetSize() - 1; i >= 0; --i) {
+        OnControlRemoved(leaving[i]);
+        leaving[i]->InternalRelease();
+    }
 }
 
 CQTKControl* CQTKRibbonQuickAccessControls::AddPredefinedCommand(CQTKControl* pControl)

@@ -209,6 +209,7 @@ CQTKRibbonGroup::CQTKRibbonGroup()
 
 CQTKRibbonGroup::~CQTKRibbonGroup()
 {
+    ForgetOwnPopup();
     delete m_pLayoutInfo;
     m_pLayoutInfo = nullptr;
     delete m_pMeasureCache;
@@ -279,14 +280,17 @@ void CQTKRibbonGroup::Remove(CQTKControl* pControl)
 
 void CQTKRibbonGroup::RemoveAll()
 {
+    // Each control leaving the bar may have been its selected one, whose notice reaches the owner:
+    // the group is empty before the first leaves.
+    CArray<CQTKControl*, CQTKControl*> leaving;
     for (int i = GetCount() - 1; i >= 0; --i) {
-        if (i >= GetCount())
-            continue;
-        CQTKControl* pControl = m_arrControls[i];
-        pControl->RibbonGroup = nullptr;
-        m_arrControls.RemoveAt(i);
-        LeaveCollection(pControl);
-        pControl->InternalRelease();
+        m_arrControls[i]->RibbonGroup = nullptr;
+        leaving.Add(m_arrControls[i]);
+    }
+    m_arrControls.RemoveAll();
+    for (INT_PTR i = 0; i < leaving.GetSize(); ++i) {
+        LeaveCollection(leaving[i]);
+        leaving[i]->InternalRelease();
     }
 }
 
@@ -327,8 +331,18 @@ void CQTKRibbonGroup::OnAdded()
     }
 }
 
+void CQTKRibbonGroup::ForgetOwnPopup()
+{
+    if (!m_pControlGroupPopup)
+        return;
+    CQTKRibbonGroupPopupToolBar* pPopup = DYNAMIC_DOWNCAST(CQTKRibbonGroupPopupToolBar, m_pControlGroupPopup->GetCommandBar());
+    if (pPopup && pPopup->GetParentGroup() == this)
+        pPopup->ForgetParentGroup();
+}
+
 void CQTKRibbonGroup::OnRemoved()
 {
+    ForgetOwnPopup();
     RemoveAll();
     if (m_pRibbonBar && m_pRibbonBar->GetHighlightedGroup() == this)
         m_pRibbonBar->m_pHighlightedGroup = nullptr;
@@ -349,7 +363,11 @@ void CQTKRibbonGroup::Copy(CQTKRibbonGroup* pSource)
     IconId = pSource->IconId;
     ShowOptionButton = pSource->ShowOptionButton;
     Caption = pSource->Caption;
-    m_pGroups = pSource->m_pGroups;
+    // The groups link is taken only by a copy that belongs to no groups of its own (a popup's):
+    // one a tab's groups hold keeps that link, which lives as long as it does, instead of naming
+    // the source's groups, which may go first (a ribbon copied from its own clone deletes them).
+    if (!m_pGroups)
+        m_pGroups = pSource->m_pGroups;
     ControlsGrouping = pSource->ControlsGrouping;
     ControlsCentering = pSource->ControlsCentering;
     m_bAlignLabels = pSource->m_bAlignLabels;

@@ -18,6 +18,7 @@
 #include "platform/cstring.h"
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_popup.h"
 
@@ -102,6 +103,8 @@ struct QTKRibbonGroupLayout
 class CQTKRibbonGroup : public CQTKCmdTarget
 {
     DECLARE_DYNCREATE(CQTKRibbonGroup)
+public:
+    QTK_DECLARE_OBJECT_MEMORY()
 
 public:
     CQTKRibbonGroup();
@@ -202,4 +205,7 @@ protected:
     int WrapRows(int nLimit, BOOL bForce);
     int ArrangeRows();
     int CalcGroupedWidth(CDC* pDC);
+    // The popup made from this group (held by its popup button, perhaps still open) no longer
+    // names it.
+    void ForgetOwnPopup();
 };

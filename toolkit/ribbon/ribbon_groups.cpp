@@ -10,6 +10,7 @@
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_save_list.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_paint_manager.h"
@@ -57,7 +58,13 @@ void CQTKRibbonGroups::InsertAt(int nIndex, CQTKRibbonGroup* pGroup)
 
 void CQTKRibbonGroups::RemoveAll()
 {
-    // Emptied before the groups go, so that nothing a group does on removal finds them listed.
+    // Emptied before the groups go, so that nothing a group does on removal finds them listed. A
+    // group's controls leave the ribbon's bar as it goes, and the owner hears of a selection that
+    // went there: it may take the tab or the whole ribbon away, which the groups still to go name.
+    if (m_arrGroups.GetSize() == 0)
+        return;
+    CQTKTargetReference keepRibbon(GetRibbonBar());
+    CQTKTargetReference keepTab(m_pTab);
     CArray<CQTKRibbonGroup*, CQTKRibbonGroup*> groups;
     groups.Copy(m_arrGroups);
     m_arrGroups.RemoveAll();

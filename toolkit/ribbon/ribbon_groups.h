@@ -11,6 +11,7 @@
 #include "platform/collections.h"
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 
 class CDC;
 class CQTKPropExchange;
@@ -25,6 +26,7 @@ public:
     ~CQTKRibbonGroups() override;
     CQTKRibbonGroups(const CQTKRibbonGroups&) = delete;
     CQTKRibbonGroups& operator=(const CQTKRibbonGroups&) = delete;
+    QTK_DECLARE_OBJECT_MEMORY()
 
     // The groups as an enumeration of "Group" sections; loading empties the collection first.
     virtual void DoPropExchange(CQTKPropExchange* pPX);

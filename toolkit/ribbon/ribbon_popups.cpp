@@ -117,11 +117,30 @@ CQTKRibbonTabPopupToolBar::CQTKRibbonTabPopupToolBar(CQTKRibbonTab* pTab)
         pCopy->m_pParent = this;
         pCopy->m_pRibbonBar = m_pRibbonBar;
         m_pRibbonTab = pCopy;
-        pCopy->Copy(pTab);
+        try {
+            pCopy->Copy(pTab);
+        } catch (...) {
+            // A popup whose copy throws is never made: the destructor does not run, so it leaves
+            // the ribbon's list here, and the part of the copy that was made leaves its bar.
+            ForgetPartialCopy();
+            throw;
+        }
         const CRect rc = pTab->GetRect();
         pCopy->SetItemRect(rc.left, rc.top, rc.right, rc.bottom);
     }
     LookLikeRibbon(this, m_pRibbonBar);
+}
+
+void CQTKRibbonTabPopupToolBar::ForgetPartialCopy()
+{
+    if (m_pRibbonBar)
+        m_pRibbonBar->RemovePopupOfRibbon(this);
+    m_pHighlightedGroup = nullptr;
+    if (CQTKRibbonTab* pCopy = m_pRibbonTab) {
+        m_pRibbonTab = nullptr;
+        pCopy->OnRemoved();
+        pCopy->InternalRelease();
+    }
 }
 
 CQTKRibbonTabPopupToolBar::~CQTKRibbonTabPopupToolBar()
@@ -338,8 +357,19 @@ CQTKRibbonGroupPopupToolBar::CQTKRibbonGroupPopupToolBar(CQTKRibbonGroup* pGroup
         pCopy->m_pParent = this;
         pCopy->m_pRibbonBar = m_pRibbonBar;
         m_pRibbonGroup = pCopy;
-        pCopy->OnAdded();
-        pCopy->Copy(pGroup);
+        try {
+            pCopy->OnAdded();
+            pCopy->Copy(pGroup);
+        } catch (...) {
+            // As for the tab popup: never made, so it leaves the ribbon's list here.
+            if (m_pRibbonBar)
+                m_pRibbonBar->RemovePopupOfRibbon(this);
+            m_pHighlightedGroup = nullptr;
+            m_pRibbonGroup = nullptr;
+            pCopy->OnRemoved();
+            pCopy->InternalRelease();
+            throw;
+        }
     }
     CQTKRibbonPaintManager* pRibbonPaintManager = m_pRibbonBar ? m_pRibbonBar->RibbonPaintManager() : nullptr;
     const int captionHeight = pRibbonPaintManager ? pRibbonPaintManager->GroupCaptionHeight : 0;

@@ -63,6 +63,10 @@ public:
     // Client coordinates.
     CRect m_rcGroups;
 
+private:
+    // The constructor's copy threw: the popup leaves the ribbon's list and its copy goes.
+    void ForgetPartialCopy();
+
 protected:
     afx_msg void OnMouseMove(UINT nFlags, CPoint point);
     afx_msg void OnMouseLeave();
@@ -102,6 +106,8 @@ public:
 
     // The ribbon went first: neither the popup nor its group copy names it any more.
     void ForgetRibbon();
+    // The group the popup was made from went: the popup's tips no longer read it.
+    void ForgetParentGroup() { m_pParentGroup = nullptr; }
 
     CQTKRibbonGroup* m_pRibbonGroup;
     CQTKRibbonBar* m_pRibbonBar;

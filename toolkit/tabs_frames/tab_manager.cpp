@@ -198,15 +198,9 @@ CQTKTabManager::CQTKTabManager()
 
 CQTKTabManager::~CQTKTabManager()
 {
-    m_pSelected = m_pHighlighted = m_pPressed = nullptr;
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
-    {
-        CQTKTabManagerItem* pItem = m_arrItems[i];
-        pItem->OnRemoved();
-        pItem->m_pTabManager = nullptr;
-        pItem->InternalRelease();
-    }
-    m_arrItems.RemoveAll();
+    ItemList items;
+    TakeItems(items);
+    ReleaseItems(items);
     m_arrNavigateButtons.RemoveAll();
     delete m_pRowIndexer;
     m_pRowIndexer = nullptr;
@@ -460,18 +454,36 @@ CQTKTabManagerItem* CQTKTabManager::InsertItemAt(int nIndex, CQTKTabManagerItem*
     return strip.IsAlive() && HasItem(pItem) ? pItem : nullptr;
 }
 
-void CQTKTabManager::DeleteAllItems()
+void CQTKTabManager::TakeItems(ItemList& items)
 {
-    for (INT_PTR i = 0; i < m_arrItems.GetSize(); ++i)
-    {
-        CQTKTabManagerItem* pItem = m_arrItems[i];
-        pItem->OnRemoved();
-        pItem->m_pTabManager = nullptr;
-        pItem->InternalRelease();
-    }
+    items.Copy(m_arrItems);
     m_arrItems.RemoveAll();
     m_pSelected = m_pHighlighted = m_pPressed = nullptr;
-    OnItemsChanged();
+}
+
+void CQTKTabManager::ReleaseItems(const ItemList& items)
+{
+    // Each tab hears of its removal (a ribbon tab's groups leave their bar, whose notices reach the
+    // owner) once it is out of the strip: an owner that empties the strip again, or takes one of
+    // these tabs, finds none of them there.
+    for (INT_PTR i = 0; i < items.GetSize(); ++i)
+    {
+        CQTKTabManagerItem* pItem = items[i];
+        pItem->OnRemoved();
+        if (pItem->m_pTabManager == this)
+            pItem->m_pTabManager = nullptr;
+        pItem->InternalRelease();
+    }
+}
+
+void CQTKTabManager::DeleteAllItems()
+{
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
+    ItemList items;
+    TakeItems(items);
+    ReleaseItems(items);
+    if (strip.IsAlive())
+        OnItemsChanged();
 }
 
 void CQTKTabManager::SelectItemAt(int nIndex)

@@ -34,6 +34,7 @@
 #include "platform/gdi.h"
 #include "platform/geometry.h"
 #include "toolkit/base/cmd_target.h"
+#include "toolkit/base/object_memory.h"
 #include "toolkit/tabs_frames/lifetime_token.h"
 #include "toolkit/tabs_frames/tab_navigate_buttons.h"
 
@@ -62,6 +63,8 @@ public:
 class CQTKTabManagerItem : public CQTKCmdTarget
 {
     DECLARE_DYNAMIC(CQTKTabManagerItem)
+public:
+    QTK_DECLARE_OBJECT_MEMORY()
 public:
     CQTKTabManagerItem();
     ~CQTKTabManagerItem() override;
@@ -185,6 +188,8 @@ public:
     virtual void ReservedHook3(int a, int b, int c);                                         // 37
 
     CQTKTabManagerItem* InsertItemAt(int nIndex, CQTKTabManagerItem* pItem = nullptr);
+    // Takes every tab out (none selected, hot or pressed), then tells each of its removal and
+    // releases it, then the host hears of the change unless one of those removals deleted the strip.
     void DeleteAllItems();
     void SelectItemAt(int nIndex);
     int SelectedIndex() const;
@@ -270,6 +275,12 @@ public:
     CQTKMarkupContext* m_pMarkupContext;
 
 private:
+    typedef CArray<CQTKTabManagerItem*, CQTKTabManagerItem*> ItemList;
+    // Empties the array and the selected, hot and pressed tab into the list, with the references.
+    void TakeItems(ItemList& items);
+    // Each tab of the list hears of its removal and is released.
+    void ReleaseItems(const ItemList& items);
+
     CQTKLifetimeToken m_lifetime;
 };
 

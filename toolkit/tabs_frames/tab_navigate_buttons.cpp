@@ -316,8 +316,11 @@ void CQTKTabManager::CNavigateButtonArrowLeft::DrawSymbol(CDC* pDC, int left, in
 
 void CQTKTabManager::CNavigateButtonArrowLeft::OnExecute(BOOL bTick)
 {
-    if (bTick)
+    // The host may delete the strip, and this button with it, in its answer to the step.
+    if (bTick) {
         m_pManager->ScrollByStep(FALSE);
+        return;
+    }
     CQTKTabManagerNavigateButton::OnExecute(bTick);
 }
 
@@ -342,8 +345,11 @@ void CQTKTabManager::CNavigateButtonArrowRight::DrawSymbol(CDC* pDC, int left, i
 
 void CQTKTabManager::CNavigateButtonArrowRight::OnExecute(BOOL bTick)
 {
-    if (bTick)
+    // The host may delete the strip, and this button with it, in its answer to the step.
+    if (bTick) {
         m_pManager->ScrollByStep(TRUE);
+        return;
+    }
     CQTKTabManagerNavigateButton::OnExecute(bTick);
 }
 

@@ -13,6 +13,7 @@
 #include "platform/cstring.h"
 #include "platform/gdi.h"
 #include "platform/geometry.h"
+#include "toolkit/base/object_memory.h"
 #include "toolkit/tabs_frames/lifetime_token.h"
 
 class CQTKTabManager;
@@ -46,6 +47,7 @@ class CQTKTabManagerNavigateButton
 public:
     CQTKTabManagerNavigateButton(CQTKTabManager* pManager, int nId, int nMode, CQTKTabManagerItem* pItem = nullptr);
     virtual ~CQTKTabManagerNavigateButton();                               // 1
+    QTK_DECLARE_OBJECT_MEMORY()
     CQTKTabManagerNavigateButton(const CQTKTabManagerNavigateButton&) = delete;
     CQTKTabManagerNavigateButton& operator=(const CQTKTabManagerNavigateButton&) = delete;
 

@@ -8,6 +8,7 @@
 #include "platform/recent_file_list.h"
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/control_progress.h"
 #include "toolkit/commandbars/controls.h"
@@ -60,10 +61,19 @@ class ScrollParent : public HostOwner
 public:
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
     {
-        if (message == WM_VSCROLL || message == WM_HSCROLL)
+        if (message == WM_VSCROLL || message == WM_HSCROLL) {
             scrolls.push_back({message, wParam, lParam});
+            // A parent that deletes the bar (window and object) when it hears of the scroll.
+            if (deleteAt > 0 && (int)scrolls.size() == deleteAt) {
+                CWnd* bar = deleteOnScroll;
+                deleteOnScroll = nullptr;
+                delete bar;
+            }
+        }
         return HostOwner::WindowProc(message, wParam, lParam);
     }
+    CWnd* deleteOnScroll = nullptr;
+    int deleteAt = 0;
     struct Scroll
     {
         UINT message;
@@ -257,6 +267,50 @@ TEST_F(ScrollBarCtrlTest, ArrowsAndPagesReachTheParentAsScrollMessages)
     ASSERT_EQ(1u, parent.scrolls.size());
     EXPECT_EQ((UINT)WM_HSCROLL, parent.scrolls[0].message);
     EXPECT_EQ(SB_LINEDOWN, LOWORD(parent.scrolls[0].wParam));
+}
+
+// The parent deletes the bar when it hears a scroll, the first one (sent as the press starts) or the
+// second (sent from the tracking loop, as the thumb is dragged): the tracking touches nothing of the
+// bar afterwards and leaves the mouse free.
+TEST_F(ScrollBarCtrlTest, ABarItsParentDeletesWhileItTracksIsNotTouchedAgain)
+{
+    const struct
+    {
+        const char* name;
+        CPoint press;
+        int deleteAt;
+        bool drag;
+    } rows[] = {
+        {"the down arrow, first scroll", CPoint(10, 195), 1, false},
+        {"the page below the thumb, first scroll", CPoint(10, 150), 1, false},
+        {"the thumb, first scroll", CPoint(10, 40), 1, true},
+        {"the thumb, a scroll of the drag", CPoint(10, 40), 2, true},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        CQTKScrollBarCtrl* bar = new deleted_watch::Watched<CQTKScrollBarCtrl>;
+        ASSERT_TRUE(bar->Create(WS_CHILD | WS_VISIBLE | SBS_VERT, CRect(0, 0, 20, 200), &parent, 1002));
+        const HWND hwnd = bar->m_hWnd;
+        SetInfo(hwnd, 10, TRUE);
+        bar->UpdateScrollGeometry();
+        parent.scrolls.clear();
+        parent.deleteOnScroll = bar;
+        parent.deleteAt = row.deleteAt;
+        if (row.drag)
+            ::PostMessageW(hwnd, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(row.press.x, row.press.y + 60));
+        ClickAt(hwnd, row.press);
+        EXPECT_GE((int)parent.scrolls.size(), row.deleteAt);
+        EXPECT_TRUE(deleted_watch::IsDeleted(bar)) << "the parent did not get to delete the bar";
+        EXPECT_FALSE(::IsWindow(hwnd));
+        EXPECT_EQ(nullptr, ::GetCapture());
+        EXPECT_FALSE(deleted_watch::TouchedAfterDelete(bar));
+        if (parent.deleteOnScroll) {
+            delete parent.deleteOnScroll;
+            parent.deleteOnScroll = nullptr;
+        }
+        parent.deleteAt = 0;
+        deleted_watch::ForgetAll();
+    }
 }
 
 TEST_F(ScrollBarCtrlTest, ASizeGripDrawsASizeBoxAndSendsNoScrollMessages)

@@ -1,9 +1,10 @@
 // A hostile owner: for each notice the bars send their owner, an owner that answers it by taking
-// away the control the notice names, every control of that bar, or the whole bar (from the
-// manager, which held the only reference), reached by every road that raises the notice: the call
+// away the control the notice names, every control of that bar, the whole bar (from the manager,
+// which held the only reference) or, on some roads, the whole manager with every bar, reached by every road that raises the notice: the call
 // itself, real clicks, real keys (Enter, letters while tracking, Alt and the chord with a letter),
-// keyboard tips and the wheel. Bars, controls and popup bars live in memory that records any use
-// after their deletion; the test holds no reference of its own. Each row checks that the notice
+// keyboard tips and the wheel, and the application's own removal of the selected control. Bars, controls, popup bars, the manager and every
+// object the bars make live in memory that records any use after their deletion; the test holds
+// no reference of its own. Each row checks that the notice
 // came, that what it took away is gone once the road has run, and that nothing the scene made was
 // touched after its deletion or left alive at the end. Run under WINEDEBUG=warn+heap as well.
 #include <gtest/gtest.h>
@@ -45,7 +46,12 @@ enum Doom
     TheNamedControl,
     EveryControl,
     TheWholeBar,
+    TheWholeManager,
 };
+
+// The row's code of kControlSelected for the notice that the selection went (wParam 0), which names
+// no control: the control that was selected, on the tool bar.
+const UINT kDeselected = 1;
 
 // The bar a notice comes from and the control it names (either may be null).
 struct Target
@@ -66,6 +72,11 @@ Target TargetOf(HostileScene& scene, UINT message, WPARAM wParam, LPARAM lParam)
         break;
     case kControlSelected:
         target.control = reinterpret_cast<CQTKControl*>(wParam);
+        // The selection that went: Beta, on the tool bar, while the bar still has it.
+        if (!wParam) {
+            target.bar = scene.toolBar;
+            target.control = scene.toolBar->GetControls()->FindById(kHostileBeta);
+        }
         break;
     case kRightRelease:
         target.control = reinterpret_cast<CQTKControl*>(lParam);
@@ -132,6 +143,11 @@ std::vector<const void*> Carry(HostileScene& scene, Doom doom, const Target& tar
         scene.manager.RemoveCommandBar(top);
         break;
     }
+    case TheWholeManager:
+        for (int i = 0; i < scene.manager.GetCount(); ++i)
+            gone.push_back(scene.manager.GetAt(i));
+        scene.DeleteManager();
+        break;
     }
     return gone;
 }
@@ -358,6 +374,7 @@ void DownThenEnter(HostileScene&)
     PumpFor(80);
 }
 void AllowAltDrag(HostileScene& scene) { scene.manager.CustomizeAllowed = TRUE; }
+void RemoveBeta(HostileScene& scene) { scene.toolBar->GetControls()->Remove(scene.beta); }
 void AltDragAlpha(HostileScene& scene)
 {
     const POINT from = ScreenCentreOf(scene.alpha);
@@ -388,7 +405,7 @@ struct Row
 {
     const char* name;
     UINT message;
-    UINT code;   // the notification code of QTK_WM_CONTROL_NOTIFY, else 0
+    UINT code;   // the notification code of QTK_WM_CONTROL_NOTIFY, kDeselected, else 0
     Doom doom;
     Step prepare;
     Step road;
@@ -452,6 +469,9 @@ std::vector<Row> Rows()
         {"GalleryHotItemHover", QTK_WM_CONTROL_NOTIFY, QTK_GN_SELCHANGE, OpenEdit, HoverGallery},
         {"SelectorHover", QTK_WM_CONTROL_NOTIFY, QTK_CN_SELECTOR_CHANGED, OpenEdit, HoverSelector},
         {"CustomizeSelectionAltDrag", kCustomizeSelection, 0, AllowAltDrag, AltDragAlpha},
+        // The application's own call, with the tool bar's Beta selected (hot): the selection goes
+        // with it. (Emptying, copying over or loading the bar announce no selection.)
+        {"RemoveSelectedCall", kControlSelected, kDeselected, SelectBeta, RemoveBeta},
     };
     // Notices that name no control yet take away only the bar's controls or the bar.
     struct Unnamed
@@ -464,10 +484,24 @@ std::vector<Row> Rows()
         {"CreatingMenu", QTK_WM_CONTROL_CREATING, LoadMenuIntoToolBar},
         {"PopupBarRequestAdd", QTK_WM_POPUP_BAR_REQUEST, AddPopupControl},
     };
+    // The roads whose owner also deletes the whole manager (as its frame goes).
+    const char* const managerRoads[] = {"ExecuteClick", "ExecuteKeyTip", "ExecuteMenuClick", "SelectedHover",
+                                        "TrackingKeyArrow", "MenuTrackingClick", "PopupOpeningClick",
+                                        "PopupClosedEscape", "FieldKillFocusEscape", "ComboDropDownClick",
+                                        "GalleryHotItemHover", "TornOffDrag", "RemoveSelectedCall"};
+    auto withManager = [&](const char* name) {
+        for (const char* one : managerRoads)
+            if (std::string(one) == name)
+                return true;
+        return false;
+    };
     std::vector<Row> rows;
-    for (const Road& road : roads)
+    for (const Road& road : roads) {
         for (Doom doom : {TheNamedControl, EveryControl, TheWholeBar})
             rows.push_back({road.name, road.message, road.code, doom, road.prepare, road.road});
+        if (withManager(road.name))
+            rows.push_back({road.name, road.message, road.code, TheWholeManager, road.prepare, road.road});
+    }
     for (const Unnamed& road : unnamed)
         for (Doom doom : {EveryControl, TheWholeBar})
             rows.push_back({road.name, road.message, 0, doom, Nothing, road.road});
@@ -476,7 +510,8 @@ std::vector<Row> Rows()
 
 std::string RowName(const testing::TestParamInfo<Row>& info)
 {
-    static const char* const dooms[] = {"RemovesTheControl", "RemovesEveryControl", "RemovesTheBar"};
+    static const char* const dooms[] = {"RemovesTheControl", "RemovesEveryControl", "RemovesTheBar",
+                                        "DeletesTheManager"};
     return std::string(info.param.name) + dooms[info.param.doom];
 }
 
@@ -514,8 +549,11 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
                 return false;
             if (message == QTK_WM_CONTROL_NOTIFY && (!lParam || reinterpret_cast<NMHDR*>(lParam)->code != row.code))
                 return false;
-            // The selection notice names a control only when one is selected.
-            if (message == kControlSelected && !wParam)
+            // The selection notice names a control only when one is selected; the rows of the
+            // selection that went hear the notice with none.
+            if (message == kControlSelected && (wParam == 0) != (row.code == kDeselected))
+                return false;
+            if (message == kControlSelected && wParam == 0 && scene.IsGone(scene.toolBar))
                 return false;
             const Target target = TargetOf(scene, message, wParam, lParam);
             if ((row.doom == TheNamedControl && !target.control) || !target.bar)

@@ -20,6 +20,7 @@
 #include "toolkit/commandbars/control_gallery_items.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/menu_bar.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
@@ -169,6 +170,87 @@ TEST_F(OwnerReentry, APopupControlAddedToABarLetGoWhileItsPopupIsAskedForIsNotHa
     owner.answer = nullptr;
     EXPECT_EQ(1, asked);
     EXPECT_EQ(nullptr, added);
+    ExpectAllGoneUntouched();
+}
+
+// A popup control is added to the menu bar's controls; asked for its popup bar, the owner switches to
+// another document's menu, so that the menu bar lets the collection go into its per-document map,
+// which keeps it. Nothing was taken away: the control is added and handed back, and it is there
+// when the first document's menu comes back.
+TEST_F(OwnerReentry, APopupControlAddedWhileTheOwnerSwitchesDocumentMenusStaysInTheMenuItWasAddedTo)
+{
+    CommandBarsOptions options;
+    CQTKCommandBars manager;
+    manager.Options = &options;
+    manager.SiteWindow = &owner;
+    manager.CustomizeAllowed = TRUE;
+    auto* menuBar = Watch(new Watched<CQTKMenuBar>);
+    menuBar->CommandBars = &manager;
+    menuBar->SiteWindow = &owner;
+    menuBar->OwnerWindow = &owner;
+    manager.Bars.Add(menuBar);
+    menuBar->CurrentMenuId = 100;
+    menuBar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 650)->AssignCaption(L"One");
+    CQTKControls* first = menuBar->GetControls();
+    CMenu other;
+    other.CreatePopupMenu();
+    other.AppendMenu(MF_STRING, 660, L"Other");
+    // Both documents were shown once: the map keeps the first document's controls as well.
+    menuBar->SwitchMDIMenu(200, &other);
+    menuBar->SwitchMDIMenu(100, nullptr);
+    ASSERT_EQ(first, menuBar->GetControls());
+    int asked = 0;
+    owner.answer = [&](UINT message, WPARAM, LPARAM, LRESULT&) {
+        if (message == QTK_WM_POPUP_BAR_REQUEST && !asked++)
+            menuBar->SwitchMDIMenu(200, &other);
+        return false;
+    };
+    CQTKControl* added = first->Add(qtkControlPopup, 651);
+    owner.answer = nullptr;
+    EXPECT_EQ(1, asked);
+    ASSERT_NE(nullptr, added) << "the control went although its collection stayed in the menu map";
+    EXPECT_NE(first, menuBar->GetControls()) << "the second document's menu is shown";
+    menuBar->SwitchMDIMenu(100, nullptr);
+    ASSERT_EQ(first, menuBar->GetControls());
+    EXPECT_EQ(added, first->FindById(651));
+    manager.RemoveCommandBar(menuBar);
+    ExpectAllGoneUntouched();
+}
+
+// An owner window that goes, window and object, when it hears that a control ran, without answering
+// the notice: the control does not route the command through the object that went.
+class OwnerThatGoes : public CWnd
+{
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == QTK_WM_CONTROL_NOTIFY && !going) {
+            going = true;
+            DestroyWindow();
+            delete this;
+            return 0;
+        }
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    bool going = false;
+};
+
+TEST_F(OwnerReentry, AControlWhoseOwnerGoesInTheExecuteNoticeRoutesNothingThroughIt)
+{
+    auto* goes = Watch(new Watched<OwnerThatGoes>);
+    ASSERT_TRUE(goes->CreateEx(0, AfxRegisterWndClass(0), L"owner", WS_POPUP | WS_VISIBLE, 40, 300, 400, 60, nullptr,
+                               nullptr));
+    const HWND hGoes = goes->m_hWnd;
+    // The bar sits on its owner and loses its window with it; the test keeps the bar object.
+    auto* bar = Watch(new Watched<HostBar>);
+    ASSERT_TRUE(bar->CreateChild(goes, CRect(0, 0, 400, 30)));
+    bar->OwnerWindow = goes;
+    CQTKControl* button = bar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 660);
+    button->Execute();
+    EXPECT_TRUE(deleted_watch::IsDeleted(goes));
+    EXPECT_FALSE(::IsWindow(hGoes));
+    bar->OwnerWindow = nullptr;
+    bar->InternalRelease();
     ExpectAllGoneUntouched();
 }
 

@@ -166,6 +166,36 @@ TEST_F(RibbonBarModelTest, ANonCustomisableSourceGivesOnlyItsQuickAccessState)
     EXPECT_EQ(7, m_pRibbon->ControlCount());
 }
 
+// A customisable ribbon of a manager is copied whole: the copy takes the source's manager on the
+// way, which is no reason to stop before the system button and the quick-access controls. Both the
+// copy into a ribbon of no manager and the clone get them.
+TEST_F(RibbonBarModelTest, ACustomisableRibbonOfAManagerIsCopiedWholeWithItsSystemButtonAndQuickAccessControls)
+{
+    CQTKCommandBars manager;
+    CQTKRibbonBar* pSource = Adopt(new CQTKRibbonBar());
+    pSource->Customizable = TRUE;
+    pSource->CommandBars = &manager;
+    AddSystemButton(pSource);
+    AddButton(pSource->GetQuickAccessControls(), 300);
+    AddButton(pSource->GetQuickAccessControls(), 301);
+
+    CQTKRibbonBar* pClone = Adopt(pSource->Clone(FALSE));
+    m_pRibbon->Copy(pSource, FALSE);
+
+    for (CQTKRibbonBar* pCopy : {pClone, m_pRibbon}) {
+        SCOPED_TRACE(pCopy == pClone ? "the clone" : "the copy");
+        CQTKRibbonQuickAccessControls* pList = pCopy->GetQuickAccessControls();
+        ASSERT_EQ(2, pList->GetCount());
+        EXPECT_EQ(300, pList->ControlAt(0)->GetID());
+        EXPECT_EQ(301, pList->ControlAt(1)->GetID());
+        ASSERT_NE(nullptr, pCopy->GetSystemButton());
+        EXPECT_EQ(9700, pCopy->GetSystemButton()->GetID());
+        EXPECT_NE(pSource->GetSystemButton(), pCopy->GetSystemButton());
+        pCopy->CommandBars = nullptr;
+    }
+    pSource->CommandBars = nullptr;
+}
+
 TEST_F(RibbonBarModelTest, CopyingControlsSkipsQuickAccessSystemAndFixedControls)
 {
     CQTKRibbonBar* pSource = Adopt(new CQTKRibbonBar());

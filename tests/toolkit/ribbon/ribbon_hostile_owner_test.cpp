@@ -1,18 +1,22 @@
 // The ribbon against a hostile owner. For each notice the ribbon sends, and each road that raises
 // it (the application's call, a real click, real keys, key tips, a mnemonic, the wheel), the site
 // window answers by taking away (a) what the notice names, (b) every item, or (c) the whole control,
-// and lets the ribbon go on. The ribbon, its tabs, its system button, the backstage view and the
-// view's tabs live in memory that records any touch after their deletion, and the test holds no
-// reference of its own; the table runs once more under WINEDEBUG=warn+heap. Afterwards what is left
-// still paints and answers, and nothing names what went.
+// and lets the ribbon go on; some rows also take (d) the whole frame with its manager. Every object
+// the toolkit makes for the scene (the ribbon, its strip, tabs, groups and their controls, the
+// popups and the copies inside them, the backstage view and its items) lives in memory that records
+// any touch after its deletion, and the test holds no reference of its own; the table runs once
+// more under WINEDEBUG=warn+heap. Afterwards what is left still paints and answers, and nothing
+// names what went.
 #include <gtest/gtest.h>
 #include <commctrl.h>
 
 #include <functional>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
+#include "platform/exceptions.h"
 #include "platform/property_page.h"
 #include "tests/common/blank_ribbon_paint_manager.h"
 #include "tests/common/desktop_input.h"
@@ -20,6 +24,7 @@
 #include "tests/platform/dialog_template_builder.h"
 #include "tests/toolkit/ribbon/host/ribbon_host.h"
 #include "tests/toolkit/tabs_frames/deleted_object_watch.h"
+#include "tests/toolkit/tabs_frames/watched_toolkit_objects.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/controls.h"
@@ -29,6 +34,7 @@
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_bar_input.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
+#include "toolkit/ribbon/ribbon_controls.h"
 #include "toolkit/ribbon/ribbon_group.h"
 #include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_system_button.h"
@@ -56,6 +62,9 @@ enum class Notice
     BackstageClosed,
     PageLeft,          // a backstage page's own answer to being left (a virtual it overrides)
     PageShown,         // and to being shown
+    ControlDeselected, // the bar's selection notice for a control that stops being selected
+    TitleAsked,        // the frame asked for its title's length (the ribbon's caption layout)
+    MenuClosed,        // a menu the ribbon owns closed (Scene::menu)
 };
 
 enum class Doom
@@ -63,6 +72,7 @@ enum class Doom
     NamedItem,     // what the notice names: a tab, a control, a backstage tab
     EveryItem,     // every tab of the ribbon, or every item of the backstage
     WholeControl,  // the ribbon leaves its manager, or the system button lets the backstage go
+    WholeFrame,    // the frame is destroyed and its manager deleted with it, as an application does
 };
 
 const char* DoomName(Doom doom)
@@ -71,6 +81,7 @@ const char* DoomName(Doom doom)
     case Doom::NamedItem: return "the named item";
     case Doom::EveryItem: return "every item";
     case Doom::WholeControl: return "the whole control";
+    case Doom::WholeFrame: return "the whole frame and its manager";
     }
     return "";
 }
@@ -93,6 +104,8 @@ class Scene
 public:
     Scene() : host(6)
     {
+        // The ribbon's own parts come from the watch too: the strip, groups, group controls,
+        // popups and copies, the quick-access and backstage items.
         host.UseRibbonPaintManager(new CQTKBlankRibbonPaintManager(host.m_host.m_pPaintManager));
         host.m_host.UseFrameTheme(new frame_host::SolidFrameTheme(host.m_host.m_pPaintManager));
         ribbon = new Watched<CQTKRibbonBar>();
@@ -156,8 +169,16 @@ public:
     }
     ~Scene()
     {
-        CQTKCommandBars::CloseTrackedPopups(&host.Manager());
-        host.Manager().DestroyKeyboardTips();
+        if (!host.m_host.IsManagerDeleted()) {
+            CQTKCommandBars::CloseTrackedPopups(&host.Manager());
+            host.Manager().DestroyKeyboardTips();
+        } else {
+            CQTKCommandBars::CloseTrackedPopups(nullptr);
+        }
+        if (clone)
+            clone->InternalRelease();
+        if (menu)
+            menu->InternalRelease();
         for (auto& page : m_pages)
             if (page->GetSafeHwnd())
                 page->DestroyWindow();
@@ -182,8 +203,16 @@ public:
         return pt;
     }
 
+    // Declared first: armed before anything of the scene is made, and still while it goes.
+    deleted_watch::WatchToolkitObjects armed;
     ribbon_host::RibbonHost host;
     BOOL created = FALSE;
+    // A copy of the ribbon made before the road, for the rows that copy it back (the scene's).
+    CQTKRibbonBar* clone = nullptr;
+    // A menu of the ribbon's manager made before the road, and an application command on it (the
+    // scene holds the menu's creation reference).
+    CQTKPopupBar* menu = nullptr;
+    CQTKControl* menuCommand = nullptr;
     // Raw pointers, never references: only compared or read while the watch says they live.
     CQTKRibbonBar* ribbon = nullptr;
     std::vector<CQTKRibbonTab*> tabs;
@@ -207,6 +236,7 @@ struct Owner
     WNDPROC previous = nullptr;
     int acted = 0;
     const void* named = nullptr;   // what the notice named, when the owner took it
+    bool frameGoing = false;       // the owner destroys the frame: its manager goes in WM_DESTROY
 };
 Owner g_owner;
 
@@ -219,7 +249,8 @@ BOOL IsRibbonTab(Scene* scene, const void* item)
 }
 
 // A tab taken out of the strip on its own, as an application would do it through the strip's
-// public members (the strip offers no call for one tab).
+// public members (the strip offers no call for one tab). The tab's removal reaches the owner, who
+// may take the ribbon and its strip away: the strip hears of the change only while it lives.
 void RemoveOneTab(CQTKRibbonControlTab* strip, CQTKTabManagerItem* tab)
 {
     for (INT_PTR i = 0; i < strip->m_arrItems.GetSize(); ++i) {
@@ -232,9 +263,12 @@ void RemoveOneTab(CQTKRibbonControlTab* strip, CQTKTabManagerItem* tab)
             strip->m_pHighlighted = nullptr;
         if (strip->m_pPressed == tab)
             strip->m_pPressed = nullptr;
+        const CQTKLifetimeToken::CWatch alive = strip->GetLifetime().Watch();
         tab->OnRemoved();
-        tab->m_pTabManager = nullptr;
-        strip->OnItemsChanged();
+        if (tab->m_pTabManager == strip)
+            tab->m_pTabManager = nullptr;
+        if (alive.IsAlive())
+            strip->OnItemsChanged();
         tab->InternalRelease();
         return;
     }
@@ -251,6 +285,11 @@ void Strike(CCmdTarget* named)
     Scene* scene = g_owner.scene;
     ++g_owner.acted;
     g_owner.named = named;
+    if (g_owner.doom == Doom::WholeFrame) {
+        g_owner.frameGoing = true;
+        ::DestroyWindow(scene->host.FrameHwnd());
+        return;
+    }
     if (IsBackstageNotice(g_owner.notice)) {
         CQTKRibbonBackstageView* view = scene->view;
         switch (g_owner.doom) {
@@ -263,6 +302,8 @@ void Strike(CCmdTarget* named)
             break;
         case Doom::WholeControl:
             scene->button->SetCommandBar(nullptr);
+            break;
+        case Doom::WholeFrame:
             break;
         }
         return;
@@ -281,6 +322,8 @@ void Strike(CCmdTarget* named)
     case Doom::WholeControl:
         scene->host.Manager().RemoveCommandBar(ribbon);
         break;
+    case Doom::WholeFrame:
+        break;
     }
 }
 
@@ -288,9 +331,12 @@ void Strike(CCmdTarget* named)
 CCmdTarget* Matches(UINT message, WPARAM wParam, LPARAM lParam, BOOL* pMatched)
 {
     Scene* scene = g_owner.scene;
+    *pMatched = FALSE;
+    // The road itself may have taken the ribbon away (the application's removal) before the notice.
+    if (deleted_watch::IsDeleted(scene->ribbon))
+        return nullptr;
     CQTKRibbonBar* ribbon = scene->ribbon;
     CQTKRibbonControlTab* strip = ribbon->GetControlTab();
-    *pMatched = FALSE;
     auto controlNotice = [&](UINT code) -> NMQTKCONTROL* {
         if (message != QTK_WM_CONTROL_NOTIFY || lParam == 0)
             return nullptr;
@@ -347,12 +393,27 @@ CCmdTarget* Matches(UINT message, WPARAM wParam, LPARAM lParam, BOOL* pMatched)
     case Notice::PageShown:
         // Heard by the pages themselves, not by the site.
         return nullptr;
+    case Notice::ControlDeselected:
+        // The control that stops being selected sits in a group of the first tab.
+        *pMatched = message == kControlSelected && wParam == 0;
+        return strip->HasItem(scene->tabs[0]) ? scene->tabs[0] : nullptr;
+    case Notice::MenuClosed:
+        *pMatched = message == QTK_WM_POPUP_CLOSED && scene->menu && lParam == (LPARAM)scene->menu;
+        return ribbon->GetSelectedTab();
+    case Notice::TitleAsked:
+        // The tab the strip holds last: the one a copy inserts.
+        *pMatched = message == WM_GETTEXTLENGTH;
+        return strip->GetItemCount() > 0 ? static_cast<CCmdTarget*>(strip->GetItem(strip->GetItemCount() - 1))
+                                         : nullptr;
     }
     return nullptr;
 }
 
 LRESULT CALLBACK HostileSite(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    // An application's frame deletes its command-bars manager as it goes.
+    if (message == WM_DESTROY && g_owner.frameGoing && g_owner.scene && hWnd == g_owner.scene->host.FrameHwnd())
+        g_owner.scene->host.m_host.DeleteManager();
     if (g_owner.acted == 0 && g_owner.scene) {
         BOOL matched = FALSE;
         CCmdTarget* named = Matches(message, wParam, lParam, &matched);
@@ -462,7 +523,7 @@ void Wheel(CPoint screen, int delta)
 // Closes whatever menu a right click leaves open: the menu's own loop runs the timer.
 void CALLBACK CloseMenus(HWND, UINT, UINT_PTR, DWORD)
 {
-    if (g_owner.scene)
+    if (g_owner.scene && !g_owner.scene->host.m_host.IsManagerDeleted())
         CQTKCommandBars::CloseTrackedPopups(&g_owner.scene->host.Manager());
     else
         CQTKCommandBars::CloseTrackedPopups(nullptr);
@@ -490,6 +551,20 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
     for (const void* object : watched)
         EXPECT_FALSE(deleted_watch::TouchedAfterDelete(object)) << "an object was used after its deletion";
 
+    if (doom == Doom::WholeFrame) {
+        EXPECT_FALSE(::IsWindow(scene.host.FrameHwnd()));
+        EXPECT_TRUE(scene.host.m_host.IsManagerDeleted());
+        EXPECT_TRUE(deleted_watch::IsDeleted(scene.ribbon)) << "the ribbon outlived its frame and manager";
+        for (CQTKRibbonTab* tab : scene.tabs)
+            EXPECT_TRUE(deleted_watch::IsDeleted(tab));
+        if (scene.view)
+            EXPECT_TRUE(deleted_watch::IsDeleted(scene.view)) << "the backstage view outlived its frame";
+        // The pages went with the frame, their parent.
+        for (HWND hPage : scene.pages)
+            EXPECT_FALSE(::IsWindow(hPage));
+        return;
+    }
+
     if (!backstage) {
         switch (doom) {
         case Doom::NamedItem:
@@ -507,6 +582,8 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
                 EXPECT_TRUE(deleted_watch::IsDeleted(tab));
             EXPECT_EQ(nullptr, scene.host.Manager().GetMenuBar());
             break;
+        case Doom::WholeFrame:
+            break;
         }
     } else {
         switch (doom) {
@@ -521,6 +598,8 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
             break;
         case Doom::WholeControl:
             EXPECT_TRUE(deleted_watch::IsDeleted(scene.view)) << "the released view is still held";
+            break;
+        case Doom::WholeFrame:
             break;
         }
     }
@@ -579,12 +658,16 @@ struct Row
     std::function<void(Scene&)> road;
     // The road opens a context menu, which a timer closes.
     bool menu = false;
+    // The owner also destroys the whole frame with its manager.
+    bool frame = false;
 };
 
 void RunRows(const std::vector<Row>& rows)
 {
-    const Doom dooms[] = {Doom::NamedItem, Doom::EveryItem, Doom::WholeControl};
     for (const Row& row : rows) {
+        std::vector<Doom> dooms = {Doom::NamedItem, Doom::EveryItem, Doom::WholeControl};
+        if (row.frame)
+            dooms.push_back(Doom::WholeFrame);
         for (Doom doom : dooms) {
             SCOPED_TRACE(row.name + ", the owner removes " + DoomName(doom));
             auto scene = std::make_unique<Scene>();
@@ -676,18 +759,20 @@ TEST_F(RibbonHostileOwnerTest, TheTabSwitchSurvivesAnOwnerThatRemovesThingsInIts
         const char* name;
         std::function<bool(Scene&)> prepare;
         std::function<void(Scene&)> road;
+        bool frame;
     } roads[] = {
-        {"the application's call", nullptr, ApiSelect},
-        {"a real click", nullptr, ClickSecondTab},
-        {"Alt and an arrow key", nullptr, KeysToSecondTab},
-        {"the tab's key tip", nullptr, TipOfSecondTab},
-        {"the tab's mnemonic", nullptr, MnemonicOfSecondTab},
-        {"the wheel", nullptr, WheelToSecondTab},
-        {"expanding a minimised ribbon", MinimiseWithoutSelection, Expand},
+        {"the application's call", nullptr, ApiSelect, true},
+        {"a real click", nullptr, ClickSecondTab, true},
+        {"Alt and an arrow key", nullptr, KeysToSecondTab, false},
+        {"the tab's key tip", nullptr, TipOfSecondTab, true},
+        {"the tab's mnemonic", nullptr, MnemonicOfSecondTab, false},
+        {"the wheel", nullptr, WheelToSecondTab, false},
+        {"expanding a minimised ribbon", MinimiseWithoutSelection, Expand, false},
     };
     for (const auto& notice : notices)
         for (const auto& road : roads)
-            rows.push_back({std::string(notice.name) + " on " + road.name, notice.notice, road.prepare, road.road});
+            rows.push_back({std::string(notice.name) + " on " + road.name, notice.notice, road.prepare, road.road,
+                            false, road.frame});
     RunRows(rows);
 }
 
@@ -742,9 +827,9 @@ TEST_F(RibbonHostileOwnerTest, TheTabPopupSurvivesAnOwnerThatRemovesThingsWhenIt
         {"closed by the application", Notice::TabPopupClosed, openPopup,
          [](Scene& scene) { CQTKCommandBars::CloseTrackedPopups(&scene.host.Manager()); }},
         {"closed by Escape", Notice::TabPopupClosed, openPopup,
-         [](Scene&) { TypeKey(VK_ESCAPE); }},
+         [](Scene&) { TypeKey(VK_ESCAPE); }, false, true},
         {"closed by a click on another tab", Notice::TabPopupClosed, openPopup,
-         [](Scene& scene) { Click(scene.ScreenCentre(scene.tabs[2]->GetRect())); }},
+         [](Scene& scene) { Click(scene.ScreenCentre(scene.tabs[2]->GetRect())); }, false, true},
     };
     RunRows(rows);
 }
@@ -770,7 +855,7 @@ TEST_F(RibbonHostileOwnerTest, TheBackstageSurvivesAnOwnerThatRemovesThingsInIts
         {"a tab activated by the application", Notice::BackstageTabActivated, open,
          [](Scene& scene) { scene.view->SetActiveTab(scene.stageTabs[1]); }},
         {"a tab clicked", Notice::BackstageTabActivated, open,
-         [viewCentre](Scene& scene) { Click(viewCentre(scene, scene.stageTabs[1])); }},
+         [viewCentre](Scene& scene) { Click(viewCentre(scene, scene.stageTabs[1])); }, false, true},
         {"a tab reached with the down arrow", Notice::BackstageTabActivated, open,
          [](Scene&) { TypeKey(VK_DOWN); }},
         {"a tab's tip typed after Alt", Notice::BackstageTabActivated, open,
@@ -797,10 +882,244 @@ TEST_F(RibbonHostileOwnerTest, TheBackstageSurvivesAnOwnerThatRemovesThingsInIts
          [viewCentre](Scene& scene) { Click(viewCentre(scene, scene.stageTabs[1])); }},
         {"closed by the application", Notice::BackstageClosed, open, [](Scene& scene) { scene.view->Close(); }},
         {"closed by Escape", Notice::BackstageClosed, open,
-         [](Scene&) { TypeKey(VK_ESCAPE); }},
+         [](Scene&) { TypeKey(VK_ESCAPE); }, false, true},
         {"closed by a click on a ribbon tab", Notice::BackstageClosed, open,
          [](Scene& scene) { Click(scene.ScreenCentre(scene.tabs[1]->GetRect())); }},
     };
     RunRows(rows);
+}
+
+// --- controls that are hot, selected or tracked when the owner acts --------------------------------
+
+// The button of the first tab's group, as the ribbon's bar holds it.
+CQTKControl* FirstGroupButton(Scene& scene)
+{
+    return scene.ribbon->GetControls()->FindById(7000);
+}
+
+bool HotGroupButton(Scene& scene)
+{
+    CQTKControl* button = FirstGroupButton(scene);
+    if (!button)
+        return false;
+    scene.ribbon->SetSelected(button->GetIndex(), 0);
+    return scene.ribbon->SelectedIndex == button->GetIndex();
+}
+
+bool HoveredGroupButton(Scene& scene)
+{
+    CQTKControl* button = FirstGroupButton(scene);
+    if (!button)
+        return false;
+    desktop_input::SendMouseMove(scene.ScreenCentre(button->GetRect()));
+    const int index = button->GetIndex();
+    return PumpUntil([&scene, index] { return scene.ribbon->SelectedIndex == index; }, 2000);
+}
+
+bool KeyboardSelectedGroupButton(Scene& scene)
+{
+    CQTKControl* button = FirstGroupButton(scene);
+    if (!button)
+        return false;
+    scene.ribbon->SetTrackingMode(1, FALSE, TRUE);
+    scene.ribbon->SetSelected(button->GetIndex(), 2);
+    return scene.ribbon->GetTrackingMode() != 0 && scene.ribbon->SelectedIndex == button->GetIndex();
+}
+
+// A customisable ribbon and a copy of it, for the roads that copy it back. The copy names the
+// ribbon's manager, as a copy does, without being one of its bars: copying it back keeps the
+// ribbon in its manager.
+bool CloneTheRibbon(Scene& scene)
+{
+    scene.ribbon->Customizable = TRUE;
+    scene.clone = static_cast<CQTKRibbonBar*>(scene.ribbon->Clone(FALSE));
+    return scene.clone->GetControlTab()->GetItemCount() == 3;
+}
+
+// The hot or selected group control goes as the application takes its group, its tab, the strip's
+// tabs or the ribbon away: the owner acts in the notice that the control is no longer selected.
+TEST_F(RibbonHostileOwnerTest, AGroupControlThatGoesWhileHotOrSelectedSurvivesAnOwnerThatRemovesThingsThen)
+{
+    const struct
+    {
+        const char* name;
+        std::function<bool(Scene&)> prepare;
+    } states[] = {
+        {"hot", HotGroupButton},
+        {"hot under the pointer", HoveredGroupButton},
+        {"selected by the keyboard", KeyboardSelectedGroupButton},
+    };
+    const struct
+    {
+        const char* name;
+        std::function<void(Scene&)> road;
+        bool frame;
+    } roads[] = {
+        {"the application removes the ribbon",
+         [](Scene& scene) { scene.host.Manager().RemoveCommandBar(scene.ribbon); }, true},
+        {"the application empties the strip", [](Scene& scene) { scene.ribbon->GetControlTab()->DeleteAllItems(); },
+         true},
+        {"the application removes the group's tab",
+         [](Scene& scene) { RemoveOneTab(scene.ribbon->GetControlTab(), scene.tabs[0]); }, false},
+        {"the application removes the tab's groups", [](Scene& scene) { scene.tabs[0]->GetGroups()->RemoveAll(); },
+         false},
+    };
+    std::vector<Row> rows;
+    for (const auto& state : states)
+        for (const auto& road : roads)
+            rows.push_back({std::string("a group control ") + state.name + ", " + road.name, Notice::ControlDeselected,
+                            state.prepare, road.road, false, road.frame});
+    RunRows(rows);
+}
+
+// The application copies tabs into the ribbon; each tab inserted lays the ribbon out, whose caption
+// asks the frame for its title, and the owner acts right there, before the tab was filled.
+TEST_F(RibbonHostileOwnerTest, ACopyIntoTheRibbonSurvivesAnOwnerThatRemovesThingsWhileItLaysOut)
+{
+    const std::vector<Row> rows = {
+        {"the application copies a strip into the ribbon's", Notice::TitleAsked, CloneTheRibbon,
+         [](Scene& scene) { scene.ribbon->GetControlTab()->Copy(scene.clone->GetControlTab(), FALSE); }, false, true},
+        {"the application copies a ribbon over it", Notice::TitleAsked, CloneTheRibbon,
+         [](Scene& scene) { scene.ribbon->Copy(scene.clone, FALSE); }, false, true},
+    };
+    RunRows(rows);
+}
+
+// An application command chosen from a menu the ribbon's manager shows goes on to the site; the menu
+// closes first, and the owner acts as it hears of that.
+bool OpenAMenuWithAnApplicationCommand(Scene& scene)
+{
+    scene.menu = CQTKPopupBar::CreatePopupBar(&scene.host.Manager());
+    scene.menuCommand = scene.menu->GetControls()->InsertWithId(new CQTKControlButton(), 5000);
+    scene.menuCommand->AssignCaption(L"Application");
+    scene.menu->PopupPoint = scene.ScreenCentre(scene.tabs[0]->GetRect());
+    scene.menu->Popup(nullptr, FALSE);
+    Pump(20);
+    return scene.menu->GetSafeHwnd() && ::IsWindowVisible(scene.menu->GetSafeHwnd());
+}
+
+TEST_F(RibbonHostileOwnerTest, AnApplicationCommandOfARibbonMenuSurvivesAnOwnerThatRemovesThingsAsTheMenuCloses)
+{
+    const std::vector<Row> rows = {
+        {"the command goes to the ribbon, which closes the menu", Notice::MenuClosed,
+         OpenAMenuWithAnApplicationCommand, [](Scene& scene) { scene.menuCommand->NotifyExecute(scene.ribbon); }, false,
+         true},
+    };
+    RunRows(rows);
+}
+
+// --- copies that throw ------------------------------------------------------------------------------
+
+// A group of a class that can be named but not made: a tab holding one cannot be copied.
+class GroupNotMadeByName : public CQTKRibbonGroup
+{
+    DECLARE_DYNAMIC(GroupNotMadeByName)
+};
+IMPLEMENT_DYNAMIC(GroupNotMadeByName, CQTKRibbonGroup)
+
+// A button whose copy runs out of memory while g_copiesThrow is set.
+bool g_copiesThrow = false;
+class ButtonCopyThrows : public CQTKControlButton
+{
+    DECLARE_DYNCREATE(ButtonCopyThrows)
+public:
+    void Copy(CQTKControl* pSource, BOOL bRecursive) override
+    {
+        if (g_copiesThrow)
+            throw std::bad_alloc();
+        CQTKControlButton::Copy(pSource, bRecursive);
+    }
+};
+IMPLEMENT_DYNCREATE(ButtonCopyThrows, CQTKControlButton)
+
+// The tab, group and "more" popups are each made as a copy of what they show; when that copy throws,
+// the popup that could not be made is not left listed with the ribbon, and the ribbon's removal
+// afterwards touches nothing of it.
+TEST_F(RibbonHostileOwnerTest, APopupWhoseCopyThrowsIsNotLeftListedWithTheRibbon)
+{
+    const struct
+    {
+        const char* name;
+        // Opens the popup; the copy inside it throws.
+        std::function<void(Scene&)> open;
+    } roads[] = {
+        {"the tab popup of a tab with a group that cannot be made",
+         [](Scene& scene) {
+             scene.tabs[1]->GetGroups()->RemoveAll();
+             CQTKRibbonGroup* odd = new GroupNotMadeByName;
+             odd->Caption = L"Odd";
+             scene.tabs[1]->GetGroups()->InsertAt(0, odd);
+             scene.ribbon->SetRibbonMinimized(TRUE);
+             scene.host.Relayout();
+             scene.ribbon->GetControlTab()->CQTKTabManager::SetSelectedItem(scene.tabs[1]);
+             scene.ribbon->GetControlTab()->SetPopupOpen(TRUE);
+         }},
+        {"the popup of a group whose control's copy throws",
+         [](Scene& scene) {
+             CQTKRibbonGroup* group = scene.tabs[0]->GetGroups()->GetAt(0);
+             ButtonCopyThrows source;
+             source.Id = 7500;
+             group->InsertCopyAt(&source, -1);
+             g_copiesThrow = true;
+             group->GetControlGroupPopup()->SetPopupOpen(TRUE);
+         }},
+        {"the more popup of a quick-access control whose copy throws",
+         [](Scene& scene) {
+             ButtonCopyThrows source;
+             source.Id = 7600;
+             CQTKControl* quick = scene.ribbon->GetQuickAccessControls()->InsertCopy(&source, -1, FALSE);
+             quick->SetHideFlags(quick->GetHideFlags() | QTK_RIBBON_HIDE_NOT_FITTING);
+             g_copiesThrow = true;
+             scene.ribbon->m_pQuickAccessMore->SetPopupOpen(TRUE);
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        auto scene = std::make_unique<Scene>();
+        ASSERT_TRUE(scene->created);
+        bool threw = false;
+        try {
+            road.open(*scene);
+        } catch (CException* e) {
+            threw = true;
+            e->Delete();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        g_copiesThrow = false;
+        EXPECT_TRUE(threw) << "the copy did not throw: the row proves nothing";
+        EXPECT_EQ(0, scene->ribbon->m_arrPopupsOfRibbon.GetSize()) << "a popup that was never made is listed";
+        const std::vector<const void*> watched = scene->WatchedObjects();
+        scene->host.Manager().RemoveCommandBar(scene->ribbon);
+        EXPECT_TRUE(deleted_watch::IsDeleted(scene->ribbon));
+        for (const void* object : watched)
+            EXPECT_FALSE(deleted_watch::TouchedAfterDelete(object));
+        scene.reset();
+        deleted_watch::ForgetAll();
+    }
+}
+
+// A group's popup may outlive its group: a message of the popup's window runs while the owner takes
+// the group away (the reference below stands for the window's hold on it). The popup's key tips are
+// made without the group that went.
+TEST_F(RibbonHostileOwnerTest, AGroupPopupThatOutlivesItsGroupMakesItsTipsWithoutIt)
+{
+    auto scene = std::make_unique<Scene>();
+    ASSERT_TRUE(scene->created);
+    CQTKRibbonGroup* group = scene->tabs[0]->GetGroups()->GetAt(0);
+    CQTKRibbonGroupControlPopup* button = group->GetControlGroupPopup();
+    button->SetPopupOpen(TRUE);
+    CQTKCommandBar* popup = button->GetCommandBar();
+    ASSERT_NE(nullptr, popup);
+    popup->InternalAddRef();
+    scene->tabs[0]->GetGroups()->RemoveAll();
+    EXPECT_TRUE(deleted_watch::IsDeleted(group)) << "the group is still held";
+    popup->CreateKeyboardTips();
+    scene->host.Manager().DestroyKeyboardTips();
+    CQTKCommandBars::CloseTrackedPopups(&scene->host.Manager());
+    popup->InternalRelease();
+    EXPECT_FALSE(deleted_watch::TouchedAfterDelete(group));
+    scene.reset();
+    deleted_watch::ForgetAll();
 }
 } // namespace

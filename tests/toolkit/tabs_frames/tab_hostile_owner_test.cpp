@@ -1,8 +1,8 @@
 // A tab strip whose host, for each notice the strip gives it, removes the tab the notice names,
 // every tab, or the whole strip (with its window), reached by every input road that raises the
 // notice: the call itself, a real click, a drag, a real key, the wheel, a tab's close button and a
-// held arrow. The tabs and the host live in the deleted-object watch and the test holds no
-// reference of its own: any use of what went fails the row's test on the spot. Afterwards the strip
+// held arrow. The tabs, their buttons, the strip's buttons and the host live in the deleted-object
+// watch and the test holds no reference of its own: any use of what went fails the row's test on the spot. Afterwards the strip
 // that is left must hold no pointer to a tab it lost: it is laid out, painted and hot-tracked again.
 // Run under WINEDEBUG=warn+heap as well (the toolkit_tabs_frames_heap test).
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "tests/toolkit/tabs_frames/tab_strip_fixture.h"
+#include "tests/toolkit/tabs_frames/watched_toolkit_objects.h"
 
 using deleted_watch::Watched;
 
@@ -30,6 +31,7 @@ enum class Notice
     ItemMoved,
     NavigateButtonClick,
     ScrollByStep,
+    TabRemoved,   // a tab's own OnRemoved, which this table's tabs pass on to the host
 };
 
 enum class Doom
@@ -50,6 +52,7 @@ const char* NameOf(Notice notice)
     case Notice::ItemMoved: return "moved";
     case Notice::NavigateButtonClick: return "navigate button";
     case Notice::ScrollByStep: return "scroll step";
+    case Notice::TabRemoved: return "tab removed";
     }
     return "?";
 }
@@ -136,6 +139,9 @@ public:
             Hear(Notice::ScrollByStep, nullptr);
     }
 
+    // A tab tells the host that it was removed (see HostileTab).
+    void HearRemoved(CQTKTabManagerItem* pItem) { Hear(Notice::TabRemoved, pItem); }
+
     // Takes one tab out the way a host does (the strip has no removal of its own).
     void RemoveTab(CQTKTabManagerItem* pItem)
     {
@@ -152,10 +158,14 @@ public:
             m_pHighlighted = nullptr;
         if (m_pPressed == pItem)
             m_pPressed = nullptr;
+        // The tab's removal may reach this host's own orders, which may delete it.
+        const CQTKLifetimeToken::CWatch self = GetLifetime().Watch();
         pItem->OnRemoved();
-        pItem->m_pTabManager = nullptr;
+        if (pItem->m_pTabManager == this)
+            pItem->m_pTabManager = nullptr;
         pItem->InternalRelease();
-        OnItemsChanged();
+        if (self.IsAlive())
+            OnItemsChanged();
     }
 
 private:
@@ -186,6 +196,24 @@ private:
     Orders* m_pOrders;
 };
 
+// A tab that tells its host when it is removed, as an application's tab whose removal closes a
+// document does. It reaches the host only until the orders were carried out (the host may be gone).
+class HostileTab : public CQTKTabManagerItem
+{
+public:
+    explicit HostileTab(Orders* pOrders) : m_pOrders(pOrders) {}
+    void OnRemoved() override
+    {
+        CQTKTabManagerItem::OnRemoved();
+        if (m_pOrders->armed && !m_pOrders->fired && host)
+            host->HearRemoved(this);
+    }
+    HostileStrip* host = nullptr;
+
+private:
+    Orders* m_pOrders;
+};
+
 enum class Road
 {
     CallClickItem,
@@ -198,6 +226,8 @@ enum class Road
     ArrowHeld,
     Key,
     Wheel,
+    CallDeleteAll,
+    CallRemoveTab,
 };
 
 struct RoadRow
@@ -263,6 +293,8 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
         {"an arrow held and released", Road::ArrowHeld, {N::ScrollByStep, N::NavigateButtonClick}},
         {"right-arrow key", Road::Key, {N::BeforeItemClick, N::SelectItem, N::SetSelectedItem}},
         {"wheel", Road::Wheel, {N::BeforeItemClick, N::SelectItem, N::SetSelectedItem}},
+        {"DeleteAllItems called", Road::CallDeleteAll, {N::TabRemoved, N::ItemsChanged}},
+        {"the host's removal of a tab called", Road::CallRemoveTab, {N::TabRemoved, N::ItemsChanged}},
     };
     const Doom dooms[] = {Doom::NamedTab, Doom::EveryTab, Doom::WholeStrip};
 
@@ -272,6 +304,8 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                 std::string name = std::string(road.name) + ", " + NameOf(notice) + " notice, host removes " +
                                    NameOf(doom);
                 SCOPED_TRACE(name);
+                // The strip's own buttons and the tabs' close buttons come from the watch too.
+                deleted_watch::WatchToolkitObjects watchAll;
                 Orders orders;
                 orders.notice = notice;
                 orders.doom = doom;
@@ -287,7 +321,9 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                 host->SetCloseButtonMode(road.road == Road::TabCloseButton ? QTKTabNavigateButtonAlways : 0);
                 std::vector<CQTKTabManagerItem*> tabs;
                 for (int i = 0; i < 5; ++i) {
-                    CQTKTabManagerItem* item = host->InsertItemAt(-1, new Watched<CQTKTabManagerItem>);
+                    HostileTab* tab = new Watched<HostileTab>(&orders);
+                    tab->host = host;
+                    CQTKTabManagerItem* item = host->InsertItemAt(-1, tab);
                     item->m_nTag = 80;
                     tabs.push_back(item);
                 }
@@ -351,6 +387,12 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                     desktop_input::SendKey(VK_RIGHT, FALSE);
                     desktop_input::SendKey(VK_RIGHT, TRUE);
                     break;
+                case Road::CallDeleteAll:
+                    host->DeleteAllItems();
+                    break;
+                case Road::CallRemoveTab:
+                    host->RemoveTab(tabs[2]);
+                    break;
                 case Road::Wheel: {
                     desktop_input::SendMouseMove(OnScreen(hwnd, Centre(target)));
                     INPUT wheel = {};
@@ -382,6 +424,9 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                     EXPECT_EQ(0, host->GetItemCount());
                     for (size_t i = 0; i < tabs.size(); ++i)
                         EXPECT_TRUE(deleted_watch::IsDeleted(tabs[i])) << "tab " << i << " is still held";
+                } else if (road.road == Road::CallDeleteAll && !orders.removed) {
+                    // The strip was already empty when it told the host: no tab to name.
+                    EXPECT_EQ(0, host->GetItemCount());
                 } else {
                     ASSERT_NE(nullptr, orders.removed);
                     EXPECT_FALSE(host->HasItem(orders.removed));

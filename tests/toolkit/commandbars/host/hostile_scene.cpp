@@ -26,7 +26,7 @@ template <class T> T* HostileScene::Make(const char* name)
     return object;
 }
 
-HostileScene::HostileScene()
+HostileScene::HostileScene() : manager(*new CQTKCommandBars)
 {
     if (!owner.CreateOwner(40, 40, 560, 260))
         return;
@@ -96,6 +96,16 @@ HostileScene::~HostileScene()
     Settle();
     owner.answer = nullptr;
     owner.route = nullptr;
+    if (!m_managerDeleted)
+        delete &manager;
+}
+
+void HostileScene::DeleteManager()
+{
+    if (m_managerDeleted)
+        return;
+    m_managerDeleted = TRUE;
+    delete &manager;
 }
 
 CQTKToolBar* HostileScene::AddBar(CQTKToolBar* pBar, LPCWSTR lpszTitle, UINT nId)
@@ -147,6 +157,8 @@ void HostileScene::Activate()
 
 CQTKControl* HostileScene::FindById(int nId) const
 {
+    if (m_managerDeleted)
+        return nullptr;
     for (int i = 0; i < manager.GetCount(); ++i) {
         CQTKCommandBar* bar = manager.GetAt(i);
         for (int c = 0; c < bar->ControlCount(); ++c) {
@@ -164,6 +176,8 @@ CQTKControl* HostileScene::FindById(int nId) const
 
 CQTKCommandBar* HostileScene::ManagerBarOf(CQTKCommandBar* pBar) const
 {
+    if (m_managerDeleted)
+        return pBar;
     for (int i = 0; i < manager.GetCount(); ++i) {
         CQTKCommandBar* bar = manager.GetAt(i);
         if (bar == pBar)
@@ -186,10 +200,12 @@ void HostileScene::Settle()
         ::ReleaseCapture();
     if (CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny())
         mouse->CloseTrackedPopups();
-    for (int i = 0; i < manager.GetCount(); ++i)
-        if (manager.GetAt(i)->GetTrackingMode() != 0)
-            manager.GetAt(i)->SetTrackingMode(0, TRUE, FALSE);
-    manager.DestroyKeyboardTips();
+    if (!m_managerDeleted) {
+        for (int i = 0; i < manager.GetCount(); ++i)
+            if (manager.GetAt(i)->GetTrackingMode() != 0)
+                manager.GetAt(i)->SetTrackingMode(0, TRUE, FALSE);
+        manager.DestroyKeyboardTips();
+    }
     ::SetFocus(owner.m_hWnd);
     PumpMessages();
 }

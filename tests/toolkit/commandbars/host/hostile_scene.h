@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
+#include "tests/toolkit/tabs_frames/watched_toolkit_objects.h"
 #include "toolkit/commandbars/command_bars.h"
 
 class CQTKControl;
@@ -68,6 +69,10 @@ public:
     CQTKControl* MakeButton();
     // Ends tracking and closes popups of whatever is still alive.
     void Settle();
+    // Deletes the manager now, as an application does when its frame goes; its bars go with it.
+    // Nothing may use `manager` afterwards.
+    void DeleteManager();
+    BOOL IsManagerDeleted() const { return m_managerDeleted; }
     // Every object the scene made, with a name for the messages, for the checks after it is gone.
     struct Made
     {
@@ -76,9 +81,12 @@ public:
     };
     const std::vector<Made>& AllMade() const { return m_made; }
 
+    // First: everything the scene and the bars make (copies, popup bars, lists) is watched.
+    deleted_watch::WatchToolkitObjects armed;
     HostOwner owner;
     CommandBarsOptions options;
-    CQTKCommandBars manager;
+    // Made with the scene, deleted with it unless DeleteManager came first.
+    CQTKCommandBars& manager;
 
     CQTKMenuBar* menuBar = nullptr;
     CQTKControlPopup* file = nullptr;
@@ -106,5 +114,6 @@ private:
 
     std::vector<Made> m_made;
     BOOL m_ready = FALSE;
+    BOOL m_managerDeleted = FALSE;
 };
 } // namespace bar_host

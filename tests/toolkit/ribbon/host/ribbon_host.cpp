@@ -49,6 +49,16 @@ RibbonHost::RibbonHost(int nThemeId) : m_host(nThemeId)
 
 RibbonHost::~RibbonHost()
 {
+    if (m_host.IsManagerDeleted()) {
+        // The manager went with its bars: only the host's own windows are left.
+        for (int side = 0; side < 4; ++side)
+            if (m_dockBars[side].m_hWnd)
+                m_dockBars[side].DestroyWindow();
+        if (m_pane.m_hWnd)
+            m_pane.DestroyWindow();
+        QTKSetDwmFunctions(m_systemDwm);
+        return;
+    }
     CQTKCommandBars& manager = m_host.m_manager;
     // Frame theming goes first, while the ribbon it asks about still has its window.
     if (manager.FrameHook)
