@@ -240,14 +240,6 @@ struct Owner
 };
 Owner g_owner;
 
-BOOL IsRibbonTab(Scene* scene, const void* item)
-{
-    for (CQTKRibbonTab* tab : scene->tabs)
-        if (tab == item)
-            return TRUE;
-    return FALSE;
-}
-
 // A tab taken out of the strip on its own, as an application would do it through the strip's
 // public members (the strip offers no call for one tab). The tab's removal reaches the owner, who
 // may take the ribbon and its strip away: the strip hears of the change only while it lives.
@@ -311,8 +303,9 @@ void Strike(CCmdTarget* named)
     CQTKRibbonBar* ribbon = scene->ribbon;
     switch (g_owner.doom) {
     case Doom::NamedItem:
-        if (IsRibbonTab(scene, named))
-            RemoveOneTab(ribbon->GetControlTab(), static_cast<CQTKRibbonTab*>(named));
+        // A tab of the strip (one the scene made, or a copy the road made), or a control.
+        if (CQTKTabManagerItem* tab = dynamic_cast<CQTKTabManagerItem*>(named))
+            RemoveOneTab(ribbon->GetControlTab(), tab);
         else if (CQTKControl* control = dynamic_cast<CQTKControl*>(named))
             ribbon->GetControls()->Remove(control);
         break;
@@ -401,8 +394,9 @@ CCmdTarget* Matches(UINT message, WPARAM wParam, LPARAM lParam, BOOL* pMatched)
         *pMatched = message == QTK_WM_POPUP_CLOSED && scene->menu && lParam == (LPARAM)scene->menu;
         return ribbon->GetSelectedTab();
     case Notice::TitleAsked:
-        // The tab the strip holds last: the one a copy inserts.
-        *pMatched = message == WM_GETTEXTLENGTH;
+        // Asked while the strip holds a tab again (the copy emptied it first): the tab it holds last
+        // is the one the copy just inserted and has not filled yet.
+        *pMatched = message == WM_GETTEXTLENGTH && strip->GetItemCount() > 0;
         return strip->GetItemCount() > 0 ? static_cast<CCmdTarget*>(strip->GetItem(strip->GetItemCount() - 1))
                                          : nullptr;
     }
