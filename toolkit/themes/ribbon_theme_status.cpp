@@ -2,8 +2,6 @@
 // light and dark background, the gripper, pane separators and the switch buttons.
 #include "toolkit/themes/ribbon_theme.h"
 
-#include <algorithm>
-
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
@@ -169,24 +167,24 @@ int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, CQTKStatusBarPane
             DrawRectangle(pDC, button, sw.hot, sw.pressed, TRUE, sw.checked, FALSE, qtkBarTypeNormal, qtkBarTop);
         }
         CQTKImageManagerIcon* icon = images->GetImage(sw.id, 0);
-        // Fitted into the button less 2 px each side, keeping the icon's proportions; a button
-        // with no room left shows no icon (a size of 0 would draw it at its own size).
-        const int room = std::min(button.Height(), button.Width()) - 4;
-        if (icon && room > 0) {
-            const SIZE own = icon->GetImageSize();
-            int cx = own.cx > 0 ? own.cx : room, cy = own.cy > 0 ? own.cy : room;
-            if (cx > room || cy > room) {
-                const int big = cx > cy ? cx : cy;
-                cx = std::max(1, cx * room / big);
-                cy = std::max(1, cy * room / big);
-            }
-            const int ix = button.left + (button.Width() - cx) / 2, iy = button.top + (button.Height() - cy) / 2;
-            const int offset = sw.pressed ? 1 : 0;
-            if (!bPaneEnabled || !sw.enabled)
-                icon->Draw(pDC, ix, iy, QTK_IMAGESTATE_DISABLED, cx, cy);
-            else
-                icon->Draw(pDC, ix + offset, iy + offset, QTK_IMAGESTATE_NORMAL, cx, cy);
-        }
+        if (!icon)
+            continue;
+        // Fitted into the button less 2 px (scaled) on each side; a button with no room left
+        // shows no icon (a size of 0 would draw it at its own size over the neighbours).
+        const int cxMargin = DpiScaleHorizontal(2), cyMargin = DpiScaleVertical(2);
+        const int cxRoom = button.Width() - 2 * cxMargin, cyRoom = button.Height() - 2 * cyMargin;
+        if (cxRoom <= 0 || cyRoom <= 0)
+            continue;
+        const CSize own = icon->IsVector() ? CSize(cxRoom, cyRoom) : CSize(icon->GetImageSize());
+        const CSize size = FitIconSize(icon, own.cx, own.cy, pStatusBar ? pStatusBar->m_pCommandBars : nullptr,
+                                       button.Width(), button.Height(), cxMargin, cyMargin);
+        if (size.cx <= 0 || size.cy <= 0)
+            continue;
+        const int state = !bPaneEnabled || !sw.enabled ? QTK_IMAGESTATE_DISABLED
+                          : sw.pressed                  ? QTK_IMAGESTATE_CHECKED
+                                                        : QTK_IMAGESTATE_NORMAL;
+        icon->Draw(pDC, button.left + (button.Width() - size.cx) / 2, button.top + (button.Height() - size.cy) / 2,
+                   state, size.cx, size.cy);
     }
     return total;
 }

@@ -790,6 +790,46 @@ TEST(RibbonTheme, ASwitchIconComesFromTheStatusBarsImageManager)
     EXPECT_EQ("STATUSBARSWITCHES#0", Drawn(global.At(9, 9)));
 }
 
+// A switch's icon is fitted into its button less 2 pixels on each side and centred, at every
+// resolution; a pressed switch shows the icon's checked picture in place (it is not pushed a
+// pixel), a disabled one its disabled picture.
+TEST(RibbonTheme, ASwitchIconSitsInItsScaledRoomInTheStateOfItsButton)
+{
+    FixtureStyle style;
+    const COLORREF normal = SwitchStatusBar::kNormal, checked = SwitchStatusBar::kChecked,
+                   disabled = SwitchStatusBar::kDisabled;
+    struct Case
+    {
+        const char* name;
+        int dpi;
+        BOOL pressed, enabled;
+        COLORREF shown;
+    } cases[] = {
+        {"plain at 96 dpi", 96, FALSE, TRUE, normal},      {"pressed at 96 dpi", 96, TRUE, TRUE, checked},
+        {"disabled at 96 dpi", 96, FALSE, FALSE, disabled}, {"plain at 192 dpi", 192, FALSE, TRUE, normal},
+        {"pressed at 192 dpi", 192, TRUE, TRUE, checked},   {"disabled at 192 dpi", 192, FALSE, FALSE, disabled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDpi dpi(c.dpi);
+        ThemeSix pm;
+        SwitchStatusBar status;
+        CQTKStatusBarPane pane = SwitchStatusBar::OneSwitch(FALSE, c.pressed, c.pressed, c.enabled);
+        // A single switch is 19 pixels wide at 96 dpi; a square button has the same room both ways.
+        const int scale = c.dpi / 96, side = 19 * scale;
+        DibCanvas canvas(side + 10, side + 10, kBackdrop);
+        pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, side, side), &pane, &status.bar);
+        const int first = 2 * scale, last = side - 2 * scale - 1;
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(first, first)));
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(last, last)));
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(side / 2, side / 2)));
+        for (COLORREF icon : {normal, checked, disabled}) {
+            EXPECT_NE(Hex(icon), Hex(canvas.At(first - 1, first - 1))) << "outside the room, top left";
+            EXPECT_NE(Hex(icon), Hex(canvas.At(last + 1, last + 1))) << "outside the room, bottom right";
+        }
+    }
+}
+
 TEST(RibbonTheme, ConstructionAndRefreshSetTheFrameOptionsAndTheShadowStyle)
 {
     EnsureToolkitServices();
