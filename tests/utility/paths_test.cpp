@@ -415,6 +415,19 @@ TEST(LinkSafeTreeDeletion, DeepTreesAreWalkedWithTheStackOfAShallowOne)
     EXPECT_FALSE(exists(base));
 }
 
+// The host programs these tests start have ended when run_host returns, and their exit status is
+// told: a check of their effect right after needs no waiting.
+TEST(HostPrograms, HaveEndedWhenTheirRunReturnsAndTellTheirExitStatus)
+{
+    temp_folder base(L"z7_host_end");
+    const std::wstring script = base / L"slow.sh";
+    const std::wstring marker = base / L"ended";
+    ASSERT_TRUE(write_file(script, "sleep 2\ntouch \"$1\"\nexit 3\n"));
+    EXPECT_FALSE(run_host(L"/bin/sh", L"", {script, marker})) << "exit status 3";
+    EXPECT_TRUE(exists(marker));
+    EXPECT_TRUE(run_host(L"/bin/true", L"", {}));
+}
+
 namespace {
 
 // Runs a Python script on the host with the Unix forms of the paths as its arguments.
