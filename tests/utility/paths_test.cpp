@@ -503,10 +503,10 @@ bool remove_link_after_a_swap(const gr1::link_in_folder& link)
 //    alike, so "...\x.\v" is "...\x\v", and "x" is made a link to the victim's folder.
 //  - the tree's parent swapped: every level of a path is resolved again at each open, and the
 //    tree's parent is moved away and a link to the victim's root put in its place (Wine lets a
-//    folder with an entry held open be renamed; Windows does not). Wine deletes a file or folder
-//    marked through its handle by the path it was opened at, so after such a swap its deletions
-//    of the tree's folders reach the victim's side: the victim's folder keeps a link, which keeps
-//    it from going, and the test asks nothing of the moved tree but its link.
+//    folder with an entry held open be renamed; Windows does not). Wine then deletes nothing
+//    marked through a handle below the moved folder (it looks for the object at the path it was
+//    opened at, and finds another there or none), so the test asks nothing of the moved tree but
+//    the link it handed over.
 TEST(LinkSafeTreeDeletion, ALinkIsRemovedThroughItsHeldFolderNeverByItsPath)
 {
     host_scratch base(L"z7_link_race");
