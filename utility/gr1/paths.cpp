@@ -435,23 +435,54 @@ struct listed_entry {
     uint64_t index = 0;
 };
 
-// Reads a folder's entries through its handle, one at a time: the system keeps the place in the
-// listing, so a folder of any size costs the walk one entry's room, whatever it holds. A search by
-// path would walk the path again, and under Wine it cannot open a folder held open for deletion.
+// Reads a folder's entries through its handle, a few kilobytes at a time: the system keeps the
+// place in the listing, so a folder of any size costs the walk one piece of it. A search by path
+// would walk the path again, and under Wine it cannot open a folder held open for deletion.
+// The piece read belongs to the folder the walk is in; when the walk goes down into a folder
+// listed there, what is left of it is set aside with the folder it came from (at most one piece a
+// level, and nothing once a folder's last piece is taken) and taken back on the way up.
 class entry_reader : noncopyable {
 public:
     enum result { found, end, failed };
-    // Room for the longest name a file system stores (255 characters), four times over.
-    entry_reader() : buffer_(sizeof(FILE_ID_BOTH_DIR_INFO) + 1024 * sizeof(wchar_t)) {}
+    // Room for a dozen entries of short names, or three of the longest a file system stores.
+    static constexpr size_t kPiece = 2048;
+    entry_reader() : piece_(kPiece) {}
 
-    // The next entry after those read before through this handle; "." and ".." are passed over.
+    // The next entry of the folder, after those read before through its handle; "." and ".."
+    // are passed over.
     result next(HANDLE folder, listed_entry& entry)
     {
         for (;;) {
-            const result read = read_one(folder, nullptr, false, entry);
-            if (read != found || !is_dot_entry(entry.name.c_str()))
-                return read;
+            if (next_ == kNone) {
+                const result read = read_piece(folder, nullptr, false);
+                if (read != found)
+                    return read;
+            }
+            take(entry);
+            if (!is_dot_entry(entry.name.c_str()))
+                return found;
         }
+    }
+    // What is read of the folder but not yet taken, for the walk to keep while it is below.
+    std::vector<unsigned char> set_aside()
+    {
+        std::vector<unsigned char> rest;
+        if (next_ != kNone) {
+            rest.assign(piece_.begin() + std::ptrdiff_t(next_), piece_.begin() + std::ptrdiff_t(used_));
+            next_ = kNone;
+        }
+        return rest;
+    }
+    // Back in a folder: what was set aside is read first.
+    void take_back(std::vector<unsigned char>& rest)
+    {
+        next_ = kNone;
+        if (rest.empty())
+            return;
+        std::copy(rest.begin(), rest.end(), piece_.begin());
+        used_ = rest.size();
+        next_ = 0;
+        std::vector<unsigned char>().swap(rest);
     }
     // The entry of that name (compared without case), or end.
     result find(HANDLE folder, const std::wstring& name, listed_entry& entry)
@@ -460,15 +491,21 @@ public:
         mask.Buffer = const_cast<wchar_t*>(name.c_str());
         mask.Length = USHORT(name.size() * sizeof(wchar_t));
         mask.MaximumLength = mask.Length;
-        const result read = read_one(folder, &mask, true, entry);
-        if (read == found && CompareStringOrdinal(entry.name.c_str(), int(entry.name.size()), name.c_str(),
-                                                  int(name.size()), TRUE) != CSTR_EQUAL)
-            return end;
-        return read;
+        const result read = read_piece(folder, &mask, true);
+        if (read != found)
+            return read;
+        take(entry);
+        next_ = kNone;
+        return CompareStringOrdinal(entry.name.c_str(), int(entry.name.size()), name.c_str(), int(name.size()),
+                                    TRUE) == CSTR_EQUAL
+                   ? found
+                   : end;
     }
 
 private:
-    result read_one(HANDLE folder, PUNICODE_STRING mask, bool restart, listed_entry& entry)
+    static constexpr size_t kNone = size_t(-1);
+
+    result read_piece(HANDLE folder, PUNICODE_STRING mask, bool first_only)
     {
         const native_calls& calls = native();
         if (!calls.present()) {
@@ -477,24 +514,36 @@ private:
         }
         IO_STATUS_BLOCK io;
         const NTSTATUS status =
-            calls.query_directory(folder, nullptr, nullptr, nullptr, &io, buffer_.data(), ULONG(buffer_.size()),
-                                  FileIdBothDirectoryInformation, TRUE, mask, restart ? TRUE : FALSE);
+            calls.query_directory(folder, nullptr, nullptr, nullptr, &io, piece_.data(), ULONG(piece_.size()),
+                                  FileIdBothDirectoryInformation, first_only ? TRUE : FALSE, mask,
+                                  first_only ? TRUE : FALSE);
         const NTSTATUS no_more_files = NTSTATUS(0x80000006L), no_such_file = NTSTATUS(0xC000000FL);
         if (status == no_more_files || status == no_such_file)
             return end;
         // A name longer than the room (STATUS_BUFFER_OVERFLOW is a warning, not a success).
-        if (status != 0) {
+        if (status != 0 || io.Information == 0 || io.Information > piece_.size()) {
             SetLastError(NT_SUCCESS(status) ? ERROR_MORE_DATA : calls.status_to_error(status));
             return failed;
         }
-        const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer_.data());
-        entry.name.assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
-        entry.attributes = info->FileAttributes;
-        entry.index = uint64_t(info->FileId.QuadPart);
+        used_ = io.Information;
+        next_ = 0;
         return found;
     }
 
-    std::vector<unsigned char> buffer_;
+    // The entry at next_; next_ moves on to the one after it, or to none.
+    void take(listed_entry& entry)
+    {
+        const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(piece_.data() + next_);
+        entry.name.assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        entry.attributes = info->FileAttributes;
+        entry.index = uint64_t(info->FileId.QuadPart);
+        next_ = info->NextEntryOffset == 0 || next_ + info->NextEntryOffset >= used_ ? kNone
+                                                                                      : next_ + info->NextEntryOffset;
+    }
+
+    std::vector<unsigned char> piece_;
+    size_t used_ = 0;    // the bytes of the piece the system filled
+    size_t next_ = kNone; // where the next entry starts in the piece
 };
 
 // Appends a name to a path text; "C:\\" keeps its one separator.
@@ -554,6 +603,7 @@ struct held_level {
     HANDLE handle;
     size_t path_size; // the length of its path and final path in the walk's texts
     size_t final_size;
+    std::vector<unsigned char> rest; // its entries read but not yet taken while the walk is below
 };
 
 // The folders the walk is in. Every one but the first (the caller's) is closed however the walk
@@ -571,47 +621,51 @@ struct held_levels : noncopyable {
 
 // Deletes what a checked and held folder holds, then the folder itself through the same handle.
 // The walk keeps its own list of the folders it is in, so a tree of any depth costs no stack, and
-// it reads each folder an entry at a time, so a folder of any size costs no more memory; the path
-// texts grow and shrink by one name a step. Every entry is reached by its exact name through its
-// held folder: a file or folder is opened and checked before anything in it is touched (it must
-// be the object the listing showed, and where the listing showed it; the second check catches a
-// link to a file, which Wine lists with its target's attributes and number and opens through), and
-// a link goes to link_remover() with its folder's handle. The path text only names things in
-// reports: nothing below the top is ever opened by its path. Throws what allocation throws; the
-// folders it opened are closed then too.
+// it reads each folder a piece at a time (entry_reader), so a folder of any size costs no more
+// memory than a few entries; the path texts grow and shrink by one name a step. Every entry is
+// reached by its exact name through its held folder: a file or folder is opened and checked
+// before anything in it is touched (it must be the object the listing showed, and where the
+// listing showed it; the second check catches a link to a file, which Wine lists with its
+// target's attributes and number and opens through), and a link goes to link_remover() with its
+// folder's handle. The path text only names things in reports: nothing below the top is ever
+// opened by its path. Throws what allocation throws; the folders it opened are closed then too.
 bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
 {
     entry_reader reader;
     listed_entry entry;
     held_levels held;
-    held.levels.push_back({top, path.size(), final.size()});
+    held.levels.push_back({top, path.size(), final.size(), {}});
     while (!held.levels.empty()) {
-        const held_level at = held.levels.back(); // a copy: the list grows below
-        const entry_reader::result read = reader.next(at.handle, entry);
+        // The level's sizes and handle: the list grows below.
+        const HANDLE at_handle = held.levels.back().handle;
+        const size_t at_path_size = held.levels.back().path_size, at_final_size = held.levels.back().final_size;
+        const entry_reader::result read = reader.next(at_handle, entry);
         if (read == entry_reader::failed)
             return false;
-        path.resize(at.path_size);
+        path.resize(at_path_size);
         if (read == entry_reader::end) {
-            if (!mark_for_deletion(at.handle))
+            if (!mark_for_deletion(at_handle))
                 return false;
             const bool ours = held.levels.size() > 1;
             held.levels.pop_back();
             if (ours)
-                CloseHandle(at.handle);
+                CloseHandle(at_handle);
+            if (!held.levels.empty())
+                reader.take_back(held.levels.back().rest);
             continue;
         }
         push_name(path, entry.name);
         if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            if (!gr1::link_remover()({at.handle, entry.name, path, entry.attributes, entry.index}))
+            if (!gr1::link_remover()({at_handle, entry.name, path, entry.attributes, entry.index}))
                 return false;
             continue;
         }
         const bool is_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        scoped_handle handle(is_folder ? open_in_folder(at.handle, entry.name,
+        scoped_handle handle(is_folder ? open_in_folder(at_handle, entry.name,
                                                         FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
                                                         FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                         FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
-                                       : open_in_folder(at.handle, entry.name, DELETE | FILE_READ_ATTRIBUTES,
+                                       : open_in_folder(at_handle, entry.name, DELETE | FILE_READ_ATTRIBUTES,
                                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                                         FILE_NON_DIRECTORY_FILE));
         if (!handle.valid()) {
@@ -624,14 +678,15 @@ bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
             ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != is_folder || facts.index != entry.index)
             return refuse();
         // Under Wine no final path is told past MAX_PATH: a tree deeper than that is refused here.
-        if (!stands_in(gr1::final_path_of(handle.get()), final, at.final_size, entry.name))
+        if (!stands_in(gr1::final_path_of(handle.get()), final, at_final_size, entry.name))
             return refuse();
         if (!is_folder) {
             if (!mark_for_deletion(handle.get()))
                 return false;
             continue;
         }
-        held.levels.push_back({handle.get(), path.size(), final.size()});
+        held.levels.back().rest = reader.set_aside();
+        held.levels.push_back({handle.get(), path.size(), final.size(), {}});
         handle.release();
     }
     return true;

@@ -90,11 +90,12 @@ bool delete_file_without_link(const std::wstring& path);
 // showed and stand where the listing showed it, before anything in it is touched. Links inside
 // are removed themselves through link_remover(), by the held folder and their name; no path is
 // parsed below the folder given, so names Win32 cannot reach (a trailing dot or space, "CON",
-// "NUL.txt", a path past MAX_PATH) go like any other. A link at the folder or on the way to it
-// ends the call before anything is deleted. The walk uses no stack per level, and its memory does
-// not grow with the entries of a folder: each folder is read one entry at a time. False when
-// anything was refused or could not be deleted (ERROR_NOT_ENOUGH_MEMORY when memory ran out; every
-// handle is closed on every way out); true when nothing was there.
+// "NUL.txt", on Windows a path past MAX_PATH) go like any other. A link at the folder or on the
+// way to it ends the call before anything is deleted. The walk uses no stack per level, and its
+// memory does not grow with the entries of a folder: each folder is read 2 KB at a time, and what
+// is left of a piece waits with its folder while the walk is below (2 KB a level at most). False
+// when anything was refused or could not be deleted (ERROR_NOT_ENOUGH_MEMORY when memory ran out;
+// every handle is closed on every way out); true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
 // A folder opened and checked (a plain folder, reached through no link) and kept open without
