@@ -11,6 +11,7 @@
 #include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/menu_title_bar.h"
 #include "toolkit/commandbars/target_reference.h"
+#include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -38,9 +39,20 @@ CQTKCommandBars::~CQTKCommandBars()
     CArray<CQTKCommandBar*, CQTKCommandBar*> bars;
     bars.Copy(Bars);
     Bars.RemoveAll();
+    // The dock bars stay as windows of the frame until it is gone, and lay out on its way out: they
+    // name neither this manager nor the bars it lets go.
+    for (CQTKDockBar* dock : DockBars)
+        if (dock && dock->CommandBars == this)
+            dock->CommandBars = nullptr;
     for (INT_PTR i = bars.GetSize() - 1; i >= 0; --i) {
         if (bars[i]->CommandBars == this)
             bars[i]->CommandBars = nullptr;
+        if (CQTKToolBar* toolBar = dynamic_cast<CQTKToolBar*>(bars[i]))
+            if (CQTKDockBar* dock = toolBar->DockBar) {
+                if (dock->CommandBars == this)
+                    dock->CommandBars = nullptr;
+                dock->RemoveCommandBar(toolBar);
+            }
         bars[i]->NoteRemoved();
     }
     for (INT_PTR i = bars.GetSize() - 1; i >= 0; --i)

@@ -406,8 +406,12 @@ CCmdTarget* Matches(UINT message, WPARAM wParam, LPARAM lParam, BOOL* pMatched)
 LRESULT CALLBACK HostileSite(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     // An application's frame deletes its command-bars manager as it goes.
-    if (message == WM_DESTROY && g_owner.frameGoing && g_owner.scene && hWnd == g_owner.scene->host.FrameHwnd())
+    // Its dock bars are still its windows then, and a child that hides or goes while the frame goes
+    // lays the frame out once more: that layout comes here at once, whatever the timing.
+    if (message == WM_DESTROY && g_owner.frameGoing && g_owner.scene && hWnd == g_owner.scene->host.FrameHwnd()) {
         g_owner.scene->host.m_host.DeleteManager();
+        g_owner.scene->host.m_host.m_frame.RecalcLayout();
+    }
     if (g_owner.acted == 0 && g_owner.scene) {
         BOOL matched = FALSE;
         CCmdTarget* named = Matches(message, wParam, lParam, &matched);
