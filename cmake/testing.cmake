@@ -46,3 +46,23 @@ function(z7_test name dir)
   add_test(NAME ${name} COMMAND test_${name} --gtest_color=no)
   set_tests_properties(${name} PROPERTIES TIMEOUT 1200)
 endfunction()
+
+# The deleted-object watch and the child-process runner under it, for the executables whose
+# lifetime tests watch deleted objects (the tabs-and-frames tests find them in their own folder).
+set(Z7_DELETED_WATCH_SOURCES
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/deleted_object_watch.cpp
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/memory_operand_decoder.cpp
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/code_place_names.cpp
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/child_test_runner.cpp
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/test_run_log.cpp
+    ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/merged_test_report.cpp)
+
+# z7_test_program(<name> <source> SOURCES <more...>): a GoogleTest program beside the test
+# executables of this folder that only a test runs (a test bed's scenarios); ctest never does.
+function(z7_test_program name source)
+  cmake_parse_arguments(P "" "" "SOURCES" ${ARGN})
+  add_executable(${name} ${source} ${P_SOURCES})
+  target_link_libraries(${name} PRIVATE gtest_main gtest)
+  target_link_options(${name} PRIVATE -mconsole)
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+endfunction()

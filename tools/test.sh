@@ -15,6 +15,9 @@ trap z7_stop EXIT
 # that the next one would see.
 z7_fresh_prefix
 z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
+if emulator=$(z7_emulator); then
+  echo "[testbed] 32-bit programs run under user-mode emulation here ($emulator): several times slower"
+fi
 z7_start_display
 z7_start_wineserver
 cd "$BUILD_DIR"

@@ -7,9 +7,13 @@
 # and it dies on several threads. The package is fetched once, unpacked (not installed) into
 # $Z7_EMULATOR_ROOT/qemu-user-<version>, and registered with the kernel's binfmt_misc for 32-bit
 # x86 ELF programs under the name z7-i386. Registering needs root, like the rest of the set-up.
-# Z7_NO_EMULATION=1 turns the fallback off.
+# Z7_NO_EMULATION=1 turns the fallback off. Z7_EMULATE=1 takes this road on a machine whose kernel
+# does run 32-bit code as well, so that the emulated road can be tried there; the registration the
+# run made for that is taken back when the run ends (z7_stop), since it would otherwise send every
+# later 32-bit program of the machine through the emulator. binfmt_misc's handlers come before the
+# kernel's own ELF loader, so a registered emulator wins over native execution.
 Z7_EMULATOR_ROOT="${Z7_EMULATOR_ROOT:-/opt/z7deps}"
-Z7_BINFMT=/proc/sys/fs/binfmt_misc
+Z7_BINFMT="${Z7_BINFMT:-/proc/sys/fs/binfmt_misc}"
 Z7_BINFMT_NAME=z7-i386
 
 # Prints what the emulator is when 32-bit programs run through the project's registration.
@@ -75,9 +79,10 @@ z7_register_emulator() {
   printf '%s\n' ":$Z7_BINFMT_NAME:M::$magic:$mask:$qemu:OCF" > "$Z7_BINFMT/register" 2>/dev/null
 }
 
-# Sets up the emulation; on failure says why on stderr (one line) and returns 1.
+# Sets up the emulation; on failure says why on stderr (one line) and returns 1. $1: "forced" when
+# the kernel runs 32-bit code itself and Z7_EMULATE=1 asked for the emulator anyway.
 z7_start_user_emulation() {
-  local log qemu
+  local log qemu why=${1:-}
   if [ "${Z7_NO_EMULATION:-}" = 1 ]; then
     echo "[testbed] user-mode emulation is turned off (Z7_NO_EMULATION=1)" >&2; return 1
   fi
@@ -93,6 +98,20 @@ z7_start_user_emulation() {
   if ! z7_register_emulator "$qemu"; then
     echo "[testbed] registering $qemu with binfmt_misc failed" >&2; return 1
   fi
-  echo "[testbed] this machine does not run 32-bit x86 code itself: 32-bit programs run under" \
-       "user-mode emulation ($("$qemu" --version | head -n1))" >&2
+  if [ "$why" = forced ]; then
+    Z7_EMULATION_FORCED=1
+    echo "[testbed] Z7_EMULATE=1: 32-bit programs run under user-mode emulation although this machine" \
+         "runs them itself ($("$qemu" --version | head -n1))" >&2
+  else
+    echo "[testbed] this machine does not run 32-bit x86 code itself: 32-bit programs run under" \
+         "user-mode emulation ($("$qemu" --version | head -n1))" >&2
+  fi
+}
+
+# Takes back a registration that this run made only because Z7_EMULATE=1 asked for it.
+z7_stop_forced_emulation() {
+  [ "${Z7_EMULATION_FORCED:-}" = 1 ] || return 0
+  Z7_EMULATION_FORCED=
+  [ -e "$Z7_BINFMT/$Z7_BINFMT_NAME" ] && echo -1 > "$Z7_BINFMT/$Z7_BINFMT_NAME" 2>/dev/null
+  return 0
 }

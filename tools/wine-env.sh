@@ -54,6 +54,27 @@ z7_check_32bit() {
 # cannot be set up either, the check's own line says why the tests cannot run.
 z7_ensure_32bit() {
   local said
+  if [ "${Z7_EMULATE:-}" = 1 ]; then
+    if [ "${Z7_NO_EMULATION:-}" = 1 ]; then
+      echo "[testbed] Z7_EMULATE=1 asks for user-mode emulation and Z7_NO_EMULATION=1 turns it off: set one" >&2
+      return 1
+    fi
+    # Already emulated (a machine without 32-bit code, or an earlier registration): nothing to add.
+    if ! z7_emulator >/dev/null; then
+      said=$(z7_check_32bit 2>&1)
+      if [ $? -eq 0 ]; then
+        z7_start_user_emulation forced || return 1
+      else
+        case "$said" in
+          *"xec format error"*) z7_start_user_emulation || return 1 ;;
+          *) printf '%s\n' "$said" >&2; return 1 ;;
+        esac
+      fi
+    fi
+    said=$(z7_check_32bit 2>&1) && return 0
+    printf '%s\n' "$said" >&2
+    return 1
+  fi
   said=$(z7_check_32bit 2>&1) && return 0
   case "$said" in
     *"xec format error"*) z7_start_user_emulation && z7_check_32bit && return 0 ;;
@@ -211,4 +232,5 @@ z7_stop() {
   wineserver -k >/dev/null 2>&1 </dev/null || true
   if [ -n "${Z7_XVFB_PID:-}" ]; then kill "$Z7_XVFB_PID" 2>/dev/null || true; fi
   if [ -n "${Z7_RUN_PREFIX:-}" ]; then z7_drop_prefix "$Z7_RUN_PREFIX"; fi
+  z7_stop_forced_emulation
 }

@@ -18,6 +18,8 @@ int folderRefusalTextId(int reasonCode)
         return 119;
     case FolderRefusal::tooLong:
         return 120;
+    case FolderRefusal::systemPlaceUnknown:
+        return 121;
     case FolderRefusal::none:
         break;
     }

@@ -161,6 +161,11 @@ bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& wor
 
 FolderRefusal targetFolderRefusal(const std::wstring& folder)
 {
+    return targetFolderRefusal(folder, systemPlaceCache());
+}
+
+FolderRefusal targetFolderRefusal(const std::wstring& folder, SystemPlaceCache& systemPlaces)
+{
     // The work folder below the target must fit the worker's fixed buffers as well.
     if (folder.empty())
         return FolderRefusal::pathForm;
@@ -190,7 +195,11 @@ FolderRefusal targetFolderRefusal(const std::wstring& folder)
     if (path.size() <= 3)
         return FolderRefusal::pathForm;
 
-    const SystemPlaces places = systemPlaceCache().places();
+    const SystemPlaces places = systemPlaces.places();
+    // A place that could not be resolved could be the target under another name: refused, with
+    // the reason said, until the place resolves (it is asked again each time).
+    if (!places.unresolved.empty())
+        return FolderRefusal::systemPlaceUnknown;
     for (const ResolvedFolder& place : places.forbidden)
         if (path == place.path || target.sameObjectAs(place))
             return FolderRefusal::systemFolder;

@@ -10,6 +10,7 @@
 #include "setup/kit/busy_box.h"
 #include "setup/kit/dialog_layout_scaler.h"
 #include "setup/app/setup_resources.h"
+#include "setup/app/system_places.h"
 #include "setup/engine/folder_permissions.h"
 #include "setup/engine/system_policies.h"
 
@@ -42,8 +43,10 @@ bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& wor
 // Refuses targets whose permission grant would reach far beyond the product (drive roots, the
 // Windows folder, Program Files itself, profile roots) and targets the worker cannot hold.
 bool isAcceptableTargetFolder(const std::wstring& folder);
-// The reason isAcceptableTargetFolder refuses a folder for, or none.
+// The reason isAcceptableTargetFolder refuses a folder for, or none; the system places come from
+// the cache given (setup's own when none is).
 FolderRefusal targetFolderRefusal(const std::wstring& folder);
+FolderRefusal targetFolderRefusal(const std::wstring& folder, SystemPlaceCache& systemPlaces);
 
 class InstallDlg : public CDialog {
 public:

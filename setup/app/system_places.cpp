@@ -110,10 +110,18 @@ bool SystemPlaceCache::resolve(const std::wstring& place, ResolvedFolder& out)
 SystemPlaces SystemPlaceCache::places()
 {
     SystemPlaces places;
+    const auto unresolved = [&](const std::wstring& place) {
+        for (const std::wstring& known : places.unresolved)
+            if (known == place)
+                return;
+        places.unresolved.push_back(place);
+    };
     const auto forbid = [&](const std::wstring& place) {
         ResolvedFolder folder;
         if (resolve(place, folder))
             places.forbidden.push_back(folder);
+        else if (!place.empty())
+            unresolved(place);
     };
     wchar_t buffer[MAX_PATH] = {};
     const std::wstring windows = GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"";
@@ -124,12 +132,22 @@ SystemPlaces SystemPlaceCache::places()
     wchar_t expanded[MAX_PATH] = {};
     if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
         forbid(expanded);
+    bool windowsNamed = false;
     for (const std::wstring& root : {windows, std::wstring(GetSystemWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"")}) {
         ResolvedFolder folder;
+        windowsNamed = windowsNamed || !root.empty();
         if (resolve(root, folder))
             places.systemRoots.push_back(folder);
+        else if (!root.empty())
+            unresolved(root);
     }
-    places.profilesKnown = resolve(knownFolder(FOLDERID_UserProfiles), places.profiles);
+    if (!windowsNamed)
+        unresolved(L"(Windows folder)");
+    const std::wstring profiles = knownFolder(FOLDERID_UserProfiles);
+    places.profilesKnown = resolve(profiles, places.profiles);
+    if (!places.profilesKnown)
+        unresolved(profiles.empty() ? std::wstring(L"(profiles folder)") : profiles);
+    // An own profile not known refuses every profile (see the target check), so it is no gap.
     places.ownKnown = resolve(knownFolder(FOLDERID_Profile), places.own);
     return places;
 }

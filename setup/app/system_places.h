@@ -38,13 +38,18 @@ struct SystemPlaces {
     ResolvedFolder own;
     bool profilesKnown = false;
     bool ownKnown = false;
+    // The places that could not be resolved, as the system named them ("(Windows folder)" or
+    // "(profiles folder)" when it named none of those). While any is here no target can be told
+    // apart from it, so every target is refused.
+    std::vector<std::wstring> unresolved;
 };
 
 // The system places, asked for each time and each resolved once it has resolved: they do not move
 // while setup runs, and the folder page and the flow both ask. A place that did not resolve (the
-// system could not answer for a moment) is asked again the next time, never left off the refusal
-// list for the rest of the run. The same place under several names (the Windows folder comes from
-// three questions) is resolved once.
+// system could not answer for a moment) is listed as unresolved and asked again the next time.
+// A known folder the system names no path for (the 64-bit Program Files folder on a 32-bit
+// system) is no place. The same place under several names (the Windows folder comes from three
+// questions) is resolved once.
 class SystemPlaceCache {
 public:
     using Resolver = bool (*)(const std::wstring& folder, ResolvedFolder& out);

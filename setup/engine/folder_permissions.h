@@ -66,6 +66,7 @@ enum class FolderRefusal : int {
     systemFolder = 3, // Windows, Program Files, a profile root or another user's profile
     pathForm = 4,     // a device, "\\?\", "\\.\", UNC or NT path, or a drive root
     tooLong = 5,      // longer than the installation can hold
+    systemPlaceUnknown = 6, // a system place it must be compared with could not be resolved
 };
 // The reason isFitForElevatedStart would refuse the folder (and program file) for, or none.
 FolderRefusal elevatedStartRefusal(const std::wstring& folder, const std::wstring& programFile = std::wstring());

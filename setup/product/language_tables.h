@@ -1,10 +1,10 @@
 #pragma once
 // The compiled-in UI text tables, one per UI language. A table is an array of text pointers
-// indexed by text number: texts 0 to 115, then the end marker at position 116.
+// indexed by text number: texts 0 to kUiTextCount - 1, then the end marker at position kUiTextCount.
 
 namespace Quelt {
 
-constexpr int kUiTextCount = 121;
+constexpr int kUiTextCount = 122;
 constexpr int kLanguageTableSize = kUiTextCount + 1;
 
 // Every table ends with this text; a table whose last entry is anything else is incomplete.

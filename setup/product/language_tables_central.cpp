@@ -129,7 +129,8 @@ const wchar_t* const kLanguageTablePolish[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Czech
@@ -255,7 +256,8 @@ const wchar_t* const kLanguageTableCzech[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Hungarian
@@ -381,7 +383,8 @@ const wchar_t* const kLanguageTableHungarian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Croatian
@@ -507,7 +510,8 @@ const wchar_t* const kLanguageTableCroatian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Serbian (Latin)
@@ -633,7 +637,8 @@ const wchar_t* const kLanguageTableSerbian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Turkish
@@ -759,7 +764,8 @@ const wchar_t* const kLanguageTableTurkish[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

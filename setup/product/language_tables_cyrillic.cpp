@@ -129,7 +129,8 @@ const wchar_t* const kLanguageTableRussian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Bulgarian
@@ -255,7 +256,8 @@ const wchar_t* const kLanguageTableBulgarian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -145,7 +145,8 @@ const wchar_t* const kLanguageTableChineseTaiwan[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Chinese (PRC)
@@ -271,7 +272,8 @@ const wchar_t* const kLanguageTableChinesePrc[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Thai: texts 103 to 115 are translated, the others are the English texts
@@ -397,7 +399,8 @@ const wchar_t* const kLanguageTableThai[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

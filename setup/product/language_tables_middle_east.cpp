@@ -129,7 +129,8 @@ const wchar_t* const kLanguageTablePersian[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Arabic
@@ -255,7 +256,8 @@ const wchar_t* const kLanguageTableArabic[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Hebrew
@@ -381,7 +383,8 @@ const wchar_t* const kLanguageTableHebrew[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

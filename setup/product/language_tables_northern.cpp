@@ -129,7 +129,8 @@ const wchar_t* const kLanguageTableDanish[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Dutch
@@ -255,7 +256,8 @@ const wchar_t* const kLanguageTableDutch[] = {
     /* 118 */ L"De map \"%s\" kan niet worden gebruikt: het is een systeemmap.",
     /* 119 */ L"De map \"%s\" kan niet worden gebruikt: alleen een gewone map op een lokaal station kan worden gekozen.",
     /* 120 */ L"De map \"%s\" kan niet worden gebruikt: het pad is te lang.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Swedish
@@ -381,7 +383,8 @@ const wchar_t* const kLanguageTableSwedish[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Finnish
@@ -507,7 +510,8 @@ const wchar_t* const kLanguageTableFinnish[] = {
     /* 118 */ L"The folder \"%s\" cannot be used: it is a system folder.",
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -129,7 +129,8 @@ const wchar_t* const kLanguageTableGerman[] = {
     /* 118 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Er ist ein Systemordner.",
     /* 119 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Nur ein gewöhnlicher Ordner auf einem lokalen Laufwerk ist möglich.",
     /* 120 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Sein Pfad ist zu lang.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // French
@@ -255,7 +256,8 @@ const wchar_t* const kLanguageTableFrench[] = {
     /* 118 */ L"Le dossier \"%s\" ne peut pas être utilisé : c\'est un dossier système.",
     /* 119 */ L"Le dossier \"%s\" ne peut pas être utilisé : seul un dossier ordinaire sur un lecteur local peut être choisi.",
     /* 120 */ L"Le dossier \"%s\" ne peut pas être utilisé : son chemin est trop long.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Italian
@@ -381,7 +383,8 @@ const wchar_t* const kLanguageTableItalian[] = {
     /* 118 */ L"Impossibile usare la cartella \"%s\": è una cartella di sistema.",
     /* 119 */ L"Impossibile usare la cartella \"%s\": è possibile scegliere solo una cartella normale su un\'unità locale.",
     /* 120 */ L"Impossibile usare la cartella \"%s\": il percorso è troppo lungo.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Spanish
@@ -507,7 +510,8 @@ const wchar_t* const kLanguageTableSpanish[] = {
     /* 118 */ L"No se puede usar la carpeta \"%s\": es una carpeta del sistema.",
     /* 119 */ L"No se puede usar la carpeta \"%s\": solo se puede elegir una carpeta normal de una unidad local.",
     /* 120 */ L"No se puede usar la carpeta \"%s\": su ruta es demasiado larga.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 // Portuguese
@@ -633,7 +637,8 @@ const wchar_t* const kLanguageTablePortuguese[] = {
     /* 118 */ L"Não é possível usar a pasta \"%s\": é uma pasta do sistema.",
     /* 119 */ L"Não é possível usar a pasta \"%s\": só pode ser escolhida uma pasta normal numa unidade local.",
     /* 120 */ L"Não é possível usar a pasta \"%s\": o caminho é demasiado longo.",
-    /* 121 */ kStringTableEndMarker,
+    /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
+    /* 122 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

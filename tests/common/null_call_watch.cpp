@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 namespace null_call_watch
 {
@@ -59,10 +60,27 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     return EXCEPTION_CONTINUE_SEARCH;
 }
 
+// Jumps seen outside every test are failures of the place they were seen in: a suite's
+// SetUpTestSuite or TearDownTestSuite (failures of the suite, reported when it ends), an
+// environment's SetUp or TearDown, or static set-up (failures of the whole run). The listener
+// looks at what was seen at each boundary between those places.
 class Listener : public ::testing::EmptyTestEventListener
 {
 public:
-    void OnTestStart(const ::testing::TestInfo&) override { Forget(); }
+    void OnTestProgramStart(const ::testing::UnitTest&) override
+    {
+        FailOutside("during static set-up, before the tests started");
+    }
+    void OnEnvironmentsSetUpEnd(const ::testing::UnitTest&) override { FailOutside("in an environment's SetUp"); }
+    void OnTestSuiteStart(const ::testing::TestSuite&) override { m_suiteSetUp.clear(); }
+
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        // Only the suite's set-up (or nothing at all) ran since the last test ended.
+        if (Count() != 0)
+            m_suiteSetUp += Describe();
+        Forget();
+    }
 
     // Runs before the result printer's own end of test, so the failure shows in the test's verdict.
     void OnTestEnd(const ::testing::TestInfo&) override
@@ -71,7 +89,38 @@ public:
             ADD_FAILURE() << Count() << " jump(s) to a null address during this test (Wine swallows those raised "
                           << "in callbacks):\n"
                           << Describe();
+        Forget();
     }
+
+    void OnTestSuiteEnd(const ::testing::TestSuite& suite) override
+    {
+        if (!m_suiteSetUp.empty())
+            ADD_FAILURE() << "jump(s) to a null address in SetUpTestSuite of " << suite.name() << ":\n" << m_suiteSetUp;
+        m_suiteSetUp.clear();
+        if (Count() != 0)
+            ADD_FAILURE() << Count() << " jump(s) to a null address in TearDownTestSuite of " << suite.name()
+                          << ":\n"
+                          << Describe();
+        Forget();
+    }
+
+    void OnEnvironmentsTearDownEnd(const ::testing::UnitTest&) override
+    {
+        FailOutside("in an environment's TearDown");
+    }
+
+private:
+    // Outside a suite a failure is the run's own: it shows with its message and fails the run.
+    static void FailOutside(const char* where)
+    {
+        if (Count() != 0)
+            ADD_FAILURE() << Count() << " jump(s) to a null address " << where << " (Wine swallows those raised in "
+                          << "callbacks):\n"
+                          << Describe();
+        Forget();
+    }
+
+    std::string m_suiteSetUp;
 };
 
 struct Installer
@@ -81,7 +130,11 @@ struct Installer
         ::AddVectoredExceptionHandler(1, &OnException);
         ::testing::UnitTest::GetInstance()->listeners().Append(new Listener);
     }
-} s_installer;
+};
+// Installed before other static objects are made, so that their jumps count too; after the test
+// runner's listener (priority 101) where an executable has one, so that the runner hears a test
+// end only after this listener failed it.
+Installer s_installer __attribute__((init_priority(102)));
 } // namespace
 
 std::size_t Count()

@@ -1,5 +1,6 @@
 #include "tests/common/standin_testbed.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "setup/engine/processes.h"
@@ -134,40 +135,40 @@ void removeTree(const std::wstring& path)
 
 namespace {
 
-// Starts a host program on the Unix forms of Windows paths (Wine starts Unix programs given by
-// their Unix path). Neither its end nor its exit code is reported faithfully: callers check the
-// effect.
+// Runs a host program on the Unix forms of Windows paths to its end; true when it ended with 0.
+// Wine's own spawn waits for the program and answers its exit status: a Unix program started
+// through CreateProcess is handed off at once, and its handle tells neither its end nor its code.
 bool runHost(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
 {
     using ToUnix = char*(CDECL*)(const wchar_t*);
+    using Spawn = LONG(NTAPI*)(char* const*, int);
     auto toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!toUnix)
+    auto spawn = reinterpret_cast<Spawn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!toUnix || !spawn)
         return false;
-    std::wstring line = std::wstring(program) + L" " + options;
+    const auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+    std::vector<std::string> args = {narrow(program)};
+    const std::wstring rest = options;
+    for (size_t at = 0; at < rest.size();) {
+        const size_t blank = std::min(rest.find(L' ', at), rest.size());
+        if (blank > at)
+            args.push_back(narrow(rest.substr(at, blank - at)));
+        at = blank + 1;
+    }
     for (const std::wstring& path : paths) {
         char* unixName = toUnix(path.c_str());
         if (!unixName)
             return false;
-        line += L" \"" + std::wstring(unixName, unixName + strlen(unixName)) + L"\"";
+        args.push_back(unixName);
         HeapFree(GetProcessHeap(), 0, unixName);
     }
-    STARTUPINFOW si{};
-    si.cb = sizeof(si);
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return true;
-}
-
-template <class Pred> bool settles(Pred pred)
-{
-    for (int i = 0; i < 100 && !pred(); ++i)
-        Sleep(20);
-    return pred();
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    return spawn(argv.data(), TRUE) == 0;
 }
 
 DWORD attributesOf(const std::wstring& path)
@@ -179,16 +180,13 @@ DWORD attributesOf(const std::wstring& path)
 
 bool hostSymlink(const std::wstring& target, const std::wstring& link)
 {
-    if (attributesOf(link) != INVALID_FILE_ATTRIBUTES || !runHost(L"/bin/ln", L"-sT", {target, link}))
-        return false;
-    return settles([&] { return attributesOf(link) != INVALID_FILE_ATTRIBUTES; });
+    return attributesOf(link) == INVALID_FILE_ATTRIBUTES && runHost(L"/bin/ln", L"-sT", {target, link}) &&
+           attributesOf(link) != INVALID_FILE_ATTRIBUTES;
 }
 
 bool hostRemoveLink(const std::wstring& link)
 {
-    if (!runHost(L"/bin/rm", L"-f", {link}))
-        return false;
-    return settles([&] { return attributesOf(link) == INVALID_FILE_ATTRIBUTES; });
+    return runHost(L"/bin/rm", L"-f", {link}) && attributesOf(link) == INVALID_FILE_ATTRIBUTES;
 }
 
 namespace {
@@ -218,9 +216,7 @@ bool ownedByAnother(const std::wstring& path)
 
 bool hostChownToNobody(const std::wstring& path)
 {
-    if (!runHost(L"/bin/chown", L"-R nobody", {path}))
-        return false;
-    return settles([&] { return ownedByAnother(path); });
+    return runHost(L"/bin/chown", L"-R nobody", {path}) && ownedByAnother(path);
 }
 
 std::wstring freshFolder(const wchar_t* name)

@@ -52,6 +52,42 @@ check "a loader that does not answer is not handed to the emulator: $out" \
 out=$(run_ensure "$scratch/loader-ok"); rc=$?
 check "a working loader passes silently through the fallback" $([ $rc -eq 0 ] && [ -z "$out" ] && echo 0 || echo 1)
 
+# --- Z7_EMULATE=1: the emulated road on a machine that runs 32-bit code itself ---------------------
+# The registration goes to a folder of the test's own and the emulator is a stand-in: what is
+# checked is the decision (register although the loader runs, say so, take it back at the end, and
+# leave a registration that the run did not make).
+printf '#!/bin/sh\necho "qemu-i386 version stand-in"\n' > "$scratch/qemu-stand-in"
+chmod +x "$scratch/qemu-stand-in"
+binfmt="$scratch/binfmt"
+run_forced() { # prints stderr; the registration's state during the run goes to $scratch/during
+  mkdir -p "$binfmt"
+  (Z7_WINE32_LOADER=$scratch/loader-ok Z7_WINE32_START_LIMIT=2 Z7_EMULATE=1 Z7_BINFMT=$binfmt
+   . "$root/tools/wine-env.sh"
+   z7_fetch_emulator() { echo "$scratch/qemu-stand-in"; }
+   z7_register_emulator() { printf 'enabled\ninterpreter %s\n' "$1" > "$Z7_BINFMT/$Z7_BINFMT_NAME"; }
+   z7_ensure_32bit || exit 1
+   z7_emulator > "$scratch/during" || echo none > "$scratch/during"
+   z7_stop_forced_emulation) 2>&1
+}
+if [ "$(id -u)" = 0 ]; then
+  rm -rf "$binfmt"
+  out=$(run_forced); rc=$?
+  check "Z7_EMULATE=1 registers the emulator although the loader runs: $out" \
+    $([ $rc -eq 0 ] && [ "$(cat "$scratch/during")" = "$scratch/qemu-stand-in" ] && echo 0 || echo 1)
+  check "it says the road is forced: $out" $(case "$out" in *"Z7_EMULATE=1"*"emulation"*) echo 0;; *) echo 1;; esac)
+  check "the run's end takes the registration back" \
+    $([ "$(cat "$binfmt/z7-i386")" = "-1" ] && echo 0 || echo 1)
+  rm -rf "$binfmt"; mkdir -p "$binfmt"
+  printf 'enabled\ninterpreter /earlier/qemu-i386\n' > "$binfmt/z7-i386"
+  out=$(run_forced); rc=$?
+  check "a registration the run did not make is used and kept: $out" \
+    $([ $rc -eq 0 ] && [ "$(cat "$scratch/during")" = /earlier/qemu-i386 ] &&
+      grep -q '^enabled' "$binfmt/z7-i386" && echo 0 || echo 1)
+fi
+out=$(Z7_NO_EMULATION=1 run_forced); rc=$?
+check "Z7_EMULATE=1 with Z7_NO_EMULATION=1 is refused with both named: $out" \
+  $([ $rc -ne 0 ] && case "$out" in *Z7_EMULATE=1*Z7_NO_EMULATION=1*) echo 0;; *) echo 1;; esac || echo 1)
+
 # --- display numbers: two runs at once get different displays ------------------------------------
 if command -v Xvfb >/dev/null; then
   d1=$(cd "$scratch" && (unset DISPLAY; . "$root/tools/wine-env.sh"; wineserver() { :; }; wine() { :; }

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <new>
+
+#include "allocation_watch.h"
 #include "test_support.h"
 #include "utility/gr1/file_basic.h"
 #include "utility/gr1/paths.h"
@@ -14,60 +19,102 @@ using utility_test::write_file;
 
 namespace {
 
-// Starts a host (Unix) program on the Unix forms of Windows paths: Wine starts Unix programs given
-// by their Unix path. A host symbolic link shows to Windows code as a reparse point.
-bool run_host(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+// The Unix form of a Windows path, as Wine maps it.
+std::string unix_path_of(const std::wstring& path)
 {
     using to_unix_fn = char*(CDECL*)(const wchar_t*);
-    auto to_unix = reinterpret_cast<to_unix_fn>(
+    static const auto to_unix = reinterpret_cast<to_unix_fn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
-    if (!to_unix)
-        return false;
-    std::wstring line = std::wstring(program) + L" " + options;
-    for (const std::wstring& path : paths) {
-        char* unix_name = to_unix(path.c_str());
-        if (!unix_name)
-            return false;
-        line += L" \"" + std::wstring(unix_name, unix_name + strlen(unix_name)) + L"\"";
-        HeapFree(GetProcessHeap(), 0, unix_name);
-    }
-    STARTUPINFOW si{sizeof(si)};
-    PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
-        return false;
-    // Neither the end nor the exit code of a Unix program is reported faithfully: callers check
-    // the effect instead.
-    WaitForSingleObject(pi.hProcess, 10000);
-    CloseHandle(pi.hProcess);
-    CloseHandle(pi.hThread);
-    return true;
+    char* unix_name = to_unix ? to_unix(path.c_str()) : nullptr;
+    if (!unix_name)
+        return std::string();
+    std::string result = unix_name;
+    HeapFree(GetProcessHeap(), 0, unix_name);
+    return result;
 }
 
-template <class Pred>
-bool settles(Pred pred)
+// Runs a host (Unix) program to its end; true when it ended with 0. Wine's own spawn waits for
+// the program and answers its exit status: a Unix program started through CreateProcess is handed
+// off at once, and its handle tells neither its end nor its code. The program inherits this
+// process's Unix descriptors (see folder_on_host).
+bool run_host_argv(const std::vector<std::string>& args)
 {
-    // The end of a Unix program is not always what its handle reports: give the result a moment.
-    for (int i = 0; i < 100 && !pred(); ++i)
-        Sleep(20);
-    return pred();
+    using spawn_fn = NTSTATUS(NTAPI*)(char* const*, int);
+    static const auto spawn = reinterpret_cast<spawn_fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
+    if (!spawn || args.empty())
+        return false;
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    return spawn(argv.data(), TRUE) == 0;
+}
+
+// A host program given by its Unix path, its options (split at blanks) and Windows paths, which
+// it receives in their Unix form. A host symbolic link shows to Windows code as a reparse point.
+bool run_host(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+{
+    const auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
+    std::vector<std::string> args = {narrow(program)};
+    const std::wstring rest = options;
+    for (size_t at = 0; at < rest.size();) {
+        const size_t blank = rest.find(L' ', at);
+        const size_t stop = blank == std::wstring::npos ? rest.size() : blank;
+        if (stop > at)
+            args.push_back(narrow(rest.substr(at, stop - at)));
+        at = stop + 1;
+    }
+    for (const std::wstring& path : paths) {
+        args.push_back(unix_path_of(path));
+        if (args.back().empty())
+            return false;
+    }
+    return run_host_argv(args);
+}
+
+// Where a folder held open by this process stands for the host, by its handle and never by a
+// path: "/proc/self/fd/N" of a Unix descriptor of the handle, which a host program started by
+// run_host_argv inherits. PE code cannot close a Unix descriptor, so the copy stays open in this
+// test process: it keeps the folder's inode alive and nothing else (no Windows sharing rule).
+std::string folder_on_host(HANDLE folder)
+{
+    using to_fd_fn = NTSTATUS(CDECL*)(HANDLE, unsigned int, int*, unsigned int*);
+    static const auto to_fd = reinterpret_cast<to_fd_fn>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_server_handle_to_fd")));
+    int fd = -1;
+    unsigned int options = 0;
+    if (!to_fd || to_fd(folder, 0, &fd, &options) != 0 || fd < 0)
+        return std::string();
+    return "/proc/self/fd/" + std::to_string(fd);
+}
+
+std::string utf8(const std::wstring& text)
+{
+    const int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(size > 0 ? size : 0), '\0');
+    if (size > 0)
+        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), int(text.size()), &out[0], size, nullptr, nullptr);
+    return out;
 }
 
 bool host_symlink(const std::wstring& target, const std::wstring& link)
 {
-    if (exists(link) || !run_host(L"/bin/ln", L"-sT", {target, link}))
-        return false;
-    return settles([&] { return exists(link); });
+    return !exists(link) && run_host(L"/bin/ln", L"-sT", {target, link}) && exists(link);
 }
 
 std::vector<std::wstring> g_removed_links;
 
-// Stands in for the link removal that Wine cannot do through Win32: the host removes the link.
-bool host_remove_link(const wchar_t* path, DWORD attributes)
+// Stands in for the link removal that Wine cannot do through Win32: the host removes the link
+// the walk hands over, by its exact name in its held folder.
+bool host_remove_link(const gr1::link_in_folder& link)
 {
-    g_removed_links.push_back(path);
-    if (!(attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !run_host(L"/bin/rm", L"-f", {path}))
+    g_removed_links.push_back(link.shown);
+    if (!(link.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
         return false;
-    return settles([&] { return !exists(path); });
+    const std::string folder = folder_on_host(link.folder);
+    // rm without -f: it fails when nothing of that name was there.
+    return !folder.empty() && run_host_argv({"/bin/rm", "--", folder + "/" + utf8(link.name)});
 }
 
 class LinkedTree : public ::testing::Test {
@@ -89,8 +136,8 @@ protected:
     void TearDown() override
     {
         gr1::link_remover() = &gr1::remove_link;
-        if (exists(link) && run_host(L"/bin/rm", L"-f", {link}))
-            settles([&] { return !exists(link); });
+        if (exists(link))
+            run_host(L"/bin/rm", L"-f", {link});
     }
     void expect_target_intact()
     {
@@ -188,9 +235,9 @@ namespace {
 std::wstring g_swap_name;   // the plain file to swap for a link, once
 std::wstring g_swap_target; // what the link points to
 
-bool swap_in_a_link(const wchar_t* path, DWORD attributes)
+bool swap_in_a_link(const gr1::link_in_folder& link)
 {
-    if (!host_remove_link(path, attributes))
+    if (!host_remove_link(link))
         return false;
     if (g_swap_name.empty())
         return true;
@@ -213,8 +260,7 @@ TEST_F(LinkedTree, AnEntrySwappedForALinkAfterTheListingIsLeftAlone)
     EXPECT_FALSE(gr1::delete_tree_without_links(swapped.path()));
     EXPECT_TRUE(g_swap_name.empty()) << "the swap never happened";
     expect_target_intact();
-    if (run_host(L"/bin/rm", L"-f", {swapped / L"b.txt"}))
-        settles([&] { return !exists(swapped / L"b.txt"); });
+    run_host(L"/bin/rm", L"-f", {swapped / L"b.txt"});
 }
 
 // A link to a file already there when the listing is taken: Wine lists it with its target's
@@ -229,8 +275,7 @@ TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
     EXPECT_FALSE(gr1::delete_tree_without_links(tree.path()));
     EXPECT_EQ(static_cast<DWORD>(ERROR_CANT_ACCESS_FILE), GetLastError());
     expect_target_intact();
-    if (run_host(L"/bin/rm", L"-f", {file_link}))
-        settles([&] { return !exists(file_link); });
+    run_host(L"/bin/rm", L"-f", {file_link});
 }
 
 namespace {
@@ -287,10 +332,8 @@ bool plant_deep_tree(const std::wstring& scratch, const std::wstring& root, int 
                              "open('bottom.txt', 'w').write('x')\n"
                              "os.symlink(sys.argv[2], 'link')\n"
                              "open(os.path.join(sys.argv[1], 'planted'), 'w').write('x')\n";
-    if (!CreateDirectoryW(root.c_str(), nullptr) || !write_file(script, text.c_str()) ||
-        !run_host(L"/usr/bin/python3", L"", {script, root, target}))
-        return false;
-    return settles([&] { return exists(root + L"\\planted"); });
+    return CreateDirectoryW(root.c_str(), nullptr) && write_file(script, text.c_str()) &&
+           run_host(L"/usr/bin/python3", L"", {script, root, target}) && exists(root + L"\\planted");
 }
 
 std::wstring bottom_of(const std::wstring& root, int levels)
@@ -361,15 +404,259 @@ TEST(LinkSafeTreeDeletion, DeepTreesAreWalkedWithTheStackOfAShallowOne)
     GetTempPathW(MAX_PATH, temp);
     const std::wstring base = std::wstring(temp) + L"z7_deep_trees";
     // What a failed run left; the child process comes here too, and finds it gone.
-    if (exists(base) && run_host(L"/bin/rm", L"-rf", {base}))
-        settles([&] { return !exists(base); });
+    if (exists(base))
+        run_host(L"/bin/rm", L"-rf", {base});
     ASSERT_TRUE(CreateDirectoryW(base.c_str(), nullptr));
     EXPECT_EXIT(std::_Exit(walk_deep_trees(base) == 0 ? 0 : 1), ::testing::ExitedWithCode(0), "walked with 0 faults");
     EXPECT_TRUE(exists(base + L"\\outside\\precious.txt"));
-    // A tree that deep is more than a path-based clean-up can reach: the host removes it.
-    if (run_host(L"/bin/rm", L"-rf", {base}))
-        settles([&] { return !exists(base); });
+    // A tree that deep is more than a path-based clean-up can reach: the host removes it, and
+    // run_host returns once it has ended.
+    EXPECT_TRUE(run_host(L"/bin/rm", L"-rf", {base}));
     EXPECT_FALSE(exists(base));
+}
+
+// The host programs these tests start have ended when run_host returns, and their exit status is
+// told: a check of their effect right after needs no waiting.
+TEST(HostPrograms, HaveEndedWhenTheirRunReturnsAndTellTheirExitStatus)
+{
+    temp_folder base(L"z7_host_end");
+    const std::wstring script = base / L"slow.sh";
+    const std::wstring marker = base / L"ended";
+    ASSERT_TRUE(write_file(script, "sleep 2\ntouch \"$1\"\nexit 3\n"));
+    EXPECT_FALSE(run_host(L"/bin/sh", L"", {script, marker})) << "exit status 3";
+    EXPECT_TRUE(exists(marker));
+    EXPECT_TRUE(run_host(L"/bin/true", L"", {}));
+}
+
+namespace {
+
+// Runs a Python script on the host with the Unix forms of the paths as its arguments.
+bool host_python(const char* script, std::initializer_list<std::wstring> paths)
+{
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", script};
+    for (const std::wstring& path : paths) {
+        args.push_back(unix_path_of(path));
+        if (args.back().empty())
+            return false;
+    }
+    return run_host_argv(args);
+}
+
+// A scratch folder under the temporary folder, removed by the host afterwards (it may hold what
+// Win32 cannot name).
+class host_scratch {
+public:
+    explicit host_scratch(const wchar_t* name)
+    {
+        wchar_t temp[MAX_PATH] = {};
+        GetTempPathW(MAX_PATH, temp);
+        path_ = std::wstring(temp) + name;
+        if (exists(path_))
+            run_host(L"/bin/rm", L"-rf", {path_});
+        CreateDirectoryW(path_.c_str(), nullptr);
+    }
+    ~host_scratch() { run_host(L"/bin/rm", L"-rf", {path_}); }
+    const std::wstring& path() const { return path_; }
+    std::wstring operator/(const wchar_t* child) const { return path_ + L"\\" + child; }
+
+private:
+    std::wstring path_;
+};
+
+// What the host sees at a place below a folder (given by its plain Windows path; the place by its
+// exact Unix names, which Win32 might rewrite), not following a link at its end: "link", "folder",
+// "file" or "none".
+std::string host_kind(const std::wstring& folder, const char* below)
+{
+    static const char* const kinds[] = {"link", "folder", "file"};
+    const char* const tests[] = {"-h", "-d", "-f"};
+    const std::string path = unix_path_of(folder) + "/" + below;
+    for (int i = 0; i < 3; ++i)
+        if (run_host_argv({"/usr/bin/test", tests[i], path}))
+            return kinds[i];
+    return "none";
+}
+
+// The moment between the walk's look at a folder and its removal of a link there, won by the
+// other side: the first removal first does this.
+std::function<void()> g_before_first_removal;
+
+bool remove_link_after_a_swap(const gr1::link_in_folder& link)
+{
+    if (g_before_first_removal) {
+        const std::function<void()> swap = std::move(g_before_first_removal);
+        g_before_first_removal = nullptr;
+        swap();
+    }
+    return host_remove_link(link);
+}
+
+} // namespace
+
+// An elevated walk deletes a folder that another user may change, and that user races it: between
+// the walk's check of a folder and its removal of a link in it, they make the link's path lead
+// elsewhere, to a folder of theirs holding a link of the same name that belongs to someone else
+// (on Windows a junction, another user's placeholder file, an app execution alias). A link is
+// removed through its held folder and its exact name, so the victim keeps its link; a removal by
+// the joined path would parse it again and follow the new way.
+//  - "x." beside "x": Win32 path parsing drops a name's trailing dot, on Windows and under Wine
+//    alike, so "...\x.\v" is "...\x\v", and "x" is made a link to the victim's folder.
+//  - the tree's parent swapped: every level of a path is resolved again at each open, and the
+//    tree's parent is moved away and a link to the victim's root put in its place (Wine lets a
+//    folder with an entry held open be renamed; Windows does not). Wine then deletes nothing
+//    marked through a handle below the moved folder (it looks for the object at the path it was
+//    opened at, and finds another there or none), so the test asks nothing of the moved tree but
+//    the link it handed over.
+TEST(LinkSafeTreeDeletion, ALinkIsRemovedThroughItsHeldFolderNeverByItsPath)
+{
+    host_scratch base(L"z7_link_race");
+    ASSERT_TRUE(host_python("import os, sys\n"
+                            "b = sys.argv[1]\n"
+                            "for d in ['harmless', 'victim_target', 'victim', 'tree/x.', 'par/tree/d',\n"
+                            "          'vroot/tree/d']:\n"
+                            "    os.makedirs(os.path.join(b, d))\n"
+                            "open(os.path.join(b, 'victim_target', 'keep.txt'), 'w').write('keep')\n"
+                            "for link, to in [('tree/x./v', 'harmless'), ('victim/v', 'victim_target'),\n"
+                            "                 ('par/tree/d/v', 'harmless'), ('vroot/tree/d/v', 'victim_target')]:\n"
+                            "    os.symlink(os.path.join(b, to), os.path.join(b, link))\n",
+                            {base.path()}));
+    struct Case {
+        const char* name;
+        std::wstring tree;
+        std::function<void()> swap;
+        std::wstring removed; // the link the walk hands over
+        const char* victim;
+    } cases[] = {
+        {"x. beside x", base / L"tree",
+         [&] { ASSERT_TRUE(host_symlink(base / L"victim", base / L"tree\\x")); }, base / L"tree\\x.\\v",
+         "victim/v"},
+        {"the tree's parent swapped", base / L"par\\tree",
+         [&] {
+             ASSERT_TRUE(MoveFileW((base / L"par").c_str(), (base / L"par.moved").c_str()));
+             ASSERT_TRUE(host_symlink(base / L"vroot", base / L"par"));
+         },
+         base / L"par\\tree\\d\\v", "vroot/tree/d/v"},
+    };
+    gr1::link_remover() = &remove_link_after_a_swap;
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_removed_links.clear();
+        g_before_first_removal = c.swap;
+        gr1::delete_tree_without_links(c.tree);
+        EXPECT_FALSE(g_before_first_removal) << "the swap never came";
+        EXPECT_EQ(g_removed_links, std::vector<std::wstring>{c.removed});
+        EXPECT_EQ(host_kind(base.path(), c.victim), "link") << "the victim's link went";
+        EXPECT_EQ(host_kind(base.path(), "victim_target/keep.txt"), "file");
+    }
+    gr1::link_remover() = &gr1::remove_link;
+    // The links handed over went themselves.
+    EXPECT_EQ(host_kind(base.path(), "tree/x./v"), "none");
+    EXPECT_EQ(host_kind(base.path(), "par.moved/tree/d/v"), "none");
+}
+
+// Names that Win32 path parsing cannot reach or rewrites, planted by the host: a trailing dot or
+// space, device names, and links so named. The walk reaches every entry by its exact name through
+// its folder, so the tree goes like any other, and each link goes as itself.
+TEST(LinkSafeTreeDeletion, NamesWin32CannotReachGoLikeAnyOther)
+{
+    host_scratch base(L"z7_odd_names");
+    ASSERT_TRUE(host_python("import os, sys\n"
+                            "b = sys.argv[1]\n"
+                            "os.makedirs(os.path.join(b, 'outside'))\n"
+                            "open(os.path.join(b, 'outside', 'precious.txt'), 'w').write('keep me')\n"
+                            "t = os.path.join(b, 'tree')\n"
+                            "for d in ['x.', 'x./deeper. .', 'sp ', 'CON', 'AUX.txt']:\n"
+                            "    os.makedirs(os.path.join(t, d))\n"
+                            "for f in ['x./f.', 'sp /y ', 'sp /NUL', 'CON/COM1.txt', 'x./deeper. ./z.']:\n"
+                            "    open(os.path.join(t, f), 'w').write('x')\n"
+                            "for l in ['x./v', 'lnk.', 'sp /CON', 'NUL.txt', 'x./deeper. ./w ']:\n"
+                            "    os.symlink(os.path.join(b, 'outside'), os.path.join(t, l))\n",
+                            {base.path()}));
+    const std::wstring tree = base / L"tree";
+    gr1::link_remover() = &host_remove_link;
+    g_removed_links.clear();
+    SetLastError(0);
+    EXPECT_TRUE(gr1::delete_tree_without_links(tree)) << GetLastError();
+    gr1::link_remover() = &gr1::remove_link;
+    EXPECT_EQ(host_kind(base.path(), "tree"), "none");
+    std::sort(g_removed_links.begin(), g_removed_links.end());
+    const std::vector<std::wstring> links = {tree + L"\\NUL.txt", tree + L"\\lnk.", tree + L"\\sp \\CON",
+                                             tree + L"\\x.\\deeper. .\\w ", tree + L"\\x.\\v"};
+    EXPECT_EQ(g_removed_links, links);
+    EXPECT_EQ(host_kind(base.path(), "outside/precious.txt"), "file");
+}
+
+// A folder of thousands of entries costs the walk no more memory than a folder of a few: it reads
+// one entry at a time, and keeps no listing of the folders it is in.
+TEST(LinkSafeTreeDeletion, AFolderOfThousandsOfEntriesCostsNoMoreMemoryThanAFew)
+{
+    host_scratch base(L"z7_wide_folders");
+    ASSERT_TRUE(host_python("import os, sys\n"
+                            "for root, count in [(sys.argv[1], 8), (sys.argv[2], 2000)]:\n"
+                            "    os.makedirs(os.path.join(root, 'sub'))\n"
+                            "    for i in range(count):\n"
+                            "        open(os.path.join(root, 'sub', '%04d' % i + 'n' * 120), 'w').write('x')\n",
+                            {base / L"few", base / L"many"}));
+    size_t peak[2] = {};
+    int round = 0;
+    for (const wchar_t* name : {L"few", L"many"}) {
+        allocation_watch::start();
+        const bool deleted = gr1::delete_tree_without_links(base / name);
+        peak[round++] = allocation_watch::stop();
+        EXPECT_TRUE(deleted) << GetLastError();
+        EXPECT_FALSE(exists(base / name));
+    }
+    EXPECT_LE(peak[1], peak[0] + 512) << "few " << peak[0] << " bytes, many " << peak[1];
+}
+
+// Memory running out at any allocation of the walk ends it with ERROR_NOT_ENOUGH_MEMORY, and
+// leaves no folder held: each one left can be renamed (Wine, like Windows, refuses to rename a
+// folder held open for deletion without delete sharing, error 32).
+TEST(LinkSafeTreeDeletion, MemoryRunningOutAtAnyStepLeavesNoFolderHeld)
+{
+    temp_folder base(L"z7_out_of_memory");
+    const std::wstring root = base / L"root";
+    const std::vector<std::wstring> folders = {root, root + L"\\a", root + L"\\a\\b"};
+    const auto plant = [&] {
+        for (const std::wstring& folder : folders)
+            if (!CreateDirectoryW(folder.c_str(), nullptr) || !write_file(folder + L"\\one.txt", "1") ||
+                !write_file(folder + L"\\two.txt", "2"))
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(plant());
+    allocation_watch::start();
+    ASSERT_TRUE(gr1::delete_tree_without_links(root));
+    allocation_watch::stop();
+    const long steps = allocation_watch::count();
+    ASSERT_GT(steps, 0);
+    for (long step = 0; step < steps; ++step) {
+        SCOPED_TRACE("allocation " + std::to_string(step) + " of " + std::to_string(steps) + " fails");
+        ASSERT_TRUE(plant());
+        bool deleted = false, threw = false;
+        DWORD error = 0;
+        allocation_watch::start();
+        allocation_watch::fail_after(step);
+        try {
+            deleted = gr1::delete_tree_without_links(root);
+            error = GetLastError();
+        } catch (const std::bad_alloc&) {
+            threw = true;
+        }
+        allocation_watch::stop();
+        EXPECT_FALSE(threw);
+        EXPECT_FALSE(deleted);
+        EXPECT_EQ(error, static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+        for (const std::wstring& folder : folders) {
+            if (!exists(folder))
+                continue;
+            const std::wstring moved = folder + L"~";
+            EXPECT_TRUE(MoveFileExW(folder.c_str(), moved.c_str(), 0))
+                << std::string(folder.begin(), folder.end()) << " is held: " << GetLastError();
+            MoveFileExW(moved.c_str(), folder.c_str(), 0);
+        }
+        ASSERT_TRUE(gr1::delete_tree_without_links(root)) << "what the failed walk left";
+    }
 }
 
 // The file check compares the plain full path first and looks long names up only when the

@@ -367,8 +367,10 @@ void CQTKPopupBar::UpdatePopupShadows()
     shadows->RemoveShadowsOf(m_hWnd);
     // A popup tracked from inside another tracking run lies over that run's menus: its shadows
     // form a group of their own, so that they fall on those menus instead of being cut away where
-    // the menus lie (shadows are cut only by the popups of their own group).
-    shadows->CreateShadowsFor(m_hWnd, ExcludeRect.IsRectEmpty() ? nullptr : &ExcludeRect, TrackRecurse ? 1 : 0);
+    // the menus lie (shadows are cut only by the popups of their own group). Its submenus belong
+    // to the same nested run, so the group is the top-level popup's.
+    const BOOL nestedRun = TopLevelBar()->TrackRecurse;
+    shadows->CreateShadowsFor(m_hWnd, ExcludeRect.IsRectEmpty() ? nullptr : &ExcludeRect, nestedRun ? 1 : 0);
 }
 
 // --- placement -------------------------------------------------------------------------------

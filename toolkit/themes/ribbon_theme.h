@@ -18,6 +18,7 @@
 class CQTKStatusBar;
 class CQTKStatusBarPane;
 class CQTKStatusBarSwitchPane;
+struct QTKStatusBarSwitch;
 
 class CQTKRibbonTheme : public CQTKResourceTheme
 {
@@ -61,9 +62,8 @@ public:
     void FillPopupLabelEntry(CDC* pDC, CRect rc) override;
 
     // ---- The status-bar parts --------------------------------------------------------------
-    // What these read of a status bar. The status-bar window is no class of this library: its
-    // owner hands in the client rectangle, the shown panes' rectangles and n, the last pane of
-    // the light part.
+    // What the background reads of a status bar: its owner hands in the client rectangle, the
+    // shown panes' rectangles and n, the last pane of the light part.
     struct StatusBarFacts
     {
         CRect rcClient;
@@ -71,23 +71,15 @@ public:
         int nPaneCount;
         const CRect* pPaneRects;  // nPaneCount rectangles; an empty one is a hidden pane
     };
-    // One button of a switch pane.
-    struct StatusSwitch
-    {
-        BOOL bEnabled, bChecked, bPressed, bHot;
-        HICON hIcon;  // not owned; may be null
-        // The icon's size as its owner keeps it; 0 x 0 has the icon asked at each paint (which
-        // makes two bitmaps).
-        SIZE szIcon;
-    };
     virtual void DrawStatusBarBackground(CDC* pDC, const StatusBarFacts& bar);
     virtual void DrawStatusBarGripper(CDC* pDC, int nIgnored1, int nIgnored2, int nRight, int nBottom);
     virtual void DrawStatusBarPaneSeparator(CDC* pDC, CRect rc, int nPane);
     virtual void DrawStatusBarPaneSeparatorLeft(CDC* pDC, CRect rc, int nPane);
-    // Without a DC only measures. bPaneEnabled covers the whole pane; bRightToLeft mirrors the
-    // button columns.
-    virtual int DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitch* pSwitches, int nCount,
-                                      BOOL bPaneEnabled, BOOL bRightToLeft);
+    // The buttons of a switch pane. Without a DC only measures: each switch of the pane is given
+    // its width and the sum is returned. The icons come from the status bar's image manager (its
+    // command bars' one, else the global one; a null status bar has only the global one); a
+    // status-bar window laid out right to left mirrors the button columns.
+    virtual int DrawStatusBarSwitches(CDC* pDC, CRect rc, CQTKStatusBarPane* pPane, CQTKStatusBar* pStatusBar);
 
     // ---- Ribbon facts ----------------------------------------------------------------------
     struct RibbonFacts
@@ -121,7 +113,7 @@ public:
     static int CheckBoxPart(BOOL bSelected, BOOL bPressed, int nChecked, BOOL bEnabled);
     static int RadioButtonPart(BOOL bSelected, BOOL bPressed, int nChecked, BOOL bEnabled);
     // The band of a status-bar switch button (6 bands).
-    static int StatusSwitchPart(const StatusSwitch& sw, BOOL bPaneEnabled);
+    static int StatusSwitchPart(const QTKStatusBarSwitch& sw, BOOL bPaneEnabled);
 
     // Draws part nPart of nParts of the named image into dest with margins m; keyed draws leave
     // the key colour out; bGlass sends keyed images without alpha through the glass buffer.

@@ -2,15 +2,16 @@
 // light and dark background, the gripper, pane separators and the switch buttons.
 #include "toolkit/themes/ribbon_theme.h"
 
-#include <algorithm>
-
 #include "toolkit/base/aux_data.h"
 #include "toolkit/base/display_facts.h"
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/base/draw_helpers.h"
 #include "toolkit/commandbars/command_bar.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
 {
@@ -101,53 +102,57 @@ void CQTKRibbonTheme::DrawStatusBarPaneSeparatorLeft(CDC* pDC, CRect rc, int /*n
     image->DrawImage(pDC, dest, image->GetPartRect(0, 1), margins);
 }
 
-int CQTKRibbonTheme::StatusSwitchPart(const StatusSwitch& sw, BOOL bPaneEnabled)
+int CQTKRibbonTheme::StatusSwitchPart(const QTKStatusBarSwitch& sw, BOOL bPaneEnabled)
 {
-    if (!bPaneEnabled || !sw.bEnabled)
+    if (!bPaneEnabled || !sw.enabled)
         return 5;
-    if (sw.bChecked)
+    if (sw.checked)
         return 2;
-    if (sw.bPressed && sw.bHot)
+    if (sw.pressed && sw.hot)
         return 4;
-    if (sw.bPressed)
+    if (sw.pressed)
         return 3;
-    return sw.bHot ? 1 : 0;
+    return sw.hot ? 1 : 0;
 }
 
 namespace
 {
-SIZE IconSizeOf(HICON hIcon)
+// The status bar's image manager: its command bars' own, else the global one.
+CQTKImageManager* StatusBarImages(CQTKStatusBar* pStatusBar)
 {
-    SIZE size = {16, 16};
-    ICONINFO info{};
-    if (!::GetIconInfo(hIcon, &info))
-        return size;
-    BITMAP bm{};
-    if (info.hbmColor && ::GetObjectW(info.hbmColor, sizeof(bm), &bm))
-        size = SIZE{bm.bmWidth, bm.bmHeight};
-    if (info.hbmColor)
-        ::DeleteObject(info.hbmColor);
-    if (info.hbmMask)
-        ::DeleteObject(info.hbmMask);
-    return size;
+    CQTKImageManager* images = pStatusBar ? QTKManagerImageManager(pStatusBar->m_pCommandBars) : nullptr;
+    return images ? images : ImageManagerInstance();
+}
+
+BOOL IsLaidOutRightToLeft(CQTKStatusBar* pStatusBar)
+{
+    const HWND hwnd = pStatusBar ? pStatusBar->GetSafeHwnd() : nullptr;
+    return hwnd && (::GetWindowLongW(hwnd, GWL_EXSTYLE) & WS_EX_LAYOUTRTL) != 0;
 }
 }  // namespace
 
-int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitch* pSwitches, int nCount,
-                                           BOOL bPaneEnabled, BOOL bRightToLeft)
+int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, CQTKStatusBarPane* pPane, CQTKStatusBar* pStatusBar)
 {
-    auto widthOf = [this, nCount](int i) { return DpiScaleHorizontal((i == 0 || i == nCount - 1) ? 19 : 18); };
-    int total = 0;
-    for (int i = 0; i < nCount; ++i)
-        total += widthOf(i);
-    if (!pDC)
+    if (!pPane)
+        return 0;
+    const int nCount = static_cast<int>(pPane->switches.size());
+    auto widthOf = [nCount](int i) { return DpiScaleHorizontal((i == 0 || i == nCount - 1) ? 19 : 18); };
+    if (!pDC) {
+        int total = 0;
+        for (int i = 0; i < nCount; ++i)
+            total += (pPane->switches[static_cast<size_t>(i)].width = widthOf(i));
         return total;
+    }
+    const BOOL bPaneEnabled = (pPane->style & QTK_SBPS_DISABLED) == 0;
+    const BOOL bRightToLeft = IsLaidOutRightToLeft(pStatusBar);
+    CQTKImageManager* images = StatusBarImages(pStatusBar);
     CQTKResourceImage* image = IsStyleLoaded() ? LoadImage(L"STATUSBARSWITCHES") : nullptr;
-    int x = rc.left;
+    int x = rc.left, total = 0;
     for (int i = 0; i < nCount; ++i) {
-        const StatusSwitch& sw = pSwitches[i];
+        const QTKStatusBarSwitch& sw = pPane->switches[static_cast<size_t>(i)];
         const CRect button(x, rc.top, x + widthOf(i), rc.bottom);
         x = button.right;
+        total += button.Width();
         if (image) {
             // Columns: first, middle, last, single; mirrored right to left.
             int column = nCount == 1 ? 3 : i == 0 ? 0 : i == nCount - 1 ? 2 : 1;
@@ -158,31 +163,28 @@ int CQTKRibbonTheme::DrawStatusBarSwitches(CDC* pDC, CRect rc, const StatusSwitc
             const RECT source = {band.left + column * cell, band.top, band.left + (column + 1) * cell, band.bottom};
             const RECT margins = {2, 2, 2, 2};
             image->DrawImageTransparent(pDC, button, source, margins, kKey);
-        } else if (bPaneEnabled && sw.bEnabled && (sw.bHot || sw.bPressed || sw.bChecked)) {
-            DrawRectangle(pDC, button, sw.bHot, sw.bPressed, TRUE, sw.bChecked, FALSE, qtkBarTypeNormal, qtkBarTop);
+        } else if (bPaneEnabled && sw.enabled && (sw.hot || sw.pressed || sw.checked)) {
+            DrawRectangle(pDC, button, sw.hot, sw.pressed, TRUE, sw.checked, FALSE, qtkBarTypeNormal, qtkBarTop);
         }
-        // Fitted into the button less 2 px each side, keeping the icon's proportions; a button
-        // with no room left shows no icon (a size of 0 would draw it at its own size).
-        const int room = std::min(button.Height(), button.Width()) - 4;
-        if (sw.hIcon && room > 0) {
-            SIZE icon = sw.szIcon;
-            if (icon.cx <= 0 || icon.cy <= 0)
-                icon = IconSizeOf(sw.hIcon);
-            int cx = icon.cx, cy = icon.cy;
-            if (cx > room || cy > room) {
-                const int big = cx > cy ? cx : cy;
-                cx = std::max(1, cx * room / big);
-                cy = std::max(1, cy * room / big);
-            }
-            const int ix = button.left + (button.Width() - cx) / 2, iy = button.top + (button.Height() - cy) / 2;
-            const UINT flags = DI_NORMAL;
-            if (!bPaneEnabled || !sw.bEnabled)
-                ::DrawState(pDC->GetSafeHdc(), nullptr, nullptr, reinterpret_cast<LPARAM>(sw.hIcon), 0, ix, iy, cx, cy,
-                            DST_ICON | DSS_DISABLED);
-            else
-                ::DrawIconEx(pDC->GetSafeHdc(), ix + (sw.bPressed ? 1 : 0), iy + (sw.bPressed ? 1 : 0), sw.hIcon, cx,
-                             cy, 0, nullptr, flags);
-        }
+        CQTKImageManagerIcon* icon = images->GetImage(sw.id, 0);
+        if (!icon)
+            continue;
+        // Fitted into the button less 2 px (scaled) on each side; a button with no room left
+        // shows no icon (a size of 0 would draw it at its own size over the neighbours).
+        const int cxMargin = DpiScaleHorizontal(2), cyMargin = DpiScaleVertical(2);
+        const int cxRoom = button.Width() - 2 * cxMargin, cyRoom = button.Height() - 2 * cyMargin;
+        if (cxRoom <= 0 || cyRoom <= 0)
+            continue;
+        const CSize own = icon->IsVector() ? CSize(cxRoom, cyRoom) : CSize(icon->GetImageSize());
+        const CSize size = FitIconSize(icon, own.cx, own.cy, pStatusBar ? pStatusBar->m_pCommandBars : nullptr,
+                                       button.Width(), button.Height(), cxMargin, cyMargin);
+        if (size.cx <= 0 || size.cy <= 0)
+            continue;
+        const int state = !bPaneEnabled || !sw.enabled ? QTK_IMAGESTATE_DISABLED
+                          : sw.pressed                  ? QTK_IMAGESTATE_CHECKED
+                                                        : QTK_IMAGESTATE_NORMAL;
+        icon->Draw(pDC, button.left + (button.Width() - size.cx) / 2, button.top + (button.Height() - size.cy) / 2,
+                   state, size.cx, size.cy);
     }
     return total;
 }

@@ -4,6 +4,9 @@
 #include <sys/stat.h>
 #include <ctime>
 #include <malloc.h>
+#include <algorithm>
+#include <new>
+#include <vector>
 
 #include "platform/system_library.h"
 
@@ -18,10 +21,13 @@ struct native_calls {
     using create_fn = NTSTATUS(NTAPI*)(PHANDLE, ACCESS_MASK, POBJECT_ATTRIBUTES, PIO_STATUS_BLOCK, PLARGE_INTEGER,
                                        ULONG, ULONG, ULONG, ULONG, PVOID, ULONG);
     using status_fn = ULONG(NTAPI*)(NTSTATUS);
+    using directory_fn = NTSTATUS(NTAPI*)(HANDLE, HANDLE, PVOID, PVOID, PIO_STATUS_BLOCK, PVOID, ULONG,
+                                          FILE_INFORMATION_CLASS, BOOLEAN, PUNICODE_STRING, BOOLEAN);
     query_fn query_information = nullptr;
     create_fn create_file = nullptr;
     status_fn status_to_error = nullptr;
-    bool present() const { return query_information && create_file && status_to_error; }
+    directory_fn query_directory = nullptr;
+    bool present() const { return query_information && create_file && status_to_error && query_directory; }
 };
 
 const native_calls& native()
@@ -34,6 +40,8 @@ const native_calls& native()
             found.create_file = reinterpret_cast<native_calls::create_fn>(GetProcAddress(ntdll, "NtCreateFile"));
             found.status_to_error =
                 reinterpret_cast<native_calls::status_fn>(GetProcAddress(ntdll, "RtlNtStatusToDosError"));
+            found.query_directory =
+                reinterpret_cast<native_calls::directory_fn>(GetProcAddress(ntdll, "NtQueryDirectoryFile"));
         }
         return found;
     }();
@@ -50,6 +58,16 @@ bool is_dot_entry(const wchar_t* name)
     return (name[0] == L'.' && name[1] == L'\0') || (name[0] == L'.' && name[1] == L'.' && name[2] == L'\0');
 }
 
+} // namespace
+
+namespace gr1 {
+namespace {
+bool remove_link_at(const std::wstring& path);
+} // namespace
+} // namespace gr1
+
+namespace {
+
 bool delete_tree(const std::wstring& folder)
 {
     WIN32_FIND_DATAW data;
@@ -62,7 +80,7 @@ bool delete_tree(const std::wstring& folder)
             continue;
         const std::wstring entry = folder + L"\\" + data.cFileName;
         if (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-            ok = gr1::link_remover()(entry.c_str(), data.dwFileAttributes);
+            ok = gr1::remove_link_at(entry);
         else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
             ok = delete_tree(entry);
         else
@@ -110,7 +128,7 @@ bool deleteDirectoryTree(const Z7String& path)
     // The folder itself may be a link: then only the link goes.
     const DWORD attributes = GetFileAttributesW(folder.c_str());
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT))
-        return gr1::link_remover()(folder.c_str(), attributes);
+        return gr1::remove_link_at(folder);
     return delete_tree(folder);
 }
 
@@ -135,28 +153,6 @@ bool pathExists(const Z7String& path)
 }
 
 namespace gr1 {
-
-bool remove_link(const wchar_t* path, DWORD attributes)
-{
-    // Opened as the reparse point itself, so the deletion can only ever reach the link and never
-    // what it points to (RemoveDirectoryW and DeleteFileW would resolve it on some systems).
-    HANDLE link = CreateFileW(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                              OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (link == INVALID_HANDLE_VALUE)
-        return false;
-    // Wine ignores FILE_FLAG_OPEN_REPARSE_POINT and hands out the target, which the deletion would
-    // then take (an empty folder or a file): only a handle that is the link itself is used.
-    BY_HANDLE_FILE_INFORMATION info;
-    if (!GetFileInformationByHandle(link, &info) || !(info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-        CloseHandle(link);
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-        return false;
-    }
-    FILE_DISPOSITION_INFO disposition{TRUE};
-    const BOOL marked = SetFileInformationByHandle(link, FileDispositionInfo, &disposition, sizeof(disposition));
-    CloseHandle(link);
-    return marked != FALSE;
-}
 
 bool create_folders_without_links(const std::wstring& folder)
 {
@@ -400,34 +396,155 @@ bool mark_for_deletion(HANDLE handle)
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
 
+// A handle closed however the scope ends, an exception included; the last error survives the close.
+class scoped_handle : noncopyable {
+public:
+    explicit scoped_handle(HANDLE handle) : handle_(handle) {}
+    ~scoped_handle()
+    {
+        if (valid()) {
+            const DWORD error = GetLastError();
+            CloseHandle(handle_);
+            SetLastError(error);
+        }
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    HANDLE release()
+    {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
+// The road refused the name: it is not what it must be, or the system cannot tell.
+bool refuse()
+{
+    SetLastError(ERROR_CANT_ACCESS_FILE);
+    return false;
+}
+
 // An entry as the folder's own listing shows it.
 struct listed_entry {
     std::wstring name;
-    DWORD attributes;
-    uint64_t index;
+    DWORD attributes = 0;
+    uint64_t index = 0;
 };
 
-// The entries of an open folder, read through its handle: a search by path would walk the path
-// again, and under Wine it cannot open a folder held open for deletion at all.
-bool list_folder(HANDLE folder, std::vector<listed_entry>& entries)
-{
-    std::vector<unsigned char> buffer(16384);
-    FILE_INFO_BY_HANDLE_CLASS kind = FileIdBothDirectoryRestartInfo;
-    for (;;) {
-        if (!GetFileInformationByHandleEx(folder, kind, buffer.data(), DWORD(buffer.size())))
-            return GetLastError() == ERROR_NO_MORE_FILES;
-        kind = FileIdBothDirectoryInfo;
-        for (size_t at = 0;;) {
-            const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(buffer.data() + at);
-            const std::wstring name(info->FileName, info->FileNameLength / sizeof(wchar_t));
-            if (name != L"." && name != L"..")
-                entries.push_back({name, info->FileAttributes, uint64_t(info->FileId.QuadPart)});
-            if (info->NextEntryOffset == 0)
-                break;
-            at += info->NextEntryOffset;
+// Reads a folder's entries through its handle, a few kilobytes at a time: the system keeps the
+// place in the listing, so a folder of any size costs the walk one piece of it. A search by path
+// would walk the path again, and under Wine it cannot open a folder held open for deletion.
+// The piece read belongs to the folder the walk is in; when the walk goes down into a folder
+// listed there, what is left of it is set aside with the folder it came from (at most one piece a
+// level, and nothing once a folder's last piece is taken) and taken back on the way up.
+class entry_reader : noncopyable {
+public:
+    enum result { found, end, failed };
+    // Room for a dozen entries of short names, or three of the longest a file system stores.
+    static constexpr size_t kPiece = 2048;
+    entry_reader() : piece_(kPiece) {}
+
+    // The next entry of the folder, after those read before through its handle; "." and ".."
+    // are passed over.
+    result next(HANDLE folder, listed_entry& entry)
+    {
+        for (;;) {
+            if (next_ == kNone) {
+                const result read = read_piece(folder, nullptr, false);
+                if (read != found)
+                    return read;
+            }
+            take(entry);
+            if (!is_dot_entry(entry.name.c_str()))
+                return found;
         }
     }
-}
+    // What is read of the folder but not yet taken, for the walk to keep while it is below.
+    std::vector<unsigned char> set_aside()
+    {
+        std::vector<unsigned char> rest;
+        if (next_ != kNone) {
+            rest.assign(piece_.begin() + std::ptrdiff_t(next_), piece_.begin() + std::ptrdiff_t(used_));
+            next_ = kNone;
+        }
+        return rest;
+    }
+    // Back in a folder: what was set aside is read first.
+    void take_back(std::vector<unsigned char>& rest)
+    {
+        next_ = kNone;
+        if (rest.empty())
+            return;
+        std::copy(rest.begin(), rest.end(), piece_.begin());
+        used_ = rest.size();
+        next_ = 0;
+        std::vector<unsigned char>().swap(rest);
+    }
+    // The entry of that name (compared without case), or end.
+    result find(HANDLE folder, const std::wstring& name, listed_entry& entry)
+    {
+        UNICODE_STRING mask;
+        mask.Buffer = const_cast<wchar_t*>(name.c_str());
+        mask.Length = USHORT(name.size() * sizeof(wchar_t));
+        mask.MaximumLength = mask.Length;
+        const result read = read_piece(folder, &mask, true);
+        if (read != found)
+            return read;
+        take(entry);
+        next_ = kNone;
+        return CompareStringOrdinal(entry.name.c_str(), int(entry.name.size()), name.c_str(), int(name.size()),
+                                    TRUE) == CSTR_EQUAL
+                   ? found
+                   : end;
+    }
+
+private:
+    static constexpr size_t kNone = size_t(-1);
+
+    result read_piece(HANDLE folder, PUNICODE_STRING mask, bool first_only)
+    {
+        const native_calls& calls = native();
+        if (!calls.present()) {
+            SetLastError(ERROR_PROC_NOT_FOUND);
+            return failed;
+        }
+        IO_STATUS_BLOCK io;
+        const NTSTATUS status =
+            calls.query_directory(folder, nullptr, nullptr, nullptr, &io, piece_.data(), ULONG(piece_.size()),
+                                  FileIdBothDirectoryInformation, first_only ? TRUE : FALSE, mask,
+                                  first_only ? TRUE : FALSE);
+        const NTSTATUS no_more_files = NTSTATUS(0x80000006L), no_such_file = NTSTATUS(0xC000000FL);
+        if (status == no_more_files || status == no_such_file)
+            return end;
+        // A name longer than the room (STATUS_BUFFER_OVERFLOW is a warning, not a success).
+        if (status != 0 || io.Information == 0 || io.Information > piece_.size()) {
+            SetLastError(NT_SUCCESS(status) ? ERROR_MORE_DATA : calls.status_to_error(status));
+            return failed;
+        }
+        used_ = io.Information;
+        next_ = 0;
+        return found;
+    }
+
+    // The entry at next_; next_ moves on to the one after it, or to none.
+    void take(listed_entry& entry)
+    {
+        const auto* info = reinterpret_cast<const FILE_ID_BOTH_DIR_INFO*>(piece_.data() + next_);
+        entry.name.assign(info->FileName, info->FileNameLength / sizeof(wchar_t));
+        entry.attributes = info->FileAttributes;
+        entry.index = uint64_t(info->FileId.QuadPart);
+        next_ = info->NextEntryOffset == 0 || next_ + info->NextEntryOffset >= used_ ? kNone
+                                                                                      : next_ + info->NextEntryOffset;
+    }
+
+    std::vector<unsigned char> piece_;
+    size_t used_ = 0;    // the bytes of the piece the system filled
+    size_t next_ = kNone; // where the next entry starts in the piece
+};
 
 // Appends a name to a path text; "C:\\" keeps its one separator.
 void push_name(std::wstring& text, const std::wstring& name)
@@ -437,99 +554,201 @@ void push_name(std::wstring& text, const std::wstring& name)
     text += name;
 }
 
+// Wine spells names that end in dots or spaces in the paths it gives without some or all of them
+// ("x." is "...\x" there; "a. ." is "...\a" at the end of a path and "...\a. \" before a name),
+// where Windows gives names as stored. So a final path that differs from the one expected is
+// compared once more level by level, each name without its trailing dots and spaces. Only the
+// spelling of names that end so is forgiven: every level must still be there, in order.
+bool same_place(const std::wstring& seen, const std::wstring& expected)
+{
+    size_t a = 0, b = 0;
+    for (;;) {
+        const size_t a_end = std::min(seen.find(L'\\', a), seen.size());
+        const size_t b_end = std::min(expected.find(L'\\', b), expected.size());
+        size_t a_kept = a_end, b_kept = b_end;
+        while (a_kept > a && (seen[a_kept - 1] == L'.' || seen[a_kept - 1] == L' '))
+            --a_kept;
+        while (b_kept > b && (expected[b_kept - 1] == L'.' || expected[b_kept - 1] == L' '))
+            --b_kept;
+        // A name of dots and spaces alone is nothing but itself.
+        if (a_kept == a || b_kept == b) {
+            a_kept = a_end;
+            b_kept = b_end;
+        }
+        if (CompareStringOrdinal(seen.c_str() + a, int(a_kept - a), expected.c_str() + b, int(b_kept - b), TRUE) !=
+            CSTR_EQUAL)
+            return false;
+        if (a_end == seen.size() || b_end == expected.size())
+            return a_end == seen.size() && b_end == expected.size();
+        a = a_end + 1;
+        b = b_end + 1;
+    }
+}
+
+// Whether `seen`, the final path the system gives for an entry, is its folder's final path (the
+// first `folder_size` characters of `final`) followed by its name; `final` is left ending in the
+// name.
+bool stands_in(const std::wstring& seen, std::wstring& final, size_t folder_size, const std::wstring& name)
+{
+    if (seen.empty())
+        return false;
+    final.resize(folder_size);
+    push_name(final, name);
+    return same_path(seen, final) || same_place(seen, final);
+}
+
 // One folder the walk is in: held open without delete sharing while its entries go (on Windows it
-// cannot be swapped meanwhile), then deleted through that same handle.
+// cannot be renamed or deleted meanwhile), then deleted through that same handle.
 struct held_level {
     HANDLE handle;
-    std::vector<listed_entry> entries;
-    size_t next;       // the entry to take next
-    size_t path_size;  // the length of this folder's path and final path in the walk's texts
+    size_t path_size; // the length of its path and final path in the walk's texts
     size_t final_size;
+    std::vector<unsigned char> rest; // its entries read but not yet taken while the walk is below
 };
 
-// Deletes what a checked and held folder holds, then the folder itself through the same handle.
-// The walk keeps its own list of the folders it is in, so a tree of any depth costs no stack; the
-// paths grow and shrink by one name a step. Every entry is opened by name in its held folder and
-// checked before anything in it is touched: it must be the object the listing showed, and where
-// the listing showed it. The second check is the one that catches a link to a file: Wine lists
-// such a link with its target's attributes and file number, and its open follows the link.
-bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
-{
-    std::vector<held_level> levels;
-    const auto leave_all = [&levels] {
-        // The folders below the top one are ours to close; none was marked for deletion yet.
+// The folders the walk is in. Every one but the first (the caller's) is closed however the walk
+// ends, an exception included.
+struct held_levels : noncopyable {
+    ~held_levels()
+    {
         const DWORD error = GetLastError();
         for (size_t i = 1; i < levels.size(); ++i)
             CloseHandle(levels[i].handle);
         SetLastError(error);
-        return false;
-    };
-    levels.push_back({top, {}, 0, path.size(), final.size()});
-    if (!list_folder(top, levels.back().entries))
-        return false;
-    while (!levels.empty()) {
-        held_level& at = levels.back();
-        if (at.next == at.entries.size()) {
-            if (!mark_for_deletion(at.handle))
-                return leave_all();
-            if (levels.size() > 1)
-                CloseHandle(at.handle);
-            levels.pop_back();
-            if (!levels.empty()) {
-                path.resize(levels.back().path_size);
-                final.resize(levels.back().final_size);
-            }
+    }
+    std::vector<held_level> levels;
+};
+
+// Deletes what a checked and held folder holds, then the folder itself through the same handle.
+// The walk keeps its own list of the folders it is in, so a tree of any depth costs no stack, and
+// it reads each folder a piece at a time (entry_reader), so a folder of any size costs no more
+// memory than a few entries; the path texts grow and shrink by one name a step. Every entry is
+// reached by its exact name through its held folder: a file or folder is opened and checked
+// before anything in it is touched (it must be the object the listing showed, and where the
+// listing showed it; the second check catches a link to a file, which Wine lists with its
+// target's attributes and number and opens through), and a link goes to link_remover() with its
+// folder's handle. The path text only names things in reports: nothing below the top is ever
+// opened by its path. Throws what allocation throws; the folders it opened are closed then too.
+bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
+{
+    entry_reader reader;
+    listed_entry entry;
+    held_levels held;
+    held.levels.push_back({top, path.size(), final.size(), {}});
+    while (!held.levels.empty()) {
+        // The level's sizes and handle: the list grows below.
+        const HANDLE at_handle = held.levels.back().handle;
+        const size_t at_path_size = held.levels.back().path_size, at_final_size = held.levels.back().final_size;
+        const entry_reader::result read = reader.next(at_handle, entry);
+        if (read == entry_reader::failed)
+            return false;
+        path.resize(at_path_size);
+        if (read == entry_reader::end) {
+            if (!mark_for_deletion(at_handle))
+                return false;
+            const bool ours = held.levels.size() > 1;
+            held.levels.pop_back();
+            if (ours)
+                CloseHandle(at_handle);
+            if (!held.levels.empty())
+                reader.take_back(held.levels.back().rest);
             continue;
         }
-        const listed_entry& entry = at.entries[at.next++];
-        path.resize(at.path_size);
-        final.resize(at.final_size);
         push_name(path, entry.name);
         if (entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
-            if (!gr1::link_remover()(path.c_str(), entry.attributes))
-                return leave_all();
+            if (!gr1::link_remover()({at_handle, entry.name, path, entry.attributes, entry.index}))
+                return false;
             continue;
         }
         const bool is_folder = (entry.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-        HANDLE handle = is_folder
-                            ? open_in_folder(at.handle, entry.name, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                             FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
-                            : open_in_folder(at.handle, entry.name, DELETE | FILE_READ_ATTRIBUTES,
-                                             FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                             FILE_NON_DIRECTORY_FILE);
-        if (handle == INVALID_HANDLE_VALUE) {
+        scoped_handle handle(is_folder ? open_in_folder(at_handle, entry.name,
+                                                        FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                        FILE_DIRECTORY_FILE | FILE_OPEN_FOR_BACKUP_INTENT)
+                                       : open_in_folder(at_handle, entry.name, DELETE | FILE_READ_ATTRIBUTES,
+                                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                                        FILE_NON_DIRECTORY_FILE));
+        if (!handle.valid()) {
             if (!is_folder && GetLastError() == ERROR_FILE_NOT_FOUND)
                 continue; // a file gone meanwhile is gone
-            return leave_all();
+            return false;
         }
-        push_name(final, entry.name);
         gr1::file_facts facts;
-        const bool fit = gr1::read_file_facts(handle, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                         ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) == is_folder &&
-                         facts.index == entry.index && same_path(gr1::final_path_of(handle), final);
-        if (!fit) {
-            CloseHandle(handle);
-            SetLastError(ERROR_CANT_ACCESS_FILE);
-            return leave_all();
-        }
+        if (!gr1::read_file_facts(handle.get(), facts) || (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != is_folder || facts.index != entry.index)
+            return refuse();
+        // Under Wine no final path is told past MAX_PATH: a tree deeper than that is refused here.
+        if (!stands_in(gr1::final_path_of(handle.get()), final, at_final_size, entry.name))
+            return refuse();
         if (!is_folder) {
-            const bool marked = mark_for_deletion(handle);
-            const DWORD error = GetLastError();
-            CloseHandle(handle);
-            SetLastError(error);
-            if (!marked)
-                return leave_all();
+            if (!mark_for_deletion(handle.get()))
+                return false;
             continue;
         }
-        levels.push_back({handle, {}, 0, path.size(), final.size()});
-        if (!list_folder(handle, levels.back().entries))
-            return leave_all();
+        held.levels.back().rest = reader.set_aside();
+        held.levels.push_back({handle.get(), path.size(), final.size(), {}});
+        handle.release();
     }
     return true;
 }
 
+// A link named by a path a caller gave: the path means what Win32 makes of it, once, here. Its
+// folder is opened there and checked (a plain folder reached through no link) and held; the link
+// is found in that folder's own listing and goes as every link in a walk does.
+bool remove_link_at(const std::wstring& path)
+{
+    const std::wstring full = without_trailing_separators(full_path_of(path));
+    const size_t cut = full.find_last_of(L'\\');
+    if (cut == std::wstring::npos || cut < 2 || cut + 1 >= full.size()) {
+        SetLastError(ERROR_INVALID_NAME);
+        return false;
+    }
+    const std::wstring folder = full.substr(0, cut == 2 ? 3 : cut);
+    const std::wstring name = full.substr(cut + 1);
+    scoped_handle parent(open_as_itself(folder, FILE_LIST_DIRECTORY | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE));
+    if (!parent.valid())
+        return false;
+    gr1::file_facts facts;
+    if (!gr1::read_file_facts(parent.get(), facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        !gr1::handle_is_at(parent.get(), folder, &facts))
+        return refuse();
+    entry_reader reader;
+    listed_entry entry;
+    switch (reader.find(parent.get(), name, entry)) {
+    case entry_reader::failed:
+        return false;
+    case entry_reader::end:
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    case entry_reader::found:
+        break;
+    }
+    if (!(entry.attributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return refuse();
+    return gr1::link_remover()({parent.get(), entry.name, path, entry.attributes, entry.index});
+}
+
 } // namespace
+
+bool remove_link(const link_in_folder& link)
+{
+    // Opened as the reparse point itself, by its name in its folder, so the deletion can only
+    // ever reach the link and never what it points to.
+    scoped_handle handle(open_in_folder(link.folder, link.name, DELETE | FILE_READ_ATTRIBUTES,
+                                        FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    if (!handle.valid())
+        return false;
+    // Wine ignores FILE_OPEN_REPARSE_POINT and hands out the target, which the deletion would then
+    // take (an empty folder or a file): only a handle that is the listed link itself is used.
+    file_facts facts;
+    if (!read_file_facts(handle.get(), facts) || !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        facts.index != link.index) {
+        SetLastError(ERROR_CANT_ACCESS_FILE);
+        return false;
+    }
+    return mark_for_deletion(handle.get());
+}
 
 bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* facts)
 {
@@ -546,63 +765,71 @@ bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* fac
 
 bool delete_file_without_link(const std::wstring& path)
 {
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND;
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return link_remover()(path.c_str(), attributes);
-    if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
-        SetLastError(ERROR_CANT_ACCESS_FILE);
+    try {
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return GetLastError() == ERROR_FILE_NOT_FOUND;
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return remove_link_at(path);
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return false;
+        }
+        scoped_handle file(open_as_itself(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                          FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+        if (!file.valid())
+            return false;
+        // Checked on the handle: a folder or a link swapped in since the look at the attributes.
+        file_facts facts;
+        if (!read_file_facts(file.get(), facts) || (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            !handle_is_at(file.get(), path, &facts)) {
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return false;
+        }
+        return mark_for_deletion(file.get());
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    HANDLE file = open_as_itself(path, DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (file == INVALID_HANDLE_VALUE)
-        return false;
-    // Checked on the handle: a folder or a link swapped in since the look at the attributes.
-    file_facts facts;
-    const bool fit = read_file_facts(file, facts) && !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                     handle_is_at(file, path, &facts);
-    const bool deleted = fit && mark_for_deletion(file);
-    CloseHandle(file);
-    if (!fit)
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-    return deleted;
 }
 
 bool delete_tree_without_links(const std::wstring& folder)
 {
-    std::wstring path = without_trailing_separators(folder);
-    if (path.empty())
-        return false;
-    const DWORD attributes = GetFileAttributesW(path.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES)
-        return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
-    // The folder itself a link: only the link goes. A link above it: nothing goes.
-    const size_t cut = path.find_last_of(L'\\');
-    if (cut != std::wstring::npos && passes_through_link(path.substr(0, cut))) {
-        SetLastError(ERROR_CANT_ACCESS_FILE);
+    try {
+        std::wstring path = without_trailing_separators(folder);
+        if (path.empty())
+            return false;
+        const DWORD attributes = GetFileAttributesW(path.c_str());
+        if (attributes == INVALID_FILE_ATTRIBUTES)
+            return GetLastError() == ERROR_FILE_NOT_FOUND || GetLastError() == ERROR_PATH_NOT_FOUND;
+        // The folder itself a link: only the link goes. A link above it: nothing goes.
+        const size_t cut = path.find_last_of(L'\\');
+        if (cut != std::wstring::npos && passes_through_link(path.substr(0, cut))) {
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return false;
+        }
+        if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
+            return remove_link_at(path);
+        if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            return delete_file_without_link(path);
+        // Checked once, here; below it every folder is reached through the handle of its parent.
+        scoped_handle handle(open_as_itself(path, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                            FILE_SHARE_READ | FILE_SHARE_WRITE));
+        if (!handle.valid())
+            return false;
+        file_facts facts;
+        std::wstring final;
+        if (!read_file_facts(handle.get(), facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+            (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+            !final_path_matches(final = final_path_of(handle.get()), path)) {
+            SetLastError(ERROR_CANT_ACCESS_FILE);
+            return false;
+        }
+        return delete_held_tree(handle.get(), std::move(path), std::move(final));
+    } catch (const std::bad_alloc&) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return false;
     }
-    if (attributes & FILE_ATTRIBUTE_REPARSE_POINT)
-        return link_remover()(path.c_str(), attributes);
-    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
-        return delete_file_without_link(path);
-    // Checked once, here; below it every folder is reached through the handle of its parent.
-    HANDLE handle = open_as_itself(path, FILE_LIST_DIRECTORY | DELETE | FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                   FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
-        return false;
-    file_facts facts;
-    std::wstring final;
-    const bool fit = read_file_facts(handle, facts) && (facts.attributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                     !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                     final_path_matches(final = final_path_of(handle), path);
-    const bool deleted = fit && delete_held_tree(handle, path, final);
-    CloseHandle(handle);
-    if (!fit)
-        SetLastError(ERROR_CANT_ACCESS_FILE);
-    return deleted;
 }
 
 bool held_folder::hold(const std::wstring& folder)

@@ -19,11 +19,24 @@ bool pathExists(const Z7String& path);
 
 namespace gr1 {
 
-// Removes a link or junction itself, never its target. deleteDirectoryTree goes through
-// link_remover(), which tests may point elsewhere: Wine cannot remove a host symbolic link
-// through any Win32 call.
-using remove_link_fn = bool (*)(const wchar_t* path, DWORD attributes);
-bool remove_link(const wchar_t* path, DWORD attributes);
+// A link or junction as its folder's listing shows it, to be removed itself and never its target.
+// It is reached only through its folder's open handle and its exact name there: a path would be
+// parsed again, and Win32 parsing rewrites names (it drops a trailing dot or space, takes "CON"
+// for a device) and resolves every level again, past whatever was checked and held.
+struct link_in_folder {
+    HANDLE folder;           // the folder that holds the link, open and checked
+    const std::wstring& name; // the link's exact name in it
+    const std::wstring& shown; // where the link stands, for reports only: never opened
+    DWORD attributes;        // as listed
+    uint64_t index;          // the file number listed for it
+};
+// Removes the link through a handle of its own, opened by name relative to the folder as the
+// reparse point itself: it must be a reparse point and carry the listed number, or nothing is
+// removed (ERROR_CANT_ACCESS_FILE). True also when the name is gone already. Every deletion of a
+// link goes through link_remover(), which tests may point elsewhere: Wine opens the target of a
+// host symbolic link even when told to open the link itself, so there no link can be removed.
+using remove_link_fn = bool (*)(const link_in_folder& link);
+bool remove_link(const link_in_folder& link);
 remove_link_fn& link_remover();
 
 // Elevated writes into folders that other users may change must not be carried elsewhere by a
@@ -67,16 +80,22 @@ std::wstring final_path_of(HANDLE handle);
 bool handle_is_at(HANDLE handle, const std::wstring& path, const file_facts* facts = nullptr);
 
 // Deletes one file without following a link: a link at the name is removed itself through
-// link_remover() (never its target); a folder at the name or a link on the way is refused.
-// True when the name is gone afterwards (also when nothing was there).
+// link_remover() (never its target), from its folder opened and checked at the path; a folder at
+// the name or a link on the way is refused. True when the name is gone afterwards (also when
+// nothing was there).
 bool delete_file_without_link(const std::wstring& path);
 // Deletes a folder with everything under it on the same road: the folder is opened and checked
 // once, then held while its entries go; each entry is judged by the held folder's own listing and
-// opened by name relative to the held handle, where it must be the object the listing showed and
-// stand where the listing showed it, before anything in it is touched. Links inside are removed
-// themselves, and a link at the folder or on the way to it ends the call before anything is
-// deleted. The walk uses no stack per level. False when anything was refused or could not be
-// deleted; true when nothing was there.
+// opened by its exact name relative to the held handle, where it must be the object the listing
+// showed and stand where the listing showed it, before anything in it is touched. Links inside
+// are removed themselves through link_remover(), by the held folder and their name; no path is
+// parsed below the folder given, so names Win32 cannot reach (a trailing dot or space, "CON",
+// "NUL.txt", on Windows a path past MAX_PATH) go like any other. A link at the folder or on the
+// way to it ends the call before anything is deleted. The walk uses no stack per level, and its
+// memory does not grow with the entries of a folder: each folder is read 2 KB at a time, and what
+// is left of a piece waits with its folder while the walk is below (2 KB a level at most). False
+// when anything was refused or could not be deleted (ERROR_NOT_ENOUGH_MEMORY when memory ran out;
+// every handle is closed on every way out); true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
 // A folder opened and checked (a plain folder, reached through no link) and kept open without

@@ -359,8 +359,9 @@ TEST(SetupFolderRules, OtherNamesOfRefusedFoldersAreRefused)
     RemoveDirectoryW(L"C:\\z7 other names");
 }
 
-// A system place the system cannot resolve for a moment is asked for again the next time, not
-// left off the refusal list for the rest of the run; a place that resolved is not asked again.
+// A system place the system cannot resolve for a moment fails closed: it is named as unresolved
+// and every target is refused, with that reason, until it resolves. It is asked for again the
+// next time; a place that resolved is not asked again.
 namespace {
 
 bool g_windowsUnreachable = false;
@@ -388,16 +389,20 @@ bool holds(const std::vector<Quelt::ResolvedFolder>& places, const std::wstring&
 
 TEST(SetupFolderRules, ASystemPlaceThatFailedToResolveIsAskedAgain)
 {
+    using R = Quelt::FolderRefusal;
     wchar_t buffer[MAX_PATH] = {};
     GetWindowsDirectoryW(buffer, MAX_PATH);
     const std::wstring windows = Quelt::lowerCased(buffer);
+    const std::wstring underWindows = std::wstring(buffer) + L"\\Temp\\z7 target";
+    const std::wstring ordinary = L"C:\\z7 ordinary target\\Z7Client";
     Quelt::SystemPlaceCache cache(&flakyResolve);
     g_placesAsked.clear();
     g_windowsUnreachable = true;
     const Quelt::SystemPlaces without = cache.places();
-    EXPECT_FALSE(holds(without.forbidden, windows));
-    EXPECT_TRUE(without.systemRoots.empty());
+    EXPECT_EQ(without.unresolved, std::vector<std::wstring>{buffer});
     EXPECT_TRUE(holds(without.forbidden, L"c:\\program files (x86)"));
+    EXPECT_EQ(Quelt::targetFolderRefusal(underWindows, cache), R::systemPlaceUnknown);
+    EXPECT_EQ(Quelt::targetFolderRefusal(ordinary, cache), R::systemPlaceUnknown);
 
     g_windowsUnreachable = false;
     g_placesAsked.clear();
@@ -409,8 +414,10 @@ TEST(SetupFolderRules, ASystemPlaceThatFailedToResolveIsAskedAgain)
     ASSERT_EQ(g_placesAsked.size(), 1u);
     EXPECT_EQ(g_placesAsked[0], windows);
     g_placesAsked.clear();
-    cache.places();
+    EXPECT_TRUE(cache.places().unresolved.empty());
     EXPECT_TRUE(g_placesAsked.empty());
+    EXPECT_EQ(Quelt::targetFolderRefusal(underWindows, cache), R::systemFolder);
+    EXPECT_EQ(Quelt::targetFolderRefusal(ordinary, cache), R::none);
 }
 
 TEST(SetupProgressRules, InstallerProgressPositions)
@@ -486,7 +493,7 @@ TEST(SetupProgressRules, FailureTexts)
                  // A refused product folder: the code is the reason, each with a text of its own;
                  // a code of no known reason keeps the general text.
                  {0, 3, 1, 48, 116}, {0, 3, 2, 48, 117}, {0, 3, 3, 48, 118}, {0, 3, 4, 48, 119},
-                 {0, 3, 5, 48, 120}, {0, 3, 0, 48, 49}, {0, 3, 6, 48, 49}};
+                 {0, 3, 5, 48, 120}, {0, 3, 6, 48, 121}, {0, 3, 0, 48, 49}, {0, 3, 7, 48, 49}};
     for (const Case& c : cases) {
         int message = 0, detail = 0;
         Quelt::InstallServiceDlg::failureTexts(c.step, c.type, c.code, message, detail);
@@ -511,6 +518,7 @@ TEST(SetupFolderRules, RefusalMessagesNameTheFolderAndTheReason)
         {R::systemFolder, L"a system folder"},
         {R::pathForm, L"a plain folder on a local drive"},
         {R::tooLong, L"too long"},
+        {R::systemPlaceUnknown, L"a system folder could not be found"},
     };
     std::vector<std::wstring> seen;
     for (const Case& c : cases) {

@@ -2,10 +2,13 @@
 // swallows them, and name the caller.
 #include "tests/common/null_call_watch.h"
 
+#include "tests/common/program_run.h"
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <thread>
 
 
@@ -82,4 +85,45 @@ TEST(NullCallWatch, SeesAJumpToNullInAWindowProcedureAndInAHookAndNamesTheCaller
 
     ::DestroyWindow(window);
     ::UnregisterClassW(windowClass.lpszClassName, windowClass.hInstance);
+}
+
+namespace
+{
+std::size_t Count(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
+}
+} // namespace
+
+// A jump outside every test fails the place it was made in (the suite, or the whole run), named,
+// and blames none of the tests; a run with no jump passes.
+TEST(NullCallWatch, AJumpOutsideEveryTestFailsTheRunNamingWhere)
+{
+    const ProgramRun jumping =
+        RunProgramBesideThisOne(L"null_call_scenarios.exe",
+                                L"--gtest_color=no --gtest_filter=NullInSuiteSetUp.*:NullInSuiteTearDown.*",
+                                {{L"Z7_SCENARIO", L"static environment"}});
+    SCOPED_TRACE(jumping.output);
+    ASSERT_TRUE(jumping.started);
+    EXPECT_NE(0u, jumping.exitCode) << "the run passed";
+    const char* const places[] = {
+        "1 jump(s) to a null address during static set-up, before the tests started",
+        "1 jump(s) to a null address in an environment's SetUp",
+        "jump(s) to a null address in SetUpTestSuite of NullInSuiteSetUp",
+        "1 jump(s) to a null address in TearDownTestSuite of NullInSuiteTearDown",
+        "1 jump(s) to a null address in an environment's TearDown",
+    };
+    for (const char* place : places)
+        EXPECT_EQ(1u, Count(jumping.output, place)) << place;
+    EXPECT_EQ(1u, Count(jumping.output, "[       OK ] NullInSuiteSetUp.PassesItself"));
+    EXPECT_EQ(1u, Count(jumping.output, "[       OK ] NullInSuiteTearDown.PassesItself"));
+    EXPECT_EQ(0u, Count(jumping.output, "during this test"));
+
+    const ProgramRun quiet = RunProgramBesideThisOne(L"null_call_scenarios.exe", L"--gtest_color=no --gtest_filter=Quiet.*",
+                                                     {{L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(quiet.started);
+    EXPECT_EQ(0u, quiet.exitCode) << quiet.output;
 }

@@ -833,13 +833,17 @@ TEST_F(PopupBarTest, OpeningLaysOutAgainOnlyWhenAnUpdateHandlerAsksForIt)
 
 // Shadows are cut where other popups of their group lie. A popup tracked from inside another
 // tracking run lies over the run's menus, so its shadows form a group of their own and fall on
-// those menus; a popup opened in the same run shares their group and its shadow is cut away there.
+// those menus, and so do the shadows of the submenus it opens; a popup opened in the same run as
+// those menus shares their group and its shadow is cut away there.
 TEST_F(PopupBarTest, APopupTrackedRecursivelyCastsItsShadowOverTheMenusBeneath)
 {
     CQTKShadowManager* shadows = theme->m_pShadowManager;
     const DWORD savedFlags = shadows->m_dwFlags;
     shadows->m_dwFlags |= CQTKShadowManager::FlagForceAndLight;
-    CQTKPopupBar* keeper = Menu({L"Kept one", L"Kept two", L"Kept three"}, true, 700);
+    // Wide enough to lie under the nested popup's submenu as well.
+    CQTKPopupBar* keeper = Menu({L"Kept one, with a caption long enough to reach far to the right of the nested menu",
+                                 L"Kept two", L"Kept three", L"Kept four", L"Kept five"},
+                                true, 700);
     ASSERT_TRUE(keeper->PopupAt(500, 300));
     CRect kept;
     keeper->GetWindowRect(&kept);
@@ -870,17 +874,42 @@ TEST_F(PopupBarTest, APopupTrackedRecursivelyCastsItsShadowOverTheMenusBeneath)
         }
     };
 
-    // Above and to the left of the kept menu, so that its bottom shadow runs across it.
+    // Above and to the left of the kept menu, so that its bottom shadow runs across it; its
+    // submenu opens to its right over the kept menu, and that one's bottom shadow runs across the
+    // kept menu too.
     const CPoint at(kept.left - 20, kept.top - 20);
-    CQTKPopupBar* recursive = Menu({L"Nested one", L"Nested two", L"Nested three"}, true, 710);
-    Seen nested;
-    const UINT_PTR timer = RunSteps({[&] { inspect(recursive, nested); }, [] { Key(VK_ESCAPE); }}, 150);
+    CQTKPopupBar* nestedSub = Menu({L"Sub one", L"Sub two"}, true, 715);
+    CQTKPopupBar* recursive = Menu({}, true, 710);
+    CQTKControlPopup* opener = PopupControl(recursive, qtkControlPopup, L"Nested more", nestedSub);
+    recursive->GetControls()->Add(qtkControlButton, 711)->Caption = L"Nested two";
+    recursive->GetControls()->Add(qtkControlButton, 712)->Caption = L"Nested three";
+    Seen nested, sub;
+    CRect nestedRect, subStrip;
+    const UINT_PTR timer = RunSteps({[&] { inspect(recursive, nested); },
+                                     [&] { recursive->SetPopupIndex(opener->GetIndex(), TRUE); },
+                                     [&] {
+                                         recursive->GetWindowRect(&nestedRect);
+                                         inspect(nestedSub, sub);
+                                         for (CQTKShadowManager::CShadowWnd* shadow : shadows->GetShadows())
+                                             if (shadow->m_hOwner == nestedSub->m_hWnd &&
+                                                 shadow->m_nKind == CQTKShadowManager::KindBottom)
+                                                 ::GetWindowRect(shadow->GetSafeHwnd(), &subStrip);
+                                     },
+                                     [&] { recursive->SetTrackingMode(0, TRUE, FALSE); }},
+                                    150);
     TrackPopupBar(recursive, TPM_RETURNCMD | TPM_RECURSE, at.x, at.y);
     ::KillTimer(nullptr, timer);
     ASSERT_NE(0, keeper->GetTrackingMode()) << "the kept menu stays open under the nested run";
     EXPECT_TRUE(nested.found);
     EXPECT_EQ(1u, nested.group);
     EXPECT_TRUE(nested.showsOverKeeper);
+    // The probe lies over the kept menu only, not over the nested menu that shares the group.
+    CRect probed;
+    ASSERT_TRUE(sub.found) << "the submenu of the nested run casts a bottom shadow";
+    ASSERT_TRUE(probed.IntersectRect(subStrip, kept)) << "the submenu's bottom shadow runs across the kept menu";
+    EXPECT_FALSE(nestedRect.PtInRect(probed.CenterPoint()));
+    EXPECT_EQ(1u, sub.group) << "a submenu shares the group of the run its top-level popup belongs to";
+    EXPECT_TRUE(sub.showsOverKeeper) << "not cut away over a menu of the run beneath";
 
     CQTKPopupBar* sameRun = Menu({L"Same one", L"Same two", L"Same three"}, true, 720);
     ASSERT_TRUE(sameRun->PopupAt(at.x, at.y));

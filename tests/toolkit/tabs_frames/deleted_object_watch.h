@@ -9,7 +9,23 @@
 // place: the faulting instruction as module+offset with the function it lies in, and the callers
 // found along the frame-pointer chain. The code that touched it never runs on: a use after free
 // that is allowed to go on reads pointers out of dead memory and ends the process a few
-// instructions later, somewhere else and with no message, which is what this watch used to do.
+// instructions later, somewhere else and with no message.
+//
+// Two roads to a touch. On a machine that runs 32-bit code natively the fault is an access
+// violation that carries the address and whether it was a read or a write. Under qemu-user
+// emulation a touch of a no-access page reaches the process as an illegal-instruction exception
+// (0xC000001D) with no parameters, though with the exact registers of the faulting instruction;
+// then the watch decodes that instruction (memory_operand_decoder.h) and compares the memory it
+// reads or writes with the deleted objects. An exception that touched no deleted object goes on to
+// whatever handles it. Z7_DELETED_WATCH_DECODE=1 takes the decoding road on a native machine too
+// (the access violation's address is set aside), so that both roads can be proved on either kind.
+//
+// What cannot be named under emulation: a touch by an instruction the decoder does not know (it
+// knows what compilers emit for ordinary code, not system instructions, 16-bit addressing or the
+// GS segment), since nothing tells which memory it meant; and a read-modify-write is reported as
+// "read and written" where a native fault says "read". Such a touch is not reported as one: the
+// exception goes on, ends the process as a crash, and the test runner still fails the test that
+// made it by name and runs the tests after it.
 //
 // Why a new process for the tests after it. Ending just the one test inside the process cannot be
 // done soundly under Wine with this toolchain: a C++ exception cannot be thrown from a faulting
@@ -17,14 +33,14 @@
 // terminate) nor unwound through Wine's own frames (DispatchMessage, hook and dialog procedures
 // carry no unwind tables for our run time), and a longjmp past those frames leaves Wine's window
 // state, the mouse capture, the modal loops and the test's windows behind for every later test.
-// So every executable that links this file runs its tests in a child process of itself (one extra
-// process start per run); when a test touches a deleted object, the child reports the failure and
-// ends, and the parent starts another child for the tests that had not run yet, in the same output
-// and with the same arguments. The parent's exit code is nonzero when any test ended that way.
-// Z7_DELETED_WATCH=here runs the tests in the first process itself (under a debugger, say); a
-// touch then ends the run after its report.
+// So every executable that links this watch runs its tests in child processes of itself
+// (child_test_runner.h): a touch fails the test, the child ends, and the parent runs the tests
+// that had not run yet in a new child. A touch outside a test (a suite's or an environment's
+// set-up) fails that place instead; one during static set-up fails the run at once.
 //
-// A lifetime test makes the object it deletes a Watched one and holds no reference of its own.
+// A lifetime test makes the object it deletes a Watched one and holds no reference of its own, and
+// checks with IsDeleted that the owner really deleted it: a touch needs no check of its own, since
+// it never lets the test go on.
 #pragma once
 
 #include <cstddef>
@@ -39,10 +55,6 @@ void Release(void* object) noexcept;
 
 // The object was deleted (its memory is held by the watch).
 bool IsDeleted(const void* object);
-// Something read or wrote the object's memory after it was deleted. A touch ends the test that
-// made it (see above), so a test that goes on to ask this always hears false; it stays for the
-// tests that state what they expect.
-bool TouchedAfterDelete(const void* object);
 // Gives the pages of every deleted object back; their records go with them.
 void ForgetAll();
 

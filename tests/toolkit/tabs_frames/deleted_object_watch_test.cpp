@@ -1,133 +1,29 @@
-// The deleted-object watch itself: a run of this executable whose tests read, write and call
-// through deleted objects reports each touch as a failure of the test that made it, naming the
-// object and the place, and runs every test after it. The probes are disabled tests that only the
-// run started here turns on.
+// The deleted-object watch and the child-process runner under it, end to end: the scenario
+// program (programs/deleted_watch_scenarios.cpp) touches deleted objects, crashes and exits in
+// every place a run has; its runs must fail exactly what did that, by name, run everything else,
+// stop where nothing can run, and merge one report of it all.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <expat.h>
+
 #include <cstddef>
 #include <cstdio>
+#include <map>
 #include <string>
+#include <vector>
 
-#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
-
-namespace watch_probe
-{
-struct Probe
-{
-    virtual ~Probe() = default;
-    virtual int Answer() const { return value; }
-    int value = 7;
-    int written = 0;
-};
-
-// Out of line, so that the report can name the function that touched the object.
-__attribute__((noinline)) int ReadAfterDelete(const Probe* probe)
-{
-    return probe->value;
-}
-
-__attribute__((noinline)) void WriteAfterDelete(Probe* probe)
-{
-    probe->written = 11;
-}
-
-__attribute__((noinline)) int CallAfterDelete(const Probe* probe)
-{
-    return probe->Answer();
-}
-
-Probe* MakeDeleted()
-{
-    Probe* probe = new deleted_watch::Watched<Probe>;
-    delete probe;
-    return probe;
-}
-} // namespace watch_probe
+#include "tests/common/program_run.h"
 
 namespace
 {
-using watch_probe::Probe;
+// The scenarios' Probe: a table pointer, then `value` and `written`.
+const unsigned kProbeSize = 12;
+const unsigned kValueOffset = 4;
+const unsigned kWrittenOffset = 8;
 
-TEST(DeletedObjectWatchProbe, DISABLED_ReadsAField)
-{
-    const int value = watch_probe::ReadAfterDelete(watch_probe::MakeDeleted());
-    ADD_FAILURE() << "the read went on and gave " << value;
-}
-
-TEST(DeletedObjectWatchProbe, DISABLED_PassesBetween)
-{
-    Probe* probe = new deleted_watch::Watched<Probe>;
-    EXPECT_FALSE(deleted_watch::IsDeleted(probe));
-    delete probe;
-    EXPECT_TRUE(deleted_watch::IsDeleted(probe));
-    EXPECT_FALSE(deleted_watch::TouchedAfterDelete(probe));
-    deleted_watch::ForgetAll();
-}
-
-TEST(DeletedObjectWatchProbe, DISABLED_WritesAField)
-{
-    watch_probe::WriteAfterDelete(watch_probe::MakeDeleted());
-    ADD_FAILURE() << "the write went on";
-}
-
-TEST(DeletedObjectWatchProbe, DISABLED_CallsAVirtual)
-{
-    const int value = watch_probe::CallAfterDelete(watch_probe::MakeDeleted());
-    ADD_FAILURE() << "the call went on and gave " << value;
-}
-
-TEST(DeletedObjectWatchProbe, DISABLED_RunsLast)
-{
-    SUCCEED();
-}
-
-struct ProbeRun
-{
-    DWORD exitCode = 0;
-    std::string output;
-};
-
-// Runs this executable's probes in a run of their own and collects what it prints.
-ProbeRun RunProbes()
-{
-    ProbeRun run;
-    wchar_t exe[MAX_PATH] = {};
-    ::GetModuleFileNameW(nullptr, exe, MAX_PATH);
-    std::wstring commandLine = std::wstring(L"\"") + exe +
-                               L"\" --gtest_color=no --gtest_also_run_disabled_tests --gtest_filter=DeletedObjectWatchProbe.*";
-    SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr;
-    HANDLE writeEnd = nullptr;
-    if (!::CreatePipe(&readEnd, &writeEnd, &inherit, 0))
-        return run;
-    ::SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdInput = ::GetStdHandle(STD_INPUT_HANDLE);
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
-    PROCESS_INFORMATION process = {};
-    const BOOL started = ::CreateProcessW(exe, &commandLine[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup,
-                                          &process);
-    ::CloseHandle(writeEnd);
-    if (!started) {
-        ::CloseHandle(readEnd);
-        return run;
-    }
-    char buffer[4096];
-    DWORD read = 0;
-    while (::ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read)
-        run.output.append(buffer, read);
-    ::CloseHandle(readEnd);
-    ::WaitForSingleObject(process.hProcess, 60000);
-    ::GetExitCodeProcess(process.hProcess, &run.exitCode);
-    ::CloseHandle(process.hProcess);
-    ::CloseHandle(process.hThread);
-    return run;
-}
+const wchar_t kScenarios[] = L"deleted_watch_scenarios.exe";
 
 std::size_t Count(const std::string& text, const std::string& part)
 {
@@ -137,65 +33,347 @@ std::size_t Count(const std::string& text, const std::string& part)
     return count;
 }
 
-// The report of the test that starts at the marker, up to the next test's start.
+bool Has(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+// The report of the test that starts at its RUN line, up to the next test's start.
 std::string SectionOf(const std::string& output, const std::string& test)
 {
-    const std::size_t start = output.find("[ RUN      ] DeletedObjectWatchProbe." + test);
+    const std::size_t start = output.find("[ RUN      ] " + test + "\n");
     if (start == std::string::npos)
         return std::string();
     const std::size_t end = output.find("[ RUN      ]", start + 1);
     return output.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+std::string ReportPath()
+{
+    wchar_t temp[MAX_PATH] = {};
+    ::GetTempPathW(MAX_PATH, temp);
+    char path[MAX_PATH * 2] = {};
+    ::WideCharToMultiByte(CP_ACP, 0, temp, -1, path, sizeof(path), nullptr, nullptr);
+    return std::string(path) + "z7-watch-scenarios-" + std::to_string(::GetCurrentProcessId()) + ".xml";
+}
+
+std::wstring Wide(const std::string& text)
+{
+    return std::wstring(text.begin(), text.end());
+}
+
+// The merged report, read by a real XML parser.
+struct ReportCase
+{
+    std::string suite;
+    std::string name;
+    std::string result;
+    int failures = 0;
+    int skipped = 0;
+    std::string text;
+};
+
+struct Report
+{
+    bool wellFormed = false;
+    std::string error;
+    std::map<std::string, std::string> totals;                          // <testsuites> attributes
+    std::map<std::string, std::map<std::string, std::string>> suites;  // by name
+    std::vector<ReportCase> cases;
+    std::string openSuite;
+
+    const ReportCase* Find(const std::string& suite, const std::string& name) const
+    {
+        for (const ReportCase& c : cases)
+            if (c.suite == suite && c.name == name)
+                return &c;
+        return nullptr;
+    }
+};
+
+std::string Narrow(const XML_Char* text)
+{
+    std::string out;
+    for (; text && *text; ++text)
+        out += static_cast<char>(*text);
+    return out;
+}
+
+void XMLCALL OnStart(void* data, const XML_Char* element, const XML_Char** attributes)
+{
+    Report& report = *static_cast<Report*>(data);
+    std::map<std::string, std::string> values;
+    for (const XML_Char** a = attributes; *a; a += 2)
+        values[Narrow(a[0])] = Narrow(a[1]);
+    const std::string name = Narrow(element);
+    if (name == "testsuites") {
+        report.totals = values;
+    } else if (name == "testsuite") {
+        report.openSuite = values["name"];
+        report.suites[report.openSuite] = values;
+    } else if (name == "testcase") {
+        ReportCase c;
+        c.suite = report.openSuite;
+        c.name = values["name"];
+        c.result = values["result"];
+        report.cases.push_back(c);
+    } else if (name == "failure" && !report.cases.empty()) {
+        ++report.cases.back().failures;
+    } else if (name == "skipped" && !report.cases.empty()) {
+        ++report.cases.back().skipped;
+    }
+}
+
+void XMLCALL OnEnd(void*, const XML_Char*) {}
+
+void XMLCALL OnText(void* data, const XML_Char* text, int length)
+{
+    Report& report = *static_cast<Report*>(data);
+    if (!report.cases.empty())
+        report.cases.back().text += Narrow(std::wstring(text, static_cast<std::size_t>(length)).c_str());
+}
+
+Report ReadReport(const std::string& path)
+{
+    Report report;
+    std::string content;
+    if (FILE* file = std::fopen(path.c_str(), "rb")) {
+        char buffer[4096];
+        for (std::size_t read; (read = std::fread(buffer, 1, sizeof(buffer), file)) != 0;)
+            content.append(buffer, read);
+        std::fclose(file);
+    }
+    if (content.empty()) {
+        report.error = "no report at " + path;
+        return report;
+    }
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &report);
+    XML_SetElementHandler(parser, &OnStart, &OnEnd);
+    XML_SetCharacterDataHandler(parser, &OnText);
+    report.wellFormed = XML_Parse(parser, content.data(), static_cast<int>(content.size()), 1) == XML_STATUS_OK;
+    if (!report.wellFormed)
+        report.error = "line " + std::to_string(XML_GetCurrentLineNumber(parser)) + ": " +
+                       Narrow(XML_ErrorString(XML_GetErrorCode(parser)));
+    XML_ParserFree(parser);
+    return report;
+}
+
+struct Touch
+{
+    const char* test;
+    unsigned offset;
+    const char* access;
+    const char* function;   // where the report places the instruction, or a caller
+};
+
+const Touch kTouches[] = {
+    {"Touches.ReadsAField", kValueOffset, "was read", "watch_probe::ReadAfterDelete("},
+    {"Touches.WritesAField", kWrittenOffset, "was written", "watch_probe::WriteAfterDelete("},
+    // The virtual call reads the table pointer at the object's start.
+    {"Touches.CallsAVirtual", 0, "was read", "watch_probe::CallAfterDelete("},
+};
+
+// One test's report of a touch: object, offset, access, the instruction's function, callers.
+void ExpectTouchReported(const std::string& output, const Touch& touch, bool instructionInFunction)
+{
+    SCOPED_TRACE(touch.test);
+    const std::string section = SectionOf(output, touch.test);
+    ASSERT_FALSE(section.empty()) << "the test never ran";
+    EXPECT_TRUE(Has(section, std::string("[  FAILED  ] ") + touch.test));
+    char object[96];
+    std::snprintf(object, sizeof(object), "a deleted watch_probe::Probe (%u bytes at 0x", kProbeSize);
+    EXPECT_TRUE(Has(section, object)) << "the object is not named";
+    char offset[64];
+    std::snprintf(offset, sizeof(offset), "%s at offset +0x%x", touch.access, touch.offset);
+    EXPECT_TRUE(Has(section, offset)) << "the access is not told";
+    const std::size_t place = section.find("by the instruction at deleted_watch_scenarios.exe+0x");
+    if (instructionInFunction) {
+        ASSERT_NE(std::string::npos, place) << "the place is not told";
+        EXPECT_TRUE(Has(section.substr(place, section.find('\n', place) - place), touch.function))
+            << "the touching function is not named";
+    } else {
+        EXPECT_TRUE(Has(section, "by the instruction at ")) << "the place is not told";
+        EXPECT_TRUE(Has(section, std::string("called from deleted_watch_scenarios.exe+0x")));
+        EXPECT_TRUE(Has(section, touch.function)) << "the touching function is not among the callers";
+    }
+    EXPECT_TRUE(Has(section, "called from ")) << "no caller is named";
+    EXPECT_TRUE(Has(section, "  seen as ")) << "the road is not told";
+    EXPECT_FALSE(Has(section, "went on")) << "the code ran on after the touch";
+}
+
+// Every touch is caught and named on the road the machine gives (an access violation natively, an
+// address-less exception under emulation), and on the decoding road on any machine; the raised
+// access violation proves the address road on any machine.
 TEST(DeletedObjectWatch, ATouchFailsItsTestWithTheObjectAndThePlaceAndTheTestsAfterItRun)
 {
-    const ProbeRun run = RunProbes();
-    SCOPED_TRACE(run.output);
-    EXPECT_NE(0u, run.exitCode) << "a run with failed tests answered success";
-
-    const Probe shape;
-    auto offsetOf = [&shape](const int& field) {
-        return static_cast<std::size_t>(reinterpret_cast<const char*>(&field) - reinterpret_cast<const char*>(&shape));
-    };
-    struct Touch
+    const std::string reportPath = ReportPath();
+    const struct
     {
-        const char* test;
-        std::size_t offset;
-        const char* access;
-        const char* function;
-    } touches[] = {
-        {"DISABLED_ReadsAField", offsetOf(shape.value), "was read", "watch_probe::ReadAfterDelete("},
-        {"DISABLED_WritesAField", offsetOf(shape.written), "was written", "watch_probe::WriteAfterDelete("},
-        // The virtual call reads the table pointer at the object's start.
-        {"DISABLED_CallsAVirtual", 0, "was read", "watch_probe::CallAfterDelete("},
+        const char* road;
+        const wchar_t* decode;
+        const wchar_t* filter;
+    } roads[] = {
+        {"as the machine raises it", L"", L"Touches.*"},
+        {"decoded from the instruction", L"1", L"Touches.*-Touches.ReportedAsAnAccessViolation"},
     };
-    for (const Touch& touch : touches) {
-        SCOPED_TRACE(touch.test);
-        const std::string section = SectionOf(run.output, touch.test);
-        ASSERT_FALSE(section.empty()) << "the test never ran";
-        EXPECT_NE(std::string::npos, section.find("[  FAILED  ] DeletedObjectWatchProbe." + std::string(touch.test)));
-        char object[96];
-        std::snprintf(object, sizeof(object), "a deleted watch_probe::Probe (%u bytes at 0x",
-                      static_cast<unsigned>(sizeof(deleted_watch::Watched<Probe>)));
-        EXPECT_NE(std::string::npos, section.find(object)) << "the object is not named";
-        char offset[64];
-        std::snprintf(offset, sizeof(offset), "%s at offset +0x%x", touch.access, static_cast<unsigned>(touch.offset));
-        EXPECT_NE(std::string::npos, section.find(offset)) << "the access is not told";
-        EXPECT_NE(std::string::npos, section.find("by the instruction at test_toolkit_tabs_frames.exe+0x"))
-            << "the place is not told";
-        const std::size_t place = section.find("by the instruction at");
-        ASSERT_NE(std::string::npos, place);
-        const std::size_t lineEnd = section.find('\n', place);
-        EXPECT_NE(std::string::npos, section.substr(place, lineEnd - place).find(touch.function))
-            << "the touching function is not named";
-        EXPECT_NE(std::string::npos, section.find("called from ")) << "no caller is named";
-        EXPECT_EQ(std::string::npos, section.find("went on")) << "the code ran on after the touch";
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        ::DeleteFileA(reportPath.c_str());
+        const ProgramRun run = RunProgramBesideThisOne(
+            kScenarios, std::wstring(L"--gtest_color=no \"--gtest_filter=") + road.filter + L"\" \"--gtest_output=xml:" +
+                            Wide(reportPath) + L"\"",
+            {{L"Z7_DELETED_WATCH_DECODE", road.decode}, {L"Z7_SCENARIO", L""}});
+        SCOPED_TRACE(run.output);
+        ASSERT_TRUE(run.started);
+        EXPECT_NE(0u, run.exitCode) << "a run with failed tests answered success";
+        for (const Touch& touch : kTouches) {
+            ExpectTouchReported(run.output, touch, true);
+            if (road.decode[0]) {
+                EXPECT_TRUE(Has(SectionOf(run.output, touch.test), "the address was decoded from the instruction"));
+            }
+        }
+        // The tests between and after the touches ran, each once, and every touching test once.
+        EXPECT_EQ(1u, Count(run.output, "[       OK ] Touches.PassesBetween"));
+        EXPECT_EQ(1u, Count(run.output, "[       OK ] Touches.RunsLast"));
+        for (const Touch& touch : kTouches)
+            EXPECT_EQ(1u, Count(run.output, std::string("[ RUN      ] ") + touch.test + "\n"));
+
+        const bool raised = !road.decode[0];
+        if (raised) {
+            const Touch viaViolation = {"Touches.ReportedAsAnAccessViolation", kValueOffset, "was read",
+                                        "watch_probe::RaiseAccessViolationReading("};
+            ExpectTouchReported(run.output, viaViolation, false);
+            EXPECT_TRUE(Has(SectionOf(run.output, viaViolation.test), "seen as an access violation at 0x"));
+        }
+
+        const Report report = ReadReport(reportPath);
+        ASSERT_TRUE(report.wellFormed) << report.error;
+        const std::size_t touching = raised ? 4 : 3;
+        EXPECT_EQ(std::to_string(touching + 2), report.totals.at("tests"));
+        EXPECT_EQ(std::to_string(touching), report.totals.at("failures"));
+        ASSERT_EQ(touching + 2, report.cases.size());
+        for (const Touch& touch : kTouches) {
+            const std::string name = std::string(touch.test).substr(sizeof("Touches.") - 1);
+            const ReportCase* c = report.Find("Touches", name);
+            ASSERT_NE(nullptr, c) << name;
+            EXPECT_EQ(1, c->failures) << name;
+            EXPECT_TRUE(Has(c->text, "touched after its deletion: a deleted watch_probe::Probe")) << name;
+        }
+        ASSERT_NE(nullptr, report.Find("Touches", "RunsLast"));
+        EXPECT_EQ(0, report.Find("Touches", "RunsLast")->failures);
+        EXPECT_EQ("completed", report.Find("Touches", "RunsLast")->result);
     }
-    // The tests between and after the touches ran, each once.
-    EXPECT_EQ(1u, Count(run.output, "[       OK ] DeletedObjectWatchProbe.DISABLED_PassesBetween"));
-    EXPECT_EQ(1u, Count(run.output, "[       OK ] DeletedObjectWatchProbe.DISABLED_RunsLast"));
-    for (const Touch& touch : touches)
-        EXPECT_EQ(1u, Count(run.output, std::string("[ RUN      ] DeletedObjectWatchProbe.") + touch.test));
-    EXPECT_NE(std::string::npos, run.output.find("3 test(s) ended at a touch of a deleted object"));
+    ::DeleteFileA(reportPath.c_str());
+}
+
+// A suite whose set-up touched a deleted object fails by name and its tests are left out; a test
+// that crashes or ends its process with exit code 0 fails by name; everything after each runs; and
+// the merged report counts each.
+TEST(DeletedObjectWatch, ATouchInASuitesSetUpACrashAndAnEarlyExitFailByNameAndTheRestRun)
+{
+    const std::string reportPath = ReportPath();
+    ::DeleteFileA(reportPath.c_str());
+    const ProgramRun run = RunProgramBesideThisOne(
+        kScenarios,
+        L"--gtest_color=no --gtest_filter=SuiteSetUpTouch.*:AfterSuiteSetUp.*:Crashes.*:Exits.* "
+        L"\"--gtest_output=xml:" + Wide(reportPath) + L"\"",
+        {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    SCOPED_TRACE(run.output);
+    ASSERT_TRUE(run.started);
+    EXPECT_NE(0u, run.exitCode);
+
+    EXPECT_EQ(1u, Count(run.output, "[  FAILED  ] SetUpTestSuite of SuiteSetUpTouch: touched a deleted object"));
+    char offset[64];
+    std::snprintf(offset, sizeof(offset), "was read at offset +0x%x", kValueOffset);
+    EXPECT_TRUE(Has(run.output, offset)) << "the suite's touch is not described";
+    EXPECT_EQ(0u, Count(run.output, "[ RUN      ] SuiteSetUpTouch.NeverRuns"));
+    EXPECT_EQ(1u, Count(run.output, "[       OK ] AfterSuiteSetUp.Runs"));
+
+    const std::string crash = SectionOf(run.output, "Crashes.WritesThroughABadPointer");
+    EXPECT_TRUE(Has(crash, "crashed: exception 0x")) << crash;
+    EXPECT_TRUE(Has(crash, "Crashes_WritesThroughABadPointer_Test::TestBody()")) << "the place is not told";
+    EXPECT_EQ(1u, Count(run.output, "[  FAILED  ] Crashes.WritesThroughABadPointer"));
+    EXPECT_FALSE(Has(crash, "the write went on"));
+    EXPECT_EQ(1u, Count(run.output, "[       OK ] Crashes.RunsAfter"));
+
+    EXPECT_EQ(1u, Count(run.output, "[  FAILED  ] Exits.WithCodeZero: its process ended (exit code 0) before its tests did"));
+    EXPECT_EQ(1u, Count(run.output, "[       OK ] Exits.RunsAfter"));
+
+    const Report report = ReadReport(reportPath);
+    ASSERT_TRUE(report.wellFormed) << report.error;
+    // Six tests and the suite's set-up; the set-up, the crash and the exit failed.
+    EXPECT_EQ("7", report.totals.at("tests"));
+    EXPECT_EQ("3", report.totals.at("failures"));
+    const ReportCase* neverRuns = report.Find("SuiteSetUpTouch", "NeverRuns");
+    ASSERT_NE(nullptr, neverRuns);
+    EXPECT_EQ("skipped", neverRuns->result);
+    EXPECT_TRUE(Has(neverRuns->text, "SetUpTestSuite of SuiteSetUpTouch ended its process"));
+    const ReportCase* setUp = report.Find("NonTestSuiteFailure", "SetUpTestSuite of SuiteSetUpTouch");
+    ASSERT_NE(nullptr, setUp);
+    EXPECT_TRUE(Has(setUp->text, "touched after its deletion"));
+    const ReportCase* crashed = report.Find("Crashes", "WritesThroughABadPointer");
+    ASSERT_NE(nullptr, crashed);
+    EXPECT_EQ(1, crashed->failures);
+    EXPECT_TRUE(Has(crashed->text, "crashed: exception 0x"));
+    const ReportCase* exited = report.Find("Exits", "WithCodeZero");
+    ASSERT_NE(nullptr, exited);
+    EXPECT_EQ(1, exited->failures);
+    EXPECT_TRUE(Has(exited->text, "exit code 0"));
+    const ReportCase* after = report.Find("Exits", "RunsAfter");
+    ASSERT_NE(nullptr, after);
+    EXPECT_EQ(0, after->failures);
+    ::DeleteFileA(reportPath.c_str());
+}
+
+// Where nothing can run, the run stops after the one process, failing the place by name, instead
+// of starting a new process for the same tests again and again.
+TEST(DeletedObjectWatch, ATouchBeforeAnyTestStopsTheRunNamingWhere)
+{
+    const struct
+    {
+        const wchar_t* scenario;
+        const char* failed;
+        const char* stops;
+    } places[] = {
+        {L"environment-touch", "[  FAILED  ] an environment's SetUp: touched a deleted object",
+         "[test runner] 0 of 1 test(s) ran, in 1 process(es)"},
+        {L"static-touch", "[test runner] during static set-up, before the tests started:", nullptr},
+    };
+    for (const auto& place : places) {
+        SCOPED_TRACE(place.failed);
+        const ProgramRun run = RunProgramBesideThisOne(kScenarios, L"--gtest_color=no --gtest_filter=Touches.RunsLast",
+                                                       {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", place.scenario}});
+        SCOPED_TRACE(run.output);
+        ASSERT_TRUE(run.started);
+        EXPECT_NE(0u, run.exitCode);
+        EXPECT_EQ(1u, Count(run.output, place.failed));
+        EXPECT_TRUE(Has(run.output, "a deleted watch_probe::Probe")) << "the touch is not described";
+        EXPECT_EQ(0u, Count(run.output, "[ RUN      ]"));
+        if (place.stops) {
+            EXPECT_EQ(1u, Count(run.output, place.stops));
+        }
+    }
+}
+
+// --gtest_fail_fast stops at the first test that ended its process; --gtest_repeat runs every
+// iteration in full although a test ends its process in each.
+TEST(DeletedObjectWatch, FailFastAndRepeatHoldAcrossTheProcesses)
+{
+    const ProgramRun fast = RunProgramBesideThisOne(kScenarios, L"--gtest_color=no --gtest_filter=Touches.* --gtest_fail_fast",
+                                                    {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(fast.started);
+    EXPECT_NE(0u, fast.exitCode) << fast.output;
+    EXPECT_EQ(1u, Count(fast.output, "[  FAILED  ] Touches.ReadsAField")) << fast.output;
+    EXPECT_EQ(0u, Count(fast.output, "[ RUN      ] Touches.PassesBetween")) << fast.output;
+    EXPECT_EQ(0u, Count(fast.output, "[ RUN      ] Touches.RunsLast")) << fast.output;
+
+    const ProgramRun repeated =
+        RunProgramBesideThisOne(kScenarios, L"--gtest_color=no --gtest_filter=Touches.ReadsAField:Touches.RunsLast --gtest_repeat=3",
+                                {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(repeated.started);
+    EXPECT_NE(0u, repeated.exitCode) << repeated.output;
+    EXPECT_EQ(3u, Count(repeated.output, "[  FAILED  ] Touches.ReadsAField")) << repeated.output;
+    EXPECT_EQ(3u, Count(repeated.output, "[       OK ] Touches.RunsLast")) << repeated.output;
 }
 } // namespace

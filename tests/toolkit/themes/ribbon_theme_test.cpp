@@ -10,12 +10,14 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_combo_box.h"
 #include "toolkit/commandbars/control_edit.h"
+#include "toolkit/images/image_manager.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
 #include "toolkit/tabs_frames/frame_paint_manager.h"
 #include "toolkit/themes/resource_theme.h"
 #include "toolkit/themes/ribbon_theme.h"
+#include "toolkit/themes/status_bar_paint_manager.h"
 
 namespace
 {
@@ -81,6 +83,75 @@ class StagedCombo : public CQTKControlComboBox
 public:
     void DrawComboText(CDC*, CRect rc) override { textRect = rc; }
     CRect textRect{0, 0, 0, 0};
+};
+
+// A square icon of one colour without alpha, larger than any switch button, so that it is always
+// fitted into the button's room. The caller destroys it.
+HICON MakeSquareIcon(int size, COLORREF colour)
+{
+    HDC screen = ::GetDC(nullptr);
+    HBITMAP bitmap = ::CreateCompatibleBitmap(screen, size, size);
+    ::ReleaseDC(nullptr, screen);
+    HDC dc = ::CreateCompatibleDC(nullptr);
+    HGDIOBJ old = ::SelectObject(dc, bitmap);
+    HBRUSH brush = ::CreateSolidBrush(colour);
+    const RECT all = {0, 0, size, size};
+    ::FillRect(dc, &all, brush);
+    ::DeleteObject(brush);
+    ::SelectObject(dc, old);
+    ::DeleteDC(dc);
+    HBITMAP mask = ::CreateBitmap(size, size, 1, 1, nullptr);
+    ICONINFO info = {TRUE, 0, 0, mask, bitmap};
+    HICON icon = ::CreateIconIndirect(&info);
+    ::DeleteObject(bitmap);
+    ::DeleteObject(mask);
+    return icon;
+}
+
+// A status bar whose command bars keep their own image manager, holding the switch icon
+// kSwitchIcon: red normally, blue in its checked picture, green in its disabled one.
+class SwitchStatusBar
+{
+public:
+    static constexpr UINT kSwitchIcon = 64711;
+    static constexpr COLORREF kNormal = RGB(200, 0, 0);
+    static constexpr COLORREF kChecked = RGB(0, 0, 200);
+    static constexpr COLORREF kDisabled = RGB(0, 200, 0);
+
+    explicit SwitchStatusBar(int iconSize = 48)
+    {
+        icons[0] = MakeSquareIcon(iconSize, kNormal);
+        icons[1] = MakeSquareIcon(iconSize, kChecked);
+        icons[2] = MakeSquareIcon(iconSize, kDisabled);
+        EXPECT_TRUE(images.SetIcon(CQTKImageManagerImageHandle(icons[0], TRUE), kSwitchIcon, iconSize, iconSize,
+                                   QTK_IMAGESTATE_NORMAL));
+        EXPECT_TRUE(images.SetIcon(CQTKImageManagerImageHandle(icons[1], TRUE), kSwitchIcon, iconSize, iconSize,
+                                   QTK_IMAGESTATE_CHECKED));
+        EXPECT_TRUE(images.SetIcon(CQTKImageManagerImageHandle(icons[2], TRUE), kSwitchIcon, iconSize, iconSize,
+                                   QTK_IMAGESTATE_DISABLED));
+        manager.ImageManager = &images;
+        bar.m_pCommandBars = &manager;
+    }
+    ~SwitchStatusBar()
+    {
+        bar.m_pCommandBars = nullptr;
+        manager.ImageManager = nullptr;
+        images.RemoveAll();
+        for (HICON icon : icons)
+            ::DestroyIcon(icon);
+    }
+    // A pane of one switch showing the icon.
+    static CQTKStatusBarPane OneSwitch(BOOL checked, BOOL hot, BOOL pressed, BOOL enabled)
+    {
+        CQTKStatusBarPane pane;
+        pane.switches = {{kSwitchIcon, 0, checked, hot, pressed, enabled}};
+        return pane;
+    }
+
+    HICON icons[3] = {};
+    CQTKImageManager images;
+    CQTKCommandBars manager;
+    CQTKStatusBar bar;
 };
 }  // namespace
 
@@ -610,21 +681,30 @@ TEST(RibbonTheme, StatusSwitchesMeasureAndPickTheirBandsAndColumns)
 {
     FixtureStyle style;
     ThemeSix pm;
-    CQTKRibbonTheme::StatusSwitch switches[3] = {
-        {TRUE, TRUE, FALSE, FALSE, nullptr},   // checked
-        {TRUE, FALSE, TRUE, TRUE, nullptr},    // pressed and hot
-        {FALSE, FALSE, FALSE, TRUE, nullptr},  // disabled
+    CQTKStatusBarPane pane;
+    pane.switches = {
+        // Command ids no image manager of the test knows: only the button faces show.
+        {64701, 0, TRUE, FALSE, FALSE, TRUE},   // checked
+        {64702, 0, FALSE, TRUE, TRUE, TRUE},    // pressed and hot
+        {64703, 0, FALSE, TRUE, FALSE, FALSE},  // disabled
     };
-    EXPECT_EQ(19 + 18 + 19, pm->DrawStatusBarSwitches(nullptr, CRect(), switches, 3, TRUE, FALSE));
-    EXPECT_EQ(19, pm->DrawStatusBarSwitches(nullptr, CRect(), switches, 1, TRUE, FALSE));
+    EXPECT_EQ(19 + 18 + 19, pm->DrawStatusBarSwitches(nullptr, CRect(), &pane, nullptr));
+    EXPECT_EQ(19, pane.switches[0].width);
+    EXPECT_EQ(18, pane.switches[1].width);
+    EXPECT_EQ(19, pane.switches[2].width);
+    CQTKStatusBarPane single;
+    single.switches = {pane.switches[0]};
+    EXPECT_EQ(19, pm->DrawStatusBarSwitches(nullptr, CRect(), &single, nullptr));
+    EXPECT_EQ(0, pm->DrawStatusBarSwitches(nullptr, CRect(), nullptr, nullptr));
     DibCanvas canvas(80, 20, kBackdrop);
-    EXPECT_EQ(56, pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 56, 18), switches, 3, TRUE, FALSE));
+    EXPECT_EQ(56, pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 56, 18), &pane, nullptr));
     EXPECT_EQ("STATUSBARSWITCHES#2", Drawn(canvas.At(9, 9)));
     EXPECT_EQ("STATUSBARSWITCHES#4", Drawn(canvas.At(28, 9)));
     EXPECT_EQ("STATUSBARSWITCHES#5", Drawn(canvas.At(46, 9)));
     // A disabled pane shows every button disabled.
+    pane.style = QTK_SBPS_DISABLED;
     DibCanvas off(80, 20, kBackdrop);
-    pm->DrawStatusBarSwitches(CanvasDc(off), CRect(0, 0, 56, 18), switches, 3, FALSE, FALSE);
+    pm->DrawStatusBarSwitches(CanvasDc(off), CRect(0, 0, 56, 18), &pane, nullptr);
     EXPECT_EQ("STATUSBARSWITCHES#5", Drawn(off.At(9, 9)));
 }
 
@@ -675,22 +755,79 @@ TEST(RibbonTheme, AnIconNeverSpillsOutOfALowSwitchButton)
 {
     FixtureStyle style;
     ThemeSix pm;
-    HICON icon = MakeOpaqueIcon(RGB(200, 0, 0), {});
+    SwitchStatusBar status(16);
+    CQTKStatusBarPane pane = SwitchStatusBar::OneSwitch(FALSE, FALSE, FALSE, TRUE);
     for (int height : {2, 3, 4}) {
         SCOPED_TRACE(height);
-        CQTKRibbonTheme::StatusSwitch sw = {TRUE, FALSE, FALSE, FALSE, icon};
         DibCanvas canvas(40, 30, kBackdrop);
-        pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, height), &sw, 1, TRUE, FALSE);
+        pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, height), &pane, &status.bar);
         for (int y = height; y < 30; ++y)
             for (int x = 0; x < 40; ++x)
                 ASSERT_EQ(Hex(kBackdrop), Hex(canvas.At(x, y))) << x << ", " << y;
     }
     // A roomy button still shows it, fitted inside.
-    CQTKRibbonTheme::StatusSwitch sw = {TRUE, FALSE, FALSE, FALSE, icon};
     DibCanvas canvas(40, 30, kBackdrop);
-    pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, 18), &sw, 1, TRUE, FALSE);
-    EXPECT_EQ(Hex(RGB(200, 0, 0)), Hex(canvas.At(9, 9)));
-    ::DestroyIcon(icon);
+    pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, 19, 18), &pane, &status.bar);
+    EXPECT_EQ(Hex(SwitchStatusBar::kNormal), Hex(canvas.At(9, 9)));
+}
+
+// The icon is the one the status bar's image manager keeps for the switch's command id: the
+// image manager of the status bar's command bars; a status bar without command bars asks the
+// global image manager, which does not know the test's id.
+TEST(RibbonTheme, ASwitchIconComesFromTheStatusBarsImageManager)
+{
+    FixtureStyle style;
+    ThemeSix pm;
+    SwitchStatusBar status;
+    CQTKStatusBarPane pane = SwitchStatusBar::OneSwitch(FALSE, FALSE, FALSE, TRUE);
+    ASSERT_EQ(nullptr, ImageManagerInstance()->GetImage(SwitchStatusBar::kSwitchIcon, 0));
+    DibCanvas managed(40, 30, kBackdrop);
+    pm->DrawStatusBarSwitches(CanvasDc(managed), CRect(0, 0, 19, 19), &pane, &status.bar);
+    EXPECT_EQ(Hex(SwitchStatusBar::kNormal), Hex(managed.At(9, 9)));
+    CQTKStatusBar plain;
+    DibCanvas global(40, 30, kBackdrop);
+    pm->DrawStatusBarSwitches(CanvasDc(global), CRect(0, 0, 19, 19), &pane, &plain);
+    EXPECT_EQ("STATUSBARSWITCHES#0", Drawn(global.At(9, 9)));
+}
+
+// A switch's icon is fitted into its button less 2 pixels on each side and centred, at every
+// resolution; a pressed switch shows the icon's checked picture in place (it is not pushed a
+// pixel), a disabled one its disabled picture.
+TEST(RibbonTheme, ASwitchIconSitsInItsScaledRoomInTheStateOfItsButton)
+{
+    FixtureStyle style;
+    const COLORREF normal = SwitchStatusBar::kNormal, checked = SwitchStatusBar::kChecked,
+                   disabled = SwitchStatusBar::kDisabled;
+    struct Case
+    {
+        const char* name;
+        int dpi;
+        BOOL pressed, enabled;
+        COLORREF shown;
+    } cases[] = {
+        {"plain at 96 dpi", 96, FALSE, TRUE, normal},      {"pressed at 96 dpi", 96, TRUE, TRUE, checked},
+        {"disabled at 96 dpi", 96, FALSE, FALSE, disabled}, {"plain at 192 dpi", 192, FALSE, TRUE, normal},
+        {"pressed at 192 dpi", 192, TRUE, TRUE, checked},   {"disabled at 192 dpi", 192, FALSE, FALSE, disabled},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedDpi dpi(c.dpi);
+        ThemeSix pm;
+        SwitchStatusBar status;
+        CQTKStatusBarPane pane = SwitchStatusBar::OneSwitch(FALSE, c.pressed, c.pressed, c.enabled);
+        // A single switch is 19 pixels wide at 96 dpi; a square button has the same room both ways.
+        const int scale = c.dpi / 96, side = 19 * scale;
+        DibCanvas canvas(side + 10, side + 10, kBackdrop);
+        pm->DrawStatusBarSwitches(CanvasDc(canvas), CRect(0, 0, side, side), &pane, &status.bar);
+        const int first = 2 * scale, last = side - 2 * scale - 1;
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(first, first)));
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(last, last)));
+        EXPECT_EQ(Hex(c.shown), Hex(canvas.At(side / 2, side / 2)));
+        for (COLORREF icon : {normal, checked, disabled}) {
+            EXPECT_NE(Hex(icon), Hex(canvas.At(first - 1, first - 1))) << "outside the room, top left";
+            EXPECT_NE(Hex(icon), Hex(canvas.At(last + 1, last + 1))) << "outside the room, bottom right";
+        }
+    }
 }
 
 TEST(RibbonTheme, ConstructionAndRefreshSetTheFrameOptionsAndTheShadowStyle)
@@ -794,8 +931,9 @@ TEST(RibbonTheme, TheExpandButtonShowsHiddenControlsAndLengthsScale)
     CSize bar(200, 26);
     pm->DrawSpecialControl(nullptr, SpecialExpandButton, expand, top.bar, FALSE, &bar);
     EXPECT_EQ(CRect(176, 0, 200, 26), expand->GetRect());
-    CQTKRibbonTheme::StatusSwitch switches[3] = {};
-    EXPECT_EQ(2 * (19 + 18 + 19), pm->DrawStatusBarSwitches(nullptr, CRect(), switches, 3, TRUE, FALSE));
+    CQTKStatusBarPane pane;
+    pane.switches.resize(3);
+    EXPECT_EQ(2 * (19 + 18 + 19), pm->DrawStatusBarSwitches(nullptr, CRect(), &pane, nullptr));
 }
 
 // At 192 dpi every length of the look doubles, the bars' parts and marks: check and radio marks
