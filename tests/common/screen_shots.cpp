@@ -190,14 +190,14 @@ Shot captureThreadArea(const RECT& area)
 
 namespace {
 
-// A paint that ends this long after another program's last wait for messages hands all that
-// program painted before to the display, whether or not it waited since.
+// Older than the 50 ms after which the end of a paint hands a program's painting over (above).
 const DWORD kHandOverAgeMs = 60;
 
 // Hands another program's painting to the display: a paint with nothing to paint, sent to its
-// window a while after the repaint, ends with the hand-over if the program did not wait for
-// messages since; if it did, that wait handed everything over. Until the program takes up the
-// message (a busy one takes it up when it is done) the shot waits, as its user would.
+// window this long after the repaint. If the program waited for messages in between, that wait
+// handed the repaint over; if not, its last wait is older than 50 ms and the empty paint's end
+// hands it over. The shot waits until the program takes up the message (a busy one when it is
+// done), as its user would.
 void handOverFrom(HWND window)
 {
     Sleep(kHandOverAgeMs);
