@@ -68,6 +68,7 @@ public:
         s_longestNap = 0;
         s_shuts = 0;
         s_longestShut = 0;
+        s_waitersAtLaterShuts = 0;
         QTKLocks::SetWaitObserver(&Observe);
     }
     ~WaitRecorder() { QTKLocks::SetWaitObserver(nullptr); }
@@ -77,6 +78,9 @@ public:
     DWORD LongestNap() const { return s_longestNap; }
     int Shuts() const { return s_shuts; }
     DWORD LongestShut() const { return s_longestShut; }
+    // The most threads found waiting at the door when it shut again: a thread held at the first
+    // shut that is still there at the next one was not let in when the door opened.
+    LONG WaitersAtLaterShuts() const { return s_waitersAtLaterShuts; }
 
 private:
     static void Observe(const void* lock, QTKLocks::WaitKind kind, DWORD ms)
@@ -87,6 +91,11 @@ private:
             }
         } else if (kind == QTKLocks::kWaitDoorShut && lock == s_watched) {
             // Only the lock's one writer shuts its door in these tests.
+            if (s_shuts > 0) {
+                const LONG waiters = s_watched->GetDoorWaiters();
+                if (waiters > s_waitersAtLaterShuts)
+                    s_waitersAtLaterShuts = waiters;
+            }
             ++s_shuts;
             if (ms > s_longestShut)
                 s_longestShut = ms;
@@ -97,12 +106,14 @@ private:
     static std::atomic<DWORD> s_longestNap;
     static std::atomic<int> s_shuts;
     static std::atomic<DWORD> s_longestShut;
+    static std::atomic<LONG> s_waitersAtLaterShuts;
 };
 
 const CQTKRWCriticalSection* volatile WaitRecorder::s_watched = nullptr;
 std::atomic<DWORD> WaitRecorder::s_longestNap{0};
 std::atomic<int> WaitRecorder::s_shuts{0};
 std::atomic<DWORD> WaitRecorder::s_longestShut{0};
+std::atomic<LONG> WaitRecorder::s_waitersAtLaterShuts{0};
 }  // namespace
 
 TEST(RWCriticalSection, ReadThenWriteGivesUpAndRestoresOwnReads)
@@ -318,10 +329,8 @@ TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsF
     ASSERT_TRUE(WaitFor([&] { return object.m_syncLock.GetInnerDepth() == 1; }));
     const DWORD start = ::GetTickCount();
     DWORD waited = 0;
-    int shutsBeforeIn = 0;
     std::thread late([&] {
         object.m_syncLock.LockShared();
-        shutsBeforeIn = waits.Shuts();
         waited = ::GetTickCount() - start;
         lateIn = true;
         object.m_syncLock.UnlockShared();
@@ -329,7 +338,9 @@ TEST(RWCriticalSection, AFirstTimeReaderAtTheWritersDoorGetsInWhileAReaderWaitsF
     late.join();
     reader.join();
     writer.join();
-    EXPECT_EQ(1, shutsBeforeIn) << "the late reader waited " << waited << " ms at the door";
+    // Counted when the door shuts again, not when the late reader is in: the writer may shut it
+    // again between the reader's entry and anything the reader does next.
+    EXPECT_EQ(0, waits.WaitersAtLaterShuts()) << "the late reader waited " << waited << " ms at the door";
     EXPECT_LE(waits.LongestNap(), QTKLocks::kLongestNapMs);
     EXPECT_LE(waits.LongestShut(), QTKLocks::kLongestShutMs);
     EXPECT_TRUE(written.load());
