@@ -100,6 +100,57 @@ std::vector<COLORREF> grab(const RECT& rect)
     return pixels;
 }
 
+BOOL CALLBACK findPendingPaint(HWND child, LPARAM data)
+{
+    if (!GetUpdateRect(child, nullptr, FALSE))
+        return TRUE;
+    *reinterpret_cast<bool*>(data) = true;
+    return FALSE;
+}
+
+// Whether the window or one of its descendants still has a part waiting for its WM_PAINT.
+bool paintPending(HWND window)
+{
+    if (GetUpdateRect(window, nullptr, FALSE))
+        return true;
+    bool pending = false;
+    EnumChildWindows(window, &findPendingPaint, reinterpret_cast<LPARAM>(&pending));
+    return pending;
+}
+
+// Wine keeps what a process paints in its windows' surfaces and hands them to the display on its
+// own schedule: whenever a thread of the process waits for messages, and at the end of a paint
+// only when the last such wait is 50 ms old or older; a paint can also be handed over part-way.
+// So a shot read from the screen right after a repaint can show a window part-way (a status bar's
+// face handed over, its text not). For this process, a message wait that ends at once hands every
+// surface over and runs no message.
+void handPaintingToDisplay()
+{
+    MsgWaitForMultipleObjectsEx(0, nullptr, 0, QS_ALLINPUT, 0);
+}
+
+// Paints what the window and its descendants still wait for and hands it to the display, until
+// nothing is left to paint: reading the display's events during the hand-over can uncover a part
+// again. False when the window asks for more painting every round (it invalidates itself while
+// painting), so no shot of it can be called finished.
+bool paintOwnWindow(HWND window)
+{
+    for (int round = 0; round < 8; ++round) {
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        handPaintingToDisplay();
+        if (!paintPending(window))
+            return true;
+    }
+    return false;
+}
+
+bool ofThisProcess(HWND window)
+{
+    DWORD owner = 0;
+    GetWindowThreadProcessId(window, &owner);
+    return owner == GetCurrentProcessId();
+}
+
 BOOL CALLBACK repaintShown(HWND window, LPARAM)
 {
     if (IsWindowVisible(window))
@@ -137,11 +188,30 @@ Shot captureThreadArea(const RECT& area)
     return shot;
 }
 
-Shot capture(HWND window, DWORD settleMs, Activation activation)
+namespace {
+
+// Older than the 50 ms after which the end of a paint hands a program's painting over (above).
+const DWORD kHandOverAgeMs = 60;
+
+// Hands another program's painting to the display: a paint with nothing to paint, sent to its
+// window this long after the repaint. If the program waited for messages in between, that wait
+// handed the repaint over; if not, its last wait is older than 50 ms and the empty paint's end
+// hands it over. The shot waits until the program takes up the message (a busy one when it is
+// done), as its user would.
+void handOverFrom(HWND window)
 {
-    Shot shot;
+    Sleep(kHandOverAgeMs);
+    RedrawWindow(window, nullptr, nullptr, RDW_INTERNALPAINT | RDW_UPDATENOW);
+}
+
+// Repaints the window with its frame and children and waits until what it painted is on the
+// display. A window of this process is painted here (or in its thread, which the repaint waits
+// for) and its painting handed over at once. Another program's window is painted in that
+// program's thread, which the repaint waits for as well, and handed over as handOverFrom says.
+bool settle(HWND window, Activation activation)
+{
     if (!IsWindow(window))
-        return shot;
+        return false;
     // The page in front, as the user who works with it has it. Wine activates a new window
     // before the display's focus makes it the foreground window, so its WM_NCACTIVATE says
     // "inactive", and when the focus arrives nothing is sent because the window is already the
@@ -154,10 +224,20 @@ Shot capture(HWND window, DWORD settleMs, Activation activation)
         }
     }
     RedrawWindow(window, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(settleMs);
-    RECT rect = {};
-    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top)
-        return shot;
+    if (!ofThisProcess(window)) {
+        handOverFrom(window);
+        return IsWindow(window) != FALSE;
+    }
+    const bool painted = paintOwnWindow(window);
+    EXPECT_TRUE(painted) << "the window asks to be painted again after every paint";
+    return painted;
+}
+
+// The rectangle of the screen, with the window's client area placed in it. A page of another
+// program that animates (a running progress bar) counts once two grabs a moment apart agree.
+Shot shotOf(HWND window, RECT rect)
+{
+    Shot shot;
     RECT client = {};
     GetClientRect(window, &client);
     POINT origin = {0, 0};
@@ -167,20 +247,47 @@ Shot capture(HWND window, DWORD settleMs, Activation activation)
                        origin.y - rect.top + client.bottom};
     shot.width = rect.right - rect.left;
     shot.height = rect.bottom - rect.top;
-    // The program paints through its own display connection: the picture counts once two grabs
-    // a moment apart agree (a page that animates, such as a running progress bar, gets a few tries).
     shot.pixels = grab(rect);
-    for (int tries = 0; tries < 4 && !shot.pixels.empty(); ++tries) {
-        Sleep(100);
-        std::vector<COLORREF> again = grab(rect);
-        const bool settled = again == shot.pixels;
-        shot.pixels.swap(again);
-        if (settled)
-            break;
+    if (!ofThisProcess(window)) {
+        for (int tries = 0; tries < 4 && !shot.pixels.empty(); ++tries) {
+            Sleep(100);
+            std::vector<COLORREF> again = grab(rect);
+            const bool agreed = again == shot.pixels;
+            shot.pixels.swap(again);
+            if (agreed)
+                break;
+        }
     }
     if (shot.pixels.empty())
         shot = Shot();
     return shot;
+}
+
+} // namespace
+
+Shot capture(HWND window, Activation activation)
+{
+    if (!settle(window, activation))
+        return Shot();
+    RECT rect = {};
+    if (!GetWindowRect(window, &rect) || rect.right <= rect.left || rect.bottom <= rect.top)
+        return Shot();
+    return shotOf(window, rect);
+}
+
+Shot captureOnScreen(HWND window, Activation activation)
+{
+    if (!settle(window, activation))
+        return Shot();
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    const RECT screen = {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
+                         GetSystemMetrics(SM_XVIRTUALSCREEN) + GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                         GetSystemMetrics(SM_YVIRTUALSCREEN) + GetSystemMetrics(SM_CYVIRTUALSCREEN)};
+    RECT visible = {};
+    if (!IntersectRect(&visible, &rect, &screen))
+        return Shot();
+    return shotOf(window, visible);
 }
 
 bool writePng(const std::wstring& path, const Shot& shot)

@@ -20,13 +20,17 @@ struct Shot {
     COLORREF at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
 };
 
-// Repaints the window with its frame and children (RedrawWindow with RDW_FRAME, RDW_INVALIDATE,
-// RDW_ALLCHILDREN and RDW_UPDATENOW), waits settleMs and copies its window rectangle from the
-// screen. Empty when the window is gone or has no size. By default the window is made the
-// foreground one first, as the user who works with it has it; a shot of a window that another
-// window took the activation from takes it as it stands, or the shot itself would activate it.
+// Repaints the window with its frame and children, waits until all it painted is on the display
+// (nothing left to paint, and the painting handed to the display: Wine hands it over on its own
+// schedule, see screen_shots.cpp) and copies its window rectangle from the screen. Empty when the
+// window is gone or has no size. By default the window is made the foreground one first, as the
+// user who works with it has it; a shot of a window that another window took the activation from
+// takes it as it stands, or the shot itself would activate it.
 enum class Activation { bringToFront, asItStands };
-Shot capture(HWND window, DWORD settleMs = 250, Activation activation = Activation::bringToFront);
+Shot capture(HWND window, Activation activation = Activation::bringToFront);
+// The same for the part of the window that lies on the screen (a maximised frame overhangs it);
+// the shot's window rectangle is that part.
+Shot captureOnScreen(HWND window, Activation activation = Activation::bringToFront);
 
 // The screen inside the rectangle after every shown window of the calling thread has repainted and
 // the thread's messages were read (Wine shows a new popup only then): for shots of the thread's own

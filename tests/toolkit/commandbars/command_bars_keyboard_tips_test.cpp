@@ -233,7 +233,7 @@ TEST_F(ManagerKeyboardTips, TipsArePaintedInInfoColoursInsideAShadowFrame)
         SCOPED_TRACE(row.name);
         CQTKKeyboardTip* tip = TipOf(row.target);
         ASSERT_NE(nullptr, tip);
-        const screen_shots::Shot shot = screen_shots::capture(tip->m_hWnd, 100);
+        const screen_shots::Shot shot = screen_shots::capture(tip->m_hWnd);
         ASSERT_FALSE(shot.empty());
         const int w = shot.width, h = shot.height;
         for (POINT corner : {POINT{0, 0}, POINT{w - 1, 0}, POINT{0, h - 1}, POINT{w - 1, h - 1}, POINT{w / 2, 0}})

@@ -635,7 +635,7 @@ TEST(RecentFiles, AnOpenMenuShowsThePinnableEntriesOwnCaptionsAndIcons)
 
         ASSERT_EQ(6, menu->ControlCount());
         const screen_shots::Shot shot =
-            screen_shots::capture(menu->m_hWnd, 250, screen_shots::Activation::asItStands);
+            screen_shots::capture(menu->m_hWnd, screen_shots::Activation::asItStands);
         ASSERT_FALSE(shot.empty());
         EXPECT_FALSE(screen_shots::save(shot, L"commandbars", L"theme-0", c.page).empty());
         for (int i = 0; i < 3; ++i) {

@@ -496,7 +496,7 @@ TEST_P(FrameSceneScreensTest, KeyboardTipsOverTheWholeFrame)
     ASSERT_GT(items, 0);
     ASSERT_EQ(items + 4, count);
     PumpMessages();
-    const screen_shots::Shot shot = screen_shots::capture(host.m_frame.m_hWnd, 250, screen_shots::Activation::asItStands);
+    const screen_shots::Shot shot = screen_shots::capture(host.m_frame.m_hWnd, screen_shots::Activation::asItStands);
     ASSERT_FALSE(shot.empty());
     const std::wstring theme = L"theme-" + std::to_wstring(GetParam());
     EXPECT_FALSE(screen_shots::save(shot, L"commandbars", theme.c_str(), L"frame-keyboard-tips").empty());

@@ -240,7 +240,7 @@ screen_shots::Shot Photograph(DockFrameHost& host)
         if (bar->m_hWnd && ::IsWindowVisible(bar->m_hWnd))
             bar->RedrawWindow(nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW | RDW_FRAME);
     PumpMessages();
-    return screen_shots::capture(host.m_frame.m_hWnd, 300);
+    return screen_shots::capture(host.m_frame.m_hWnd);
 }
 
 class RoundTripScreens : public ::testing::TestWithParam<bool>

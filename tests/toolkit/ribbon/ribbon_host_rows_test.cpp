@@ -259,7 +259,7 @@ TEST_F(RibbonHostRows, TheRowsUnderAnUncompositedFrameHookAreWhereTheLayoutPutsT
                 << Text(visibleRow);
         }
 
-        const screen_shots::Shot shot = screen_shots::capture(hosted.frame(), 100);
+        const screen_shots::Shot shot = screen_shots::capture(hosted.frame());
         ASSERT_FALSE(shot.empty());
         ribbon_host::SaveCheckedShot(shot, L"host_rows", arrangement.shot);
 
@@ -402,7 +402,7 @@ TEST_F(RibbonHostRows, WithoutAFrameHookTheQuickAccessButtonsStartOnTheClient)
         // past the screen's edges), so the pixels come from the ribbon's own drawing of its client
         // area, which cuts off what lies above the first row just as the window does.
         if (!arrangement.maximised) {
-            const screen_shots::Shot frameShot = screen_shots::capture(hosted.frame(), 100);
+            const screen_shots::Shot frameShot = screen_shots::capture(hosted.frame());
             ASSERT_FALSE(frameShot.empty());
             ribbon_host::SaveCheckedShot(frameShot, L"host_rows", arrangement.shot);
         }

@@ -130,7 +130,7 @@ protected:
     // Takes the frame's picture (popups above it included), saves it and checks every probe.
     screen_shots::Shot Shoot(const wchar_t* name)
     {
-        screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd(), 100);
+        screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd());
         EXPECT_FALSE(shot.empty());
         if (!shot.empty()) {
             ribbon_host::SaveCheckedShot(shot, name, L"host", ribbon_host::GroupAreasInShot(shot, m_pRibbon));
@@ -178,7 +178,7 @@ TEST_F(RibbonHostScreens, AMinimisedRibbonOpensTheClickedTabsGroupsInAPopupBelow
 
     {
         // Without groups the ribbon closes with the two edge lines (the open popup covers them).
-        const screen_shots::Shot closed = screen_shots::capture(m_host.FrameHwnd(), 100);
+        const screen_shots::Shot closed = screen_shots::capture(m_host.FrameHwnd());
         ASSERT_FALSE(closed.empty());
         CRect rcClient;
         ::GetClientRect(RibbonHwnd(), &rcClient);

@@ -138,7 +138,7 @@ public:
     screen_shots::Shot Shot(const wchar_t* page)
     {
         desktop_input::PumpFor(50);
-        screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd(), 250, screen_shots::Activation::asItStands);
+        screen_shots::Shot shot = screen_shots::capture(m_host.FrameHwnd(), screen_shots::Activation::asItStands);
         if (!shot.empty())
             ribbon_host::SaveCheckedShot(shot, L"inactive", Wide(m_look.name) + L"_" + page);
         return shot;

@@ -89,7 +89,7 @@ TEST_P(RibbonKeyTipScreens, EveryShownTipIsOnTheScreenOverTheRibbon)
 
     // The tips are windows of their own above the frame: the shot is taken from the screen
     // without repainting the frame over them.
-    screen_shots::Shot after = screen_shots::capture(host.FrameHwnd(), 100);
+    screen_shots::Shot after = screen_shots::capture(host.FrameHwnd());
     ASSERT_FALSE(after.empty());
     ribbon_host::SaveCheckedShot(after, L"keytips", level == 1 ? L"level1" : L"level2");
 

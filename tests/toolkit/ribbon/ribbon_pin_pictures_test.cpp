@@ -182,7 +182,7 @@ TEST(RibbonPinPictures, ThePopupShowsThePinnedAndTheUnpinnedPicture)
     ASSERT_TRUE(pButton->SetPopupOpen(TRUE));
     desktop_input::PumpFor(100);
     ASSERT_TRUE(pPopup->m_hWnd && ::IsWindowVisible(pPopup->m_hWnd));
-    const screen_shots::Shot shot = screen_shots::capture(pPopup->m_hWnd, 200);
+    const screen_shots::Shot shot = screen_shots::capture(pPopup->m_hWnd);
     ASSERT_FALSE(shot.empty());
     ribbon_host::SaveCheckedShot(shot, L"system", L"pins");
 

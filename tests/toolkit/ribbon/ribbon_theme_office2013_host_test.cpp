@@ -136,7 +136,7 @@ TEST_P(FlatRibbonScreens, TheLookPaintsItsTabsTabRowAndHeadersInTheHostFrame)
         desktop_input::PumpFor(60);
         // Taken as the frame stands: bringing it to the front would activate it again.
         const screen_shots::Shot shot = screen_shots::capture(
-            host.FrameHwnd(), 250, bActive ? screen_shots::Activation::bringToFront : screen_shots::Activation::asItStands);
+            host.FrameHwnd(), bActive ? screen_shots::Activation::bringToFront : screen_shots::Activation::asItStands);
         ASSERT_FALSE(shot.empty());
         ribbon_host::SaveCheckedShot(shot, folder, bActive ? L"active" : L"inactive");
 

@@ -321,7 +321,7 @@ TEST_F(ResourceRibbonComposited, TheHostFrameShowsTheRibbonReachingIntoTheCompos
         ::GetWindowRect(hRibbon, &rcRibbon);
         EXPECT_EQ(rcFrame.top, rcRibbon.top);
 
-        const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
+        const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd());
         ASSERT_FALSE(shot.empty());
         ribbon_host::SaveCheckedShot(shot, L"dwm", row.page);
 
@@ -377,7 +377,7 @@ TEST_F(ResourceRibbonComposited, ContextualHeadersAndRunsShowOnTheCompositedCapt
     const CRect rcBlue = pHeaders->GetAt(0)->m_rcRect, rcGreen = pHeaders->GetAt(1)->m_rcRect;
     ASSERT_LT(rcBlue.top, m_pRibbon->m_rcTabs.top) << "the headers sit in the caption";
 
-    const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
+    const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd());
     ASSERT_FALSE(shot.empty());
     ribbon_host::SaveCheckedShot(shot, L"dwm", L"contextual");
     const HWND hRibbon = m_pRibbon->GetSafeHwnd();

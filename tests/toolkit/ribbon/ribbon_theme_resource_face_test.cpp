@@ -160,7 +160,7 @@ TEST_F(RibbonThemeResourceFaceHost, AMinimisedRibbonsEdgeLinesKeepTheOwnersShado
 TEST_F(RibbonThemeResourceFaceHost, TheHostShowsTheKeptFaceBesideTheTabsNotBlack)
 {
     const COLORREF face = FaceWithoutStyle(m_pTheme);
-    const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd(), 100);
+    const screen_shots::Shot shot = screen_shots::capture(m_host->FrameHwnd());
     ASSERT_FALSE(shot.empty());
     ribbon_host::SaveCheckedShot(shot, L"no_face", L"host");
     // The tab row right of the last tab, in shot coordinates.

@@ -151,7 +151,7 @@ TEST(RibbonThemeResourceMarginsHost, TheSelectedTabsGroupsAreaShowsItsBandAtItsO
         pRibbon->GetControlTab()->CQTKTabManager::SetSelectedItem(pTab);
         pRibbon->ShowTabGroups(pTab);
         host->Relayout();
-        const screen_shots::Shot shot = screen_shots::capture(host->FrameHwnd(), 100);
+        const screen_shots::Shot shot = screen_shots::capture(host->FrameHwnd());
         ASSERT_FALSE(shot.empty());
         ribbon_host::SaveCheckedShot(shot, L"banded", row.page);
 

@@ -371,7 +371,7 @@ TEST_F(ResourceRibbon, TheMorePopupIsFramedByItsOwnPictureOrThePopupFrame)
     ASSERT_GT(rcClient.Width(), 8);
 
     // The popup's frame as the screen shows it.
-    const screen_shots::Shot shot = screen_shots::capture(pMore->GetSafeHwnd(), 100);
+    const screen_shots::Shot shot = screen_shots::capture(pMore->GetSafeHwnd());
     ASSERT_FALSE(shot.empty());
     ribbon_host::SaveCheckedShot(shot, L"resource_theme", L"more_popup");
     const COLORREF frame = Part(L"MOREPOPUPBARFRAME", 0);

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <string>
 
 #include "tests/common/desktop_input.h"
@@ -32,43 +33,30 @@ struct Scene
     bool maximised;
 };
 
-// The part of a window that lies on the screen, copied from the screen; the shot's window
-// rectangle is that part.
-screen_shots::Shot ScreenShot(HWND hWnd)
+// The stand-in status bar shows its text over its face: the joined frame neither paints over it
+// nor keeps it from painting. Glyphs differ between font sets, so only that the text's box holds
+// something besides the bar's face is asked.
+void ExpectStatusBarText(const screen_shots::Shot& shot, HWND hFrame)
 {
-    ::RedrawWindow(hWnd, nullptr, nullptr, RDW_FRAME | RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    desktop_input::PumpFor(300);
-    CRect window;
-    ::GetWindowRect(hWnd, &window);
-    CRect visible;
-    visible.IntersectRect(window, CRect(0, 0, ::GetSystemMetrics(SM_CXSCREEN), ::GetSystemMetrics(SM_CYSCREEN)));
-    screen_shots::Shot shot;
-    if (visible.IsRectEmpty())
-        return shot;
-    BITMAPINFO info = {};
-    info.bmiHeader.biSize = sizeof(info.bmiHeader);
-    info.bmiHeader.biWidth = visible.Width();
-    info.bmiHeader.biHeight = -visible.Height();
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 32;
-    void* bits = nullptr;
-    HDC screen = ::GetDC(nullptr);
-    HDC memory = ::CreateCompatibleDC(screen);
-    HBITMAP bitmap = ::CreateDIBSection(memory, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = ::SelectObject(memory, bitmap);
-    ::BitBlt(memory, 0, 0, visible.Width(), visible.Height(), screen, visible.left, visible.top, SRCCOPY);
-    ::GdiFlush();
-    shot.width = visible.Width();
-    shot.height = visible.Height();
-    shot.window = visible;
-    const DWORD* pixels = static_cast<const DWORD*>(bits);
-    for (int i = 0; i < shot.width * shot.height; ++i)
-        shot.pixels.push_back(RGB(GetBValue(pixels[i]), GetGValue(pixels[i]), GetRValue(pixels[i])));
-    ::SelectObject(memory, old);
-    ::DeleteObject(bitmap);
-    ::DeleteDC(memory);
-    ::ReleaseDC(nullptr, screen);
-    return shot;
+    HWND bar = ::GetDlgItem(hFrame, frame_host::kStatusBarId);
+    ASSERT_NE(nullptr, bar);
+    wchar_t text[32] = {};
+    const int length = ::GetWindowTextW(bar, text, 32);
+    ASSERT_GT(length, 0);
+    SIZE extent = {};
+    HDC dc = ::GetDC(bar);
+    HFONT font = reinterpret_cast<HFONT>(::SendMessageW(bar, WM_GETFONT, 0, 0));
+    HGDIOBJ old = ::SelectObject(dc, font ? static_cast<HGDIOBJ>(font) : ::GetStockObject(SYSTEM_FONT));
+    ::GetTextExtentPoint32W(dc, text, length, &extent);
+    ::SelectObject(dc, old);
+    ::ReleaseDC(bar, dc);
+    const RECT area = screen_shots::controlRect(shot, bar);
+    const COLORREF face = screen_shots::dominant(shot, area);
+    // A left-aligned static writes from its top-left corner.
+    const RECT box = {area.left, area.top, std::min(area.right, area.left + static_cast<LONG>(extent.cx)),
+                      std::min(area.bottom, area.top + static_cast<LONG>(extent.cy))};
+    EXPECT_LT(screen_shots::share(shot, box, face, 6), 0.95)
+        << "the status bar's text box shows only its face " << screen_shots::hex(face);
 }
 
 class FrameHookScreens : public CompositionOffTest<::testing::TestWithParam<Scene>>
@@ -105,10 +93,13 @@ TEST_P(FrameHookScreens, TheHookDrawsTheThemesFrame)
     desktop_input::PumpFor(200);
 
     // A maximised frame overhangs the screen, which a window shot cannot copy: take the screen.
-    const screen_shots::Shot shot = scene.maximised ? ScreenShot(host.Hwnd()) : screen_shots::capture(host.Hwnd());
+    const screen_shots::Shot shot =
+        scene.maximised ? screen_shots::captureOnScreen(host.Hwnd()) : screen_shots::capture(host.Hwnd());
     ASSERT_FALSE(shot.empty());
     ASSERT_EQ(scene.active, hook->IsActive() != FALSE);
     EXPECT_FALSE(screen_shots::save(shot, L"frames", L"solid", scene.page).empty());
+    if (scene.statusBar)
+        ExpectStatusBarText(shot, host.Hwnd());
 
     const CRect borders = hook->QueryFrameBorders();
     const COLORREF border = scene.active ? frame_host::kBorderActive : frame_host::kBorderInactive;
@@ -192,6 +183,8 @@ TEST_P(FrameHookLookScreens, TheHookDrawsTheLookOverTheFixtureData)
     ASSERT_FALSE(shot.empty());
     ASSERT_EQ(scene.active, hook->IsActive() != FALSE);
     EXPECT_FALSE(screen_shots::save(shot, L"frames", scene.look, scene.page).empty());
+    if (scene.statusBar)
+        ExpectStatusBarText(shot, host.Hwnd());
 
     // The look's own colours show in the frame, and nothing of the system's caption is left.
     const CRect borders = hook->QueryFrameBorders();
