@@ -1,4 +1,5 @@
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_measure.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -815,6 +816,48 @@ void CommitOverflowHidden(CQTKControl* control, bool hidden)
 }
 } // namespace
 
+namespace
+{
+// Mostly where its index says; a control listed in a second collection (a quick-access list beside
+// its bar) keeps the index of the other.
+BOOL IsListed(const CQTKControls* pControls, const CQTKControl* pControl)
+{
+    if (pControls->ControlAt(pControl->GetIndex()) == pControl)
+        return TRUE;
+    for (int i = 0; i < pControls->GetCount(); ++i)
+        if (pControls->ControlAt(i) == pControl)
+            return TRUE;
+    return FALSE;
+}
+} // namespace
+
+void QTKMeasureDynamicParts(CQTKControls* pControls, DWORD dwMode, BOOL bLastFirst, const CQTKCommandBar* pOnlyOfBar)
+{
+    CArray<CQTKControl*, CQTKControl*> controls;
+    for (int i = 0; i < pControls->GetCount(); ++i)
+        controls.Add(pControls->ControlAt(i));
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i)
+        controls[i]->InternalAddRef();
+    struct ReleaseAll
+    {
+        CArray<CQTKControl*, CQTKControl*>& list;
+        ~ReleaseAll()
+        {
+            for (INT_PTR i = 0; i < list.GetSize(); ++i)
+                list[i]->InternalRelease();
+        }
+    } release{controls};
+    const INT_PTR count = controls.GetSize();
+    for (INT_PTR n = 0; n < count; ++n) {
+        CQTKControl* control = controls[bLastFirst ? count - 1 - n : n];
+        if (!IsListed(pControls, control))
+            continue;
+        if (pOnlyOfBar && control->GetParent() != pOnlyOfBar)
+            continue;
+        control->OnCalcDynamicSize(dwMode);
+    }
+}
+
 CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& dwMode, const CRect& rcMargins,
                                     int nMinimum)
 {
@@ -828,9 +871,7 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
     // change this collection or let the bar go meanwhile: both live to the end of the layout.
     CQTKTargetReference keep(this);
     CQTKTargetReference holdBar(ParentBar);
-    for (int i = GetCount() - 1; i >= 0; --i)
-        if (i < GetCount())
-            m_arrControls[i]->OnCalcDynamicSize(dwMode);
+    QTKMeasureDynamicParts(this, dwMode, TRUE);
 
     std::vector<QTKLayoutItem> items(GetCount());
     CRect alignMargins = rcMargins;

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/control.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_measure.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_placement.h"
 #include "toolkit/commandbars/target_reference.h"
@@ -505,9 +506,8 @@ CSize CQTKPopupBar::CalcLayoutSize(int nLength, DWORD)
         borders.bottom += resizeGrip;
 
         if (nLength == 0) {
-            for (int i = 0; i < ControlCount(); ++i)
-                if (ControlAt(i)->GetParent() == this)
-                    ControlAt(i)->OnCalcDynamicSize(0);
+            if (Controls)
+                QTKMeasureDynamicParts(Controls, 0, FALSE, this);
             UpdateHiddenControls();
             RefreshShortcutTexts();
         }

@@ -111,9 +111,13 @@ wchar_t CQTKRibbonBackstageTab::GetPageKeyboardTip(int nIndex) const
 
 int CQTKRibbonBackstageTab::ShowPageKeyboardTips(BOOL bShow)
 {
-    const int count = (int)m_arrPageTipWindows.GetSize();
+    // A button is the application's page's, and its answer may assign the tips again or take this
+    // tab away: the buttons are told from a copy of the list, and nothing of the tab is read after.
+    CArray<HWND, HWND> buttons;
+    buttons.Copy(m_arrPageTipWindows);
+    const int count = (int)buttons.GetSize();
     for (int i = 0; i < count; ++i) {
-        const HWND hButton = m_arrPageTipWindows[i];
+        const HWND hButton = buttons[i];
         if (!hButton || !::IsWindow(hButton))
             continue;
         ::SendMessageW(hButton, WM_QTK_BACKSTAGE_SHOWKEYTIP, bShow ? 1 : 0, 0);

@@ -7,6 +7,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/controls_measure.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_bar_input.h"
@@ -84,9 +85,8 @@ private:
 // The controls of the popup measure their dynamic parts before the layout.
 void RefreshOwnControls(CQTKCommandBar* pBar)
 {
-    for (int i = 0; i < pBar->ControlCount(); ++i)
-        if (pBar->ControlAt(i)->GetParent() == pBar)
-            pBar->ControlAt(i)->OnCalcDynamicSize(0);
+    if (CQTKControls* pControls = pBar->GetControls())
+        QTKMeasureDynamicParts(pControls, 0, FALSE, pBar);
 }
 
 // Sets the popup's layout guard for one pass: re-layout requests meanwhile are ignored.
