@@ -296,10 +296,11 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
             UINT key;
             LPARAM lParam;
         } keyRecord = {nChar, lParam};
-        // A site that released the bar while it looked at the key has taken the key with it.
-        const LONG references = GetRefCount();
+        // A site that took the bar away (or closed it) while it looked at the key has taken the key
+        // with it; one that only let go of a reference of its own has not.
+        const LONG removals = RemovalCount;
         site->SendMessage(WM_QTK_TRACKING_KEY, (WPARAM)&keyRecord, (LPARAM)this);
-        if (GetRefCount() < references || !m_hWnd || !::IsWindow(m_hWnd))
+        if (RemovalCount != removals || !m_hWnd || !::IsWindow(m_hWnd))
             return 1;
     }
 

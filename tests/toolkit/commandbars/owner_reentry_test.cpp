@@ -32,6 +32,7 @@ namespace
 {
 const UINT kControlSelected = 0x2856;
 const UINT kMenuBarTracking = 0x2858;
+const UINT kTrackingKey = 0x285A;
 
 class OwnerReentry : public ::testing::Test
 {
@@ -287,6 +288,44 @@ TEST_F(OwnerReentry, ALetterRunsTheControlItFoundWhenTheSelectionNoticeMovesIt)
     for (const Received& received : owner.Of(WM_COMMAND))
         commands.push_back(LOWORD(received.wParam));
     EXPECT_EQ(std::vector<int>{631}, commands) << "Beta runs, not Gamma that took its place";
+    bar->SetTrackingMode(0, TRUE, FALSE);
+    bar->InternalRelease();
+    PumpMessages();
+    ExpectAllGoneUntouched();
+}
+
+// The application keeps a reference of its own on a bar it made, and lets it go when the site
+// hears a key the tracking bar is about to answer. Nothing was taken away: the bar, still shown and
+// still the tracking one, answers the key (Beta's letter runs Beta).
+TEST_F(OwnerReentry, AKeyIsAnsweredWhenTheSiteOnlyLetsGoOfItsOwnReferenceToTheTrackingBar)
+{
+    auto* bar = Watch(new Watched<HostBar>);
+    ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 30)));
+    bar->OwnerWindow = &owner;
+    for (LPCWSTR caption : {L"&Alpha", L"&Beta", L"&Gamma"})
+        bar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 640 + bar->ControlCount())
+            ->AssignCaption(caption);
+    bar->LayOutAsToolbar(400);
+    ::SetForegroundWindow(owner.m_hWnd);
+    ::SetFocus(owner.m_hWnd);
+    PumpMessages();
+    ASSERT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
+    bar->InternalAddRef();   // the application's own
+    owner.Forget();
+    int released = 0;
+    owner.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+        if (message == kTrackingKey && lParam == (LPARAM)bar && !released++)
+            bar->InternalRelease();
+        return false;
+    };
+    Key('B');
+    PumpFor(150);
+    owner.answer = nullptr;
+    EXPECT_EQ(1, released);
+    std::vector<int> commands;
+    for (const Received& received : owner.Of(WM_COMMAND))
+        commands.push_back(LOWORD(received.wParam));
+    EXPECT_EQ(std::vector<int>{641}, commands) << "the key was dropped although nothing was taken away";
     bar->SetTrackingMode(0, TRUE, FALSE);
     bar->InternalRelease();
     PumpMessages();
