@@ -3,6 +3,7 @@
 #include "tests/common/null_call_watch.h"
 
 #include "tests/common/program_run.h"
+#include "tests/toolkit/base/null_jumps.h"
 
 #include <windows.h>
 
@@ -14,27 +15,15 @@
 
 namespace
 {
-typedef void (*NullFunction)();
-// Read at each call, so the compiler cannot prove it null and drop the call.
-volatile NullFunction g_nothing = nullptr;
-
-const UINT kJumpMessage = WM_APP + 17;
-
-LRESULT CALLBACK JumpingWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kJumpMessage) {
-        g_nothing();
-        return 1;
-    }
-    return ::DefWindowProcW(hWnd, message, wParam, lParam);
-}
+using null_jumps::JumpingWindowProc;
+using null_jumps::kJumpMessage;
 
 HHOOK g_hook = nullptr;
 
 LRESULT CALLBACK JumpingMessageHook(int code, WPARAM wParam, LPARAM lParam)
 {
     if (code == HC_ACTION && reinterpret_cast<const MSG*>(lParam)->message == kJumpMessage)
-        g_nothing();
+        null_jumps::nothing();
     return ::CallNextHookEx(g_hook, code, wParam, lParam);
 }
 } // namespace

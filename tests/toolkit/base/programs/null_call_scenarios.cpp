@@ -4,6 +4,7 @@
 // adds the jumps in static set-up ("static") and in an environment ("environment"); the suites
 // below jump in their own set-up and tear-down.
 #include "tests/common/null_call_watch.h"
+#include "tests/toolkit/base/null_jumps.h"
 
 #include <windows.h>
 
@@ -14,20 +15,8 @@
 
 namespace
 {
-typedef void (*NullFunction)();
-// Read at each call, so the compiler cannot prove it null and drop the call.
-volatile NullFunction g_nothing = nullptr;
-
-const UINT kJumpMessage = WM_APP + 17;
-
-LRESULT CALLBACK JumpingWindowProc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam)
-{
-    if (message == kJumpMessage) {
-        g_nothing();
-        return 1;
-    }
-    return ::DefWindowProcW(hWnd, message, wParam, lParam);
-}
+using null_jumps::JumpingWindowProc;
+using null_jumps::kJumpMessage;
 
 // A window procedure given a message from another thread, met while the queue is read: Wine
 // swallows the fault there, and only the watch sees it.
