@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
@@ -1038,20 +1039,7 @@ void CQTKCommandBar::UpdateCommandUI()
         // some, or close the bar: the controls the bar had when the update began are updated from
         // a list taken first, each held, while it is still the bar's; a closed bar updates nothing
         // more.
-        CArray<CQTKControl*, CQTKControl*> controls;
-        for (int i = 0; i < ControlCount(); ++i)
-            controls.Add(ControlAt(i));
-        for (INT_PTR i = 0; i < controls.GetSize(); ++i)
-            controls[i]->InternalAddRef();
-        struct ReleaseAll
-        {
-            CArray<CQTKControl*, CQTKControl*>& list;
-            ~ReleaseAll()
-            {
-                for (INT_PTR i = 0; i < list.GetSize(); ++i)
-                    list[i]->InternalRelease();
-            }
-        } release{controls};
+        const CQTKHeldControls controls(Controls);
         for (INT_PTR n = 0; n < controls.GetSize(); ++n) {
             CQTKControl* control = controls[n];
             const int i = control->GetIndex();

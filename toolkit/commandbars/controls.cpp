@@ -9,6 +9,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/control_button.h"
 #include "toolkit/commandbars/control_check_box.h"
@@ -833,20 +834,7 @@ BOOL IsListed(const CQTKControls* pControls, const CQTKControl* pControl)
 
 void QTKMeasureDynamicParts(CQTKControls* pControls, DWORD dwMode, BOOL bLastFirst, const CQTKCommandBar* pOnlyOfBar)
 {
-    CArray<CQTKControl*, CQTKControl*> controls;
-    for (int i = 0; i < pControls->GetCount(); ++i)
-        controls.Add(pControls->ControlAt(i));
-    for (INT_PTR i = 0; i < controls.GetSize(); ++i)
-        controls[i]->InternalAddRef();
-    struct ReleaseAll
-    {
-        CArray<CQTKControl*, CQTKControl*>& list;
-        ~ReleaseAll()
-        {
-            for (INT_PTR i = 0; i < list.GetSize(); ++i)
-                list[i]->InternalRelease();
-        }
-    } release{controls};
+    const CQTKHeldControls controls(pControls);
     const INT_PTR count = controls.GetSize();
     for (INT_PTR n = 0; n < count; ++n) {
         CQTKControl* control = controls[bLastFirst ? count - 1 - n : n];

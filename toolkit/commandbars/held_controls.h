@@ -1,0 +1,33 @@
+// The controls a collection has now, each held until the list goes. A loop whose steps call out
+// (a control's own update, the owner's handlers: they may take controls out, add some, or let the
+// bar go) works from this list, and skips a control that is no longer in the collection.
+#pragma once
+
+#include "platform/collections.h"
+#include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/controls.h"
+
+class CQTKHeldControls
+{
+public:
+    explicit CQTKHeldControls(const CQTKControls* pControls)
+    {
+        for (int i = 0; pControls && i < pControls->GetCount(); ++i)
+            m_controls.Add(pControls->ControlAt(i));
+        for (INT_PTR i = 0; i < m_controls.GetSize(); ++i)
+            m_controls[i]->InternalAddRef();
+    }
+    ~CQTKHeldControls()
+    {
+        for (INT_PTR i = 0; i < m_controls.GetSize(); ++i)
+            m_controls[i]->InternalRelease();
+    }
+    CQTKHeldControls(const CQTKHeldControls&) = delete;
+    CQTKHeldControls& operator=(const CQTKHeldControls&) = delete;
+
+    INT_PTR GetSize() const { return m_controls.GetSize(); }
+    CQTKControl* operator[](INT_PTR nIndex) const { return m_controls[nIndex]; }
+
+private:
+    CArray<CQTKControl*, CQTKControl*> m_controls;
+};
