@@ -197,7 +197,10 @@ void CQTKTabManagerNavigateButton::PerformClick(HWND hWnd, int x, int y)
             pt = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
             break;
         case WM_LBUTTONUP:
-            bResult = m_bPressed;
+            // Where the button was let go decides, even when the release came before the loop
+            // looked at the point once (a quick click on a busy machine).
+            pt = CPoint(static_cast<short>(LOWORD(msg.lParam)), static_cast<short>(HIWORD(msg.lParam)));
+            bResult = m_rcButton.PtInRect(pt);
             running = false;
             break;
         case WM_RBUTTONDOWN:

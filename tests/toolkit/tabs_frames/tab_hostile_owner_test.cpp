@@ -75,6 +75,7 @@ struct Orders
     bool armed = false;
     bool fired = false;
     CQTKTabManagerItem* removed = nullptr;
+    int steps = 0;   // scroll steps the host heard, armed or not
 };
 
 // A host that, hearing the armed notice, removes what its orders say, as a real host would: a tab
@@ -135,8 +136,10 @@ public:
     {
         const CQTKLifetimeToken::CWatch self = GetLifetime().Watch();
         TabHostWindow::ScrollByStep(bForward);
-        if (self.IsAlive())
+        if (self.IsAlive()) {
+            ++m_pOrders->steps;
             Hear(Notice::ScrollByStep, nullptr);
+        }
     }
 
     // A tab tells the host that it was removed (see HostileTab).
@@ -249,10 +252,22 @@ POINT OnScreen(HWND hwnd, CPoint pt)
     return screen;
 }
 
-// Ends a held press of a navigate button once its loop has waited for input (and ticked).
-void CALLBACK ReleaseTheButton(HWND, UINT, UINT_PTR id, DWORD)
+// The arrow held: it is let go once it has scrolled a step and shows pressed, or once the order
+// was carried out (the arrow may be gone then). Asked again at every tick of a timer, which the
+// press loop dispatches, so the hold lasts as long as the machine needs, however busy.
+struct ArrowHold
 {
+    const Orders* orders = nullptr;
+    CQTKTabManagerNavigateButton* arrow = nullptr;
+    bool released = false;
+} g_arrowHold;
+
+void CALLBACK LetTheArrowGoOnceHeld(HWND, UINT, UINT_PTR id, DWORD)
+{
+    if (!g_arrowHold.orders->fired && !(g_arrowHold.orders->steps > 0 && g_arrowHold.arrow->IsPressed()))
+        return;
     ::KillTimer(nullptr, id);
+    g_arrowHold.released = true;
     desktop_input::SendMouseButton(MOUSEEVENTF_LEFTUP);
 }
 
@@ -371,17 +386,18 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                     // tab's end, where an appearance would draw it.
                     CQTKTabManagerNavigateButton* close = tabs[2]->GetNavigateButtons()[0];
                     close->SetButtonRect(target.right - 14, target.top + 2, target.right - 2, target.bottom - 2);
+                    // Pressed and released at once: the release is queued before the press loop
+                    // ever looks at the point, as a quick click on a busy machine has it.
                     desktop_input::SendMouseMove(OnScreen(hwnd, Centre(close->GetRect())));
                     desktop_input::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
-                    // The press loop sees the button pressed once it waits for input: a release
-                    // already queued with the press would find it not pressed yet.
-                    ::SetTimer(nullptr, 0, 60, &ReleaseTheButton);
+                    desktop_input::SendMouseButton(MOUSEEVENTF_LEFTUP);
                     break;
                 }
                 case Road::ArrowHeld:
                     desktop_input::SendMouseMove(OnScreen(hwnd, Centre(rightArrow->GetRect())));
                     desktop_input::SendMouseButton(MOUSEEVENTF_LEFTDOWN);
-                    ::SetTimer(nullptr, 0, 120, &ReleaseTheButton);
+                    g_arrowHold = {&orders, rightArrow, false};
+                    ::SetTimer(nullptr, 0, 10, &LetTheArrowGoOnceHeld);
                     break;
                 case Road::Key:
                     desktop_input::SendKey(VK_RIGHT, FALSE);
@@ -403,8 +419,16 @@ TEST_F(TabHostileOwner, AHostThatRemovesTabsOrTheStripFromAnyNoticeLeavesNothing
                     break;
                 }
                 }
-                PumpUntilFired(orders, 1500);
+                PumpUntilFired(orders, 30000);
                 orders.armed = false;
+                if (road.road == Road::ArrowHeld) {
+                    // The arrow is let go before the next row, whatever the notice did.
+                    const DWORD start = ::GetTickCount();
+                    while (!g_arrowHold.released && ::GetTickCount() - start < 30000)
+                        desktop_input::PumpFor(20);
+                    ASSERT_TRUE(g_arrowHold.released) << "the arrow was never let go";
+                    desktop_input::PumpFor(40);
+                }
 
                 ASSERT_TRUE(orders.fired) << "the road never raised the notice";
                 EXPECT_EQ(nullptr, ::GetCapture()) << "the mouse stayed captured";
