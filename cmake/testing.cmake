@@ -56,6 +56,9 @@ set(Z7_DELETED_WATCH_SOURCES
     ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/child_test_runner.cpp
     ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/test_run_log.cpp
     ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/merged_test_report.cpp)
+# The call-out sweep's ear and runner, for the executables that sweep their libraries' roads with
+# the watch armed (the tabs-and-frames tests find it in their own folder).
+set(Z7_CALL_OUT_SWEEP_SOURCES ${CMAKE_SOURCE_DIR}/tests/toolkit/tabs_frames/call_out_sweep.cpp)
 
 # z7_test_program(<name> <source> SOURCES <more...>): a GoogleTest program beside the test
 # executables of this folder that only a test runs (a test bed's scenarios); ctest never does.
