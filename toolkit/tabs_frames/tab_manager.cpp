@@ -248,12 +248,17 @@ void CQTKTabManager::SetSelectedItem(CQTKTabManagerItem* pItem)
     if (pItem == m_pSelected)
         return;
     m_pSelected = pItem;
+    // The host lays the strip out, and may take the tab out or delete the strip meanwhile: then
+    // nothing is scrolled into view. A tab selected before it joins the strip (a loaded one) is
+    // scrolled to all the same.
+    const CQTKLifetimeToken::CWatch strip = m_lifetime.Watch();
+    const CQTKTargetReference holdItem(pItem);
+    const BOOL bHad = pItem && HasItem(pItem);
     Reposition();
-    if (pItem)
-    {
-        if (CQTKTabPaintManager* pPaintManager = GetPaintManager())
-            pPaintManager->EnsureVisible(this, pItem);
-    }
+    if (!pItem || !strip.IsAlive() || (bHad && !HasItem(pItem)))
+        return;
+    if (CQTKTabPaintManager* pPaintManager = GetPaintManager())
+        pPaintManager->EnsureVisible(this, pItem);
 }
 
 void CQTKTabManager::ClickItem(CQTKTabManagerItem* pItem)
