@@ -136,10 +136,19 @@ BOOL CQTKCommandBar::SetSelected(int nSelected, int nKeyboard)
         return FALSE;
     // Each control's selection is announced to the site, which may take the controls or the bar.
     CQTKTargetReference keep(this);
+    CQTKControl* target = nSelected == -1 ? nullptr : ControlAt(nSelected);
+    CQTKTargetReference holdTarget(target);
     if (CQTKControl* old = ControlAt(SelectedIndex)) {
         CQTKTargetReference holdOld(old);
         old->OnMouseMove(CPoint(-1, -1));
         old->SetSelected(0);
+        // The site heard that the old control lost the selection and may have taken controls out:
+        // the new one is selected where it is now, and not at all when it went.
+        if (target) {
+            if (target->GetParent() != this || ControlAt(target->GetIndex()) != target)
+                return FALSE;
+            nSelected = target->GetIndex();
+        }
     }
     SelectedIndex = nSelected;
     if (nSelected == -1) {
