@@ -299,8 +299,12 @@ void CQTKCommandBars::RemoveCommandBar(CQTKCommandBar* pBar)
     CQTKToolBar* toolBar = dynamic_cast<CQTKToolBar*>(pBar);
     if (toolBar)
         toolBar->Visible = FALSE;
-    if (toolBar && toolBar->DockBar)
+    if (toolBar && toolBar->DockBar) {
+        // The dock bar lays its frame out again, whose answer reaches the application's windows.
         toolBar->DockBar->RemoveCommandBar(toolBar);
+        if (!QTKIsLiveManager(this))
+            return;
+    }
     if (pBar->GetPosition() <= qtkBarRight)
         RecalcFrameLayout(FALSE);
     if (!QTKIsLiveManager(this))
