@@ -102,7 +102,7 @@ UINT QTKSinkRemovedMessage()
 
 CQTKHookManager::CHookSink::CHookSink()
     : m_nHookType(0), m_hHook(nullptr), m_dwThreadId(0), m_pOldWndProc(nullptr), m_hWnd(nullptr),
-      m_bUnicode(FALSE), m_bDestroyed(FALSE)
+      m_bUnicode(FALSE), m_bDestroyed(FALSE), m_bRemoving(FALSE)
 {
 }
 
@@ -281,6 +281,9 @@ void CQTKHookManager::RemoveClientFromSink(CHookSink* sink, CQTKHookManagerHookA
 
 void CQTKHookManager::RemoveWindowSink(CHookSink* sink)
 {
+    // The hand-over message goes through the application's procedures above ours, which may
+    // destroy the window meanwhile: its WM_NCDESTROY then leaves the sink to this call.
+    sink->m_bRemoving = TRUE;
     for (size_t i = sink->size(); i-- > 0;)
         (*sink)[i]->OnHookDetached();
     bool restored = false;
@@ -293,7 +296,7 @@ void CQTKHookManager::RemoveWindowSink(CHookSink* sink)
         --t_sinkRemovalSends;
         // Another subclasser above us took over our link: the chain no longer runs through us.
         restored = taken != 0;
-        if (!restored)
+        if (!restored && !sink->m_bDestroyed)
         {
             if (sink->m_bUnicode)
                 ::SetWindowLongPtrW(sink->m_hWnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(sink->m_pOldWndProc));
@@ -442,6 +445,7 @@ LRESULT CALLBACK CQTKHookManager::HookManagerWindowProc(HWND hWnd, UINT message,
         {
             WNDPROC previous = sink->m_pOldWndProc;
             sink->m_bDestroyed = TRUE;
+            if (!sink->m_bRemoving)
             {
                 DispatchDepthScope depth;
                 self->RemoveWindowSink(sink);

@@ -50,6 +50,9 @@ public:
         HWND m_hWnd;
         BOOL m_bUnicode;
         BOOL m_bDestroyed;
+        // RemoveWindowSink is taking the sink away: a window destroyed meanwhile leaves it to that
+        // call to finish.
+        BOOL m_bRemoving;
     };
 
     static const int ThreadMapCount = 15;
