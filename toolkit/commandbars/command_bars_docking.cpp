@@ -1,6 +1,7 @@
 // The manager's docking operations: finding the dock bar under a point, docking and floating
 // toolbars, the site frame's layout, and the frame hook that draws a themed frame.
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/dock_bar.h"
 #include "toolkit/commandbars/tool_bar.h"
 #include "toolkit/tabs_frames/command_bars_frame_hook.h"
@@ -132,8 +133,13 @@ BOOL CQTKCommandBars::EnableFrameTheme(BOOL bEnable)
     }
     if (!FrameHook)
         return FALSE;
-    if (!KeepFrameHookAttached)
+    if (!KeepFrameHookAttached) {
+        // The frame gets its own frame back and hears of it; an application whose frame goes then
+        // deletes this manager with it.
         FrameHook->Detach();
+        if (!QTKIsLiveManager(this))
+            return FALSE;
+    }
     // Frame theming may be switched off from inside one of the hook's own messages.
     if (OwnFrameHook)
         CQTKCommandBarsFrameHook::Delete(FrameHook);
