@@ -10,6 +10,7 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/keyboard_tip_list.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/tooltip_context.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -155,7 +156,19 @@ void CQTKCommandBars::ShowKeyboardTips(CQTKCommandBar* pBar, int nLevel)
     KeyboardTipBar = pBar;
     KeyboardTipLevel = nLevel;
     TypedCount = 0;
-    pBar->UpdateWindow();
+    {
+        // The bar paints its hosted windows, which may take the bar away or end the manager with
+        // their frame: no tips are made then.
+        CQTKTargetReference holdBar(pBar);
+        const LONG removals = pBar->RemovalCount;
+        pBar->UpdateWindow();
+        if (!QTKIsLiveManager(this))
+            return;
+        if (pBar->RemovalCount != removals || !pBar->m_hWnd) {
+            KeyboardTipBar = nullptr;
+            return;
+        }
+    }
 
     CreateKeyboardTips(pBar);
     if (KeyboardTips.GetSize() == 0) {
