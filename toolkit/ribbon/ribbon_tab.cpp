@@ -6,6 +6,7 @@
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/keyboard_tip_list.h"
 #include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
@@ -66,6 +67,9 @@ void CQTKRibbonTab::OnRemoved()
     // The header stays with the ribbon until its next caption layout; it must not keep the tab.
     if (m_pContextHeader)
         m_pContextHeader->Remove(this);
+    // Nor may a keyboard tip shown for it: the key that matches it would select a tab that went.
+    if (m_pRibbonBar)
+        QTKManagerForgetKeyboardTipsOf(m_pRibbonBar->FindCommandBars(), this);
     m_pGroups->RemoveAll();
 }
 
