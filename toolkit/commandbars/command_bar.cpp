@@ -146,6 +146,21 @@ void CQTKCommandBar::OnFinalRelease()
     CWnd::OnFinalRelease();
 }
 
+void CQTKTargetReference::Hold(CQTKCommandBar* pBar)
+{
+    if (!pBar || pBar->GetRefCount() <= 0)
+        return;
+    m_pTarget = pBar;
+    m_pTarget->InternalAddRef();
+    m_pHolds = &pBar->LibraryHolds;
+    ++*m_pHolds;
+}
+
+BOOL CQTKCommandBar::IsLetGoSince(LONG nRemovals) const
+{
+    return RemovalCount != nRemovals || !m_hWnd || !::IsWindow(m_hWnd) || IsHeldOnlyByLibrary();
+}
+
 BOOL CQTKCommandBar::IsWindowGoing() const
 {
     return m_nDestroyMessages > 0 || (m_hGoingWindow && m_hGoingWindow == m_hWnd);

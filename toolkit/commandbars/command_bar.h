@@ -361,6 +361,15 @@ public:
     // the bar does to itself otherwise (a copy that takes another manager, a window made) counts.
     LONG RemovalCount = 0;
     void NoteRemoved() { ++RemovalCount; }
+    // The references the library holds on the bar for the length of its own calls (see
+    // target_reference.h); the others are its owners'. A bar whose count has fallen to these was
+    // let go by every owner, though it still lives to the end of those calls.
+    LONG LibraryHolds = 0;
+    BOOL IsHeldOnlyByLibrary() const { return GetRefCount() <= LibraryHolds; }
+    // Whether an owner let the bar go while it heard a notice of the bar's, `nRemovals` being the
+    // RemovalCount read before: it took the bar away, destroyed its window, or gave back the last
+    // reference that was not the library's. What is left of the bar's operation is then dropped.
+    BOOL IsLetGoSince(LONG nRemovals) const;
     // From WM_DESTROY until the window is gone and the last of its destruction messages has
     // returned, however often its destruction was entered again from inside.
     BOOL IsWindowGoing() const;
