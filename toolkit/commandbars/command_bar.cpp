@@ -124,14 +124,61 @@ CQTKCommandBar::~CQTKCommandBar()
 
 void CQTKCommandBar::OnFinalRelease()
 {
+    // One final release destroys the window and deletes the bar. Its window's messages reach
+    // owners that may take a reference and give it back (a site told that the popup closed): the
+    // count reaching 0 again there starts nothing.
+    if (m_bFinalReleasing)
+        return;
     // The last reference went in one of the messages of the window's own destruction: destroying
     // it again from there would send its last messages twice. The bar goes once it is gone.
-    if (m_bWindowGoing) {
+    if (IsWindowGoing()) {
         m_bReleasedWhileGoing = TRUE;
         return;
     }
+    m_bFinalReleasing = TRUE;
     if (m_hWnd && ::IsWindow(m_hWnd))
         DestroyWindow();
+    // Taken again while its window went and kept: the release of that reference ends it.
+    if (GetRefCount() > 0) {
+        m_bFinalReleasing = FALSE;
+        return;
+    }
+    CWnd::OnFinalRelease();
+}
+
+void CQTKTargetReference::Hold(CQTKCommandBar* pBar)
+{
+    if (!pBar || pBar->GetRefCount() <= 0)
+        return;
+    m_pTarget = pBar;
+    m_pTarget->InternalAddRef();
+    m_pHolds = &pBar->LibraryHolds;
+    ++*m_pHolds;
+}
+
+BOOL CQTKCommandBar::IsLetGoSince(LONG nRemovals) const
+{
+    return RemovalCount != nRemovals || !m_hWnd || !::IsWindow(m_hWnd) || IsHeldOnlyByLibrary();
+}
+
+BOOL CQTKCommandBar::IsWindowGoing() const
+{
+    return m_nDestroyMessages > 0 || (m_hGoingWindow && m_hGoingWindow == m_hWnd);
+}
+
+void CQTKCommandBar::ReleaseIfGone()
+{
+    if (IsWindowGoing())
+        return;
+    m_hGoingWindow = nullptr;
+    if (!m_bReleasedWhileGoing)
+        return;
+    // Released while its window went: it goes now, unless a reference was taken since (whose
+    // release then ends it).
+    m_bReleasedWhileGoing = FALSE;
+    if (GetRefCount() > 0)
+        return;
+    m_bFinalReleasing = TRUE;
     CWnd::OnFinalRelease();
 }
 
@@ -141,23 +188,42 @@ LRESULT CQTKCommandBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
     // dispatches the thread's messages), and the owner may let the bar go: the bar stays whole to
     // the end of the message and goes when it returns. A bar in its final release is not held
     // again (see target_reference.h).
+    if (message != WM_DESTROY && message != WM_NCDESTROY) {
+        CQTKTargetReference keep(this);
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
     if (message == WM_DESTROY) {
-        m_bWindowGoing = TRUE;
+        if (!IsWindowGoing())
+            m_hGoingWindow = m_hWnd;
         NoteRemoved();
     }
-    CQTKTargetReference keep(this);
-    const LRESULT result = CWnd::WindowProc(message, wParam, lParam);
-    if (message == WM_NCDESTROY) {
-        m_bWindowGoing = FALSE;
-        if (m_bReleasedWhileGoing) {
-            // Released while its window went: it goes now, unless a reference was taken since
-            // (whose release then ends it).
-            m_bReleasedWhileGoing = FALSE;
-            if (GetRefCount() <= 0)
-                CWnd::OnFinalRelease();
+    // The destruction messages are counted, not flagged: a handler that destroys the window again
+    // (Windows then sends both messages once more, inside this one) leaves it going until the
+    // outermost returns. The count also comes down when a handler throws (the class library's
+    // window procedure catches it), so that a bar let go meanwhile is not kept for good.
+    struct DestroyMessage
+    {
+        CQTKCommandBar* bar;
+        explicit DestroyMessage(CQTKCommandBar* pBar) : bar(pBar) { ++bar->m_nDestroyMessages; }
+        ~DestroyMessage()
+        {
+            --bar->m_nDestroyMessages;
+            bar->ReleaseIfGone();
         }
-    }
-    return result;
+        DestroyMessage(const DestroyMessage&) = delete;
+        DestroyMessage& operator=(const DestroyMessage&) = delete;
+    } counted(this);
+    CQTKTargetReference keep(this);
+    return CWnd::WindowProc(message, wParam, lParam);
+}
+
+void CQTKCommandBar::PostNcDestroy()
+{
+    CWnd::PostNcDestroy();
+    // Normally WM_NCDESTROY is still being handled here and its return ends the bar. A handler
+    // that threw skipped the class library's part of it, which the library's window procedure
+    // then does after the message: the bar, let go meanwhile, goes now.
+    ReleaseIfGone();
 }
 
 BOOL CQTKCommandBar::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult)

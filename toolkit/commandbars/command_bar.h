@@ -8,7 +8,9 @@
 // deletes itself at the final release (destroying its window first). Its window holds the bar for
 // the length of every message it dispatches: a bar whose last owner lets it go from inside one of
 // its own messages goes when that message returns (and one let go while its window is being
-// destroyed goes once the window is gone). It holds one reference on
+// destroyed goes once the window is gone and the last of its destruction messages has returned).
+// A final release runs once: a reference taken and given back while it runs (a site that hears
+// the popup close) does not start another. It holds one reference on
 // its collection, on its own paint and image managers and on the tool-tip context, owns the
 // animation object, and holds one reference on the global paint manager for its whole life.
 // `CommandBars`, `OwnerWindow` and `SiteWindow` are not referenced.
@@ -149,6 +151,9 @@ public:
     INT_PTR OnToolHitTest(CPoint point, TOOLINFOW* pTI) const override;
     // Holds the bar for the length of the message (see the ownership note above).
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // A bar let go while its window went, whose last message left with an exception before the
+    // class library had let go of the window, goes from here. An override calls it last.
+    void PostNcDestroy() override;
     BOOL OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     int OnHookMessage(HWND hWnd, UINT nMessage, WPARAM& wParam, LPARAM& lParam, LRESULT& lResult) override;
     void OnPaintManagerDestroyed(CQTKPaintManager* pPaintManager) override;
@@ -356,6 +361,18 @@ public:
     // the bar does to itself otherwise (a copy that takes another manager, a window made) counts.
     LONG RemovalCount = 0;
     void NoteRemoved() { ++RemovalCount; }
+    // The references the library holds on the bar for the length of its own calls (see
+    // target_reference.h); the others are its owners'. A bar whose count has fallen to these was
+    // let go by every owner, though it still lives to the end of those calls.
+    LONG LibraryHolds = 0;
+    BOOL IsHeldOnlyByLibrary() const { return GetRefCount() <= LibraryHolds; }
+    // Whether an owner let the bar go while it heard a notice of the bar's, `nRemovals` being the
+    // RemovalCount read before: it took the bar away, destroyed its window, or gave back the last
+    // reference that was not the library's. What is left of the bar's operation is then dropped.
+    BOOL IsLetGoSince(LONG nRemovals) const;
+    // From WM_DESTROY until the window is gone and the last of its destruction messages has
+    // returned, however often its destruction was entered again from inside.
+    BOOL IsWindowGoing() const;
 
 protected:
     // The command-UI walk of the idle update.
@@ -393,9 +410,20 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
-    // Between WM_DESTROY and the end of WM_NCDESTROY; and the last reference went meanwhile.
-    BOOL m_bWindowGoing = FALSE;
+    // The final release of a bar whose window is gone (let go meanwhile, not taken again); nothing
+    // when the window is still going.
+    void ReleaseIfGone();
+
+    // The window whose destruction began (its WM_DESTROY came), until the window is gone; and the
+    // destruction messages (WM_DESTROY, WM_NCDESTROY) being handled, nested ones included. A
+    // window destroyed again from inside its own WM_DESTROY is gone before that message returns.
+    HWND m_hGoingWindow = nullptr;
+    int m_nDestroyMessages = 0;
+    // The last reference went while the window was going: the bar goes once the window has.
     BOOL m_bReleasedWhileGoing = FALSE;
+    // The final release is running (or the bar is being deleted): a count that reaches 0 again
+    // meanwhile starts nothing.
+    BOOL m_bFinalReleasing = FALSE;
 
     // The paint manager this bar observes (the one it last set as its own).
     CQTKPaintManager* m_pObservedPaintManager = nullptr;

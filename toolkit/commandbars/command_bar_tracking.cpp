@@ -305,11 +305,12 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
             UINT key;
             LPARAM lParam;
         } keyRecord = {nChar, lParam};
-        // A site that took the bar away (or closed it) while it looked at the key has taken the key
-        // with it; one that only let go of a reference of its own has not.
+        // A site that let the bar go while it looked at the key (took it away, closed it, or gave
+        // back the last reference that was not the library's) has taken the key with it; one that
+        // only let go of an extra reference of its own has not.
         const LONG removals = RemovalCount;
         site->SendMessage(WM_QTK_TRACKING_KEY, (WPARAM)&keyRecord, (LPARAM)this);
-        if (RemovalCount != removals || !m_hWnd || !::IsWindow(m_hWnd))
+        if (IsLetGoSince(removals))
             return 1;
     }
 
@@ -672,8 +673,8 @@ void CQTKCommandBar::AltDragCustomize(CQTKControl* pControl, CPoint point)
     // The drag may take the control out of this bar and run any code: both stay alive until the
     // customise mode it opened has been closed again.
     CQTKCommandBars* manager = FindCommandBars();
-    InternalAddRef();
-    pControl->InternalAddRef();
+    CQTKTargetReference keep(this);
+    CQTKTargetReference holdControl(pControl);
     QTKManagerSetCustomizeMode(manager, TRUE);
     SetPopupIndex(-1, FALSE);
     SetSelected(-1, 0);
@@ -681,8 +682,6 @@ void CQTKCommandBar::AltDragCustomize(CQTKControl* pControl, CPoint point)
     QTKManagerSetCustomizeMode(manager, FALSE);
     QTKManagerRecalcFrameLayout(manager);
     QTKMouseManagerCloseTrackedPopups();
-    pControl->InternalRelease();
-    InternalRelease();
 }
 
 void CQTKCommandBar::OnLButtonUp(UINT, CPoint point)

@@ -876,11 +876,11 @@ void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
     GetClientRect(&client);
     if (CQTKCommandBar* parent = GetParentCommandBar(); parent && client.PtInRect(point)) {
         // The selection is announced to the site, whose handler may close this popup or let it go
-        // (it lives to the end of this message, which its window holds): a popup closed or taken
-        // away tracks nothing more.
+        // (it lives to the end of this message, which its window holds): a popup closed, taken
+        // away or let go by its last owner tracks nothing more.
         const LONG removals = RemovalCount;
         parent->SetSelected(ParentControl->GetIndex(), 0);
-        if (RemovalCount != removals || !m_hWnd || !::IsWindow(m_hWnd))
+        if (IsLetGoSince(removals))
             return;
     }
     if (Scrolling && TrackScrollParts(point))

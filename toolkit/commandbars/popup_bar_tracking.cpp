@@ -5,6 +5,7 @@
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/popup_placement.h"
+#include "toolkit/commandbars/target_reference.h"
 
 int TrackPopupBar(CQTKPopupBar* pPopup, UINT nFlags, int x, int y, CWnd* pOwner, LPCRECT lprcExclude,
                   CWnd* pOwningWindow)
@@ -48,7 +49,7 @@ int TrackPopupBar(CQTKPopupBar* pPopup, UINT nFlags, int x, int y, CWnd* pOwner,
     mouse->SetSwallowRelease(TRUE);
 
     // The caller may release the popup from a command handler while it tracks.
-    pPopup->InternalAddRef();
+    CQTKTargetReference keep(pPopup);
     if (pPopup->PopupAt(x, y, lprcExclude)) {
         pPopup->RunTrackingLoop();
         // A loop left for a quit request or a queue error leaves no popup behind.
@@ -63,6 +64,5 @@ int TrackPopupBar(CQTKPopupBar* pPopup, UINT nFlags, int x, int y, CWnd* pOwner,
         mouse->LockTrackedBars(FALSE);
     // The result lives in this call's frame: the popup must not keep its address.
     pPopup->ReturnCommandId = nullptr;
-    pPopup->InternalRelease();
     return result;
 }

@@ -7,9 +7,14 @@
 // reached from its destructor or from the window destruction of its last release): one more
 // reference taken and dropped there would delete it a second time, and nothing else can free it
 // before the destructor that is running ends.
+//
+// A bar counts the holds on it (CQTKCommandBar::LibraryHolds), so that it can tell whether any
+// reference of its owners is left: one whose count has fallen to the library's holds was let go.
 #pragma once
 
 #include "platform/cmdtarget.h"
+
+class CQTKCommandBar;
 
 class CQTKTargetReference
 {
@@ -20,8 +25,11 @@ public:
         if (m_pTarget)
             m_pTarget->InternalAddRef();
     }
+    explicit CQTKTargetReference(CQTKCommandBar* pBar) : m_pTarget(nullptr) { Hold(pBar); }
     ~CQTKTargetReference()
     {
+        if (m_pHolds)
+            --*m_pHolds;
         if (m_pTarget)
             m_pTarget->InternalRelease();
     }
@@ -29,5 +37,9 @@ public:
     CQTKTargetReference& operator=(const CQTKTargetReference&) = delete;
 
 private:
+    // The bar's hold, counted (defined with the bar).
+    void Hold(CQTKCommandBar* pBar);
+
     CCmdTarget* m_pTarget;
+    LONG* m_pHolds = nullptr;
 };

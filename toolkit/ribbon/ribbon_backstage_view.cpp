@@ -377,11 +377,13 @@ void CQTKRibbonBackstageView::OnDestroy()
 
 void CQTKRibbonBackstageView::PostNcDestroy()
 {
-    // Last: the button may hold the view's last reference, and giving its own back may free it.
-    if (CQTKRibbonControlSystemButton* pButton = m_pButtonReference) {
-        m_pButtonReference = nullptr;
+    // Last: the button may hold the view's last reference, and giving its own back may free it;
+    // so may the bar's own part, for a view let go while its window went.
+    CQTKRibbonControlSystemButton* pButton = m_pButtonReference;
+    m_pButtonReference = nullptr;
+    CQTKCommandBar::PostNcDestroy();
+    if (pButton)
         pButton->InternalRelease();
-    }
 }
 
 // --- the site window's hook ---------------------------------------------------------------------------

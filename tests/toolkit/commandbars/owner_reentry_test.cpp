@@ -294,42 +294,63 @@ TEST_F(OwnerReentry, ALetterRunsTheControlItFoundWhenTheSelectionNoticeMovesIt)
     ExpectAllGoneUntouched();
 }
 
-// The application keeps a reference of its own on a bar it made, and lets it go when the site
-// hears a key the tracking bar is about to answer. Nothing was taken away: the bar, still shown and
-// still the tracking one, answers the key (Beta's letter runs Beta).
-TEST_F(OwnerReentry, AKeyIsAnsweredWhenTheSiteOnlyLetsGoOfItsOwnReferenceToTheTrackingBar)
+// A letter typed while a toolbar tracks goes to the site first (0x285A), with the bar held. The site
+// lets go of a reference there: an extra one the application kept of its own leaves the bar to its
+// creator, still shown and tracking, and the key is answered (Beta's letter runs Beta); the
+// creator's only one leaves nothing but the library's holds, the bar has gone with the key, which
+// runs no command, and the bar is deleted once they end.
+TEST_F(OwnerReentry, AKeyIsAnsweredUnlessTheSiteLetsGoOfTheTrackingBarsLastReference)
 {
-    auto* bar = Watch(new Watched<HostBar>);
-    ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 30)));
-    bar->OwnerWindow = &owner;
-    for (LPCWSTR caption : {L"&Alpha", L"&Beta", L"&Gamma"})
-        bar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 640 + bar->ControlCount())
-            ->AssignCaption(caption);
-    bar->LayOutAsToolbar(400);
-    ::SetForegroundWindow(owner.m_hWnd);
-    ::SetFocus(owner.m_hWnd);
-    PumpMessages();
-    ASSERT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
-    bar->InternalAddRef();   // the application's own
-    owner.Forget();
-    int released = 0;
-    owner.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
-        if (message == kTrackingKey && lParam == (LPARAM)bar && !released++)
-            bar->InternalRelease();
-        return false;
+    const struct
+    {
+        const char* name;
+        bool extraReference;   // the application holds one of its own besides the creator's
+        std::vector<int> commands;
+    } cases[] = {
+        {"an extra reference of the application's", true, {641}},
+        {"the creator's only reference", false, {}},
     };
-    Key('B');
-    PumpFor(150);
-    owner.answer = nullptr;
-    EXPECT_EQ(1, released);
-    std::vector<int> commands;
-    for (const Received& received : owner.Of(WM_COMMAND))
-        commands.push_back(LOWORD(received.wParam));
-    EXPECT_EQ(std::vector<int>{641}, commands) << "the key was dropped although nothing was taken away";
-    bar->SetTrackingMode(0, TRUE, FALSE);
-    bar->InternalRelease();
-    PumpMessages();
-    ExpectAllGoneUntouched();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        watched.clear();
+        auto* bar = Watch(new Watched<HostBar>);
+        ASSERT_TRUE(bar->CreateChild(&owner, CRect(0, 0, 400, 30)));
+        bar->OwnerWindow = &owner;
+        for (LPCWSTR caption : {L"&Alpha", L"&Beta", L"&Gamma"})
+            bar->GetControls()->InsertWithId(Watch(new Watched<CQTKControlButton>), 640 + bar->ControlCount())
+                ->AssignCaption(caption);
+        bar->LayOutAsToolbar(400);
+        ::SetForegroundWindow(owner.m_hWnd);
+        ::SetFocus(owner.m_hWnd);
+        PumpMessages();
+        ASSERT_TRUE(bar->SetTrackingMode(1, TRUE, TRUE));
+        if (c.extraReference)
+            bar->InternalAddRef();
+        owner.Forget();
+        int released = 0;
+        owner.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+            if (message == kTrackingKey && lParam == (LPARAM)bar && !released++)
+                bar->InternalRelease();
+            return false;
+        };
+        Key('B');
+        // The key is answered inside the dispatch that reached the site.
+        EXPECT_TRUE(PumpUntil([&] { return released > 0; }, 5000));
+        owner.answer = nullptr;
+        EXPECT_EQ(1, released);
+        std::vector<int> commands;
+        for (const Received& received : owner.Of(WM_COMMAND))
+            commands.push_back(LOWORD(received.wParam));
+        EXPECT_EQ(c.commands, commands);
+        if (c.extraReference) {
+            ASSERT_FALSE(deleted_watch::IsDeleted(bar));
+            bar->SetTrackingMode(0, TRUE, FALSE);
+            bar->InternalRelease();
+        }
+        PumpMessages();
+        ExpectAllGoneUntouched();
+        deleted_watch::ForgetAll();
+    }
 }
 
 // A press, a hover or a selection whose first notice makes the owner take the control off its bar:

@@ -9,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/base/shadow_manager.h"
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -389,6 +390,47 @@ TEST_F(PopupBarTest, ASubmenuLetGoWhileThePointerEntersItIsNotTouchedAgain)
     owner.answer = nullptr;
     EXPECT_EQ(nullptr, colours->GetCommandBar());
     EXPECT_TRUE(menu->m_hWnd && ::IsWindow(menu->m_hWnd)) << "the menu itself stays open";
+}
+
+// The application's own popup, opened under a button of a bar (the button holds no reference on it).
+// The pointer entering the popup selects that button on the bar again, which the site hears; the
+// site gives back the popup's only reference there. The popup tracks nothing more: the item under
+// the pointer is neither selected nor announced, and the popup goes once the message returns.
+// Run under WINEDEBUG=warn+heap.
+TEST_F(PopupBarTest, APopupItsSiteLetsGoAsThePointerEntersItSelectsNothingMore)
+{
+    HostBar* bar = Toolbar();
+    CQTKControl* opener = bar->GetControls()->Add(qtkControlButton, 280);
+    opener->Caption = L"Colours";
+    Show(bar);
+    CQTKPopupBar* popup = new deleted_watch::Watched<CQTKPopupBar>;
+    popup->CommandBars = FakeManager();
+    popup->GetControls()->SetCommandBars(FakeManager());
+    popup->OwnerWindow = &owner;
+    popup->SiteWindow = &owner;
+    popup->SetPaintManager(theme);
+    for (const wchar_t* caption : {L"Red", L"Green"})
+        popup->GetControls()->Add(qtkControlButton, 281)->Caption = caption;
+    ASSERT_TRUE(popup->Popup(opener, FALSE));
+    ASSERT_EQ(-1, bar->SelectedIndex);
+    const CQTKControl* red = popup->ControlAt(0);
+    const POINT onRed = ScreenCentreOf(popup->ControlAt(0));
+    owner.Forget();
+    bool letGo = false;
+    owner.answer = [&](UINT message, WPARAM wParam, LPARAM, LRESULT&) {
+        if (message == 0x2856 && wParam == (WPARAM)opener && !letGo) {
+            letGo = true;
+            popup->InternalRelease();   // the creator's, the only one
+        }
+        return false;
+    };
+    SendMouseMove(onRed);
+    // The pointer's message is over once the site has heard it.
+    EXPECT_TRUE(PumpUntil([&] { return letGo; }, 3000));
+    owner.answer = nullptr;
+    for (const Received& received : owner.Of(0x2856))
+        EXPECT_NE((WPARAM)red, received.wParam) << "the popup selected an item after its site let it go";
+    EXPECT_TRUE(deleted_watch::IsDeleted(popup));
 }
 
 TEST_F(PopupBarTest, ASubmenuClosedByEscapeLeavesItsMenuBarItemClosedAndReadyToReopen)
