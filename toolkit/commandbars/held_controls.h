@@ -1,7 +1,6 @@
-// The controls a collection has now (or a list of them taken out first), each held until the list
-// goes. A loop whose steps call out (a control's own update, the owner's handlers, the
-// application's windows a control hosts: they may take controls out, add some, or let the bar go)
-// works from this list, and skips a control that is no longer in the collection.
+// The controls a collection has now, each held until the list goes. A loop whose steps call out
+// (a control's own update, the owner's handlers: they may take controls out, add some, or let the
+// bar go) works from this list, and skips a control that is no longer in the collection.
 #pragma once
 
 #include "platform/collections.h"
@@ -15,12 +14,6 @@ public:
     {
         for (int i = 0; pControls && i < pControls->GetCount(); ++i)
             m_controls.Add(pControls->ControlAt(i));
-        for (INT_PTR i = 0; i < m_controls.GetSize(); ++i)
-            m_controls[i]->InternalAddRef();
-    }
-    explicit CQTKHeldControls(const CArray<CQTKControl*, CQTKControl*>& controls)
-    {
-        m_controls.Copy(controls);
         for (INT_PTR i = 0; i < m_controls.GetSize(); ++i)
             m_controls[i]->InternalAddRef();
     }

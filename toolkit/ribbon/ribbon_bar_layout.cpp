@@ -11,8 +11,6 @@
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bars.h"
-#include "toolkit/commandbars/held_controls.h"
-#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -197,14 +195,8 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
     if (!IsGroupsVisible() && !m_bShowQuickAccessBelow)
         nHeight += V(2);
 
-    if (dwMode & LM_COMMIT) {
-        // The placing reaches the application (the windows the controls host, the frame asked for
-        // its title): a ribbon taken away meanwhile stops there.
-        const CQTKHeldBar self(this);
+    if (dwMode & LM_COMMIT)
         RepositionControls(nLength, nHeight);
-        if (!self.IsKept())
-            return CSize(nLength, nHeight);
-    }
     if (m_bUpdateCommandUIPending) {
         // The application's update handlers run here and may take the ribbon away.
         const CQTKHeldBar self(this);
@@ -240,12 +232,6 @@ BOOL CQTKRibbonBar::RelayoutInPlace()
 
 void CQTKRibbonBar::RepositionControls(int nWidth, int)
 {
-    // Placing a control that hosts a window of the application's, and asking the frame for its
-    // title, reach the application, whose answer may take controls, the selected tab or the whole
-    // ribbon away. The controls placed are those the ribbon had when the placing began, each held
-    // to the end; one that left the ribbon meanwhile is not placed, and a ribbon taken away stops.
-    const CQTKHeldBar self(this);
-    const CQTKHeldControls held(GetControls());
     CQTKRibbonPaintManager* pRibbonPaintManager = RibbonPaintManager();
     CQTKCommandBarsFrameHook* pHook = FrameHook();
     const BOOL bHookComposited = IsFrameHookEnabled();
@@ -377,9 +363,7 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
 
     // 7: plain controls at the left of the tabs.
     for (CQTKControl* pControl : plain) {
-        if (!self.IsKept())
-            return;
-        if ((pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED) || pControl->GetParent() != this)
+        if (pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED)
             continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_TAB_ROW, !m_bTabsShown);
         if (!pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
@@ -461,10 +445,6 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     const int nLift = bAboveInCaption ? QuickAccessLiftOntoClient(places) : 0;
     m_rcQuickAccess.OffsetRect(0, nLift);
     for (QuickAccessPlace& place : places) {
-        if (!self.IsKept())
-            return;
-        if (place.pControl->GetParent() != this)
-            continue;
         place.rc.OffsetRect(0, nLift);
         place.pControl->SetRect(place.rc);
         place.pControl->RowRect = m_rcQuickAccess;
@@ -476,10 +456,8 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     // 9: plain controls at the right of the tabs, from the last.
     int nRight = nWidth;
     for (auto it = plain.rbegin(); it != plain.rend(); ++it) {
-        if (!self.IsKept())
-            return;
         CQTKControl* pControl = *it;
-        if (!(pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED) || pControl->GetParent() != this)
+        if (!(pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED))
             continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_TAB_ROW, !m_bTabsShown);
         if (!pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
@@ -508,23 +486,16 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
             pRibbonPaintManager->GetTabPaintManager()->RepositionTabControl(m_pControlTab, dc.get(), m_rcTabs);
     }
 
-    // 11-12: the groups of the selected tab, which stays whole while they are placed.
-    if (!self.IsKept())
-        return;
+    // 11-12: the groups of the selected tab.
     CQTKRibbonTab* pSelected = GetSelectedTab();
     if (pSelected && !IsBackstageOpen() && pSelected->GetGroups()) {
-        CQTKTargetReference keepTab(pSelected);
         const int s = (pRibbonPaintManager && pRibbonPaintManager->GroupSpacing > 0) ? H(4) : 0;
         pSelected->GetGroups()->Layout(dc.get(), m_rcGroups.Width(), 0,
                                        CRect(m_rcGroups.left + s, m_rcGroups.top + V(3), H(4) + s, V(3)));
     }
-    if (!self.IsKept())
-        return;
 
     // 13: caption buttons, title and contextual headers.
     LayoutCaptionButtons();
-    if (!self.IsKept())
-        return;
     if (bCaptionShown)
         LayoutContextHeaders();
     else if (m_pContextHeaders)

@@ -3,8 +3,6 @@
 // results to the controls.
 #include "toolkit/ribbon/ribbon_group.h"
 
-#include <memory>
-
 #include <algorithm>
 
 #include "toolkit/base/dpi_scaler.h"
@@ -13,7 +11,6 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_gallery_items.h"
-#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_measure_cache.h"
@@ -363,28 +360,17 @@ void CQTKRibbonGroup::SetGroupRect(int left, int top, int right, int bottom)
 
 void CQTKRibbonGroup::EndLayout()
 {
-    if (!m_pLayoutInfo)
+    QTKRibbonGroupLayout* pLayout = m_pLayoutInfo;
+    if (!pLayout)
         return;
     if (!m_bReduced && m_bAlignLabels && !ControlsGrouping)
         AlignLabels();
-    // A control's new place reaches the application's window it hosts, whose answer may lay the
-    // ribbon out again (a new layout of this group) or take controls away: the layout is this
-    // call's from here on, each control is held while the places are given, and one that left
-    // the group meanwhile gets none. The caller holds the group.
-    const std::unique_ptr<QTKRibbonGroupLayout> pLayout(m_pLayoutInfo);
-    m_pLayoutInfo = nullptr;
     CArray<QTKRibbonGroupLayoutEntry, const QTKRibbonGroupLayoutEntry&>& entries = pLayout->arrEntries;
     if (entries.GetSize() > 0)
         entries[0].bRowStart = TRUE;
-    CArray<CQTKControl*, CQTKControl*> placed;
-    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
-        placed.Add(entries[i].pControl);
-    const CQTKHeldControls held(placed);
     for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         const QTKRibbonGroupLayoutEntry& entry = entries[i];
         CQTKControl* pControl = entry.pControl;
-        if (IndexOf(pControl) < 0)
-            continue;
         if (entry.bHidden)
             pControl->HideFlags |= qtkHideWrap;
         else
@@ -398,6 +384,8 @@ void CQTKRibbonGroup::EndLayout()
         m_pRibbonBar->m_bUpdateCommandUIPending = TRUE;
     if (m_pMeasureCache)
         m_pMeasureCache->EndPass();
+    m_pLayoutInfo = nullptr;
+    delete pLayout;
 }
 
 void CQTKRibbonGroup::AlignLabels()

@@ -190,23 +190,9 @@ void CQTKRibbonGroups::Layout(CDC* pDC, int nWidth, DWORD dwFlags, CRect rcMargi
         pGroup->PlaceGroup(widths[i], x, rcMargins.top);
         x += widths[i] + DpiScaleHorizontal(5) + nSpacing;
     }
-    // Placing a group's controls reaches the application's windows they host, whose answers may
-    // take groups away: the groups placed are those laid out, each held, and one that left this
-    // collection meanwhile is not placed.
-    CArray<CQTKRibbonGroup*, CQTKRibbonGroup*> laidOut;
     for (int i = 0; i < GetCount(); ++i)
-        if (m_arrGroups[i]->IsVisible()) {
-            laidOut.Add(m_arrGroups[i]);
-            m_arrGroups[i]->InternalAddRef();
-        }
-    for (INT_PTR i = 0; i < laidOut.GetSize(); ++i)
-        for (int j = 0; j < GetCount(); ++j)
-            if (m_arrGroups[j] == laidOut[i]) {
-                laidOut[i]->EndLayout();
-                break;
-            }
-    for (INT_PTR i = 0; i < laidOut.GetSize(); ++i)
-        laidOut[i]->InternalRelease();
+        if (m_arrGroups[i]->IsVisible())
+            m_arrGroups[i]->EndLayout();
 }
 
 void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, int nAvailable)
