@@ -2,7 +2,9 @@
 // back to the linked action, state changes that redraw or re-lay out the parent bar, visibility
 // by hide flags, and the icon id of a control.
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/control_action.h"
+#include "toolkit/commandbars/target_reference.h"
 
 CString CQTKControl::GetCaption() const
 {
@@ -60,6 +62,10 @@ void CQTKControl::SetEnabled(int nEnabled)
     if (Enabled == nEnabled)
         return;
     Enabled = nEnabled;
+    // A control that hosts a window of the application enables it at once, and the window's
+    // owner may take the control or its bar away there.
+    CQTKTargetReference keep(this);
+    CQTKTargetReference keepBar(Parent);
     OnEnabledChanged();
     RedrawInParent();
 }

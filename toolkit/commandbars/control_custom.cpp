@@ -4,6 +4,7 @@
 #include "toolkit/commandbars/command_bar.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/controls_layout.h"
+#include "toolkit/commandbars/target_reference.h"
 
 QTK_IMPLEMENT_SERIAL(CQTKControlCustom, CQTKControlButton, QTK_SERIAL_SCHEMA)
 
@@ -71,19 +72,29 @@ BOOL CQTKControlCustom::IsHostedInBar() const
            (::GetWindowLongPtrW(m_hHosted, GWL_STYLE) & WS_CHILD) != 0;
 }
 
-void CQTKControlCustom::HostInBar()
+BOOL CQTKControlCustom::HostInBar()
 {
-    HWND bar = Parent->GetSafeHwnd();
+    CQTKCommandBar* pBar = Parent;
+    HWND bar = pBar->GetSafeHwnd();
     const LONG_PTR style = ::GetWindowLongPtrW(m_hHosted, GWL_STYLE);
     if (!m_bRemembered) {
         m_bOriginalChild = (style & WS_CHILD) != 0;
         m_hOriginalParent = m_bOriginalChild ? ::GetAncestor(m_hHosted, GA_PARENT) : ::GetWindow(m_hHosted, GW_OWNER);
         m_bRemembered = TRUE;
     }
-    // A window that becomes a child takes the child style before it moves in.
+    // A window that becomes a child takes the child style before it moves in. It hears of its new
+    // style and of its new parent at once, and its owner may take this control away meanwhile:
+    // the window of a control that left is given back, never left in the bar.
     ::SetWindowLongPtrW(m_hHosted, GWL_STYLE, (style & ~(LONG_PTR)WS_POPUP) | WS_CHILD);
-    ::SetParent(m_hHosted, bar);
+    if (Parent == pBar)
+        ::SetParent(m_hHosted, bar);
+    if (Parent != pBar) {
+        if (m_bRemembered)
+            GiveBackWindow();
+        return FALSE;
+    }
     WatchBarWindow(bar);
+    return TRUE;
 }
 
 void CQTKControlCustom::GiveBackWindow()
@@ -129,9 +140,15 @@ void CQTKControlCustom::SetRect(CRect rc)
     if (rc == Rect && inBar)
         return;
     Rect = rc;
-    if (m_hHosted && ::IsWindow(m_hHosted) && Parent && Parent->GetSafeHwnd()) {
-        if (!inBar)
-            HostInBar();
+    // The hosted window hears each move at once, and its owner may answer by taking this control
+    // or its bar away: both stay whole to the end, and a control that left its bar moves the
+    // window no more (its removal gave the window back).
+    CQTKTargetReference keep(this);
+    CQTKCommandBar* pBar = Parent;
+    CQTKTargetReference keepBar(pBar);
+    if (m_hHosted && ::IsWindow(m_hHosted) && pBar && pBar->GetSafeHwnd()) {
+        if (!inBar && !HostInBar())
+            return;
         ::MoveWindow(m_hHosted, rc.left + Borders.left, rc.top + Borders.top,
                      rc.Width() - Borders.left - Borders.right, rc.Height() - Borders.top - Borders.bottom, TRUE);
     }
@@ -143,6 +160,9 @@ void CQTKControlCustom::SetHideFlags(DWORD dwFlags)
     if (dwFlags == HideFlags)
         return;
     HideFlags = dwFlags;
+    // Showing or hiding the hosted window reaches its owner at once (see SetRect).
+    CQTKTargetReference keep(this);
+    CQTKTargetReference keepBar(Parent);
     UpdateWindowVisibility();
     MarkParentForRelayout();
 }

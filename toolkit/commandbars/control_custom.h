@@ -59,8 +59,9 @@ public:
 private:
     // TRUE when the hosted window is a child of the parent bar's window.
     BOOL IsHostedInBar() const;
-    // Makes the hosted window a child of the bar window, remembering where it came from.
-    void HostInBar();
+    // Makes the hosted window a child of the bar window, remembering where it came from. FALSE
+    // when the control left its bar meanwhile (the window is the application's again).
+    BOOL HostInBar();
     // Hides the hosted window and returns it to the parent or owner and style it had.
     void GiveBackWindow();
     void WatchBarWindow(HWND hBar);

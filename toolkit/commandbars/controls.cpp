@@ -201,6 +201,18 @@ int ClampedIndex(int nBefore, int count)
 {
     return (nBefore < 0 || nBefore >= count) ? count : nBefore;
 }
+
+// Mostly where its index says; a control listed in a second collection (a quick-access list beside
+// its bar) keeps the index of the other.
+BOOL IsListed(const CQTKControls* pControls, const CQTKControl* pControl)
+{
+    if (pControls->ControlAt(pControl->GetIndex()) == pControl)
+        return TRUE;
+    for (int i = 0; i < pControls->GetCount(); ++i)
+        if (pControls->ControlAt(i) == pControl)
+            return TRUE;
+    return FALSE;
+}
 } // namespace
 
 IMPLEMENT_DYNCREATE(CQTKControls, CQTKCmdTarget)
@@ -381,6 +393,9 @@ CQTKControl* CQTKControls::InsertCopy(CQTKControl* pSource, int nBefore, BOOL bR
     if (!control)
         return nullptr;
     InsertControl(control, nBefore);
+    // A control's copy may call out (an application's class overrides it), and the answer may take
+    // the source out of its own collection: the source stays whole while it is read.
+    CQTKTargetReference keepSource(pSource);
     control->Copy(pSource, bRecursive);
     return control;
 }
@@ -453,9 +468,14 @@ void CQTKControls::Copy(CQTKControls* pSource, BOOL bRecursive)
     // One walk for the controls and the originals: popups that share a bar share its copy.
     QTKPopupWalk walk(qtkWalkCopy);
     RemoveAllControls();
-    for (int i = 0; i < pSource->GetCount(); ++i) {
-        CQTKControl* source = pSource->ControlAt(i);
-        if (source->Temporary)
+    // A control's copy may call out (an application's class overrides it), and the answer may
+    // take controls out of the source or let it go: the copy goes over the source's controls held
+    // as they were, and passes over those that left it before their turn.
+    CQTKTargetReference keepSource(pSource);
+    const CQTKHeldControls sources(pSource);
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+        CQTKControl* source = sources[i];
+        if (source->Temporary || !IsListed(pSource, source))
             continue;
         CQTKControl* control = static_cast<CQTKControl*>(source->GetRuntimeClass()->CreateObject());
         if (!control)
@@ -481,9 +501,12 @@ CQTKControls* CQTKControls::Duplicate(BOOL bRecursive) const
         return nullptr;
     QTKPopupWalk walk(qtkWalkCopy);
     copy->CommandBars = CommandBars;
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* source = m_arrControls[i];
-        if (!source->Temporary)
+    // As in Copy: the controls held as they were, those that left passed over.
+    CQTKTargetReference keep(const_cast<CQTKControls*>(this));
+    const CQTKHeldControls sources(this);
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+        CQTKControl* source = sources[i];
+        if (!source->Temporary && IsListed(this, source))
             copy->InsertCopy(source, -1, bRecursive);
     }
     if (OriginalControls) {
@@ -817,21 +840,6 @@ void CommitOverflowHidden(CQTKControl* control, bool hidden)
 }
 } // namespace
 
-namespace
-{
-// Mostly where its index says; a control listed in a second collection (a quick-access list beside
-// its bar) keeps the index of the other.
-BOOL IsListed(const CQTKControls* pControls, const CQTKControl* pControl)
-{
-    if (pControls->ControlAt(pControl->GetIndex()) == pControl)
-        return TRUE;
-    for (int i = 0; i < pControls->GetCount(); ++i)
-        if (pControls->ControlAt(i) == pControl)
-            return TRUE;
-    return FALSE;
-}
-} // namespace
-
 void QTKMeasureDynamicParts(CQTKControls* pControls, DWORD dwMode, BOOL bLastFirst, const CQTKCommandBar* pOnlyOfBar)
 {
     const CQTKHeldControls controls(pControls);
@@ -861,10 +869,14 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
     CQTKTargetReference holdBar(ParentBar);
     QTKMeasureDynamicParts(this, dwMode, TRUE);
 
-    std::vector<QTKLayoutItem> items(GetCount());
+    // Committing a place moves the window a custom control hosts, and whoever owns that window
+    // may answer by taking controls out: the pass works from the controls held as they were
+    // measured, and passes over those that left.
+    const CQTKHeldControls controls(this);
+    std::vector<QTKLayoutItem> items(controls.GetSize());
     CRect alignMargins = rcMargins;
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* control = m_arrControls[i];
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+        CQTKControl* control = controls[i];
         QTKLayoutItem& item = items[i];
         item.rect = control->GetRect();
         item.visible = control->IsVisible(qtkHideWrap);
@@ -897,12 +909,14 @@ CSize CQTKControls::CalcDynamicSize(CSize& size, CDC* pDC, int nLength, DWORD& d
     dwMode = (DWORD)mode;
 
     if (dwMode & QTKLayoutCommit) {
-        for (int i = 0; i < GetCount(); ++i) {
-            CQTKControl* control = m_arrControls[i];
+        for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+            CQTKControl* control = controls[i];
             const QTKLayoutItem& item = items[i];
-            if (!item.visible)
+            if (!item.visible || !IsListed(this, control))
                 continue;
             CommitOverflowHidden(control, item.hidden);
+            if (!IsListed(this, control))
+                continue;
             control->RowRect = item.rowRect;
             if (!item.hidden)
                 control->SetRect(item.rect);
@@ -916,14 +930,14 @@ namespace
 {
 struct GroupMeasureContext
 {
-    CQTKControls* controls;
+    const CQTKHeldControls* controls;
     CDC* pDC;
 };
 
 CSize MeasureInStyle(void* context, int index, int style)
 {
     GroupMeasureContext* measuring = static_cast<GroupMeasureContext*>(context);
-    CQTKControl* control = measuring->controls->ControlAt(index);
+    CQTKControl* control = (*measuring->controls)[index];
     control->Style = style;
     return control->MeasureSize(measuring->pDC);
 }
@@ -936,27 +950,31 @@ CSize CQTKControls::CalcGroupLayout(CDC* pDC, int nAvailable, DWORD& dwMode, con
     const CSize large = ParentBar->ResolveLargeIconSize(FALSE);
     const int columnHeight = large.cy + DpiScaleVertical(7) + paintManager->GetSplitDropDownHeight();
 
-    std::vector<QTKGroupLayoutItem> items(GetCount());
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* control = m_arrControls[i];
+    // As in the toolbar layout: the commit moves hosted windows, whose owner may take controls out.
+    const CQTKHeldControls controls(this);
+    std::vector<QTKGroupLayoutItem> items(controls.GetSize());
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+        CQTKControl* control = controls[i];
         QTKGroupLayoutItem& item = items[i];
         item.visible = control->IsVisible(qtkHideWrap);
         item.beginGroup = control->GetBeginGroup();
         item.hasLargeIcon = images && images->HasImage((UINT)control->GetIconId(), large.cx);
         item.style = control->Style;
     }
-    GroupMeasureContext context = {this, pDC};
+    GroupMeasureContext context = {&controls, pDC};
     int mode = (int)dwMode;
     const CSize extent = QTKLayoutReducingGroups(items, nAvailable, columnHeight, mode, &MeasureInStyle, &context);
     dwMode = (DWORD)mode;
     if (dwMode & QTKLayoutCommit) {
         const CRect row(rcMargins.left, rcMargins.top, rcMargins.left + extent.cx, rcMargins.top + extent.cy);
-        for (int i = 0; i < GetCount(); ++i) {
-            CQTKControl* control = m_arrControls[i];
+        for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+            CQTKControl* control = controls[i];
             const QTKGroupLayoutItem& item = items[i];
-            if (!item.visible)
+            if (!item.visible || !IsListed(this, control))
                 continue;
             CommitOverflowHidden(control, item.hidden);
+            if (!IsListed(this, control))
+                continue;
             control->RowRect = row;
             control->Wrap = FALSE;
             if (!item.hidden) {
@@ -988,12 +1006,20 @@ CSize CQTKControls::CalcPopupSize(CSize& size, CDC* pDC, int nMaximumHeight, int
     if (ParentBar)
         ParentBar->Wrapped = FALSE;
 
-    std::vector<QTKLayoutItem> items(GetCount());
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* control = m_arrControls[i];
-        if (control->GetHideFlags() & qtkHidePopup)
+    // Showing a control and committing its place show and move the window a custom control hosts,
+    // and whoever owns that window may answer by taking controls out: the passes work from the
+    // controls held as they were, and a control that left takes no place.
+    const CQTKHeldControls controls(this);
+    std::vector<QTKLayoutItem> items(controls.GetSize());
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+        CQTKControl* control = controls[i];
+        if (IsListed(this, control) && (control->GetHideFlags() & qtkHidePopup))
             control->SetHideFlags(control->GetHideFlags() & ~qtkHidePopup);
         QTKLayoutItem& item = items[i];
+        if (!IsListed(this, control)) {
+            item.visible = FALSE;
+            continue;
+        }
         item.visible = control->IsVisible();
         item.size = item.visible ? control->MeasureSize(pDC) : CSize(0, 0);
         item.beginGroup = control->GetBeginGroup();
@@ -1006,11 +1032,13 @@ CSize CQTKControls::CalcPopupSize(CSize& size, CDC* pDC, int nMaximumHeight, int
     size = QTKLayoutPopup(items, params, wrapped);
     if (ParentBar)
         ParentBar->Wrapped = wrapped;
-    for (int i = 0; i < GetCount(); ++i) {
-        if (!items[i].visible)
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+        CQTKControl* control = controls[i];
+        if (!items[i].visible || !IsListed(this, control))
             continue;
-        CQTKControl* control = m_arrControls[i];
         control->SetRect(items[i].rect);
+        if (!IsListed(this, control))
+            continue;
         control->RowRect = items[i].rowRect;
         control->Wrap = items[i].wrap;
     }

@@ -35,6 +35,9 @@ public:
     }
     CQTKTargetReference(const CQTKTargetReference&) = delete;
     CQTKTargetReference& operator=(const CQTKTargetReference&) = delete;
+    // Moved, the reference goes with it (a list of holds may grow).
+    CQTKTargetReference(CQTKTargetReference&& other) noexcept : m_pTarget(other.m_pTarget) { other.m_pTarget = nullptr; }
+    CQTKTargetReference& operator=(CQTKTargetReference&&) = delete;
 
 private:
     // The bar's hold, counted (defined with the bar).

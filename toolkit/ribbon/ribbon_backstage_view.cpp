@@ -13,7 +13,9 @@
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/commandbars/keyboard_manager.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/resource_images.h"
 #include "toolkit/ribbon/ribbon_backstage_paint_manager.h"
 #include "toolkit/ribbon/ribbon_backstage_view_internal.h"
@@ -287,9 +289,19 @@ void CQTKRibbonBackstageView::RefreshRibbonControls()
     CQTKRibbonBar* pRibbon = FindRibbonBar();
     if (!pRibbon)
         return;
-    for (int i = 0; i < pRibbon->ControlCount(); ++i)
-        if (CQTKControl* pControl = pRibbon->ControlAt(i))
-            pControl->OnEnabledChanged();
+    // A control that hosts a window of the application enables or disables it at once, and whoever
+    // owns that window may answer by taking controls, tabs or the ribbon away: the walk goes over
+    // the controls held as they were, passes over those that left, and ends once the ribbon went.
+    const CQTKHeldBar ribbon(pRibbon);
+    const CQTKHeldControls controls(pRibbon->GetControls());
+    for (INT_PTR i = 0; i < controls.GetSize(); ++i) {
+        CQTKControl* pControl = controls[i];
+        if (pControl->GetParent() != pRibbon)
+            continue;
+        pControl->OnEnabledChanged();
+        if (!ribbon.IsKept())
+            return;
+    }
     if (pRibbon->GetSafeHwnd())
         pRibbon->Invalidate(FALSE);
 }
@@ -299,6 +311,9 @@ BOOL CQTKRibbonBackstageView::SetTrackingMode(int nMode, BOOL, BOOL)
     if (nMode == TrackingMode)
         return FALSE;
     TrackingMode = nMode;
+    // The ribbon's hosted windows hear of it, and their owner may let the ribbon, and with its
+    // system button this view, go.
+    CQTKTargetReference keep(this);
     RefreshRibbonControls();
     const BOOL hadWindow = m_hWnd != nullptr;
     if (m_hWnd && nMode == 0) {

@@ -208,6 +208,8 @@ void CQTKRibbonBar::Copy(CQTKCommandBar* pSource, BOOL bRecursive)
             m_pSystemButton = Controls->InsertCopy(pRibbon->m_pSystemButton, 0, TRUE);
         }
         ShowTabGroups(GetSelectedTab());
+        if (!self.IsKept())
+            return;
     }
 
     m_pQuickAccessControls->RemoveAllQuickAccess();

@@ -8,6 +8,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_popup.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
@@ -158,13 +159,23 @@ void CQTKRibbonBar::ShowTabGroups(CQTKRibbonTab* pTab)
 {
     m_nGroupsScrollPos = 0;
     CQTKRibbonTab* pShown = m_bMinimized ? nullptr : pTab;
-    for (int i = ControlCount() - 1; i >= 0; --i) {
-        CQTKControl* pControl = ControlAt(i);
+    // A control that hosts a window of the application shows or hides it at once, and whoever
+    // owns that window may answer by taking controls, tabs or the ribbon away: the walk goes over
+    // the controls held as they were, passes over those that left, and ends once the ribbon went.
+    // The tab is only compared.
+    const CQTKHeldBar self(this);
+    const CQTKHeldControls controls(GetControls());
+    for (INT_PTR i = controls.GetSize() - 1; i >= 0; --i) {
+        CQTKControl* pControl = controls[i];
+        if (pControl->GetParent() != this)
+            continue;
         CQTKRibbonGroup* pGroup = pControl->RibbonGroup;
         const BOOL show = pGroup == nullptr || (pShown && pGroup->GetTab() == pShown && pGroup->Visible);
         const DWORD flags = show ? (pControl->GetHideFlags() & ~QTK_RIBBON_HIDE_NOT_ON_TAB)
                                  : (pControl->GetHideFlags() | QTK_RIBBON_HIDE_NOT_ON_TAB);
         pControl->SetHideFlags(flags);
+        if (!self.IsKept())
+            return;
     }
 }
 
@@ -184,6 +195,8 @@ void CQTKRibbonBar::SetRibbonMinimized(BOOL bMinimized)
                 return;
         }
     ShowTabGroups(GetSelectedTab());
+    if (!self.IsKept())
+        return;
     OnRecalcLayout();
     CQTKCommandBars::CloseTrackedPopups(FindCommandBars());
     if (!self.IsKept())

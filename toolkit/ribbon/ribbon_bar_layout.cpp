@@ -11,6 +11,7 @@
 #include "toolkit/base/module_handles.h"
 #include "toolkit/base/win_theme_wrapper.h"
 #include "toolkit/commandbars/command_bars.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_held_bar.h"
 #include "toolkit/ribbon/ribbon_control_tab.h"
@@ -195,11 +196,16 @@ CSize CQTKRibbonBar::CalcDockingLayout(int nLength, DWORD dwMode, int)
     if (!IsGroupsVisible() && !m_bShowQuickAccessBelow)
         nHeight += V(2);
 
-    if (dwMode & LM_COMMIT)
+    // Placing the controls moves, shows and hides the windows of the application that custom
+    // controls host, and the frame is asked for its title; the application's update handlers run
+    // after: each may take the ribbon away, which then stops.
+    const CQTKHeldBar self(this);
+    if (dwMode & LM_COMMIT) {
         RepositionControls(nLength, nHeight);
+        if (!self.IsKept())
+            return CSize(nLength, nHeight);
+    }
     if (m_bUpdateCommandUIPending) {
-        // The application's update handlers run here and may take the ribbon away.
-        const CQTKHeldBar self(this);
         UpdateCommandUI();
         if (!self.IsKept())
             return CSize(nLength, nHeight);
@@ -242,6 +248,13 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     const BOOL bBackstage = ResolvePaintManager() != nullptr && m_bBackstageMode;
     const BOOL bQuickAccessBelow = m_bQuickAccessShown && m_bShowQuickAccessBelow;
     CQTKMeasureDC dc(m_hWnd, BarFontOf(this));
+    // A control that hosts a window of the application moves, shows or hides it at once, and the
+    // frame is asked for its title: whoever answers may take controls, tabs or the ribbon away.
+    // The controls are held as they were; one that left the ribbon is placed no more, and the
+    // layout ends once the ribbon went.
+    const CQTKHeldBar self(this);
+    const CQTKHeldControls held(GetControls());
+    auto left = [this](const CQTKControl* pControl) { return pControl->GetParent() != this; };
 
     // 1-2: the rows from the top, the caption first.
     CRect rcTabRow(H(2), 0, nWidth - H(2), nTabsHeight);
@@ -363,17 +376,25 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
 
     // 7: plain controls at the left of the tabs.
     for (CQTKControl* pControl : plain) {
-        if (pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED)
+        if (left(pControl) || (pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED))
             continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_TAB_ROW, !m_bTabsShown);
-        if (!pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
+        if (!self.IsKept())
+            return;
+        if (left(pControl) || !pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
             continue;
         const CSize sz = pControl->MeasureSize(dc.get());
         const int nLeft = x + (pControl->GetBeginGroup() ? H(6) : 0);
         const int nTop = rcTabRow.top + (nTabsHeight - sz.cy) / 2;
         pControl->SetRect(CRect(nLeft, nTop, nLeft + sz.cx, nTop + sz.cy));
         x = nLeft + sz.cx;
+        if (!self.IsKept())
+            return;
+        if (left(pControl))
+            continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, FALSE);
+        if (!self.IsKept())
+            return;
         pControl->RowRect = rcTabRowControls;
         pControl->Wrap = FALSE;
     }
@@ -403,15 +424,21 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     BOOL bPlacedAny = FALSE;
     std::vector<QuickAccessPlace> places;
     for (CQTKControl* pControl : quickAccess) {
+        if (left(pControl))
+            continue;
         const BOOL bButton = pControl == m_pQuickAccessCustomize || pControl == m_pQuickAccessMore;
         if (!m_bQuickAccessShown) {
             SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, TRUE);
         } else {
             if (!bButton)
                 SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, bOverflowed);
-            if (!bCaptionShown && !m_bTabsShown)
+            if (!bCaptionShown && !m_bTabsShown && !left(pControl))
                 SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, TRUE);
         }
+        if (!self.IsKept())
+            return;
+        if (left(pControl))
+            continue;
         if (pControl == m_pQuickAccessCustomize && bPlacedAny && bAboveInCaption && !bTextSystemButton)
             x += H(12);
         if (!pControl->IsVisible())
@@ -425,6 +452,8 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
         const int nLeft = x + (pControl->GetBeginGroup() ? H(6) : 0);
         if (!bButton && nLeft + sz.cx > nRightLimit) {
             SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, TRUE);
+            if (!self.IsKept())
+                return;
             bOverflowed = TRUE;
             if (m_pQuickAccessMore)
                 SetHideBit(m_pQuickAccessMore, QTK_RIBBON_HIDE_RIBBON, FALSE);
@@ -432,6 +461,8 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
         }
         places.push_back({pControl, CRect(nLeft, y, nLeft + sz.cx, y + sz.cy)});
         SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, FALSE);
+        if (!self.IsKept())
+            return;
         pControl->Wrap = FALSE;
         if (!bButton)
             bPlacedAny = TRUE;
@@ -446,7 +477,11 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     m_rcQuickAccess.OffsetRect(0, nLift);
     for (QuickAccessPlace& place : places) {
         place.rc.OffsetRect(0, nLift);
+        if (left(place.pControl))
+            continue;
         place.pControl->SetRect(place.rc);
+        if (!self.IsKept())
+            return;
         place.pControl->RowRect = m_rcQuickAccess;
     }
     if (!bQuickAccessBelow)
@@ -457,16 +492,24 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
     int nRight = nWidth;
     for (auto it = plain.rbegin(); it != plain.rend(); ++it) {
         CQTKControl* pControl = *it;
-        if (!(pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED))
+        if (left(pControl) || !(pControl->GetFlags() & QTK_RIBBON_CONTROL_RIGHT_ALIGNED))
             continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_TAB_ROW, !m_bTabsShown);
-        if (!pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
+        if (!self.IsKept())
+            return;
+        if (left(pControl) || !pControl->IsVisible(QTK_RIBBON_HIDE_NOT_FITTING))
             continue;
         const CSize sz = pControl->MeasureSize(dc.get());
         const int nTop = rcTabRow.top + (nTabsHeight - sz.cy) / 2;
         pControl->SetRect(CRect(nRight - sz.cx, nTop, nRight, nTop + sz.cy));
         nRight -= sz.cx;
+        if (!self.IsKept())
+            return;
+        if (left(pControl))
+            continue;
         SetHideBit(pControl, QTK_RIBBON_HIDE_NOT_FITTING, FALSE);
+        if (!self.IsKept())
+            return;
         pControl->RowRect = rcTabRowControls;
         pControl->Wrap = TRUE;
         pControl->BeginGroup = FALSE;
@@ -492,10 +535,14 @@ void CQTKRibbonBar::RepositionControls(int nWidth, int)
         const int s = (pRibbonPaintManager && pRibbonPaintManager->GroupSpacing > 0) ? H(4) : 0;
         pSelected->GetGroups()->Layout(dc.get(), m_rcGroups.Width(), 0,
                                        CRect(m_rcGroups.left + s, m_rcGroups.top + V(3), H(4) + s, V(3)));
+        if (!self.IsKept())
+            return;
     }
 
     // 13: caption buttons, title and contextual headers.
     LayoutCaptionButtons();
+    if (!self.IsKept())
+        return;
     if (bCaptionShown)
         LayoutContextHeaders();
     else if (m_pContextHeaders)

@@ -3,6 +3,7 @@
 #include "toolkit/ribbon/ribbon_control_tab.h"
 
 #include <optional>
+#include <vector>
 
 #include "platform/archive.h"
 #include "toolkit/base/draw_helpers.h"
@@ -283,23 +284,34 @@ void CQTKRibbonControlTab::Copy(CQTKControl* pSource, BOOL)
     if (!pFrom || pFrom == this)
         return;
     // A copied tab that was the selected one is selected here, which tells the owner: both strips
-    // stay whole while it answers, and the count of the source is read again after each tab.
+    // stay whole while it answers.
     CQTKTargetReference keepStrip(this);
     CQTKTargetReference keepSource(pFrom);
     DeleteAllItems();
     CQTKRibbonBar* pRibbon = GetRibbonBar();
     // Each insertion lays the ribbon out, and the owner hears of it (the frame is asked for its
-    // title): it may take the new tab, every tab or the ribbon away. The copy stops there.
+    // title): it may take the new tab, every tab or the ribbon away, and the copy stops there. It
+    // may as well empty the source (a template it keeps) or let it go: the copy goes over the
+    // source's tabs held as they were, reads the one it is copying whole, and passes over those
+    // that left the source before their turn.
     std::optional<CQTKHeldBar> ribbon;
     if (pRibbon)
         ribbon.emplace(pRibbon);
+    std::vector<CQTKRibbonTab*> sources;
+    std::vector<CQTKTargetReference> keepSources;
+    keepSources.reserve(pFrom->GetItemCount());
     for (int i = 0; i < pFrom->GetItemCount(); ++i) {
-        CQTKRibbonTab* pSourceTab = pFrom->ItemAt(i);
+        sources.push_back(pFrom->ItemAt(i));
+        keepSources.emplace_back(pFrom->ItemAt(i));
+    }
+    for (CQTKRibbonTab* pSourceTab : sources) {
+        if (!pFrom->HasItem(pSourceTab))
+            continue;
         CQTKRibbonTab* pTab = static_cast<CQTKRibbonTab*>(pSourceTab->GetRuntimeClass()->CreateObject());
         pTab->m_pRibbonBar = pRibbon;
         pTab->m_pParent = Parent;
         CQTKTargetReference keepTab(pTab);
-        if (!InsertItemAt(i, pTab) || (ribbon && !ribbon->IsKept()))
+        if (!InsertItemAt(GetItemCount(), pTab) || (ribbon && !ribbon->IsKept()))
             return;
         pTab->Copy(pSourceTab);
         if (ribbon && !ribbon->IsKept())
@@ -483,8 +495,22 @@ void CQTKRibbonControlTab::SetSelectedItem(CQTKTabManagerItem* pItem)
         return;
 
     ++pBar->RedrawLock;
-    if (pRibbon)
+    if (pRibbon) {
         pRibbon->ShowTabGroups(pTab);
+        // The groups' controls show and hide windows of the application, whose owner may take the
+        // tab or the ribbon away there: only a tab still in the strip is selected. A ribbon that
+        // stays shows the groups of the tab that stays selected again.
+        if (lost()) {
+            if (bar.IsKept() && Parent == pBar) {
+                pRibbon->ShowTabGroups(static_cast<CQTKRibbonTab*>(GetSelectedItem()));
+                if (bar.IsKept() && Parent == pBar)
+                    pBar->OnRecalcLayout();
+            }
+            if (--pBar->RedrawLock == 0 && (pBar->UpdateFlags & qtkUpdateRedraw) && bar.IsKept())
+                pBar->Redraw(nullptr, TRUE);
+            return;
+        }
+    }
     m_bSwitching = TRUE;
     CQTKTabManager::SetSelectedItem(pItem);
     m_bSwitching = FALSE;

@@ -3,6 +3,8 @@
 
 #include "toolkit/base/registrations.h"
 #include "toolkit/commandbars/control.h"
+#include "toolkit/commandbars/held_controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_group.h"
 
@@ -56,10 +58,16 @@ void CQTKRibbonControls::Copy(CQTKControls* pSource, BOOL bRecursive)
     if (!pSource || pSource == this)
         return;
     RemoveAllControls();
-    // The source's own ribbon decides what belongs to it.
+    // The source's own ribbon decides what belongs to it. A control's copy may call out (an
+    // application's class overrides it) and the answer may take controls out of the source: the
+    // copy goes over the source's controls held as they were, and passes over those that left.
+    CQTKTargetReference keepSource(pSource);
     CQTKRibbonControls* pRibbonSource = DYNAMIC_DOWNCAST(CQTKRibbonControls, pSource);
-    for (int i = 0; i < pSource->GetCount(); ++i) {
-        CQTKControl* pControl = pSource->ControlAt(i);
+    const CQTKHeldControls sources(pSource);
+    for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+        CQTKControl* pControl = sources[i];
+        if (pControl->GetControls() != pSource)
+            continue;
         const BOOL bCopy = pRibbonSource ? pRibbonSource->ShouldCopy(pControl) : !pControl->Temporary;
         if (bCopy)
             InsertCopy(pControl, -1, bRecursive);

@@ -13,6 +13,7 @@
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_action.h"
 #include "toolkit/commandbars/controls.h"
+#include "toolkit/commandbars/held_controls.h"
 #include "toolkit/commandbars/popup_bar.h"
 #include "toolkit/commandbars/target_reference.h"
 #include "toolkit/ribbon/ribbon_bar.h"
@@ -376,10 +377,18 @@ void CQTKRibbonGroup::Copy(CQTKRibbonGroup* pSource)
 
     if (m_pParent && m_pParent->GetControls()) {
         CQTKControls* pControls = m_pParent->GetControls();
-        for (int i = 0; i < pSource->GetCount(); ++i) {
+        // A control's copy may call out (an application's class overrides it), and the answer may
+        // take controls out of the source group: the copy goes over them held as they were, and
+        // passes over those that left.
+        CQTKHeldControls sources;
+        for (int i = 0; i < pSource->GetCount(); ++i)
+            sources.Add(pSource->GetAt(i));
+        for (INT_PTR i = 0; i < sources.GetSize(); ++i) {
+            if (pSource->IndexOf(sources[i]) < 0)
+                continue;
             // Just before the option button, so that the copies keep the source's order.
             CQTKControl* pControl =
-                pControls->InsertCopy(pSource->GetAt(i), m_pControlGroupOption->GetIndex(), FALSE);
+                pControls->InsertCopy(sources[i], m_pControlGroupOption->GetIndex(), FALSE);
             if (!pControl)
                 continue;
             pControl->RibbonGroup = this;

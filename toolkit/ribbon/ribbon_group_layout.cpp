@@ -4,6 +4,7 @@
 #include "toolkit/ribbon/ribbon_group.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "toolkit/base/dpi_scaler.h"
 #include "toolkit/commandbars/command_bar.h"
@@ -11,6 +12,8 @@
 #include "toolkit/commandbars/control_edit.h"
 #include "toolkit/commandbars/control_gallery.h"
 #include "toolkit/commandbars/control_gallery_items.h"
+#include "toolkit/commandbars/held_controls.h"
+#include "toolkit/commandbars/target_reference.h"
 #include "toolkit/images/image_manager.h"
 #include "toolkit/ribbon/ribbon_bar.h"
 #include "toolkit/ribbon/ribbon_measure_cache.h"
@@ -365,12 +368,26 @@ void CQTKRibbonGroup::EndLayout()
         return;
     if (!m_bReduced && m_bAlignLabels && !ControlsGrouping)
         AlignLabels();
+    // Placing a control that hosts a window of the application moves the window at once, and
+    // whoever owns it may answer by taking controls, this group, its tab or the ribbon away, or by
+    // laying the ribbon out again (which starts a new record). The record is this call's alone from
+    // here; the group, its ribbon and the entries' controls stay whole to the end, and a control
+    // that left the group is placed no more.
+    std::unique_ptr<QTKRibbonGroupLayout> record(pLayout);
+    m_pLayoutInfo = nullptr;
+    CQTKTargetReference keepGroup(this);
+    CQTKTargetReference keepRibbon(m_pRibbonBar);
     CArray<QTKRibbonGroupLayoutEntry, const QTKRibbonGroupLayoutEntry&>& entries = pLayout->arrEntries;
+    CQTKHeldControls held;
+    for (INT_PTR i = 0; i < entries.GetSize(); ++i)
+        held.Add(entries[i].pControl);
     if (entries.GetSize() > 0)
         entries[0].bRowStart = TRUE;
     for (INT_PTR i = 0; i < entries.GetSize(); ++i) {
         const QTKRibbonGroupLayoutEntry& entry = entries[i];
         CQTKControl* pControl = entry.pControl;
+        if (pControl->RibbonGroup != this)
+            continue;
         if (entry.bHidden)
             pControl->HideFlags |= qtkHideWrap;
         else
@@ -378,14 +395,14 @@ void CQTKRibbonGroup::EndLayout()
         pControl->RowRect = entry.rcRow;
         if (!entry.bHidden)
             pControl->SetRect(entry.rcControl);
+        if (pControl->RibbonGroup != this)
+            continue;
         pControl->Wrap = entry.bRowStart;
     }
     if (pLayout->bWasCollapsed && !m_bReduced && m_pRibbonBar)
         m_pRibbonBar->m_bUpdateCommandUIPending = TRUE;
     if (m_pMeasureCache)
         m_pMeasureCache->EndPass();
-    m_pLayoutInfo = nullptr;
-    delete pLayout;
 }
 
 void CQTKRibbonGroup::AlignLabels()
@@ -541,9 +558,15 @@ void CQTKRibbonGroup::ArrangeControlsInRow(CDC* pDC)
     CQTKRibbonPaintManager* pRibbon = RibbonPaintManager();
     int x = m_rcGroup.left + H(4);
     const int y = m_rcGroup.top + GroupCaptionHeightOf(pRibbon);
-    for (int i = 0; i < GetCount(); ++i) {
-        CQTKControl* pControl = m_arrControls[i];
-        if (!pControl->IsVisible())
+    // As in EndLayout: placing a control may move a hosted window, whose owner may take controls
+    // or this group away.
+    CQTKTargetReference keepGroup(this);
+    CQTKHeldControls held;
+    for (int i = 0; i < GetCount(); ++i)
+        held.Add(m_arrControls[i]);
+    for (INT_PTR i = 0; i < held.GetSize(); ++i) {
+        CQTKControl* pControl = held[i];
+        if (pControl->RibbonGroup != this || !pControl->IsVisible())
             continue;
         const CSize size = pControl->MeasureSize(pDC);
         pControl->SetRect(CRect(x, y, x + size.cx, y + size.cy));

@@ -190,9 +190,20 @@ void CQTKRibbonGroups::Layout(CDC* pDC, int nWidth, DWORD dwFlags, CRect rcMargi
         pGroup->PlaceGroup(widths[i], x, rcMargins.top);
         x += widths[i] + DpiScaleHorizontal(5) + nSpacing;
     }
-    for (int i = 0; i < GetCount(); ++i)
-        if (m_arrGroups[i]->IsVisible())
-            m_arrGroups[i]->EndLayout();
+    // Each group's controls take their places, which moves the windows of the application that
+    // custom controls host; whoever owns those may take groups, the tab or the ribbon away. Every
+    // group laid out ends its layout (a group that left places none of its controls, which left
+    // with it), from a list taken first; nothing of this collection is read afterwards.
+    std::vector<CQTKRibbonGroup*> laidOut;
+    std::vector<CQTKTargetReference> keep;
+    for (int i = 0; i < GetCount(); ++i) {
+        if (m_arrGroups[i]->IsVisible()) {
+            laidOut.push_back(m_arrGroups[i]);
+            keep.emplace_back(m_arrGroups[i]);
+        }
+    }
+    for (CQTKRibbonGroup* pGroup : laidOut)
+        pGroup->EndLayout();
 }
 
 void CQTKRibbonGroups::DistributeWidths(CDC* pDC, CArray<int, int>& arrWidths, int nAvailable)

@@ -240,32 +240,6 @@ struct Owner
 };
 Owner g_owner;
 
-// A tab taken out of the strip on its own, as an application would do it through the strip's
-// public members (the strip offers no call for one tab). The tab's removal reaches the owner, who
-// may take the ribbon and its strip away: the strip hears of the change only while it lives.
-void RemoveOneTab(CQTKRibbonControlTab* strip, CQTKTabManagerItem* tab)
-{
-    for (INT_PTR i = 0; i < strip->m_arrItems.GetSize(); ++i) {
-        if (strip->m_arrItems[i] != tab)
-            continue;
-        strip->m_arrItems.RemoveAt(i);
-        if (strip->m_pSelected == tab)
-            strip->m_pSelected = nullptr;
-        if (strip->m_pHighlighted == tab)
-            strip->m_pHighlighted = nullptr;
-        if (strip->m_pPressed == tab)
-            strip->m_pPressed = nullptr;
-        const CQTKLifetimeToken::CWatch alive = strip->GetLifetime().Watch();
-        tab->OnRemoved();
-        if (tab->m_pTabManager == strip)
-            tab->m_pTabManager = nullptr;
-        if (alive.IsAlive())
-            strip->OnItemsChanged();
-        tab->InternalRelease();
-        return;
-    }
-}
-
 BOOL IsBackstageNotice(Notice notice)
 {
     return notice == Notice::BackstageTabActivated || notice == Notice::BackstageClosed ||
@@ -305,7 +279,7 @@ void Strike(CCmdTarget* named)
     case Doom::NamedItem:
         // A tab of the strip (one the scene made, or a copy the road made), or a control.
         if (CQTKTabManagerItem* tab = dynamic_cast<CQTKTabManagerItem*>(named))
-            RemoveOneTab(ribbon->GetControlTab(), tab);
+            ribbon_host::TakeOutTab(ribbon->GetControlTab(), tab);
         else if (CQTKControl* control = dynamic_cast<CQTKControl*>(named))
             ribbon->GetControls()->Remove(control);
         break;
@@ -954,7 +928,7 @@ TEST_F(RibbonHostileOwnerTest, AGroupControlThatGoesWhileHotOrSelectedSurvivesAn
         {"the application empties the strip", [](Scene& scene) { scene.ribbon->GetControlTab()->DeleteAllItems(); },
          true},
         {"the application removes the group's tab",
-         [](Scene& scene) { RemoveOneTab(scene.ribbon->GetControlTab(), scene.tabs[0]); }, false},
+         [](Scene& scene) { ribbon_host::TakeOutTab(scene.ribbon->GetControlTab(), scene.tabs[0]); }, false},
         {"the application removes the tab's groups", [](Scene& scene) { scene.tabs[0]->GetGroups()->RemoveAll(); },
          false},
     };

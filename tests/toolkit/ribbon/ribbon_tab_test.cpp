@@ -15,6 +15,8 @@
 #include "platform/memfile.h"
 #include "toolkit/base/prop_exchange.h"
 #include "toolkit/base/registrations.h"
+#include "toolkit/ribbon/ribbon_group.h"
+#include "toolkit/ribbon/ribbon_groups.h"
 #include "toolkit/ribbon/ribbon_tab.h"
 #include "toolkit/themes/paint_manager.h"
 
@@ -165,6 +167,36 @@ TEST_F(RibbonTabTest, ACopyTakesTheTabsContentAndItsSelectionOnlyInsideAStrip)
     std::vector<CQTKRibbonTab*> more = AddTabs({{L"More", 0, L""}});
     more[0]->Copy(pSource);
     EXPECT_EQ(t[1], m_pHost->GetSelectedItem());
+}
+
+// A copied tab's groups belong to the copy: each names the copy as its tab, never the source, whose
+// groups may go first (a ribbon copied from its own clone deletes them). A group copied into no tab's
+// groups, as a group popup copies the group it shows, names the source's tab, which it stands for.
+TEST_F(RibbonTabTest, ACopiedTabsGroupsNameTheCopyAndALooseCopyTheSourcesTab)
+{
+    std::vector<CQTKRibbonTab*> t = AddTabs({{L"Home", 0, L""}, {L"Copy", 0, L""}});
+    for (const wchar_t* caption : {L"Clipboard", L"Font"}) {
+        CQTKRibbonGroup* pGroup = new CQTKRibbonGroup();
+        pGroup->Caption = caption;
+        t[0]->GetGroups()->InsertAt(t[0]->GetGroups()->GetCount(), pGroup);
+    }
+    t[1]->Copy(t[0]);
+    ASSERT_EQ(2, t[1]->GetGroups()->GetCount());
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        CQTKRibbonGroup* pCopy = t[1]->GetGroups()->GetAt(i);
+        EXPECT_NE(t[0]->GetGroups()->GetAt(i), pCopy);
+        EXPECT_EQ(t[0]->GetGroups()->GetAt(i)->Caption, pCopy->Caption);
+        EXPECT_EQ(t[1]->GetGroups(), pCopy->GetGroups());
+        EXPECT_EQ(t[1], pCopy->GetTab());
+        EXPECT_EQ(t[0], t[0]->GetGroups()->GetAt(i)->GetTab()) << "the copy changed the source";
+    }
+
+    CQTKRibbonGroup* pLoose = new CQTKRibbonGroup();
+    pLoose->Copy(t[0]->GetGroups()->GetAt(1));
+    EXPECT_EQ(CString(L"Font"), pLoose->Caption);
+    EXPECT_EQ(t[0], pLoose->GetTab());
+    pLoose->InternalRelease();
 }
 
 // The headers built over tabs laid side by side, 50 pixels each, under a caption row 0..30.

@@ -173,6 +173,29 @@ CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, in
     source.Caption = caption;
     return pGroup->InsertCopyAt(&source, -1);
 }
+void TakeOutTab(CQTKRibbonControlTab* pStrip, CQTKTabManagerItem* pTab)
+{
+    for (INT_PTR i = 0; i < pStrip->m_arrItems.GetSize(); ++i) {
+        if (pStrip->m_arrItems[i] != pTab)
+            continue;
+        pStrip->m_arrItems.RemoveAt(i);
+        if (pStrip->m_pSelected == pTab)
+            pStrip->m_pSelected = nullptr;
+        if (pStrip->m_pHighlighted == pTab)
+            pStrip->m_pHighlighted = nullptr;
+        if (pStrip->m_pPressed == pTab)
+            pStrip->m_pPressed = nullptr;
+        const CQTKLifetimeToken::CWatch alive = pStrip->GetLifetime().Watch();
+        pTab->OnRemoved();
+        if (pTab->m_pTabManager == pStrip)
+            pTab->m_pTabManager = nullptr;
+        if (alive.IsAlive())
+            pStrip->OnItemsChanged();
+        pTab->InternalRelease();
+        return;
+    }
+}
+
 screen_shots::Shot DrawBarClient(CQTKCommandBar* pBar, COLORREF background)
 {
     CRect rc;

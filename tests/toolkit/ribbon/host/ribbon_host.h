@@ -18,7 +18,9 @@ class CQTKControl;
 class CQTKRibbonBar;
 class CQTKRibbonGroup;
 class CQTKRibbonPaintManager;
+class CQTKRibbonControlTab;
 class CQTKRibbonTab;
+class CQTKTabManagerItem;
 
 namespace ribbon_host
 {
@@ -67,6 +69,10 @@ private:
 CQTKRibbonTab* AddTab(CQTKRibbonBar* pRibbon, const wchar_t* caption);
 CQTKRibbonGroup* AddGroup(CQTKRibbonTab* pTab, const wchar_t* caption);
 CQTKControl* AddTabWithButton(CQTKRibbonBar* pRibbon, const wchar_t* caption, int nId);
+// A tab taken out of the strip on its own, as an application would do it through the strip's
+// public members (the strip offers no call for one tab). The tab's removal reaches the owner, who
+// may take the ribbon and its strip away: the strip hears of the change only while it lives.
+void TakeOutTab(CQTKRibbonControlTab* pStrip, CQTKTabManagerItem* pTab);
 
 // A bar's client area as its own drawing makes it, on a start of the given colour: for popups
 // that leave nothing on the test bed's screen to copy.
