@@ -12,6 +12,33 @@ namespace
 {
 typedef CArray<CQTKToolBar*, CQTKToolBar*> BarRow;
 
+// The dock bar's list as it stood (row ends included), each bar held until the layout is over.
+class HeldDockList
+{
+public:
+    explicit HeldDockList(const BarRow& bars)
+    {
+        m_bars.Copy(bars);
+        for (INT_PTR i = 0; i < m_bars.GetSize(); ++i)
+            if (m_bars[i])
+                m_bars[i]->InternalAddRef();
+    }
+    ~HeldDockList()
+    {
+        for (INT_PTR i = 0; i < m_bars.GetSize(); ++i)
+            if (m_bars[i])
+                m_bars[i]->InternalRelease();
+    }
+    HeldDockList(const HeldDockList&) = delete;
+    HeldDockList& operator=(const HeldDockList&) = delete;
+
+    INT_PTR GetSize() const { return m_bars.GetSize(); }
+    CQTKToolBar* operator[](INT_PTR nIndex) const { return m_bars[nIndex]; }
+
+private:
+    BarRow m_bars;
+};
+
 CRect WindowRectIn(HWND hWnd, HWND hParent)
 {
     CRect rc;
@@ -213,12 +240,17 @@ CSize CQTKDockBar::CalcDockLayout(int nLength, DWORD dwMode, AFX_SIZEPARENTPARAM
             rows.hDWP = ::BeginDeferWindowPos((int)Bars.GetSize());
     }
 
+    // A bar's layout reaches the application (the windows its controls host, the frame asked for
+    // its title, the update handlers), whose answer may take bars from this dock bar or from their
+    // manager, or end the manager with its frame: the rows are those docked when the layout began,
+    // each bar held to the end, and a bar that left meanwhile is laid out no further.
+    const HeldDockList docked(Bars);
     int offset = 0, thickness = 0;
     BarRow row;
-    for (int i = 0; i < (int)Bars.GetSize(); ++i) {
-        CQTKToolBar* bar = Bars[i];
+    for (INT_PTR i = 0; i < docked.GetSize(); ++i) {
+        CQTKToolBar* bar = docked[i];
         if (bar) {
-            if (bar->IsVisible())
+            if (FindBar(bar) >= 0 && bar->IsVisible())
                 row.Add(bar);
             continue;
         }
@@ -267,10 +299,15 @@ int CQTKDockBar::LayoutRow(BarRow& arrRow, int nOffset, int nLength, BOOL bHorz,
 int CQTKDockBar::LayoutRowOnce(BarRow& arrRow, int nOffset, int nLength, BOOL bHorz, AFX_SIZEPARENTPARAMS* lpLayout,
                                int* pnOverflow)
 {
+    // The caller holds the row's bars; each layout of one may take bars away (see CalcDockLayout).
     CDockInfoArray infos;
     for (int i = 0; i < (int)arrRow.GetSize(); ++i) {
         CQTKToolBar* bar = arrRow[i];
+        if (FindBar(bar) < 0)
+            continue;
         const CSize size = bar->CalcDockingLayout(nLength, RowMode(bar, bHorz));
+        if (FindBar(bar) < 0)
+            continue;
         const CQTKDockContext* context = bar->GetDockContext();
         int preferred = 0;
         if (context)
@@ -284,6 +321,8 @@ int CQTKDockBar::LayoutRowOnce(BarRow& arrRow, int nOffset, int nLength, BOOL bH
             info.nMinLength = Along(bar->CalcDockingLayout(1, RowMode(bar, bHorz)), bHorz);
         else
             info.nMinLength = info.rcBar.Width();
+        if (FindBar(bar) < 0)
+            continue;
         infos.Add(info);
     }
     if (!ArrangeRow(infos, nLength, pnOverflow))
@@ -293,6 +332,8 @@ int CQTKDockBar::LayoutRowOnce(BarRow& arrRow, int nOffset, int nLength, BOOL bH
     int thickness = 0;
     for (int i = 0; i < (int)infos.GetSize(); ++i) {
         DOCK_INFO& info = infos[i];
+        if (FindBar(info.pBar) < 0)
+            continue;
         const DWORD mode = RowMode(info.pBar, bHorz);
         const CSize size = info.pBar->CalcDockingLayout(info.rcBar.Width(), mode);
         thickness = std::max(thickness, Across(size, bHorz));
@@ -304,6 +345,8 @@ int CQTKDockBar::LayoutRowOnce(BarRow& arrRow, int nOffset, int nLength, BOOL bH
     for (int i = 0; i < (int)infos.GetSize(); ++i) {
         DOCK_INFO& info = infos[i];
         CQTKToolBar* bar = info.pBar;
+        if (FindBar(bar) < 0)
+            continue;
         DWORD mode = RowMode(bar, bHorz) | LM_COMMIT;
         if (bar->GetFlags() & QTK_BAR_FLAG_STRETCHED_SHARED) {
             // A bar that fills its row reaches from its neighbours' ends to the next one's start.
@@ -312,6 +355,8 @@ int CQTKDockBar::LayoutRowOnce(BarRow& arrRow, int nOffset, int nLength, BOOL bH
             mode |= LM_STRETCH;
         }
         const CSize size = bar->CalcDockingLayout(info.rcBar.Width(), mode);
+        if (FindBar(bar) < 0)
+            continue;
         CRect rc(info.rcBar.left, nOffset, info.rcBar.left + Along(size, bHorz), nOffset + thickness);
         if (!bHorz)
             rc = Exchanged(rc);
