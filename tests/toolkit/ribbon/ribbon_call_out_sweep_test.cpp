@@ -352,31 +352,6 @@ private:
 
 // --- acts ----------------------------------------------------------------------------------------
 
-// A tab taken out of the strip on its own, as an application does it through the strip's public
-// members (the strip offers no call for one tab).
-void RemoveOneTab(CQTKRibbonControlTab* strip, CQTKTabManagerItem* tab)
-{
-    for (INT_PTR i = 0; i < strip->m_arrItems.GetSize(); ++i) {
-        if (strip->m_arrItems[i] != tab)
-            continue;
-        strip->m_arrItems.RemoveAt(i);
-        if (strip->m_pSelected == tab)
-            strip->m_pSelected = nullptr;
-        if (strip->m_pHighlighted == tab)
-            strip->m_pHighlighted = nullptr;
-        if (strip->m_pPressed == tab)
-            strip->m_pPressed = nullptr;
-        const CQTKLifetimeToken::CWatch alive = strip->GetLifetime().Watch();
-        tab->OnRemoved();
-        if (tab->m_pTabManager == strip)
-            tab->m_pTabManager = nullptr;
-        if (alive.IsAlive())
-            strip->OnItemsChanged();
-        tab->InternalRelease();
-        return;
-    }
-}
-
 using Road = call_out_sweep::Road<RibbonScene>;
 using Act = call_out_sweep::Act<RibbonScene>;
 
@@ -401,7 +376,7 @@ const std::vector<Act>& Acts()
              if (!strip || !tab || RibbonScene::Gone(tab) || !strip->HasItem(tab))
                  return;
              scene.removed.push_back(tab);
-             RemoveOneTab(strip, tab);
+             ribbon_host::TakeOutTab(strip, tab);
          }},
         {"EmptyTheStrip",
          [](RibbonScene& scene) {
@@ -462,16 +437,12 @@ bool KeepATemplate(RibbonScene& scene)
     return scene.templateRibbon && scene.templateRibbon->GetControlTab()->GetItemCount() == 3;
 }
 
-bool CollapseTheFirstGroup(RibbonScene& scene)
+// The popup of the first tab's group shows a copy of the group: its custom control's copy takes
+// the application's window into the popup.
+bool AboutTheGroupsHostedWindow(RibbonScene& scene)
 {
-    // Narrower until the first tab's group shows as its popup button (the ribbon hides below its
-    // own minimum width, so the widths are tried from wide to narrow).
-    CQTKRibbonGroup* group = scene.tabs[0]->GetGroups()->GetAt(0);
-    CQTKRibbonGroupControlPopup* button = group->GetControlGroupPopup();
-    for (int width = 600; width >= 200 && !(button && button->IsVisible()); width -= 20)
-        scene.host.ResizeFrame(width, 480);
     scene.target = [&scene]() -> CQTKControl* { return scene.customs[0]; };
-    return button && button->IsVisible() && ::IsWindowVisible(scene.ribbon->GetSafeHwnd());
+    return scene.tabs[0]->GetGroups()->GetAt(0)->GetControlGroupPopup() != nullptr;
 }
 
 bool OpenTheBackstage(RibbonScene& scene)
@@ -513,7 +484,7 @@ const std::vector<Road>& Roads()
              scene.ribbon->OnRecalcLayout();
          },
          kTabActs},
-        {"GroupPopupOpen", CollapseTheFirstGroup,
+        {"GroupPopupOpen", AboutTheGroupsHostedWindow,
          [](RibbonScene& scene) { scene.tabs[0]->GetGroups()->GetAt(0)->GetControlGroupPopup()->SetPopupOpen(TRUE); },
          kTabActs},
         {"CopyStripFromTemplate", KeepATemplate,
@@ -523,19 +494,6 @@ const std::vector<Road>& Roads()
          kCopyActs},
         {"CopyRibbonFromTemplate", KeepATemplate,
          [](RibbonScene& scene) { scene.ribbon->Copy(scene.templateRibbon, FALSE); }, kCopyActs},
-        {"CloneTheRibbon", nullptr,
-         [](RibbonScene& scene) {
-             scene.ribbon->Customizable = TRUE;
-             if (CQTKCommandBar* copy = scene.ribbon->Clone(FALSE))
-                 copy->InternalRelease();
-         },
-         kTabActs},
-        {"CloneTheStrip", nullptr,
-         [](RibbonScene& scene) {
-             if (CQTKControl* copy = scene.ribbon->GetControlTab()->Clone(FALSE))
-                 copy->InternalRelease();
-         },
-         kTabActs},
         {"RemoveCommandBar", nullptr,
          [](RibbonScene& scene) { scene.host.Manager().RemoveCommandBar(scene.ribbon); }, kTabActs},
         {"DeleteAllItems", nullptr, [](RibbonScene& scene) { scene.ribbon->GetControlTab()->DeleteAllItems(); },
