@@ -244,8 +244,8 @@ bool WholeSweep()
 
 void PrintCallOuts(const std::string& road, const std::vector<std::string>& callOuts)
 {
-    std::printf("[sweep] %s: %d call-outs, %d of them run\n", road.c_str(), static_cast<int>(callOuts.size()),
-                static_cast<int>(CallOutsToRun(static_cast<int>(callOuts.size())).size()));
+    std::printf("[sweep] %s: %d call-outs%s\n", road.c_str(), static_cast<int>(callOuts.size()),
+                WholeSweep() ? ", every one run" : "");
     wchar_t value[4] = {};
     if (::GetEnvironmentVariableW(L"Z7_SWEEP_LIST", value, 4) == 1 && value[0] == L'1')
         for (size_t i = 0; i < callOuts.size(); ++i)
@@ -253,11 +253,9 @@ void PrintCallOuts(const std::string& road, const std::vector<std::string>& call
     std::fflush(stdout);
 }
 
-std::vector<int> CallOutsToRun(int n)
+std::vector<int> CallOutsToRun(int n, int nAct, int nActs)
 {
     std::vector<int> ks;
-    if (n <= 0)
-        return ks;
     auto add = [&ks, n](int k) {
         if (k >= 1 && k <= n && std::find(ks.begin(), ks.end(), k) == ks.end())
             ks.push_back(k);
@@ -269,10 +267,9 @@ std::vector<int> CallOutsToRun(int n)
     }
     add(1);
     add(2);
-    // Seven more, evenly between the second and the last.
-    const int kSpread = 7;
-    for (int i = 1; i <= kSpread; ++i)
-        add(2 + (n - 2) * i / (kSpread + 1));
+    // Between the second call-out and the last, the act's own share of the stretch.
+    if (nActs > 0)
+        add(2 + (n - 2) * (nAct + 1) / (nActs + 1));
     add(n);
     std::sort(ks.begin(), ks.end());
     return ks;

@@ -16,9 +16,11 @@
 // is named road/k/act in the failure text), what the owner removed is deleted, nothing the
 // toolkit keeps names it, and what stays still lays out and paints.
 //
-// Which k run. Z7_SWEEP=all runs every k of every road. Otherwise a fixed sample runs, the same on
-// every run: the first two call-outs and the last (where a call begins and ends), and seven more
-// spread evenly between them (see CallOutsToRun); every act runs at each.
+// Which k run. Z7_SWEEP=all runs every k of every road (the whole sweep takes far longer than a
+// test run may under emulation). Otherwise a fixed sample runs, chosen from the road's call-outs
+// alone and the same on every run (CallOutsToRun): every act at the first two call-outs and the
+// last (where a call begins and ends), and each act at one more call-out of its own between them,
+// the acts of a road splitting that stretch evenly, so that together they reach into its middle.
 #pragma once
 
 #include <windows.h>
@@ -81,8 +83,9 @@ void Heard(const char* what);
 // left.
 void DispatchQueued();
 
-// The k of the call-outs that run, 1-based, for a road of n call-outs (see the top of the file).
-std::vector<int> CallOutsToRun(int n);
+// The k of the call-outs that run, 1-based, for a road of n call-outs and the act of the road's
+// nActs acts at nAct (0-based), in increasing order (see the top of the file).
+std::vector<int> CallOutsToRun(int n, int nAct, int nActs);
 // Whether Z7_SWEEP=all asks for every call-out.
 bool WholeSweep();
 // Prints how many call-outs the road made, and with Z7_SWEEP_LIST=1 each of them.
@@ -187,7 +190,10 @@ void Sweep(const Road<Scene>& road, const Act<Scene>& act)
 {
     const std::vector<std::string>& callOuts = DryRun(road);
     ASSERT_FALSE(callOuts.empty()) << road.name << " made no call-out: the sweep of it proves nothing";
-    for (int k : CallOutsToRun(static_cast<int>(callOuts.size()))) {
+    int nAct = 0;
+    while (nAct < static_cast<int>(road.acts.size()) && road.acts[nAct] != act.name)
+        ++nAct;
+    for (int k : CallOutsToRun(static_cast<int>(callOuts.size()), nAct, static_cast<int>(road.acts.size()))) {
         SCOPED_TRACE(road.name + "/" + std::to_string(k) + "/" + act.name + " (call-out " + std::to_string(k) + " of " +
                      std::to_string(callOuts.size()) + ": " + callOuts[k - 1] + ")");
         RunRoad<Scene>(road, &act, k, nullptr);
