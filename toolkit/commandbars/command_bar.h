@@ -370,9 +370,6 @@ public:
     // RemovalCount read before: it took the bar away, destroyed its window, or gave back the last
     // reference that was not the library's. What is left of the bar's operation is then dropped.
     BOOL IsLetGoSince(LONG nRemovals) const;
-    // From WM_DESTROY until the window is gone and the last of its destruction messages has
-    // returned, however often its destruction was entered again from inside.
-    BOOL IsWindowGoing() const;
 
 protected:
     // The command-UI walk of the idle update.
@@ -410,6 +407,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // From WM_DESTROY until the window is gone and the last of its destruction messages has
+    // returned, however often its destruction was entered again from inside.
+    BOOL IsWindowGoing() const;
     // The final release of a bar whose window is gone (let go meanwhile, not taken again); nothing
     // when the window is still going.
     void ReleaseIfGone();
