@@ -366,10 +366,18 @@ public:
     // let go by every owner, though it still lives to the end of those calls.
     LONG LibraryHolds = 0;
     BOOL IsHeldOnlyByLibrary() const { return GetRefCount() <= LibraryHolds; }
-    // Whether an owner let the bar go while it heard a notice of the bar's, `nRemovals` being the
-    // RemovalCount read before: it took the bar away, destroyed its window, or gave back the last
-    // reference that was not the library's. What is left of the bar's operation is then dropped.
-    BOOL IsLetGoSince(LONG nRemovals) const;
+    // What a bar's operation notes before a notice, to ask IsLetGoSince afterwards.
+    struct LetGoMark
+    {
+        LONG removals;
+        BOOL owned;   // a reference other than the library's was left
+    };
+    LetGoMark MarkLetGo() const { return {RemovalCount, !IsHeldOnlyByLibrary()}; }
+    // Whether an owner let the bar go while it heard the notice: took it away, destroyed its
+    // window, or gave back the last reference that was not the library's (a bar that had none
+    // left before, held on by the library alone while it tracks, was not let go meanwhile). What
+    // is left of the bar's operation is then dropped.
+    BOOL IsLetGoSince(const LetGoMark& mark) const;
 
 protected:
     // The command-UI walk of the idle update.
