@@ -156,9 +156,10 @@ void CQTKTargetReference::Hold(CQTKCommandBar* pBar)
     ++*m_pHolds;
 }
 
-BOOL CQTKCommandBar::IsLetGoSince(LONG nRemovals) const
+BOOL CQTKCommandBar::IsLetGoSince(const LetGoMark& mark) const
 {
-    return RemovalCount != nRemovals || !m_hWnd || !::IsWindow(m_hWnd) || IsHeldOnlyByLibrary();
+    return RemovalCount != mark.removals || !m_hWnd || !::IsWindow(m_hWnd) ||
+           (mark.owned && IsHeldOnlyByLibrary());
 }
 
 BOOL CQTKCommandBar::IsWindowGoing() const

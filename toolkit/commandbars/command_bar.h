@@ -366,13 +366,18 @@ public:
     // let go by every owner, though it still lives to the end of those calls.
     LONG LibraryHolds = 0;
     BOOL IsHeldOnlyByLibrary() const { return GetRefCount() <= LibraryHolds; }
-    // Whether an owner let the bar go while it heard a notice of the bar's, `nRemovals` being the
-    // RemovalCount read before: it took the bar away, destroyed its window, or gave back the last
-    // reference that was not the library's. What is left of the bar's operation is then dropped.
-    BOOL IsLetGoSince(LONG nRemovals) const;
-    // From WM_DESTROY until the window is gone and the last of its destruction messages has
-    // returned, however often its destruction was entered again from inside.
-    BOOL IsWindowGoing() const;
+    // What a bar's operation notes before a notice, to ask IsLetGoSince afterwards.
+    struct LetGoMark
+    {
+        LONG removals;
+        BOOL owned;   // a reference other than the library's was left
+    };
+    LetGoMark MarkLetGo() const { return {RemovalCount, !IsHeldOnlyByLibrary()}; }
+    // Whether an owner let the bar go while it heard the notice: took it away, destroyed its
+    // window, or gave back the last reference that was not the library's (a bar that had none
+    // left before, held on by the library alone while it tracks, was not let go meanwhile). What
+    // is left of the bar's operation is then dropped.
+    BOOL IsLetGoSince(const LetGoMark& mark) const;
 
 protected:
     // The command-UI walk of the idle update.
@@ -410,6 +415,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // From WM_DESTROY until the window is gone and the last of its destruction messages has
+    // returned, however often its destruction was entered again from inside.
+    BOOL IsWindowGoing() const;
     // The final release of a bar whose window is gone (let go meanwhile, not taken again); nothing
     // when the window is still going.
     void ReleaseIfGone();

@@ -308,9 +308,9 @@ int CQTKCommandBar::OnHookKeyDown(UINT nChar, LPARAM lParam)
         // A site that let the bar go while it looked at the key (took it away, closed it, or gave
         // back the last reference that was not the library's) has taken the key with it; one that
         // only let go of an extra reference of its own has not.
-        const LONG removals = RemovalCount;
+        const LetGoMark mark = MarkLetGo();
         site->SendMessage(WM_QTK_TRACKING_KEY, (WPARAM)&keyRecord, (LPARAM)this);
-        if (IsLetGoSince(removals))
+        if (IsLetGoSince(mark))
             return 1;
     }
 

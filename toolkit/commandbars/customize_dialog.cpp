@@ -2,6 +2,7 @@
 
 #include "toolkit/commandbars/command_bar_manager_reads.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 
 IMPLEMENT_DYNAMIC(CQTKCustomizeDialog, CWnd)
 
@@ -28,8 +29,6 @@ int CQTKCustomizeDialog::ShowCustomizeContextPopup(int x, int y)
     const UINT flags = TPM_RECURSE | (options.rightToLeftLayout ? TPM_RIGHTALIGN : 0);
     // The popup may be replaced from a command it runs; it stays alive until its loop returns.
     CQTKPopupBar* popup = m_pContextPopup;
-    popup->InternalAddRef();
-    const int result = TrackPopupBar(popup, flags, x, y, QTKManagerSiteWindow(CommandBars), nullptr, this);
-    popup->InternalRelease();
-    return result;
+    CQTKTargetReference keep(popup);
+    return TrackPopupBar(popup, flags, x, y, QTKManagerSiteWindow(CommandBars), nullptr, this);
 }

@@ -878,9 +878,9 @@ void CQTKPopupBar::OnMouseMove(UINT nFlags, CPoint point)
         // The selection is announced to the site, whose handler may close this popup or let it go
         // (it lives to the end of this message, which its window holds): a popup closed, taken
         // away or let go by its last owner tracks nothing more.
-        const LONG removals = RemovalCount;
+        const LetGoMark mark = MarkLetGo();
         parent->SetSelected(ParentControl->GetIndex(), 0);
-        if (IsLetGoSince(removals))
+        if (IsLetGoSince(mark))
             return;
     }
     if (Scrolling && TrackScrollParts(point))

@@ -9,6 +9,7 @@
 #include "tests/toolkit/base/toolkit_test_support.h"
 #include "tests/toolkit/commandbars/host/bar_test_host.h"
 #include "tests/toolkit/commandbars/host/input_steps.h"
+#include "tests/toolkit/tabs_frames/deleted_object_watch.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/control_drag_tracker.h"
 #include "toolkit/commandbars/control_popup.h"
@@ -200,6 +201,69 @@ TEST_F(QuickCustomizeTest, ARightClickWhileCustomisingPicksTheControlAndOpensThe
     }
     tracker.SetCustomizeDialog(nullptr);
     dialog.DestroyWindow();
+}
+
+// The customise dialog's context menu tracks; a letter typed there goes to the site first (0x285A).
+// A site that only looks at it lets the letter run its item. One that makes the dialog let go of its
+// menu there (the dialog's reference, the menu's only owner) leaves nothing but the library's own
+// holds on the menu while it tracks on: the letter runs nothing. The next key, Escape, comes to a
+// menu that nobody let go meanwhile: it closes the menu, which then goes.
+TEST_F(QuickCustomizeTest, TheDialogsContextMenuDropsALetterOnceTheDialogHasLetItGo)
+{
+    struct Case
+    {
+        const char* name;
+        bool letGo;
+        std::vector<int> commands;
+    } cases[] = {
+        {"the site only looks at the letter", false, {700}},
+        {"the dialog lets its menu go", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CQTKCustomizeDialog dialog;
+        ASSERT_TRUE(dialog.CreateEx(0, AfxRegisterWndClass(0), L"Customize", WS_POPUP, 600, 400, 40, 40, nullptr,
+                                    nullptr));
+        dialog.CommandBars = &manager;
+        CQTKPopupBar* context = new deleted_watch::Watched<CQTKPopupBar>;
+        context->SiteWindow = &owner;
+        context->GetControls()->Add(qtkControlButton, 700)->Caption = L"Reset";
+        context->GetControls()->Add(qtkControlButton, 701)->Caption = L"Delete";
+        dialog.SetContextPopup(context);
+        context->InternalRelease();
+        owner.Forget();
+        int heard = 0;
+        owner.answer = [&](UINT message, WPARAM, LPARAM lParam, LRESULT&) {
+            if (message == 0x285A && lParam == (LPARAM)context && !heard++ && c.letGo)
+                dialog.SetContextPopup(nullptr);
+            return false;
+        };
+        // The letter, then Escape for a menu the letter left open; the steps run from the menu's
+        // loop. A menu that Escape did not close either is closed at the last step, so that the
+        // loop ends.
+        bool stillOpen = false;
+        RunSteps({[] { Key('R'); }, [] { Key(VK_ESCAPE); },
+                  [&] {
+                      stillOpen = QTKThreadMouseManager()->TrackedBarCount() > 0;
+                      QTKThreadMouseManager()->CloseTrackedPopups();
+                  }},
+                 150);
+        dialog.ShowCustomizeContextPopup(300, 300);
+        StopSteps();
+        owner.answer = nullptr;
+        EXPECT_FALSE(stillOpen) << "Escape did not close the menu";
+        EXPECT_EQ(c.letGo ? 2 : 1, heard);
+        std::vector<int> commands;
+        for (const Received& received : owner.Of(WM_COMMAND))
+            commands.push_back(LOWORD(received.wParam));
+        EXPECT_EQ(c.commands, commands);
+        EXPECT_EQ(c.letGo, deleted_watch::IsDeleted(context));
+        dialog.SetContextPopup(nullptr);
+        EXPECT_TRUE(deleted_watch::IsDeleted(context));
+        dialog.DestroyWindow();
+        PumpMessages();
+        deleted_watch::ForgetAll();
+    }
 }
 
 // A split button that may only run its command cannot open its popup: pressed while customising,
