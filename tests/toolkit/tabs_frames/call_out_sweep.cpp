@@ -266,10 +266,10 @@ std::vector<int> CallOutsToRun(int n, int nAct, int nActs)
         return ks;
     }
     add(1);
-    add(2);
-    // Between the second call-out and the last, the act's own share of the stretch.
-    if (nActs > 0)
-        add(2 + (n - 2) * (nAct + 1) / (nActs + 1));
+    // Between the first call-out and the last, one of the act's own, the acts of the road spread
+    // from the second call-out to the one before the last.
+    if (n >= 3)
+        add(2 + (n - 3) * nAct / (nActs > 1 ? nActs - 1 : 1));
     add(n);
     std::sort(ks.begin(), ks.end());
     return ks;

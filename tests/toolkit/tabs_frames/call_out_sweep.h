@@ -18,9 +18,11 @@
 //
 // Which k run. Z7_SWEEP=all runs every k of every road (the whole sweep takes far longer than a
 // test run may under emulation). Otherwise a fixed sample runs, chosen from the road's call-outs
-// alone and the same on every run (CallOutsToRun): every act at the first two call-outs and the
-// last (where a call begins and ends), and each act at one more call-out of its own between them,
-// the acts of a road splitting that stretch evenly, so that together they reach into its middle.
+// alone and the same on every run (CallOutsToRun): every act at the first call-out and the last
+// (where a call begins and ends), and each act at one more call-out of its own between them, the
+// road's acts in their order spread evenly from the second call-out to the one before the last,
+// so that together they reach across the road. Three rows per act keep the sample of the three
+// libraries to about three minutes under emulation.
 #pragma once
 
 #include <windows.h>
