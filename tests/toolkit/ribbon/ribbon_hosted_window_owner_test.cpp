@@ -481,8 +481,9 @@ TEST_P(RibbonHostedWindowOwnerTest, TouchesNothingTheOwnerTookAway)
     const Act act = GetParam().act;
     auto scene = std::make_unique<Scene>();
     ASSERT_TRUE(scene->ready) << "the ribbon does not host the window";
-    if (road.prepare)
+    if (road.prepare) {
         ASSERT_TRUE(road.prepare(*scene)) << "the road could not start";
+    }
     {
         HostileOwner owner(*scene, act, road.message);
         // Every road calls out at once: the owner has acted by the time the call returns.
