@@ -16,6 +16,7 @@ print_prefix=0
 [ "${1:-}" = "--prefix" ] && print_prefix=1
 
 log() { printf '[deps] %s\n' "$*" >&2; }
+. "$(dirname "$0")/package-lock.sh"
 
 # Quick path for the build script: nothing to install when the stamp still matches.
 if [ $print_prefix = 1 ] && [ -f "$DEPS_ROOT/current" ] && [ -f "$DEPS_ROOT/current.script" ] &&
@@ -26,7 +27,7 @@ fi
 
 need_apt_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+  z7_package_command dpkg --add-architecture i386
   need_apt_update=1
 fi
 if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -51,8 +52,8 @@ done
 if [ ${#missing[@]} -gt 0 ] || [ $need_apt_update = 1 ]; then
   log "installing: ${missing[*]:-(sources only)}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2
-  [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  z7_package_command apt-get update -qq >&2
+  [ ${#missing[@]} -eq 0 ] || z7_package_command apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 

@@ -9,8 +9,7 @@ bash "$here/install-deps.sh"
 # The build runs first, so that compile errors are reported on any machine.
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_ensure_32bit || exit 1
-trap z7_stop EXIT
+z7_begin_run || exit 1
 # Every run gets its own copy of the template prefix: a killed or failed run leaves nothing behind
 # that the next one would see.
 z7_fresh_prefix

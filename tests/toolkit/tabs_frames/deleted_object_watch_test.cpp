@@ -326,6 +326,27 @@ TEST(DeletedObjectWatch, ATouchInASuitesSetUpACrashAndAnEarlyExitFailByNameAndTh
     ::DeleteFileA(reportPath.c_str());
 }
 
+// A skip in a suite's set-up is a skip: the run passes. A failure there fails the run, and the
+// runner's own summary names it, whatever each child printed.
+TEST(DeletedObjectWatch, ASkipOutsideATestPassesAndAFailureThereIsNamed)
+{
+    const ProgramRun skipped = RunProgramBesideThisOne(
+        kScenarios, L"--gtest_color=no --gtest_filter=SuiteSetUpSkip.*:AfterSuiteSetUp.*",
+        {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(skipped.started);
+    EXPECT_EQ(0u, skipped.exitCode) << skipped.output;
+    EXPECT_EQ(0u, Count(skipped.output, "FAILED")) << skipped.output;
+    EXPECT_EQ(1u, Count(skipped.output, "[       OK ] AfterSuiteSetUp.Runs")) << skipped.output;
+
+    const ProgramRun failed = RunProgramBesideThisOne(
+        kScenarios, L"--gtest_color=no --gtest_filter=SuiteSetUpFails.*:AfterSuiteSetUp.*",
+        {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(failed.started);
+    EXPECT_NE(0u, failed.exitCode) << failed.output;
+    EXPECT_EQ(1u, Count(failed.output, "[test runner]   FAILED outside a test: SetUpTestSuite of SuiteSetUpFails"))
+        << failed.output;
+}
+
 // Where nothing can run, the run stops after the one process, failing the place by name, instead
 // of starting a new process for the same tests again and again.
 TEST(DeletedObjectWatch, ATouchBeforeAnyTestStopsTheRunNamingWhere)

@@ -140,6 +140,28 @@ TEST(AfterSuiteSetUp, Runs)
     SUCCEED();
 }
 
+class SuiteSetUpSkip : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { GTEST_SKIP() << "skipped in the suite's set-up"; }
+};
+
+TEST_F(SuiteSetUpSkip, IsSkippedOrPasses)
+{
+    SUCCEED();
+}
+
+class SuiteSetUpFails : public ::testing::Test
+{
+public:
+    static void SetUpTestSuite() { ADD_FAILURE() << "failed in the suite's set-up"; }
+};
+
+TEST_F(SuiteSetUpFails, Passes)
+{
+    SUCCEED();
+}
+
 TEST(Crashes, WritesThroughABadPointer)
 {
     int* volatile nowhere = reinterpret_cast<int*>(0x10);
