@@ -20,8 +20,4 @@ fi
 z7_start_display
 z7_start_wineserver
 cd "$BUILD_DIR"
-# The test executables share the run's prefix (registry, system folder stand-ins): one after another.
-# A failed executable runs once more: Wine's dump writer now and then ends a process that has written
-# several minidumps (the foundation tests write them on purpose), after all its tests have passed.
-# A test that really fails, fails both times.
-ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" --repeat until-pass:2 "$@"
+z7_run_tests "$@"

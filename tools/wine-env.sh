@@ -243,6 +243,12 @@ z7_start_wineserver() {
   wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 }
 
+# Runs the test entries of the build folder (the current one), one after another: they share the
+# run's prefix (registry, system folder stand-ins). Each entry runs once: a failure is a failure.
+z7_run_tests() {
+  ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" "$@"
+}
+
 z7_stop() {
   if [ -n "${Z7_WINE_STARTED:-}" ]; then wineserver -k >/dev/null 2>&1 </dev/null || true; fi
   if [ -n "${Z7_XVFB_PID:-}" ]; then kill "$Z7_XVFB_PID" 2>/dev/null || true; fi

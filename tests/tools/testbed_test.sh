@@ -209,6 +209,48 @@ out=$(package_run "$scratch/apt-fails"); rc=$?
 check "any other failure is the command's own, run once: $out" \
   $([ $rc -eq 100 ] && [ "$(cat "$scratch/apt-fails.count")" = 1 ] && case "$out" in *"Unable to locate"*) echo 0;; *) echo 1;; esac || echo 1)
 
+# --- an entry that fails once fails the run: nothing is run again ----------------------------------
+mkdir -p "$scratch/ctest"
+cat > "$scratch/ctest/CTestTestfile.cmake" <<CTEST
+add_test(fails_once "/bin/sh" "-c" "n=\$(cat '$scratch/ctest/runs' 2>/dev/null || echo 0); echo \$((n + 1)) > '$scratch/ctest/runs'; [ \$n -ge 1 ]")
+add_test(passes "/bin/true")
+CTEST
+out=$(cd "$scratch/ctest" && (. "$root/tools/wine-env.sh"; z7_run_tests) 2>&1); rc=$?
+check "an entry that fails once fails the run, run once: $out" \
+  $([ $rc -ne 0 ] && [ "$(cat "$scratch/ctest/runs")" = 1 ] && case "$out" in *"fails_once"*"Failed"*) echo 0;; *) echo 1;; esac || echo 1)
+
+# --- a test program that ends in the middle of its tests fails, whatever its exit code ------------
+# Under ctest the run's prefix and display are up; by hand without them, this part says it did not run.
+early="$BUILD_DIR/tests/testbed_early_end.exe"
+scenarios="$BUILD_DIR/tests/toolkit/tabs_frames/deleted_watch_scenarios.exe"
+if [ -f "$early" ] && [ -d "${WINEPREFIX:-/nonexistent}" ] && [ -n "${DISPLAY:-}" ]; then
+  launch() { # $1: Z7_EARLY_END; the rest: the program and its arguments
+    local how=$1; shift
+    (export Z7_EARLY_END=$how; cd "$scratch" && bash "$root/tools/wine-run.sh" "$@" --gtest_color=no) 2>&1
+  }
+  for how in "" exit ExitProcess; do
+    out=$(launch "$how" "$early"); rc=$?
+    if [ -z "$how" ]; then
+      check "a test program whose tests all ended passes: $out" \
+        $([ $rc -eq 0 ] && case "$out" in *"ended before its tests did"*) echo 1;; *"[  PASSED  ] 2 tests"*) echo 0;; *) echo 1;; esac || echo 1)
+    else
+      check "a test program ended by $how in a test fails although its exit code is 0: $out" \
+        $([ $rc -ne 0 ] && case "$out" in *"[       OK ] EarlyEnd.RunsAfter"*) echo 1;; *"testbed_early_end.exe ended before its tests did (exit code 0)"*) echo 0;; *) echo 1;; esac || echo 1)
+    fi
+  done
+  if [ -f "$scenarios" ]; then
+    # The executables that run their tests in child processes end their first process themselves.
+    out=$(launch "" "$scenarios" --gtest_filter=Touches.RunsLast:Exits.RunsAfter); rc=$?
+    check "a run of child processes that passes passes: $out" \
+      $([ $rc -eq 0 ] && case "$out" in *"ended before its tests did"*) echo 1;; *) echo 0;; esac || echo 1)
+    out=$(launch "" "$scenarios" --gtest_filter=Exits.*); rc=$?
+    check "a child process that exits early fails the run, named by the runner: $out" \
+      $([ $rc -ne 0 ] && case "$out" in *"[  FAILED  ] Exits.WithCodeZero"*) echo 0;; *) echo 1;; esac || echo 1)
+  fi
+else
+  echo "testbed: the early-end checks did not run (no Wine prefix and display, or $early is not built)"
+fi
+
 # --- display numbers: two runs at once get different displays ------------------------------------
 if command -v Xvfb >/dev/null; then
   d1=$(cd "$scratch" && (unset DISPLAY; . "$root/tools/wine-env.sh"; wineserver() { :; }; wine() { :; }
