@@ -278,6 +278,60 @@ TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
     run_host(L"/bin/rm", L"-f", {file_link});
 }
 
+// A link removed by someone else between the walk's listing and its removal is gone, which is
+// all the walk asked for: the deletion goes on, and the emptied tree goes too.
+namespace {
+
+struct system_removal {
+    bool removed;
+    DWORD error;
+};
+std::vector<system_removal> g_system_removals;
+
+bool removed_by_someone_else_first(const gr1::link_in_folder& link)
+{
+    if (!host_remove_link(link))
+        return false;
+    const bool removed = gr1::remove_link(link);
+    g_system_removals.push_back({removed, GetLastError()});
+    return removed;
+}
+
+} // namespace
+
+TEST_F(LinkedTree, ALinkRemovedBySomeoneElseMeanwhileIsGone)
+{
+    gr1::link_remover() = &removed_by_someone_else_first;
+    g_system_removals.clear();
+    SetLastError(0);
+    EXPECT_TRUE(gr1::delete_tree_without_links(tree.path())) << GetLastError();
+    ASSERT_EQ(g_removed_links, std::vector<std::wstring>{link});
+    ASSERT_EQ(g_system_removals.size(), 1u);
+    EXPECT_TRUE(g_system_removals[0].removed) << "error " << g_system_removals[0].error;
+    EXPECT_FALSE(exists(tree.path()));
+    expect_target_intact();
+}
+
+// A name taken for gone that is still there is found when its folder is deleted: the deletion fails
+// and the name stays. Under Wine a host link whose target is missing is listed as a file, and its
+// open fails as for a missing name.
+TEST(LinkSafeTreeDeletion, ANameTakenForGoneThatIsStillThereFailsItsFolder)
+{
+    temp_folder base(L"z7_dangling");
+    const std::wstring tree = base / L"tree";
+    ASSERT_TRUE(CreateDirectoryW(tree.c_str(), nullptr));
+    ASSERT_TRUE(write_file(tree + L"\\a.txt", "a"));
+    const std::wstring dangling = tree + L"\\dangling";
+    ASSERT_TRUE(run_host(L"/bin/ln", L"-sT", {base / L"nothing here", dangling}));
+    ASSERT_TRUE(run_host(L"/usr/bin/test", L"-h", {dangling}));
+    SetLastError(0);
+    EXPECT_FALSE(gr1::delete_tree_without_links(tree));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_TRUE(run_host(L"/usr/bin/test", L"-h", {dangling})) << "the link went";
+    EXPECT_TRUE(exists(tree));
+    run_host(L"/bin/rm", L"-f", {dangling});
+}
+
 namespace {
 
 struct measured_walk {

@@ -737,8 +737,12 @@ bool remove_link(const link_in_folder& link)
     // ever reach the link and never what it points to.
     scoped_handle handle(open_in_folder(link.folder, link.name, DELETE | FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    // Removed by someone else since the listing: gone, as asked. Windows opens a link as itself
+    // wherever it points, so only a missing name fails so; Wine opens the target, and a link to a
+    // missing one fails the same way, which the deletion of its folder then finds (a folder that is
+    // not empty cannot be deleted).
     if (!handle.valid())
-        return false;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     // Wine ignores FILE_OPEN_REPARSE_POINT and hands out the target, which the deletion would then
     // take (an empty folder or a file): only a handle that is the listed link itself is used.
     file_facts facts;
