@@ -8,20 +8,6 @@
 
 namespace Quelt {
 
-namespace {
-
-std::wstring knownFolder(REFKNOWNFOLDERID id)
-{
-    std::wstring result;
-    PWSTR known = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
-        result = known;
-    CoTaskMemFree(known);
-    return result;
-}
-
-} // namespace
-
 std::wstring lowerCased(std::wstring text)
 {
     for (wchar_t& c : text)
@@ -82,6 +68,23 @@ bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
     out.indexLow = info.nFileIndexLow;
     out.whole = rest.empty();
     return true;
+}
+
+bool knownFolderPath(REFKNOWNFOLDERID id, std::wstring& path)
+{
+    path.clear();
+    PWSTR known = nullptr;
+    const bool named = SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known && *known;
+    if (named)
+        path = known;
+    CoTaskMemFree(known);
+    return named;
+}
+
+std::wstring SystemPlaceCache::knownFolder(REFKNOWNFOLDERID id) const
+{
+    std::wstring path;
+    return query_(id, path) ? path : std::wstring();
 }
 
 bool SystemPlaceCache::resolve(const std::wstring& place, ResolvedFolder& out)
