@@ -51,9 +51,9 @@ struct SystemPlaces {
 // The system places, asked for each time and each resolved once it has resolved: they do not move
 // while setup runs, and the folder page and the flow both ask. A place that did not resolve (the
 // system could not answer for a moment) is listed as unresolved and asked again the next time.
-// A known folder the system names no path for (the 64-bit Program Files folder on a 32-bit
-// system) is no place. The same place under several names (the Windows folder comes from three
-// questions) is resolved once.
+// A Program Files folder the system names no path for is listed as unresolved as well, except the
+// 64-bit one on a 32-bit system, where there is none. The same place under several names (the
+// Windows folder comes from three questions) is resolved once.
 class SystemPlaceCache {
 public:
     using Resolver = bool (*)(const std::wstring& folder, ResolvedFolder& out);
