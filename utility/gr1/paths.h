@@ -98,10 +98,12 @@ bool delete_file_without_link(const std::wstring& path);
 // every handle is closed on every way out); true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
-// A folder opened and checked (a plain folder, reached through no link) and kept open without
-// delete sharing from its check to the end of the step it guards: Windows then refuses to rename
-// or delete it, so it cannot be swapped for a link or another folder while the step runs. Wine
-// does not enforce that sharing rule, hence still_held(), which finds a swap after the fact.
+// A folder opened and checked (a plain folder, reached through no link) and kept open from its
+// check to the end of the step it guards, so that what was checked stays known: its file number
+// and where it stood. The handle reads attributes only, and sharing rules bind no such handle:
+// Windows, like Wine, still lets the folder be renamed, moved or swapped for a link or another
+// folder while it is held. still_held() finds such a swap after the fact: only a check again right
+// before each write into the folder or start from it keeps a swapped folder out.
 class held_folder : noncopyable {
 public:
     held_folder() = default;
