@@ -5,6 +5,7 @@
 #include <new>
 
 #include "allocation_watch.h"
+#include "open_handles.h"
 #include "test_support.h"
 #include "utility/gr1/file_basic.h"
 #include "utility/gr1/paths.h"
@@ -711,6 +712,63 @@ TEST(LinkSafeTreeDeletion, MemoryRunningOutAtAnyStepLeavesNoFolderHeld)
         }
         ASSERT_TRUE(gr1::delete_tree_without_links(root)) << "what the failed walk left";
     }
+}
+
+// Memory running out in a step of the road after it has opened a handle: the handle is closed
+// however the step ends. Each allocation of each step fails in turn; the process then has as many
+// handles open as before the step.
+TEST(LinkSafeSteps, MemoryRunningOutLeavesNoHandleOpen)
+{
+    temp_folder base(L"z7_step_handles");
+    const std::wstring folder = base / L"held";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring file = base / L"written.txt";
+    ASSERT_TRUE(write_file(file, "x"));
+    gr1::held_folder held;
+    ASSERT_TRUE(held.hold(folder));
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+    } const cases[] = {
+        {"held_folder::hold", [&] { gr1::held_folder().hold(folder); }},
+        {"held_folder::still_held", [&] { held.still_held(); }},
+        {"create_file_without_link",
+         [&] {
+             const HANDLE written = gr1::create_file_without_link(file, GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+             if (written != INVALID_HANDLE_VALUE)
+                 CloseHandle(written);
+         }},
+    };
+    ASSERT_GT(open_handles::count(), 0);
+    // The first exception a process throws makes the run-time library open two handles of its own,
+    // kept to the end of the process.
+    try {
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        allocation_watch::start();
+        c.step();
+        allocation_watch::stop();
+        const long steps = allocation_watch::count();
+        ASSERT_GT(steps, 0);
+        for (long step = 0; step < steps; ++step) {
+            const long before = open_handles::count();
+            bool threw = false;
+            allocation_watch::start();
+            allocation_watch::fail_after(step);
+            try {
+                c.step();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            allocation_watch::stop();
+            EXPECT_EQ(open_handles::count(), before)
+                << "allocation " << step << " of " << steps << " failed" << (threw ? " and was thrown" : "");
+        }
+    }
+    EXPECT_TRUE(held.still_held());
 }
 
 // The file check compares the plain full path first and looks long names up only when the

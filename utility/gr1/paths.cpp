@@ -208,6 +208,31 @@ bool passes_through_link(const std::wstring& path)
 
 namespace {
 
+// A handle closed however the scope ends, an exception included; the last error survives the close.
+class scoped_handle : noncopyable {
+public:
+    explicit scoped_handle(HANDLE handle) : handle_(handle) {}
+    ~scoped_handle()
+    {
+        if (valid()) {
+            const DWORD error = GetLastError();
+            CloseHandle(handle_);
+            SetLastError(error);
+        }
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    HANDLE release()
+    {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
 // A reparse point, a folder, or a file with other names: nothing to write through.
 bool is_unsafe_target(DWORD attributes, DWORD links)
 {
@@ -224,12 +249,13 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
         // Looked at before the open: replacing a file that has another name would empty that one.
         file_facts existing_facts;
         existing_facts.links = 1;
-        HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (existing != INVALID_HANDLE_VALUE) {
-            read_file_facts(existing, existing_facts);
-            CloseHandle(existing);
+        {
+            scoped_handle existing(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                               nullptr));
+            if (existing.valid())
+                read_file_facts(existing.get(), existing_facts);
         }
         if (is_unsafe_target(attributes, existing_facts.links)) {
             SetLastError(ERROR_CANT_ACCESS_FILE);
@@ -237,20 +263,20 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
         }
     }
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, inheritable ? TRUE : FALSE};
-    HANDLE file = CreateFileW(path.c_str(), access, share, &sa, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return file;
+    // Held so that it is closed when the check's allocations run out of memory.
+    scoped_handle file(CreateFileW(path.c_str(), access, share, &sa, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+    if (!file.valid())
+        return INVALID_HANDLE_VALUE;
     // A link planted between the check and the open: the open took the link itself, not its target.
     // A link on the way shows in the handle's final path.
     file_facts facts;
-    if (!read_file_facts(file, facts) || is_unsafe_target(facts.attributes, facts.links) ||
-        !handle_is_at(file, path, &facts)) {
-        CloseHandle(file);
+    if (!read_file_facts(file.get(), facts) || is_unsafe_target(facts.attributes, facts.links) ||
+        !handle_is_at(file.get(), path, &facts)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
-    return file;
+    return file.release();
 }
 
 namespace {
@@ -395,31 +421,6 @@ bool mark_for_deletion(HANDLE handle)
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
-
-// A handle closed however the scope ends, an exception included; the last error survives the close.
-class scoped_handle : noncopyable {
-public:
-    explicit scoped_handle(HANDLE handle) : handle_(handle) {}
-    ~scoped_handle()
-    {
-        if (valid()) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle_);
-            SetLastError(error);
-        }
-    }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-    HANDLE release()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // The road refused the name: it is not what it must be, or the system cannot tell.
 bool refuse()
@@ -841,21 +842,22 @@ bool held_folder::hold(const std::wstring& folder)
     release();
     if (passes_through_link(folder))
         return false;
-    HANDLE handle = open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
+    // Kept only once everything that can run out of memory is done.
+    scoped_handle handle(open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    if (!handle.valid())
         return false;
     file_facts facts;
     std::wstring final;
-    if (!read_file_facts(handle, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !final_path_matches(final = final_path_of(handle), folder)) {
-        CloseHandle(handle);
+    if (!read_file_facts(handle.get(), facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !final_path_matches(final = final_path_of(handle.get()), folder)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;
     }
-    handle_ = handle;
     path_ = folder;
     final_ = std::move(final);
     index_ = facts.index;
+    handle_ = handle.release();
     return true;
 }
 
@@ -865,15 +867,13 @@ bool held_folder::still_held() const
         return false;
     // Whatever stands at the path now: the held folder itself, still where it was checked. A link
     // at the path or on the way leads to another object or another final path.
-    HANDLE again = open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (again == INVALID_HANDLE_VALUE)
+    scoped_handle again(open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    if (!again.valid())
         return false;
     file_facts facts;
-    const bool same = read_file_facts(again, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                      facts.index == index_ && same_path(final_path_of(again), final_);
-    CloseHandle(again);
-    return same;
+    return read_file_facts(again.get(), facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           facts.index == index_ && same_path(final_path_of(again.get()), final_);
 }
 
 void held_folder::release()
