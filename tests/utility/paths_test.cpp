@@ -485,8 +485,10 @@ TEST(HostPrograms, HaveEndedWhenTheirRunReturnsAndTellTheirExitStatus)
 
 namespace {
 
-// Runs a Python script on the host with the Unix forms of the paths as its arguments.
-bool host_python(const char* script, std::initializer_list<std::wstring> paths)
+// Runs a Python script on the host with the Unix forms of the paths as its arguments, then the words
+// as they stand.
+bool host_python(const char* script, std::initializer_list<std::wstring> paths,
+                 std::initializer_list<const char*> words = {})
 {
     std::vector<std::string> args = {"/usr/bin/python3", "-c", script};
     for (const std::wstring& path : paths) {
@@ -494,6 +496,7 @@ bool host_python(const char* script, std::initializer_list<std::wstring> paths)
         if (args.back().empty())
             return false;
     }
+    args.insert(args.end(), words.begin(), words.end());
     return run_host_argv(args);
 }
 
@@ -639,6 +642,43 @@ TEST(LinkSafeTreeDeletion, NamesWin32CannotReachGoLikeAnyOther)
                                              tree + L"\\x.\\deeper. .\\w ", tree + L"\\x.\\v"};
     EXPECT_EQ(g_removed_links, links);
     EXPECT_EQ(host_kind(base.path(), "outside/precious.txt"), "file");
+}
+
+// Wine tells no path of its own for a name of dots and spaces alone ("...", ". ."): the final path
+// of such a folder or file is its folder's, so where the entry stands cannot be told. The walk
+// refuses it as what it is, a name the system cannot place (ERROR_INVALID_NAME), not as a link
+// (ERROR_CANT_ACCESS_FILE), and leaves it.
+TEST(LinkSafeTreeDeletion, ANameOfDotsAndSpacesAloneIsRefusedAsSuch)
+{
+    host_scratch base(L"z7_dot_names");
+    struct Case {
+        const char* tree;
+        const char* name;
+        const char* kind;
+    } const cases[] = {
+        {"t1", "...", "folder"},
+        {"t2", ". .", "folder"},
+        {"t3", ". ", "folder"},
+        {"t4", "...", "file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " [" + c.name + "]");
+        const std::wstring tree = base.path() + L"\\" + std::wstring(c.tree, c.tree + strlen(c.tree));
+        ASSERT_TRUE(host_python("import os, sys\n"
+                                "t, name, kind = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+                                "os.makedirs(t)\n"
+                                "open(os.path.join(t, 'a.txt'), 'w').write('a')\n"
+                                "if kind == 'folder':\n"
+                                "    os.makedirs(os.path.join(t, name))\n"
+                                "    open(os.path.join(t, name, 'inside.txt'), 'w').write('x')\n"
+                                "else:\n"
+                                "    open(os.path.join(t, name), 'w').write('x')\n",
+                                {tree}, {c.name, c.kind}));
+        SetLastError(0);
+        EXPECT_FALSE(gr1::delete_tree_without_links(tree));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+        EXPECT_EQ(host_kind(tree, c.name), c.kind);
+    }
 }
 
 // A folder of thousands of entries costs the walk no more memory than a folder of a few: it reads

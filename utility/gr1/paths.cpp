@@ -598,6 +598,21 @@ bool stands_in(const std::wstring& seen, std::wstring& final, size_t folder_size
     return same_path(seen, final) || same_place(seen, final);
 }
 
+// Wine tells no place of its own for a name of dots and spaces alone ("...", ". "): the final path
+// it gives for such an entry is its folder's. Where the entry stands cannot be told then, but that
+// is no sign of a link; the walk refuses it with a reason of its own.
+bool is_unplaced_name(const std::wstring& seen, const std::wstring& final, size_t folder_size, const std::wstring& name)
+{
+    return name.find_first_not_of(L". ") == std::wstring::npos && folder_size <= final.size() &&
+           CompareStringOrdinal(seen.c_str(), int(seen.size()), final.c_str(), int(folder_size), TRUE) == CSTR_EQUAL;
+}
+
+bool refuse_unplaced()
+{
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+}
+
 // One folder the walk is in: held open without delete sharing while its entries go (on Windows it
 // cannot be renamed or deleted meanwhile), then deleted through that same handle.
 struct held_level {
@@ -679,8 +694,9 @@ bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
             ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != is_folder || facts.index != entry.index)
             return refuse();
         // Under Wine no final path is told past MAX_PATH: a tree deeper than that is refused here.
-        if (!stands_in(gr1::final_path_of(handle.get()), final, at_final_size, entry.name))
-            return refuse();
+        const std::wstring seen = gr1::final_path_of(handle.get());
+        if (!stands_in(seen, final, at_final_size, entry.name))
+            return is_unplaced_name(seen, final, at_final_size, entry.name) ? refuse_unplaced() : refuse();
         if (!is_folder) {
             if (!mark_for_deletion(handle.get()))
                 return false;

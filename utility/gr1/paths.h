@@ -95,7 +95,8 @@ bool delete_file_without_link(const std::wstring& path);
 // memory does not grow with the entries of a folder: each folder is read 2 KB at a time, and what
 // is left of a piece waits with its folder while the walk is below (2 KB a level at most). False
 // when anything was refused or could not be deleted (ERROR_NOT_ENOUGH_MEMORY when memory ran out;
-// every handle is closed on every way out); true when nothing was there.
+// ERROR_INVALID_NAME for an entry named of dots and spaces alone whose place the system does not
+// tell, as Wine does not; every handle is closed on every way out); true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
 // A folder opened and checked (a plain folder, reached through no link) and kept open from its
