@@ -313,6 +313,78 @@ TEST_F(LinkedTree, ALinkRemovedBySomeoneElseMeanwhileIsGone)
     expect_target_intact();
 }
 
+// A link named by a path is looked at, then looked for in its folder's listing. One that someone
+// else removed in between is gone, as asked: the deletion goes on. The plain walk's listing stands
+// for the look; two links, each the other's someone else: whichever the walk meets first takes the
+// other away with it, which its listing still shows.
+namespace {
+
+std::vector<std::wstring> g_taken_along; // the links the next removal takes away with its own
+
+bool takes_the_other_along(const gr1::link_in_folder& link)
+{
+    if (!host_remove_link(link))
+        return false;
+    std::vector<std::wstring> along;
+    along.swap(g_taken_along);
+    for (const std::wstring& other : along)
+        if (other != link.shown && !run_host(L"/bin/rm", L"--", {other}))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(LinkedTree, ALinkRemovedBySomeoneElseBeforeItIsLookedForIsGone)
+{
+    const std::wstring other = tree.path() + L"\\sub\\link 2";
+    ASSERT_TRUE(host_symlink(outside.path(), other));
+    g_taken_along = {link, other};
+    gr1::link_remover() = &takes_the_other_along;
+    SetLastError(0);
+    EXPECT_TRUE(Quelt::deleteDirectoryTree(Z7String(tree.path()))) << "error " << GetLastError();
+    EXPECT_TRUE(g_taken_along.empty()) << "no link was removed";
+    // Only the first went through the removal: the second was gone when its folder was listed.
+    EXPECT_EQ(g_removed_links.size(), 1u);
+    EXPECT_FALSE(exists(tree.path()));
+    expect_target_intact();
+    if (exists(other))
+        run_host(L"/bin/rm", L"-f", {other});
+}
+
+// A name the listing does not find, though the path still reaches it, is no name gone: a link
+// named by its short name is refused as it always was, on every road that takes a link by its
+// path, and stays.
+TEST_F(LinkedTree, ALinkNamedByItsShortNameIsNeverTakenForGone)
+{
+    const std::wstring long_link = tree.path() + L"\\sub\\a link of a long name";
+    ASSERT_TRUE(host_symlink(outside.path(), long_link));
+    wchar_t short_form[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameW(long_link.c_str(), short_form, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::wstring short_link = short_form;
+    ASSERT_NE(short_link.substr(short_link.rfind(L'\\')), L"\\a link of a long name");
+    ASSERT_NE(GetFileAttributesW(short_link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    gr1::link_remover() = &host_remove_link;
+    const struct {
+        const char* road;
+        std::function<bool()> call;
+    } roads[] = {
+        {"file", [&] { return gr1::delete_file_without_link(short_link); }},
+        {"tree", [&] { return gr1::delete_tree_without_links(short_link); }},
+        {"plain tree", [&] { return Quelt::deleteDirectoryTree(Z7String(short_link)); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        SetLastError(0);
+        EXPECT_FALSE(road.call());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE));
+        EXPECT_TRUE(exists(long_link));
+    }
+    expect_target_intact();
+    run_host(L"/bin/rm", L"-f", {long_link});
+}
+
 // A name taken for gone that is still there is found when its folder is deleted: the deletion fails
 // and the name stays. Under Wine a host link whose target is missing is listed as a file, and its
 // open fails as for a missing name.

@@ -736,8 +736,12 @@ bool remove_link_at(const std::wstring& path)
     case entry_reader::failed:
         return false;
     case entry_reader::end:
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
+        // Removed by someone else since the caller looked: gone, as asked. The listing finds no
+        // other spelling, though (a short name), so only a path that reaches nothing now says so;
+        // one that still reaches something is refused as before.
+        if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        return refuse();
     case entry_reader::found:
         break;
     }
