@@ -578,7 +578,7 @@ TEST(SetupProgressRules, FailureTexts)
                  // A refused product folder: the code is the reason, each with a text of its own;
                  // a code of no known reason keeps the general text.
                  {0, 3, 1, 48, 116}, {0, 3, 2, 48, 117}, {0, 3, 3, 48, 118}, {0, 3, 4, 48, 119},
-                 {0, 3, 5, 48, 120}, {0, 3, 6, 48, 121}, {0, 3, 0, 48, 49}, {0, 3, 7, 48, 49}};
+                 {0, 3, 5, 48, 120}, {0, 3, 6, 48, 121}, {0, 3, 7, 48, 122}, {0, 3, 0, 48, 49}, {0, 3, 8, 48, 49}};
     for (const Case& c : cases) {
         int message = 0, detail = 0;
         Quelt::InstallServiceDlg::failureTexts(c.step, c.type, c.code, message, detail);
@@ -604,6 +604,7 @@ TEST(SetupFolderRules, RefusalMessagesNameTheFolderAndTheReason)
         {R::pathForm, L"a plain folder on a local drive"},
         {R::tooLong, L"too long"},
         {R::systemPlaceUnknown, L"a system folder could not be found"},
+        {R::unaddressableName, L"a name that Windows cannot address"},
     };
     std::vector<std::wstring> seen;
     for (const Case& c : cases) {
