@@ -32,9 +32,10 @@ Shot capture(HWND window, Activation activation = Activation::bringToFront);
 // the shot's window rectangle is that part.
 Shot captureOnScreen(HWND window, Activation activation = Activation::bringToFront);
 
-// The screen inside the rectangle after every shown window of the calling thread has repainted and
-// the thread's messages were read (Wine shows a new popup only then): for shots of the thread's own
-// windows, such as a menu with its submenus, which no one window holds.
+// The screen inside the rectangle after every shown window of the calling thread has repainted, the
+// thread's messages were read (Wine shows a new popup only then) and nothing is left to paint, all
+// of it handed to the display: for shots of the thread's own windows, such as a menu with its
+// submenus, which no one window holds.
 Shot captureThreadArea(const RECT& area);
 
 // build/artefacts/screens/<program>/<style>/<page>.png; writes the shot there and returns the
