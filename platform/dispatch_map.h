@@ -298,8 +298,10 @@ HRESULT MemberThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT*
     return WriteAs<T>(self->*Member, VT, result);
 }
 
+// params and argErr go unused for a method without arguments.
 template <class F, size_t... I>
-HRESULT CoerceAll(DISPPARAMS* params, ArgHolder* holders, UINT* argErr, std::index_sequence<I...>)
+HRESULT CoerceAll([[maybe_unused]] DISPPARAMS* params, ArgHolder* holders, [[maybe_unused]] UINT* argErr,
+                  std::index_sequence<I...>)
 {
     HRESULT hr = S_OK;
     ((SUCCEEDED(hr) ? (hr = CoerceArg(params, static_cast<UINT>(I),
