@@ -138,8 +138,9 @@ protected:
             EXPECT_EQ(&host.DockBar(d.side), d.bar->GetDockBar());
             for (const Docked& other : docked) {
                 CRect overlap;
-                if (&other != &d)
+                if (&other != &d) {
                     EXPECT_FALSE(overlap.IntersectRect(place, host.PlaceOf(other.bar))) << "covers " << other.name;
+                }
             }
         }
         EXPECT_EQ(right.Width(), host.PlaceOf(scene.dialogBar).Width()) << "the right dock bar is the dialog bar's";
