@@ -38,9 +38,11 @@ HRESULT Z7CoerceVariant(VARIANT* dst, const VARIANT* src, VARTYPE vt, USHORT fla
 const AFX_DISPMAP_ENTRY* Z7FindDispatchEntry(const AFX_DISPMAP* map, LPCWSTR name);
 const AFX_DISPMAP_ENTRY* Z7FindDispatchEntry(const AFX_DISPMAP* map, DISPID id);
 
+// GetThisDispatchMap serves the maps of derived classes: one in an unnamed namespace that no class
+// derives from leaves it unused.
 #define DECLARE_DISPATCH_MAP()                                                                   \
 public:                                                                                          \
-    static const AFX_DISPMAP* GetThisDispatchMap();                                              \
+    [[maybe_unused]] static const AFX_DISPMAP* GetThisDispatchMap();                             \
     const AFX_DISPMAP* GetDispatchMap() const override;                                          \
                                                                                                  \
 protected:                                                                                       \
