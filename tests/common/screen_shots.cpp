@@ -484,6 +484,16 @@ void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, 
     }
 }
 
+void movePointerAside()
+{
+    const POINT corner = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    ASSERT_TRUE(SetCursorPos(corner.x, corner.y));
+    POINT now = {};
+    GetCursorPos(&now);
+    ASSERT_EQ(corner.x, now.x);
+    ASSERT_EQ(corner.y, now.y);
+}
+
 int progressPosition(HWND progressBar)
 {
     return static_cast<int>(SendMessageW(progressBar, PBM_GETPOS, 0, 0));
