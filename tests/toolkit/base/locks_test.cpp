@@ -498,6 +498,11 @@ TEST(RWCriticalSection, ManyHeldLocksKeepTheirOwnCounts)
 // and releasing more, nested and on several locks, must not allocate.
 TEST(RWCriticalSection, SharedHoldsDoNotAllocate)
 {
+    // The count is this program's operator new's: a call of it counts.
+    const long counted = allocation_counts::OnThisThread();
+    ::operator delete(::operator new(16));
+    ASSERT_EQ(counted + 1, allocation_counts::OnThisThread()) << "operator new is not the counting one";
+
     CQTKSynchronized a, b, c;
     a.m_syncLock.LockShared();
     a.m_syncLock.UnlockShared();
