@@ -12,34 +12,14 @@
 // calls and at most 1 for a routed call.
 #include <windows.h>
 
-#include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <new>
 #include <string>
 
+#include "tests/common/counting_operator_new.h"
 #include "toolkit/base/application.h"
 #include "toolkit/base/locks.h"
 #include "toolkit/skin/api_hook_legacy.h"
 #include "toolkit/skin/skin_manager.h"
-
-namespace
-{
-std::atomic<long> g_allocations(0);
-}
-
-void* operator new(size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -67,12 +47,12 @@ Measure Run(Fn fn, int rounds)
 {
     for (int i = 0; i < rounds / 10; ++i)
         fn();
-    const long before = g_allocations.load();
+    const long before = allocation_counts::InAll();
     const double t0 = Now();
     for (int i = 0; i < rounds; ++i)
         fn();
     const double t1 = Now();
-    return Measure{(t1 - t0) / rounds, static_cast<double>(g_allocations.load() - before) / rounds};
+    return Measure{(t1 - t0) / rounds, static_cast<double>(allocation_counts::InAll() - before) / rounds};
 }
 
 LRESULT CALLBACK BenchWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -11,35 +11,12 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <vector>
 
+#include "tests/common/counting_operator_new.h"
 #include "toolkit/base/application.h"
 #include "toolkit/markup/core/brushes.h"
 #include "toolkit/markup/core/dependency_property.h"
-
-namespace
-{
-volatile long g_allocations = 0;
-}
-
-void* operator new(size_t size)
-{
-    ++g_allocations;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-
-void operator delete(void* p) noexcept
-{
-    std::free(p);
-}
-
-void operator delete(void* p, size_t) noexcept
-{
-    std::free(p);
-}
 
 namespace
 {
@@ -84,14 +61,14 @@ int main(int argc, char** argv)
     CQTKMarkupObject* brush = CQTKMarkupLinearGradientBrush::CreateMarkupObject(nullptr);
     CObject* asBase = brush;
     CQTKMarkupType* root = CQTKMarkupObject::GetClassType();
-    long before = g_allocations;
+    long before = allocation_counts::InAll();
     const double hasType = NanosecondsPerCall(iterations, [&] { g_sink += brush->HasType(root); });
-    const long hasTypeAllocations = g_allocations - before;
-    before = g_allocations;
+    const long hasTypeAllocations = allocation_counts::InAll() - before;
+    before = allocation_counts::InAll();
     const double cast = NanosecondsPerCall(iterations, [&] {
         g_sink += dynamic_cast<CQTKMarkupObject*>(asBase) != nullptr;
     });
-    const long castAllocations = g_allocations - before;
+    const long castAllocations = allocation_counts::InAll() - before;
     Report("HasType", iterations, hasType, cast, hasTypeAllocations, castAllocations);
 
     // Inherited read through 16 parents.
@@ -114,19 +91,19 @@ int main(int argc, char** argv)
         plain[i].value = i ? 0 : 42;
     }
     PlainNode* plainLeaf = &plain.back();
-    before = g_allocations;
+    before = allocation_counts::InAll();
     const double read = NanosecondsPerCall(iterations, [&] {
         g_sink += static_cast<CQTKMarkupInt*>(leaf->GetPropertyValue(inherited))->m_nValue;
     });
-    const long readAllocations = g_allocations - before;
-    before = g_allocations;
+    const long readAllocations = allocation_counts::InAll() - before;
+    before = allocation_counts::InAll();
     const double walk = NanosecondsPerCall(iterations, [&] {
         PlainNode* node = plainLeaf;
         while (node->value == 0 && node->parent)
             node = *static_cast<PlainNode* volatile*>(&node->parent);
         g_sink += node->value;
     });
-    const long walkAllocations = g_allocations - before;
+    const long walkAllocations = allocation_counts::InAll() - before;
     Report("GetPropertyValue", iterations, read, walk, readAllocations, walkAllocations);
 
     for (CQTKMarkupObject* node : chain)

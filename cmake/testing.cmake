@@ -25,6 +25,10 @@ if(Z7_BUILD_TESTS)
     set(GTEST_SOURCE_DIR "${_gtest_dir}" CACHE PATH "GoogleTest sources")
   endif()
   add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  # Not our code: what a compiler finds in it must not fail our build.
+  foreach(_gtest_target gtest gtest_main)
+    target_compile_options(${_gtest_target} PRIVATE -Wno-error)
+  endforeach()
 endif()
 
 # z7_test(<ctest name> <source dir> LIBS <libs...>): every .cpp under the folder goes into one

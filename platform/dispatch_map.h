@@ -38,9 +38,11 @@ HRESULT Z7CoerceVariant(VARIANT* dst, const VARIANT* src, VARTYPE vt, USHORT fla
 const AFX_DISPMAP_ENTRY* Z7FindDispatchEntry(const AFX_DISPMAP* map, LPCWSTR name);
 const AFX_DISPMAP_ENTRY* Z7FindDispatchEntry(const AFX_DISPMAP* map, DISPID id);
 
+// GetThisDispatchMap serves the maps of derived classes: one in an unnamed namespace that no class
+// derives from leaves it unused.
 #define DECLARE_DISPATCH_MAP()                                                                   \
 public:                                                                                          \
-    static const AFX_DISPMAP* GetThisDispatchMap();                                              \
+    [[maybe_unused]] static const AFX_DISPMAP* GetThisDispatchMap();                             \
     const AFX_DISPMAP* GetDispatchMap() const override;                                          \
                                                                                                  \
 protected:                                                                                       \
@@ -298,8 +300,10 @@ HRESULT MemberThunk(CCmdTarget* target, WORD flags, DISPPARAMS* params, VARIANT*
     return WriteAs<T>(self->*Member, VT, result);
 }
 
+// params and argErr go unused for a method without arguments.
 template <class F, size_t... I>
-HRESULT CoerceAll(DISPPARAMS* params, ArgHolder* holders, UINT* argErr, std::index_sequence<I...>)
+HRESULT CoerceAll([[maybe_unused]] DISPPARAMS* params, ArgHolder* holders, [[maybe_unused]] UINT* argErr,
+                  std::index_sequence<I...>)
 {
     HRESULT hr = S_OK;
     ((SUCCEEDED(hr) ? (hr = CoerceArg(params, static_cast<UINT>(I),

@@ -32,10 +32,12 @@ struct CClassRegistration
 
 #define RUNTIME_CLASS(class_name) (class_name::GetThisClass())
 
-#define DECLARE_DYNAMIC(class_name)                     \
-public:                                                 \
-    static CRuntimeClass class##class_name;             \
-    static CRuntimeClass* GetThisClass();               \
+// GetThisClass serves RUNTIME_CLASS and the classes derived from this one: a class that is
+// neither asked nor derived from within its file (one in an unnamed namespace) leaves it unused.
+#define DECLARE_DYNAMIC(class_name)                         \
+public:                                                     \
+    static CRuntimeClass class##class_name;                 \
+    [[maybe_unused]] static CRuntimeClass* GetThisClass();  \
     virtual CRuntimeClass* GetRuntimeClass() const;
 
 #define DECLARE_DYNCREATE(class_name)                   \

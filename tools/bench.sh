@@ -8,8 +8,7 @@ export BUILD_DIR=${BUILD_DIR:-$root/build}
 bash "$here/install-deps.sh"
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_ensure_32bit || exit 1
-trap z7_stop EXIT
+z7_begin_run || exit 1
 z7_fresh_prefix
 z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
 z7_start_display

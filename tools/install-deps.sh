@@ -16,6 +16,7 @@ print_prefix=0
 [ "${1:-}" = "--prefix" ] && print_prefix=1
 
 log() { printf '[deps] %s\n' "$*" >&2; }
+. "$(dirname "$0")/package-lock.sh"
 
 # Quick path for the build script: nothing to install when the stamp still matches.
 if [ $print_prefix = 1 ] && [ -f "$DEPS_ROOT/current" ] && [ -f "$DEPS_ROOT/current.script" ] &&
@@ -26,7 +27,7 @@ fi
 
 need_apt_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
-  dpkg --add-architecture i386
+  z7_package_command dpkg --add-architecture i386
   need_apt_update=1
 fi
 if ! grep -rqs 'deb-src' /etc/apt/sources.list /etc/apt/sources.list.d/; then
@@ -51,8 +52,8 @@ done
 if [ ${#missing[@]} -gt 0 ] || [ $need_apt_update = 1 ]; then
   log "installing: ${missing[*]:-(sources only)}"
   export DEBIAN_FRONTEND=noninteractive
-  apt-get update -qq >&2
-  [ ${#missing[@]} -eq 0 ] || apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+  z7_package_command apt-get update -qq >&2
+  [ ${#missing[@]} -eq 0 ] || z7_package_command apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
 
 
@@ -63,7 +64,10 @@ for pkg in zlib libpng1.6 boost1.81 expat; do
   VER[$pkg]=$(src_version "$pkg")
   [ -n "${VER[$pkg]}" ] || { log "no source package $pkg (deb-src missing?)"; exit 1; }
 done
-stamp="zlib=${VER[zlib]} libpng1.6=${VER[libpng1.6]} boost1.81=${VER[boost1.81]} expat=${VER[expat]} script=$(sha256sum "$0" | cut -c1-16)"
+# The recipe is the part of this script between the two "recipe" lines: a change elsewhere (how
+# packages are installed) builds nothing again.
+recipe=$(sed -n '/^# --- recipe of the target libraries ---$/,/^# --- end of the recipe ---$/p' "$0" | sha256sum | cut -c1-16)
+stamp="zlib=${VER[zlib]} libpng1.6=${VER[libpng1.6]} boost1.81=${VER[boost1.81]} expat=${VER[expat]} recipe=$recipe"
 DEPS_PREFIX="$DEPS_ROOT/v-$(printf '%s' "$stamp" | sha256sum | cut -c1-16)"
 
 mkdir -p "$DEPS_ROOT" "$SRC_CACHE"
@@ -81,6 +85,7 @@ fetch_source() { # $1: Debian source package, unpacked once per version under $S
   find "$dir" -mindepth 1 -maxdepth 1 -type d | head -n1
 }
 
+# --- recipe of the target libraries ---
 if [ ! -f "$DEPS_PREFIX/STAMP" ]; then
   log "building the target libraries into $DEPS_PREFIX ($stamp)"
   out="$DEPS_PREFIX.new"
@@ -163,6 +168,7 @@ ECFG
   printf '%s\n' "$stamp" > "$out/STAMP"
   mv "$out" "$DEPS_PREFIX"
 fi
+# --- end of the recipe ---
 
 # Name the folder in use (written whole, then renamed over the old name).
 printf '%s\n' "$DEPS_PREFIX" > "$DEPS_ROOT/current.tmp"

@@ -8,10 +8,9 @@ bash "$here/install-deps.sh"
 # Only what the main job needs: both programs, the demo package and its container writer.
 bash "$here/build.sh" demo
 . "$here/wine-env.sh"
-z7_ensure_32bit || exit 1
+z7_begin_run || exit 1
 z7_lasting_prefix
 z7_check_32bit_windows "$BUILD_DIR/tools/probe32.exe" || exit 1
-trap z7_stop EXIT
 args=()
 [ -z "${DISPLAY:-}" ] && args=(/QUIET)
 z7_start_display

@@ -9,8 +9,7 @@ bash "$here/install-deps.sh"
 # The build runs first, so that compile errors are reported on any machine.
 bash "$here/build.sh" --tests
 . "$here/wine-env.sh"
-z7_ensure_32bit || exit 1
-trap z7_stop EXIT
+z7_begin_run || exit 1
 # Every run gets its own copy of the template prefix: a killed or failed run leaves nothing behind
 # that the next one would see.
 z7_fresh_prefix
@@ -21,8 +20,4 @@ fi
 z7_start_display
 z7_start_wineserver
 cd "$BUILD_DIR"
-# The test executables share the run's prefix (registry, system folder stand-ins): one after another.
-# A failed executable runs once more: Wine's dump writer now and then ends a process that has written
-# several minidumps (the foundation tests write them on purpose), after all its tests have passed.
-# A test that really fails, fails both times.
-ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" --repeat until-pass:2 "$@"
+z7_run_tests "$@"

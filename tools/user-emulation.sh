@@ -11,10 +11,16 @@
 # does run 32-bit code as well, so that the emulated road can be tried there; the registration the
 # run made for that is taken back when the run ends (z7_stop), since it would otherwise send every
 # later 32-bit program of the machine through the emulator. binfmt_misc's handlers come before the
-# kernel's own ELF loader, so a registered emulator wins over native execution.
+# kernel's own ELF loader, so a registered emulator wins over native execution. A forced registration
+# is marked, before it is made, with the runs that use it: a run that was killed before it could take
+# the registration back leaves the mark, and the next run takes the registration back; a registration
+# without a mark is the machine's own and is never taken back.
 Z7_EMULATOR_ROOT="${Z7_EMULATOR_ROOT:-/opt/z7deps}"
+. "$(dirname "${BASH_SOURCE[0]}")/package-lock.sh"
 Z7_BINFMT="${Z7_BINFMT:-/proc/sys/fs/binfmt_misc}"
 Z7_BINFMT_NAME=z7-i386
+# The mark of a forced registration: a line "<pid> <start time>" for each run that uses it.
+Z7_FORCED_MARK="${Z7_FORCED_MARK:-$Z7_EMULATOR_ROOT/$Z7_BINFMT_NAME.forced}"
 
 # Prints what the emulator is when 32-bit programs run through the project's registration.
 z7_emulator() {
@@ -42,7 +48,7 @@ Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SRC
     fi
     # Backports have a lower priority than bookworm itself: nothing already installed changes.
-    DEBIAN_FRONTEND=noninteractive apt-get update -qq >>"$log" 2>&1 || exit 1
+    DEBIAN_FRONTEND=noninteractive Z7_PACKAGE_OUTPUT=$log z7_package_command apt-get update -qq || exit 1
     version=$(apt-cache madison qemu-user 2>>"$log" | awk -F'|' '/bookworm-backports/ {gsub(/ /, "", $2); print $2; exit}')
     [ -n "$version" ] || { echo "no qemu-user in bookworm-backports" >>"$log"; exit 1; }
     dir="$Z7_EMULATOR_ROOT/qemu-user-${version//[:~+]/_}"
@@ -95,11 +101,15 @@ z7_start_user_emulation() {
     rm -f "$log"; return 1
   fi
   rm -f "$log"
+  if [ "$why" = forced ]; then
+    # Marked first: whatever ends the run from here on, the registration is known as forced.
+    z7_forced_mark add >/dev/null || { echo "[testbed] cannot write $Z7_FORCED_MARK" >&2; return 1; }
+    Z7_EMULATION_FORCED=1
+  fi
   if ! z7_register_emulator "$qemu"; then
     echo "[testbed] registering $qemu with binfmt_misc failed" >&2; return 1
   fi
   if [ "$why" = forced ]; then
-    Z7_EMULATION_FORCED=1
     echo "[testbed] Z7_EMULATE=1: 32-bit programs run under user-mode emulation although this machine" \
          "runs them itself ($("$qemu" --version | head -n1))" >&2
   else
@@ -108,10 +118,71 @@ z7_start_user_emulation() {
   fi
 }
 
-# Takes back a registration that this run made only because Z7_EMULATE=1 asked for it.
+# "<pid> <start time>" of a live process ($1), so that a pid used again later is not taken for it.
+z7_run_identity() {
+  local stat
+  stat=$(cat "/proc/$1/stat" 2>/dev/null) || return 1
+  stat=${stat##*) }   # what follows the command name, which may hold spaces: field 3 on
+  printf '%s %s\n' "$1" "$(printf '%s' "$stat" | cut -d' ' -f20)"
+}
+
+# Under the mark's lock: drops the lines of runs that are gone, then adds ("add") or removes
+# ("remove") this run's line, or leaves it ("prune"). Prints the gone runs' pids; returns 1 when no
+# live run is left (the mark is then removed).
+z7_forced_mark() {
+  local op=$1 me=$BASHPID self pid rest kept=() gone=()
+  mkdir -p "$(dirname "$Z7_FORCED_MARK")" || return 2
+  self=$(z7_run_identity "$me")
+  (
+    flock 6
+    if [ -f "$Z7_FORCED_MARK" ]; then
+      while read -r pid rest; do
+        [ -n "$pid" ] || continue
+        if [ "$pid $rest" = "$self" ]; then
+          [ "$op" = remove ] || kept+=("$self")
+        elif [ "$(z7_run_identity "$pid")" = "$pid $rest" ]; then
+          kept+=("$pid $rest")
+        else
+          gone+=("$pid")
+        fi
+      done < "$Z7_FORCED_MARK"
+    fi
+    if [ "$op" = add ] && ! printf '%s\n' "${kept[@]}" | grep -qxF "$self"; then kept+=("$self"); fi
+    [ ${#gone[@]} -eq 0 ] || echo "${gone[*]}"
+    if [ ${#kept[@]} -eq 0 ]; then rm -f "$Z7_FORCED_MARK"; exit 1; fi
+    printf '%s\n' "${kept[@]}" > "$Z7_FORCED_MARK.new" && mv "$Z7_FORCED_MARK.new" "$Z7_FORCED_MARK"
+  ) 6>"$Z7_FORCED_MARK.lock"
+}
+
+# Takes the registration out of binfmt_misc.
+z7_unregister_emulator() {
+  [ -e "$Z7_BINFMT/$Z7_BINFMT_NAME" ] && echo -1 > "$Z7_BINFMT/$Z7_BINFMT_NAME" 2>/dev/null
+  return 0
+}
+
+# A forced registration whose runs are all gone (killed before their end could take it back) is
+# taken back: otherwise every later 32-bit program of the machine would run emulated, for good.
+z7_reclaim_forced_emulation() {
+  local gone
+  [ -f "$Z7_FORCED_MARK" ] || return 0
+  if ! gone=$(z7_forced_mark prune); then
+    z7_unregister_emulator
+    echo "[testbed] took back the emulator registration that an earlier run forced with Z7_EMULATE=1" \
+         "and could not take back itself (process ${gone:-?} is gone)" >&2
+  fi
+  return 0
+}
+
+# A forced registration made by a run that is still going: a run that finds one shares it.
+z7_forced_registration_in_use() {
+  [ -f "$Z7_FORCED_MARK" ] && z7_emulator >/dev/null
+}
+
+# Takes back a registration that this run made, or shared, only because Z7_EMULATE=1 asked for it,
+# once no other run uses it.
 z7_stop_forced_emulation() {
   [ "${Z7_EMULATION_FORCED:-}" = 1 ] || return 0
   Z7_EMULATION_FORCED=
-  [ -e "$Z7_BINFMT/$Z7_BINFMT_NAME" ] && echo -1 > "$Z7_BINFMT/$Z7_BINFMT_NAME" 2>/dev/null
+  z7_forced_mark remove >/dev/null || z7_unregister_emulator
   return 0
 }

@@ -54,13 +54,17 @@ z7_check_32bit() {
 # cannot be set up either, the check's own line says why the tests cannot run.
 z7_ensure_32bit() {
   local said
+  z7_reclaim_forced_emulation
   if [ "${Z7_EMULATE:-}" = 1 ]; then
     if [ "${Z7_NO_EMULATION:-}" = 1 ]; then
       echo "[testbed] Z7_EMULATE=1 asks for user-mode emulation and Z7_NO_EMULATION=1 turns it off: set one" >&2
       return 1
     fi
-    # Already emulated (a machine without 32-bit code, or an earlier registration): nothing to add.
-    if ! z7_emulator >/dev/null; then
+    if z7_forced_registration_in_use; then
+      # Another run's forced registration: shared, and taken back by the last run that uses it.
+      z7_forced_mark add >/dev/null && Z7_EMULATION_FORCED=1
+    elif ! z7_emulator >/dev/null; then
+      # Not emulated yet (otherwise: a machine without 32-bit code, whose registration stays).
       said=$(z7_check_32bit 2>&1)
       if [ $? -eq 0 ]; then
         z7_start_user_emulation forced || return 1
@@ -81,6 +85,16 @@ z7_ensure_32bit() {
   esac
   printf '%s\n' "$said" >&2
   return 1
+}
+
+# The start of every run: z7_stop is set to run however the run ends (an error, Ctrl-C, a kill
+# other than SIGKILL) before anything is registered or started; then the 32-bit check.
+z7_begin_run() {
+  trap z7_stop EXIT
+  trap 'exit 129' HUP
+  trap 'exit 130' INT
+  trap 'exit 143' TERM
+  z7_ensure_32bit
 }
 
 # Runs a tiny 32-bit Windows program ($1) in the current prefix: it must start natively and end
@@ -199,6 +213,7 @@ z7_window_manager() {
 # desktop process would stay bound to another display, and windows shared with it there make X
 # calls fail and end the process.
 z7_start_display() {
+  Z7_WINE_STARTED=1
   wineserver -k >/dev/null 2>&1 </dev/null || true
   wineserver -w >/dev/null 2>&1 </dev/null || true
   if [ -n "${DISPLAY:-}" ]; then z7_window_manager yes; return 0; fi
@@ -228,8 +243,14 @@ z7_start_wineserver() {
   wine cmd.exe /c exit >/dev/null 2>&1 </dev/null || true
 }
 
+# Runs the test entries of the build folder (the current one), one after another: they share the
+# run's prefix (registry, system folder stand-ins). Each entry runs once: a failure is a failure.
+z7_run_tests() {
+  ctest --output-on-failure -j "${Z7_TEST_JOBS:-1}" "$@"
+}
+
 z7_stop() {
-  wineserver -k >/dev/null 2>&1 </dev/null || true
+  if [ -n "${Z7_WINE_STARTED:-}" ]; then wineserver -k >/dev/null 2>&1 </dev/null || true; fi
   if [ -n "${Z7_XVFB_PID:-}" ]; then kill "$Z7_XVFB_PID" 2>/dev/null || true; fi
   if [ -n "${Z7_RUN_PREFIX:-}" ]; then z7_drop_prefix "$Z7_RUN_PREFIX"; fi
   z7_stop_forced_emulation

@@ -20,6 +20,8 @@ int folderRefusalTextId(int reasonCode)
         return 120;
     case FolderRefusal::systemPlaceUnknown:
         return 121;
+    case FolderRefusal::unaddressableName:
+        return 122;
     case FolderRefusal::none:
         break;
     }

@@ -149,9 +149,11 @@ bool prepareWorkFolder(const std::wstring& targetFolder, const std::wstring& wor
             where = workFolder;
             return false;
         }
-        // What an earlier run left (a failed installation keeps its work folder) goes first.
+        // What an earlier run left (a failed installation keeps its work folder) goes first. Its
+        // deletion refuses a name of dots and spaces alone apart from a link (ERROR_INVALID_NAME),
+        // so the user is told which of the two stands in the way.
         if (!gr1::delete_tree_without_links(workFolder)) {
-            reason = FolderRefusal::link;
+            reason = GetLastError() == ERROR_INVALID_NAME ? FolderRefusal::unaddressableName : FolderRefusal::link;
             where = workFolder;
             return false;
         }

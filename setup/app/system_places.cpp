@@ -4,23 +4,10 @@
 
 #include <cwctype>
 
+#include "utility/gr1/os_version_info.h"
 #include "utility/gr1/paths.h"
 
 namespace Quelt {
-
-namespace {
-
-std::wstring knownFolder(REFKNOWNFOLDERID id)
-{
-    std::wstring result;
-    PWSTR known = nullptr;
-    if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known)
-        result = known;
-    CoTaskMemFree(known);
-    return result;
-}
-
-} // namespace
 
 std::wstring lowerCased(std::wstring text)
 {
@@ -84,6 +71,23 @@ bool resolveFolder(const std::wstring& folder, ResolvedFolder& out)
     return true;
 }
 
+bool knownFolderPath(REFKNOWNFOLDERID id, std::wstring& path)
+{
+    path.clear();
+    PWSTR known = nullptr;
+    const bool named = SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &known)) && known && *known;
+    if (named)
+        path = known;
+    CoTaskMemFree(known);
+    return named;
+}
+
+std::wstring SystemPlaceCache::knownFolder(REFKNOWNFOLDERID id) const
+{
+    std::wstring path;
+    return query_(id, path) ? path : std::wstring();
+}
+
 bool SystemPlaceCache::resolve(const std::wstring& place, ResolvedFolder& out)
 {
     if (place.empty())
@@ -126,12 +130,44 @@ SystemPlaces SystemPlaceCache::places()
     wchar_t buffer[MAX_PATH] = {};
     const std::wstring windows = GetWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"";
     forbid(windows);
-    for (REFKNOWNFOLDERID id : {FOLDERID_ProgramFiles, FOLDERID_ProgramFilesX86, FOLDERID_ProgramFilesX64,
-                                FOLDERID_Profile, FOLDERID_UserProfiles, FOLDERID_Windows, FOLDERID_System})
-        forbid(knownFolder(id));
+    // The Program Files folders are known by these questions alone: one the shell does not answer
+    // leaves a folder that any target could be, so it is named as unresolved. The other folders
+    // asked for here are known by other questions as well (the Windows folder's own, the profiles
+    // below), which name them as unresolved when they fail.
+    const struct {
+        REFKNOWNFOLDERID id;
+        const wchar_t* unnamed;
+    } known[] = {
+        {FOLDERID_ProgramFiles, L"(Program Files folder)"},
+        {FOLDERID_ProgramFilesX86, L"(Program Files (x86) folder)"},
+        {FOLDERID_Profile, nullptr},
+        {FOLDERID_UserProfiles, nullptr},
+        {FOLDERID_Windows, nullptr},
+        {FOLDERID_System, nullptr},
+    };
+    for (const auto& folder : known) {
+        const std::wstring path = knownFolder(folder.id);
+        if (!path.empty())
+            forbid(path);
+        else if (folder.unnamed)
+            unresolved(folder.unnamed);
+    }
+    // The shell names the 64-bit Program Files folder to no 32-bit process; under WOW64 the
+    // environment does. A 32-bit system has none.
+    bool named64 = false;
+    const std::wstring programFiles64 = knownFolder(FOLDERID_ProgramFilesX64);
+    if (!programFiles64.empty()) {
+        forbid(programFiles64);
+        named64 = true;
+    }
     wchar_t expanded[MAX_PATH] = {};
-    if (ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH) && expanded[0] != L'%')
+    const DWORD expandedSize = ExpandEnvironmentStringsW(L"%ProgramW6432%", expanded, MAX_PATH);
+    if (expandedSize > 0 && expandedSize <= MAX_PATH && expanded[0] != L'%' && expanded[0] != L'\0') {
         forbid(expanded);
+        named64 = true;
+    }
+    if (!named64 && gr1::os_version_info::instance().wow64())
+        unresolved(L"(64-bit Program Files folder)");
     bool windowsNamed = false;
     for (const std::wstring& root : {windows, std::wstring(GetSystemWindowsDirectoryW(buffer, MAX_PATH) ? buffer : L"")}) {
         ResolvedFolder folder;

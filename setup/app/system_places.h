@@ -2,6 +2,7 @@
 // The system places an installation target may not be or lie in, and how a folder is known for
 // the comparison: by what it is (its final path and identity), not by how it is spelled.
 #include <windows.h>
+#include <shtypes.h>
 
 #include <mutex>
 #include <string>
@@ -29,6 +30,9 @@ struct ResolvedFolder {
     }
 };
 bool resolveFolder(const std::wstring& folder, ResolvedFolder& out);
+// The shell's path of a known folder; false when the shell names none (it failed, or the folder
+// has no path for this process).
+bool knownFolderPath(REFKNOWNFOLDERID id, std::wstring& path);
 
 // Paths lower-cased.
 struct SystemPlaces {
@@ -47,13 +51,18 @@ struct SystemPlaces {
 // The system places, asked for each time and each resolved once it has resolved: they do not move
 // while setup runs, and the folder page and the flow both ask. A place that did not resolve (the
 // system could not answer for a moment) is listed as unresolved and asked again the next time.
-// A known folder the system names no path for (the 64-bit Program Files folder on a 32-bit
-// system) is no place. The same place under several names (the Windows folder comes from three
-// questions) is resolved once.
+// A Program Files folder the system names no path for is listed as unresolved as well, except the
+// 64-bit one on a 32-bit system, where there is none. The same place under several names (the
+// Windows folder comes from three questions) is resolved once.
 class SystemPlaceCache {
 public:
     using Resolver = bool (*)(const std::wstring& folder, ResolvedFolder& out);
-    explicit SystemPlaceCache(Resolver resolver = &resolveFolder) : resolver_(resolver) {}
+    // How known folders are asked for: the shell, or a test's stand-in that fails.
+    using FolderQuery = bool (*)(REFKNOWNFOLDERID id, std::wstring& path);
+    explicit SystemPlaceCache(Resolver resolver = &resolveFolder, FolderQuery query = &knownFolderPath)
+        : resolver_(resolver), query_(query)
+    {
+    }
     SystemPlaceCache(const SystemPlaceCache&) = delete;
     SystemPlaceCache& operator=(const SystemPlaceCache&) = delete;
 
@@ -62,7 +71,10 @@ public:
 private:
     bool resolve(const std::wstring& place, ResolvedFolder& out);
 
+    std::wstring knownFolder(REFKNOWNFOLDERID id) const;
+
     Resolver resolver_;
+    FolderQuery query_;
     std::mutex lock_;
     std::vector<std::pair<std::wstring, ResolvedFolder>> resolved_; // by lower-cased name
 };

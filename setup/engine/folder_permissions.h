@@ -67,6 +67,7 @@ enum class FolderRefusal : int {
     pathForm = 4,     // a device, "\\?\", "\\.\", UNC or NT path, or a drive root
     tooLong = 5,      // longer than the installation can hold
     systemPlaceUnknown = 6, // a system place it must be compared with could not be resolved
+    unaddressableName = 7,  // it holds a name Windows cannot address (dots and spaces alone)
 };
 // The reason isFitForElevatedStart would refuse the folder (and program file) for, or none.
 FolderRefusal elevatedStartRefusal(const std::wstring& folder, const std::wstring& programFile = std::wstring());

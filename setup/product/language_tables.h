@@ -4,7 +4,7 @@
 
 namespace Quelt {
 
-constexpr int kUiTextCount = 122;
+constexpr int kUiTextCount = 123;
 constexpr int kLanguageTableSize = kUiTextCount + 1;
 
 // Every table ends with this text; a table whose last entry is anything else is incomplete.

@@ -130,7 +130,8 @@ const wchar_t* const kLanguageTablePolish[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Czech
@@ -257,7 +258,8 @@ const wchar_t* const kLanguageTableCzech[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Hungarian
@@ -384,7 +386,8 @@ const wchar_t* const kLanguageTableHungarian[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Croatian
@@ -511,7 +514,8 @@ const wchar_t* const kLanguageTableCroatian[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Serbian (Latin)
@@ -638,7 +642,8 @@ const wchar_t* const kLanguageTableSerbian[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Turkish
@@ -765,7 +770,8 @@ const wchar_t* const kLanguageTableTurkish[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

@@ -130,7 +130,8 @@ const wchar_t* const kLanguageTableRussian[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Bulgarian
@@ -257,7 +258,8 @@ const wchar_t* const kLanguageTableBulgarian[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

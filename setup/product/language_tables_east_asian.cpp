@@ -146,7 +146,8 @@ const wchar_t* const kLanguageTableChineseTaiwan[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Chinese (PRC)
@@ -273,7 +274,8 @@ const wchar_t* const kLanguageTableChinesePrc[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Thai: texts 103 to 115 are translated, the others are the English texts
@@ -400,7 +402,8 @@ const wchar_t* const kLanguageTableThai[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

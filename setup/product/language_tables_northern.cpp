@@ -130,7 +130,8 @@ const wchar_t* const kLanguageTableDanish[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Dutch
@@ -257,7 +258,8 @@ const wchar_t* const kLanguageTableDutch[] = {
     /* 119 */ L"De map \"%s\" kan niet worden gebruikt: alleen een gewone map op een lokaal station kan worden gekozen.",
     /* 120 */ L"De map \"%s\" kan niet worden gebruikt: het pad is te lang.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Swedish
@@ -384,7 +386,8 @@ const wchar_t* const kLanguageTableSwedish[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Finnish
@@ -511,7 +514,8 @@ const wchar_t* const kLanguageTableFinnish[] = {
     /* 119 */ L"The folder \"%s\" cannot be used: only a plain folder on a local drive can be chosen.",
     /* 120 */ L"The folder \"%s\" cannot be used: its path is too long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

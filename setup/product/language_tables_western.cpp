@@ -130,7 +130,8 @@ const wchar_t* const kLanguageTableGerman[] = {
     /* 119 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Nur ein gewöhnlicher Ordner auf einem lokalen Laufwerk ist möglich.",
     /* 120 */ L"Der Ordner \"%s\" kann nicht verwendet werden: Sein Pfad ist zu lang.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // French
@@ -257,7 +258,8 @@ const wchar_t* const kLanguageTableFrench[] = {
     /* 119 */ L"Le dossier \"%s\" ne peut pas être utilisé : seul un dossier ordinaire sur un lecteur local peut être choisi.",
     /* 120 */ L"Le dossier \"%s\" ne peut pas être utilisé : son chemin est trop long.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Italian
@@ -384,7 +386,8 @@ const wchar_t* const kLanguageTableItalian[] = {
     /* 119 */ L"Impossibile usare la cartella \"%s\": è possibile scegliere solo una cartella normale su un\'unità locale.",
     /* 120 */ L"Impossibile usare la cartella \"%s\": il percorso è troppo lungo.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Spanish
@@ -511,7 +514,8 @@ const wchar_t* const kLanguageTableSpanish[] = {
     /* 119 */ L"No se puede usar la carpeta \"%s\": solo se puede elegir una carpeta normal de una unidad local.",
     /* 120 */ L"No se puede usar la carpeta \"%s\": su ruta es demasiado larga.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 // Portuguese
@@ -638,7 +642,8 @@ const wchar_t* const kLanguageTablePortuguese[] = {
     /* 119 */ L"Não é possível usar a pasta \"%s\": só pode ser escolhida uma pasta normal numa unidade local.",
     /* 120 */ L"Não é possível usar a pasta \"%s\": o caminho é demasiado longo.",
     /* 121 */ L"The folder \"%s\" cannot be checked now: a system folder could not be found. Try again.",
-    /* 122 */ kStringTableEndMarker,
+    /* 122 */ L"The folder \"%s\" cannot be used: it holds a name that Windows cannot address.",
+    /* 123 */ kStringTableEndMarker,
 };
 
 } // namespace Quelt

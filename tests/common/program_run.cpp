@@ -38,7 +38,11 @@ ProgramRun RunProgramBesideThisOne(const wchar_t* program, const std::wstring& a
         bool present;
     };
     std::vector<Saved> saved;
-    for (const auto& variable : environment) {
+    // The launcher's premature-exit file is this run's: a scenario program that ends early on purpose
+    // must neither leave it nor remove it.
+    std::vector<std::pair<std::wstring, std::wstring>> variables = {{L"TEST_PREMATURE_EXIT_FILE", L""}};
+    variables.insert(variables.end(), environment.begin(), environment.end());
+    for (const auto& variable : variables) {
         Saved one{variable.first, std::wstring(), false};
         one.value = Variable(variable.first, one.present);
         saved.push_back(one);

@@ -151,11 +151,19 @@ bool ofThisProcess(HWND window)
     return owner == GetCurrentProcessId();
 }
 
-BOOL CALLBACK repaintShown(HWND window, LPARAM)
+BOOL CALLBACK collectShown(HWND window, LPARAM data)
 {
     if (IsWindowVisible(window))
-        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+        reinterpret_cast<std::vector<HWND>*>(data)->push_back(window);
     return TRUE;
+}
+
+// The shown top-level windows of this thread, popups included.
+std::vector<HWND> shownThreadWindows()
+{
+    std::vector<HWND> shown;
+    EnumThreadWindows(GetCurrentThreadId(), &collectShown, reinterpret_cast<LPARAM>(&shown));
+    return shown;
 }
 
 void readThreadMessages()
@@ -167,14 +175,34 @@ void readThreadMessages()
     }
 }
 
+// paintOwnWindow for every shown window of this thread at once: Wine shows a new popup only once
+// the thread's messages were read, and reading them (or handing one window's painting over) can
+// show another window or uncover a part of one that was done.
+bool paintThreadWindows()
+{
+    for (int round = 0; round < 8; ++round) {
+        readThreadMessages();
+        const std::vector<HWND> shown = shownThreadWindows();
+        for (HWND window : shown)
+            RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        handPaintingToDisplay();
+        bool pending = false;
+        for (HWND window : shown)
+            pending = pending || paintPending(window);
+        if (!pending && shownThreadWindows() == shown)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 Shot captureThreadArea(const RECT& area)
 {
-    EnumThreadWindows(GetCurrentThreadId(), &repaintShown, 0);
-    readThreadMessages();
-    Sleep(150);
-    readThreadMessages();
+    for (HWND window : shownThreadWindows())
+        RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    const bool painted = paintThreadWindows();
+    EXPECT_TRUE(painted) << "a window of the thread asks to be painted again after every paint";
     Shot shot;
     shot.width = area.right - area.left;
     shot.height = area.bottom - area.top;
@@ -454,6 +482,16 @@ void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, 
         EXPECT_TRUE(similar(dominant(shot, border), colours.progressChunk, 2))
             << "default button border " << hex(dominant(shot, border)) << ", style " << hex(colours.progressChunk);
     }
+}
+
+void movePointerAside()
+{
+    const POINT corner = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
+    ASSERT_TRUE(SetCursorPos(corner.x, corner.y));
+    POINT now = {};
+    GetCursorPos(&now);
+    ASSERT_EQ(corner.x, now.x);
+    ASSERT_EQ(corner.y, now.y);
 }
 
 int progressPosition(HWND progressBar)

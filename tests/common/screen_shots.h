@@ -32,9 +32,10 @@ Shot capture(HWND window, Activation activation = Activation::bringToFront);
 // the shot's window rectangle is that part.
 Shot captureOnScreen(HWND window, Activation activation = Activation::bringToFront);
 
-// The screen inside the rectangle after every shown window of the calling thread has repainted and
-// the thread's messages were read (Wine shows a new popup only then): for shots of the thread's own
-// windows, such as a menu with its submenus, which no one window holds.
+// The screen inside the rectangle after every shown window of the calling thread has repainted, the
+// thread's messages were read (Wine shows a new popup only then) and nothing is left to paint, all
+// of it handed to the display: for shots of the thread's own windows, such as a menu with its
+// submenus, which no one window holds.
 Shot captureThreadArea(const RECT& area);
 
 // build/artefacts/screens/<program>/<style>/<page>.png; writes the shot there and returns the
@@ -78,6 +79,12 @@ void expectStyledFrame(const Shot& shot, HWND window, const KeyColours& colours,
 // border the state colour of a default button (the style's accent, which its progress chunks
 // share). Either button may be null.
 void expectPushButtons(const Shot& shot, HWND normalButton, HWND defaultButton, const KeyColours& colours);
+// Moves the display's pointer to the screen's far corner, away from the pages and dialogs (all
+// centred), and checks that it got there: a button under the pointer is drawn hot, not in the face
+// a style gives a button at rest. The pointer is shared by every program of the run and stays where
+// the last one put it: setup's alert boxes move it onto their first button, which lies where the
+// removal's confirmation shows its Yes. A failure is fatal to the caller's test.
+void movePointerAside();
 // The progress bar's position, read before a shot (the shot shows at least that much filled).
 int progressPosition(HWND progressBar);
 // The progress bar's filled part, at the middle of what that position covers, has the style's

@@ -135,19 +135,41 @@ void removeTree(const std::wstring& path)
 
 namespace {
 
-// Runs a host program on the Unix forms of Windows paths to its end; true when it ended with 0.
-// Wine's own spawn waits for the program and answers its exit status: a Unix program started
-// through CreateProcess is handed off at once, and its handle tells neither its end nor its code.
-bool runHost(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+// The Unix form of a Windows path, as Wine maps it; empty when there is none.
+std::string unixPathOf(const std::wstring& path)
 {
     using ToUnix = char*(CDECL*)(const wchar_t*);
-    using Spawn = LONG(NTAPI*)(char* const*, int);
     auto toUnix = reinterpret_cast<ToUnix>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    char* unixName = toUnix ? toUnix(path.c_str()) : nullptr;
+    if (!unixName)
+        return std::string();
+    std::string result = unixName;
+    HeapFree(GetProcessHeap(), 0, unixName);
+    return result;
+}
+
+// Runs a host program, given by its Unix path and its arguments, to its end; true when it ended
+// with 0. Wine's own spawn waits for the program and answers its exit status: a Unix program
+// started through CreateProcess is handed off at once, and its handle tells neither its end nor
+// its code.
+bool spawnHost(std::vector<std::string> args)
+{
+    using Spawn = LONG(NTAPI*)(char* const*, int);
     auto spawn = reinterpret_cast<Spawn>(
         reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "__wine_unix_spawnvp")));
-    if (!toUnix || !spawn)
+    if (!spawn || args.empty())
         return false;
+    std::vector<char*> argv;
+    for (std::string& arg : args)
+        argv.push_back(&arg[0]);
+    argv.push_back(nullptr);
+    return spawn(argv.data(), TRUE) == 0;
+}
+
+// Runs a host program on the Unix forms of Windows paths to its end; true when it ended with 0.
+bool runHost(const wchar_t* program, const wchar_t* options, std::initializer_list<std::wstring> paths)
+{
     const auto narrow = [](const std::wstring& text) { return std::string(text.begin(), text.end()); };
     std::vector<std::string> args = {narrow(program)};
     const std::wstring rest = options;
@@ -158,17 +180,19 @@ bool runHost(const wchar_t* program, const wchar_t* options, std::initializer_li
         at = blank + 1;
     }
     for (const std::wstring& path : paths) {
-        char* unixName = toUnix(path.c_str());
-        if (!unixName)
+        args.push_back(unixPathOf(path));
+        if (args.back().empty())
             return false;
-        args.push_back(unixName);
-        HeapFree(GetProcessHeap(), 0, unixName);
     }
-    std::vector<char*> argv;
-    for (std::string& arg : args)
-        argv.push_back(&arg[0]);
-    argv.push_back(nullptr);
-    return spawn(argv.data(), TRUE) == 0;
+    return spawnHost(std::move(args));
+}
+
+// The Unix path of a name inside a folder, the name taken as it stands: Win32 would strip a
+// trailing dot or space from it.
+std::string unixPathIn(const std::wstring& folder, const char* name)
+{
+    const std::string unixFolder = unixPathOf(folder);
+    return unixFolder.empty() || !name || !*name ? std::string() : unixFolder + "/" + name;
 }
 
 DWORD attributesOf(const std::wstring& path)
@@ -213,6 +237,18 @@ bool ownedByAnother(const std::wstring& path)
 }
 
 } // namespace
+
+bool hostMakeFolderIn(const std::wstring& folder, const char* name)
+{
+    const std::string path = unixPathIn(folder, name);
+    return !path.empty() && spawnHost({"/bin/mkdir", "--", path});
+}
+
+bool hostRemoveTreeIn(const std::wstring& folder, const char* name)
+{
+    const std::string path = unixPathIn(folder, name);
+    return !path.empty() && spawnHost({"/bin/rm", "-rf", "--", path});
+}
 
 bool hostChownToNobody(const std::wstring& path)
 {

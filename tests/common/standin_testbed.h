@@ -40,6 +40,10 @@ void removeTree(const std::wstring& path);
 // (Wine creates no reparse points through Win32). Removed again by the host as well.
 bool hostSymlink(const std::wstring& target, const std::wstring& link);
 bool hostRemoveLink(const std::wstring& link);
+// A folder of a name Win32 cannot spell (dots and spaces alone, a trailing dot or space: Win32
+// strips them), made inside a folder by the host; and removed again with everything in it.
+bool hostMakeFolderIn(const std::wstring& folder, const char* name);
+bool hostRemoveTreeIn(const std::wstring& folder, const char* name);
 // Gives a path to another host user, whose files Wine reports with a foreign owner.
 bool hostChownToNobody(const std::wstring& path);
 

@@ -88,6 +88,169 @@ out=$(Z7_NO_EMULATION=1 run_forced); rc=$?
 check "Z7_EMULATE=1 with Z7_NO_EMULATION=1 is refused with both named: $out" \
   $([ $rc -ne 0 ] && case "$out" in *Z7_EMULATE=1*Z7_NO_EMULATION=1*) echo 0;; *) echo 1;; esac || echo 1)
 
+# --- a forced registration is never left behind ---------------------------------------------------
+# Stand-ins as above; the mark and the registration live in folders of the test's own.
+if [ "$(id -u)" = 0 ]; then
+  forced_env() { # the variables of a forced run against the test's own folders
+    Z7_WINE32_START_LIMIT=2 Z7_EMULATE=1 Z7_BINFMT=$binfmt Z7_EMULATOR_ROOT=$scratch/emulator
+    . "$root/tools/wine-env.sh"
+    z7_fetch_emulator() { echo "$scratch/qemu-stand-in"; }
+    z7_register_emulator() { printf 'enabled\ninterpreter %s\n' "$1" > "$Z7_BINFMT/$Z7_BINFMT_NAME"; }
+    wineserver() { :; }
+  }
+  registered() { grep -qs '^enabled' "$binfmt/z7-i386"; }
+  # A loader that runs natively at the first check and fails the one after the registration.
+  cat > "$scratch/loader-once" <<STANDIN
+#!/bin/sh
+[ -e "$scratch/checked" ] && exit 3
+touch "$scratch/checked"
+echo wine-8.0
+STANDIN
+  chmod +x "$scratch/loader-once"
+
+  rm -rf "$binfmt" "$scratch/emulator" "$scratch/checked"; mkdir -p "$binfmt"
+  out=$( (Z7_WINE32_LOADER=$scratch/loader-once; forced_env; z7_begin_run || exit 1; echo "went on") 2>&1); rc=$?
+  check "a run whose check fails after the forced registration fails: $out" \
+    $([ $rc -ne 0 ] && case "$out" in *"went on"*) echo 1;; *) echo 0;; esac || echo 1)
+  check "and takes the registration back as it exits" $(registered && echo 1 || echo 0)
+
+  rm -rf "$binfmt" "$scratch/emulator"; mkdir -p "$binfmt"
+  (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; z7_begin_run || exit 1; touch "$scratch/running"
+   sleep 30 & wait) >/dev/null 2>&1 &
+  victim=$!
+  for _ in $(seq 100); do [ -e "$scratch/running" ] && break; sleep 0.1; done
+  check "a forced run is under way" $([ -e "$scratch/running" ] && registered && echo 0 || echo 1)
+  kill -TERM "$victim"; wait "$victim" 2>/dev/null
+  check "a forced run ended by SIGTERM takes its registration back" $(registered && echo 1 || echo 0)
+
+  rm -rf "$binfmt" "$scratch/emulator" "$scratch/running"; mkdir -p "$binfmt"
+  (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; z7_begin_run || exit 1; touch "$scratch/running"
+   sleep 30 & wait) >/dev/null 2>&1 &
+  victim=$!
+  for _ in $(seq 100); do [ -e "$scratch/running" ] && break; sleep 0.1; done
+  kill -KILL "$victim"; wait "$victim" 2>/dev/null
+  check "a forced run killed outright leaves its registration, marked as forced" \
+    $(registered && [ -s "$scratch/emulator/z7-i386.forced" ] && echo 0 || echo 1)
+  out=$( (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; unset Z7_EMULATE; z7_ensure_32bit) 2>&1); rc=$?
+  check "the next run takes the left registration back and says so: $out" \
+    $([ $rc -eq 0 ] && ! registered && [ ! -e "$scratch/emulator/z7-i386.forced" ] &&
+      case "$out" in *"took back"*"Z7_EMULATE=1"*"$victim"*) echo 0;; *) echo 1;; esac || echo 1)
+
+  rm -rf "$binfmt" "$scratch/emulator"; mkdir -p "$binfmt"
+  printf 'enabled\ninterpreter /machine/qemu-i386\n' > "$binfmt/z7-i386"
+  out=$( (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; unset Z7_EMULATE; z7_ensure_32bit) 2>&1); rc=$?
+  check "a registration without a mark is the machine's own and stays: $out" \
+    $([ $rc -eq 0 ] && registered && [ -z "$out" ] && echo 0 || echo 1)
+
+  # Two forced runs share one registration: the first to end leaves it to the other.
+  rm -rf "$binfmt" "$scratch/emulator" "$scratch/running"; mkdir -p "$binfmt"
+  (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; z7_begin_run || exit 1; touch "$scratch/running"
+   sleep 30 & wait) >/dev/null 2>&1 &
+  first=$!
+  for _ in $(seq 100); do [ -e "$scratch/running" ] && break; sleep 0.1; done
+  (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; z7_begin_run) >/dev/null 2>&1
+  check "a second forced run that ends leaves the first one's registration" $(registered && echo 0 || echo 1)
+  kill -TERM "$first"; wait "$first" 2>/dev/null
+  check "the last forced run to end takes it back" $(registered && echo 1 || echo 0)
+fi
+
+# --- the set-up waits while another program holds the package manager -----------------------------
+hold_lock() { # holds a POSIX lock on $1, as dpkg and apt lock, until the file $1.release exists
+  python3 -c '
+import fcntl, os, sys, time
+f = open(sys.argv[1], "w"); fcntl.lockf(f, fcntl.LOCK_EX); open(sys.argv[1] + ".held", "w").close()
+while not os.path.exists(sys.argv[1] + ".release"): time.sleep(0.05)' "$1"
+}
+lock_free() { python3 -c 'import fcntl, sys; fcntl.lockf(open(sys.argv[1], "w"), fcntl.LOCK_EX | fcntl.LOCK_NB)' "$1"; }
+package_run() { # runs z7_package_command with the test's lock file
+  (Z7_PACKAGE_LOCKS=$scratch/dpkg-lock Z7_PACKAGE_LOCK_POLL=0.1; . "$root/tools/package-lock.sh"
+   z7_package_command "$@") 2>&1
+}
+if command -v python3 >/dev/null && command -v lslocks >/dev/null; then
+  rm -f "$scratch/dpkg-lock"*
+  hold_lock "$scratch/dpkg-lock" &
+  for _ in $(seq 100); do [ -e "$scratch/dpkg-lock.held" ] && break; sleep 0.1; done
+  holder=$(lslocks -n -r -o PID,PATH | awk -v p="$scratch/dpkg-lock" '$2 == p {print $1; exit}')
+  (sleep 2; touch "$scratch/dpkg-lock.release") &
+  out=$(package_run bash -c "$(declare -f lock_free); lock_free $scratch/dpkg-lock && echo ran-when-free"); rc=$?
+  wait
+  check "a package command waits for a held lock, then runs: $out" \
+    $([ $rc -eq 0 ] && case "$out" in *"waiting for the package manager: $scratch/dpkg-lock held by process $holder"*ran-when-free*) echo 0;; *) echo 1;; esac || echo 1)
+
+  rm -f "$scratch/dpkg-lock"*
+  hold_lock "$scratch/dpkg-lock" &
+  for _ in $(seq 100); do [ -e "$scratch/dpkg-lock.held" ] && break; sleep 0.1; done
+  holder=$(lslocks -n -r -o PID,PATH | awk -v p="$scratch/dpkg-lock" '$2 == p {print $1; exit}')
+  out=$(Z7_PACKAGE_LOCK_WAIT=1 package_run echo ran); rc=$?
+  touch "$scratch/dpkg-lock.release"; wait
+  check "the wait is bounded and says what held it: $out" \
+    $([ $rc -ne 0 ] && case "$out" in *ran*) echo 1;; *"gave up waiting"*"held by process $holder"*) echo 0;; *) echo 1;; esac || echo 1)
+fi
+# A command that lost the race for the lock (apt-get's own words) runs again once it is free; any other
+# failure is the command's own and is not run again.
+cat > "$scratch/apt-race" <<'STANDIN'
+#!/bin/sh
+n=$(cat "$0.count" 2>/dev/null || echo 0); echo $((n + 1)) > "$0.count"
+[ "$n" -ge 1 ] && exit 0
+echo "E: Could not get lock /var/lib/dpkg/lock-frontend. It is held by process 1 (apt)" >&2
+exit 100
+STANDIN
+cat > "$scratch/apt-fails" <<'STANDIN'
+#!/bin/sh
+n=$(cat "$0.count" 2>/dev/null || echo 0); echo $((n + 1)) > "$0.count"
+echo "E: Unable to locate package nothing" >&2
+exit 100
+STANDIN
+chmod +x "$scratch/apt-race" "$scratch/apt-fails"
+out=$(package_run "$scratch/apt-race"); rc=$?
+check "a command that lost the race for the lock runs again: $out" \
+  $([ $rc -eq 0 ] && [ "$(cat "$scratch/apt-race.count")" = 2 ] && echo 0 || echo 1)
+out=$(package_run "$scratch/apt-fails"); rc=$?
+check "any other failure is the command's own, run once: $out" \
+  $([ $rc -eq 100 ] && [ "$(cat "$scratch/apt-fails.count")" = 1 ] && case "$out" in *"Unable to locate"*) echo 0;; *) echo 1;; esac || echo 1)
+
+# --- an entry that fails once fails the run: nothing is run again ----------------------------------
+mkdir -p "$scratch/ctest"
+cat > "$scratch/ctest/CTestTestfile.cmake" <<CTEST
+add_test(fails_once "/bin/sh" "-c" "n=\$(cat '$scratch/ctest/runs' 2>/dev/null || echo 0); echo \$((n + 1)) > '$scratch/ctest/runs'; [ \$n -ge 1 ]")
+add_test(passes "/bin/true")
+CTEST
+out=$(cd "$scratch/ctest" && (. "$root/tools/wine-env.sh"; z7_run_tests) 2>&1); rc=$?
+check "an entry that fails once fails the run, run once: $out" \
+  $([ $rc -ne 0 ] && [ "$(cat "$scratch/ctest/runs")" = 1 ] && case "$out" in *"fails_once"*"Failed"*) echo 0;; *) echo 1;; esac || echo 1)
+
+# --- a test program that ends in the middle of its tests fails, whatever its exit code ------------
+# Under ctest the run's prefix and display are up; by hand without them, this part says it did not run.
+early="$BUILD_DIR/tests/testbed_early_end.exe"
+scenarios="$BUILD_DIR/tests/toolkit/tabs_frames/deleted_watch_scenarios.exe"
+if [ -f "$early" ] && [ -d "${WINEPREFIX:-/nonexistent}" ] && [ -n "${DISPLAY:-}" ]; then
+  launch() { # $1: Z7_EARLY_END; the rest: the program and its arguments
+    local how=$1; shift
+    (export Z7_EARLY_END=$how; cd "$scratch" && bash "$root/tools/wine-run.sh" "$@" --gtest_color=no) 2>&1
+  }
+  for how in "" exit ExitProcess; do
+    out=$(launch "$how" "$early"); rc=$?
+    if [ -z "$how" ]; then
+      check "a test program whose tests all ended passes: $out" \
+        $([ $rc -eq 0 ] && case "$out" in *"ended before its tests did"*) echo 1;; *"[  PASSED  ] 2 tests"*) echo 0;; *) echo 1;; esac || echo 1)
+    else
+      check "a test program ended by $how in a test fails although its exit code is 0: $out" \
+        $([ $rc -ne 0 ] && case "$out" in *"[       OK ] EarlyEnd.RunsAfter"*) echo 1;; *"testbed_early_end.exe ended before its tests did (exit code 0)"*) echo 0;; *) echo 1;; esac || echo 1)
+    fi
+  done
+  if [ -f "$scenarios" ]; then
+    # The executables that run their tests in child processes end their first process themselves.
+    out=$(launch "" "$scenarios" --gtest_filter=Touches.RunsLast:Exits.RunsAfter); rc=$?
+    check "a run of child processes that passes passes: $out" \
+      $([ $rc -eq 0 ] && case "$out" in *"ended before its tests did"*) echo 1;; *) echo 0;; esac || echo 1)
+    out=$(launch "" "$scenarios" --gtest_filter=Exits.*); rc=$?
+    check "a child process that exits early fails the run, named by the runner: $out" \
+      $([ $rc -ne 0 ] && case "$out" in *"[  FAILED  ] Exits.WithCodeZero"*) echo 0;; *) echo 1;; esac || echo 1)
+  fi
+else
+  echo "testbed: the early-end checks did not run (no Wine prefix and display, or $early is not built)"
+fi
+
 # --- display numbers: two runs at once get different displays ------------------------------------
 if command -v Xvfb >/dev/null; then
   d1=$(cd "$scratch" && (unset DISPLAY; . "$root/tools/wine-env.sh"; wineserver() { :; }; wine() { :; }

@@ -142,10 +142,11 @@ TEST(UninstallStartup, InstallRootIsTakenOnlyFromATerminatedText)
     uninstallStartupSeams().isAdministrator = &notAdministrator;
     for (const Case& c : cases) {
         deleteTree(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO");
-        if (c.size)
+        if (c.size) {
             ASSERT_EQ(ERROR_SUCCESS,
                       RegSetKeyValueW(HKEY_LOCAL_MACHINE, L"SOFTWARE\\PARVO", L"Path", c.type, c.data, c.size))
                 << c.name;
+        }
         uninstallOptions() = saved;
         uninstallOptions().installRoot = Z7String();
         CUninstallApp app;

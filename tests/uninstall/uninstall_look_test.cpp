@@ -132,20 +132,6 @@ protected:
     void SetUp() override { cleanUp(); }
     void TearDown() override { cleanUp(); }
 
-    // The pointer goes to the screen's far corner, away from the dialogs (all centred): a button
-    // under it is drawn hot, not in the face the style gives a button at rest. The pointer is the
-    // display's, shared by every program of the run, and stays where the last one put it: setup's
-    // alert boxes move it onto their first button, which lies where the confirmation's Yes shows.
-    void movePointerAside()
-    {
-        const POINT corner = {GetSystemMetrics(SM_CXSCREEN) - 1, GetSystemMetrics(SM_CYSCREEN) - 1};
-        ASSERT_TRUE(SetCursorPos(corner.x, corner.y));
-        POINT now = {};
-        GetCursorPos(&now);
-        ASSERT_EQ(corner.x, now.x);
-        ASSERT_EQ(corner.y, now.y);
-    }
-
     void cleanUp()
     {
         endProcesses(L"Uninstall.exe");

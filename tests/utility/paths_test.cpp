@@ -5,6 +5,7 @@
 #include <new>
 
 #include "allocation_watch.h"
+#include "open_handles.h"
 #include "test_support.h"
 #include "utility/gr1/file_basic.h"
 #include "utility/gr1/paths.h"
@@ -278,6 +279,132 @@ TEST_F(LinkedTree, AFileLinkInTheTreeNeverDeletesItsTarget)
     run_host(L"/bin/rm", L"-f", {file_link});
 }
 
+// A link removed by someone else between the walk's listing and its removal is gone, which is
+// all the walk asked for: the deletion goes on, and the emptied tree goes too.
+namespace {
+
+struct system_removal {
+    bool removed;
+    DWORD error;
+};
+std::vector<system_removal> g_system_removals;
+
+bool removed_by_someone_else_first(const gr1::link_in_folder& link)
+{
+    if (!host_remove_link(link))
+        return false;
+    const bool removed = gr1::remove_link(link);
+    g_system_removals.push_back({removed, GetLastError()});
+    return removed;
+}
+
+} // namespace
+
+TEST_F(LinkedTree, ALinkRemovedBySomeoneElseMeanwhileIsGone)
+{
+    gr1::link_remover() = &removed_by_someone_else_first;
+    g_system_removals.clear();
+    SetLastError(0);
+    EXPECT_TRUE(gr1::delete_tree_without_links(tree.path())) << GetLastError();
+    ASSERT_EQ(g_removed_links, std::vector<std::wstring>{link});
+    ASSERT_EQ(g_system_removals.size(), 1u);
+    EXPECT_TRUE(g_system_removals[0].removed) << "error " << g_system_removals[0].error;
+    EXPECT_FALSE(exists(tree.path()));
+    expect_target_intact();
+}
+
+// A link named by a path is looked at, then looked for in its folder's listing. One that someone
+// else removed in between is gone, as asked: the deletion goes on. The plain walk's listing stands
+// for the look; two links, each the other's someone else: whichever the walk meets first takes the
+// other away with it, which its listing still shows.
+namespace {
+
+std::vector<std::wstring> g_taken_along; // the links the next removal takes away with its own
+
+bool takes_the_other_along(const gr1::link_in_folder& link)
+{
+    if (!host_remove_link(link))
+        return false;
+    std::vector<std::wstring> along;
+    along.swap(g_taken_along);
+    for (const std::wstring& other : along)
+        if (other != link.shown && !run_host(L"/bin/rm", L"--", {other}))
+            return false;
+    return true;
+}
+
+} // namespace
+
+TEST_F(LinkedTree, ALinkRemovedBySomeoneElseBeforeItIsLookedForIsGone)
+{
+    const std::wstring other = tree.path() + L"\\sub\\link 2";
+    ASSERT_TRUE(host_symlink(outside.path(), other));
+    g_taken_along = {link, other};
+    gr1::link_remover() = &takes_the_other_along;
+    SetLastError(0);
+    EXPECT_TRUE(Quelt::deleteDirectoryTree(Z7String(tree.path()))) << "error " << GetLastError();
+    EXPECT_TRUE(g_taken_along.empty()) << "no link was removed";
+    // Only the first went through the removal: the second was gone when its folder was listed.
+    EXPECT_EQ(g_removed_links.size(), 1u);
+    EXPECT_FALSE(exists(tree.path()));
+    expect_target_intact();
+    if (exists(other))
+        run_host(L"/bin/rm", L"-f", {other});
+}
+
+// A name the listing does not find, though the path still reaches it, is no name gone: a link
+// named by its short name is refused as it always was, on every road that takes a link by its
+// path, and stays.
+TEST_F(LinkedTree, ALinkNamedByItsShortNameIsNeverTakenForGone)
+{
+    const std::wstring long_link = tree.path() + L"\\sub\\a link of a long name";
+    ASSERT_TRUE(host_symlink(outside.path(), long_link));
+    wchar_t short_form[MAX_PATH] = {};
+    const DWORD n = GetShortPathNameW(long_link.c_str(), short_form, MAX_PATH);
+    ASSERT_TRUE(n > 0 && n < MAX_PATH);
+    const std::wstring short_link = short_form;
+    ASSERT_NE(short_link.substr(short_link.rfind(L'\\')), L"\\a link of a long name");
+    ASSERT_NE(GetFileAttributesW(short_link.c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    gr1::link_remover() = &host_remove_link;
+    const struct {
+        const char* road;
+        std::function<bool()> call;
+    } roads[] = {
+        {"file", [&] { return gr1::delete_file_without_link(short_link); }},
+        {"tree", [&] { return gr1::delete_tree_without_links(short_link); }},
+        {"plain tree", [&] { return Quelt::deleteDirectoryTree(Z7String(short_link)); }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.road);
+        SetLastError(0);
+        EXPECT_FALSE(road.call());
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_CANT_ACCESS_FILE));
+        EXPECT_TRUE(exists(long_link));
+    }
+    expect_target_intact();
+    run_host(L"/bin/rm", L"-f", {long_link});
+}
+
+// A name taken for gone that is still there is found when its folder is deleted: the deletion fails
+// and the name stays. Under Wine a host link whose target is missing is listed as a file, and its
+// open fails as for a missing name.
+TEST(LinkSafeTreeDeletion, ANameTakenForGoneThatIsStillThereFailsItsFolder)
+{
+    temp_folder base(L"z7_dangling");
+    const std::wstring tree = base / L"tree";
+    ASSERT_TRUE(CreateDirectoryW(tree.c_str(), nullptr));
+    ASSERT_TRUE(write_file(tree + L"\\a.txt", "a"));
+    const std::wstring dangling = tree + L"\\dangling";
+    ASSERT_TRUE(run_host(L"/bin/ln", L"-sT", {base / L"nothing here", dangling}));
+    ASSERT_TRUE(run_host(L"/usr/bin/test", L"-h", {dangling}));
+    SetLastError(0);
+    EXPECT_FALSE(gr1::delete_tree_without_links(tree));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_DIR_NOT_EMPTY));
+    EXPECT_TRUE(run_host(L"/usr/bin/test", L"-h", {dangling})) << "the link went";
+    EXPECT_TRUE(exists(tree));
+    run_host(L"/bin/rm", L"-f", {dangling});
+}
+
 namespace {
 
 struct measured_walk {
@@ -430,8 +557,10 @@ TEST(HostPrograms, HaveEndedWhenTheirRunReturnsAndTellTheirExitStatus)
 
 namespace {
 
-// Runs a Python script on the host with the Unix forms of the paths as its arguments.
-bool host_python(const char* script, std::initializer_list<std::wstring> paths)
+// Runs a Python script on the host with the Unix forms of the paths as its arguments, then the words
+// as they stand.
+bool host_python(const char* script, std::initializer_list<std::wstring> paths,
+                 std::initializer_list<const char*> words = {})
 {
     std::vector<std::string> args = {"/usr/bin/python3", "-c", script};
     for (const std::wstring& path : paths) {
@@ -439,6 +568,7 @@ bool host_python(const char* script, std::initializer_list<std::wstring> paths)
         if (args.back().empty())
             return false;
     }
+    args.insert(args.end(), words.begin(), words.end());
     return run_host_argv(args);
 }
 
@@ -586,6 +716,43 @@ TEST(LinkSafeTreeDeletion, NamesWin32CannotReachGoLikeAnyOther)
     EXPECT_EQ(host_kind(base.path(), "outside/precious.txt"), "file");
 }
 
+// Wine tells no path of its own for a name of dots and spaces alone ("...", ". ."): the final path
+// of such a folder or file is its folder's, so where the entry stands cannot be told. The walk
+// refuses it as what it is, a name the system cannot place (ERROR_INVALID_NAME), not as a link
+// (ERROR_CANT_ACCESS_FILE), and leaves it.
+TEST(LinkSafeTreeDeletion, ANameOfDotsAndSpacesAloneIsRefusedAsSuch)
+{
+    host_scratch base(L"z7_dot_names");
+    struct Case {
+        const char* tree;
+        const char* name;
+        const char* kind;
+    } const cases[] = {
+        {"t1", "...", "folder"},
+        {"t2", ". .", "folder"},
+        {"t3", ". ", "folder"},
+        {"t4", "...", "file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " [" + c.name + "]");
+        const std::wstring tree = base.path() + L"\\" + std::wstring(c.tree, c.tree + strlen(c.tree));
+        ASSERT_TRUE(host_python("import os, sys\n"
+                                "t, name, kind = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+                                "os.makedirs(t)\n"
+                                "open(os.path.join(t, 'a.txt'), 'w').write('a')\n"
+                                "if kind == 'folder':\n"
+                                "    os.makedirs(os.path.join(t, name))\n"
+                                "    open(os.path.join(t, name, 'inside.txt'), 'w').write('x')\n"
+                                "else:\n"
+                                "    open(os.path.join(t, name), 'w').write('x')\n",
+                                {tree}, {c.name, c.kind}));
+        SetLastError(0);
+        EXPECT_FALSE(gr1::delete_tree_without_links(tree));
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_NAME));
+        EXPECT_EQ(host_kind(tree, c.name), c.kind);
+    }
+}
+
 // A folder of thousands of entries costs the walk no more memory than a folder of a few: it reads
 // one entry at a time, and keeps no listing of the folders it is in.
 TEST(LinkSafeTreeDeletion, AFolderOfThousandsOfEntriesCostsNoMoreMemoryThanAFew)
@@ -657,6 +824,63 @@ TEST(LinkSafeTreeDeletion, MemoryRunningOutAtAnyStepLeavesNoFolderHeld)
         }
         ASSERT_TRUE(gr1::delete_tree_without_links(root)) << "what the failed walk left";
     }
+}
+
+// Memory running out in a step of the road after it has opened a handle: the handle is closed
+// however the step ends. Each allocation of each step fails in turn; the process then has as many
+// handles open as before the step.
+TEST(LinkSafeSteps, MemoryRunningOutLeavesNoHandleOpen)
+{
+    temp_folder base(L"z7_step_handles");
+    const std::wstring folder = base / L"held";
+    ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    const std::wstring file = base / L"written.txt";
+    ASSERT_TRUE(write_file(file, "x"));
+    gr1::held_folder held;
+    ASSERT_TRUE(held.hold(folder));
+    struct Case {
+        const char* name;
+        std::function<void()> step;
+    } const cases[] = {
+        {"held_folder::hold", [&] { gr1::held_folder().hold(folder); }},
+        {"held_folder::still_held", [&] { held.still_held(); }},
+        {"create_file_without_link",
+         [&] {
+             const HANDLE written = gr1::create_file_without_link(file, GENERIC_WRITE, 0, OPEN_EXISTING, 0);
+             if (written != INVALID_HANDLE_VALUE)
+                 CloseHandle(written);
+         }},
+    };
+    ASSERT_GT(open_handles::count(), 0);
+    // The first exception a process throws makes the run-time library open two handles of its own,
+    // kept to the end of the process.
+    try {
+        throw std::bad_alloc();
+    } catch (const std::bad_alloc&) {
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        allocation_watch::start();
+        c.step();
+        allocation_watch::stop();
+        const long steps = allocation_watch::count();
+        ASSERT_GT(steps, 0);
+        for (long step = 0; step < steps; ++step) {
+            const long before = open_handles::count();
+            bool threw = false;
+            allocation_watch::start();
+            allocation_watch::fail_after(step);
+            try {
+                c.step();
+            } catch (const std::bad_alloc&) {
+                threw = true;
+            }
+            allocation_watch::stop();
+            EXPECT_EQ(open_handles::count(), before)
+                << "allocation " << step << " of " << steps << " failed" << (threw ? " and was thrown" : "");
+        }
+    }
+    EXPECT_TRUE(held.still_held());
 }
 
 // The file check compares the plain full path first and looks long names up only when the

@@ -35,13 +35,6 @@ void ExchangeDword(CQTKPropExchange* pPX, LPCWSTR name, DWORD& value, int defaul
     value = static_cast<DWORD>(stored);
 }
 
-void ExchangeUint(CQTKPropExchange* pPX, LPCWSTR name, UINT& value, int defaultValue)
-{
-    int stored = static_cast<int>(value);
-    ExchangeIntProperty(pPX, name, &stored, defaultValue);
-    value = static_cast<UINT>(stored);
-}
-
 // The class makes the control what it is; the stored "Type" only chooses among the kinds the
 // class can be. The kinds whose classes carry fields of their own fit only their class (and the
 // class only its kind), and the popup kinds need a class that holds a popup bar.

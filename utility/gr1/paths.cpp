@@ -208,6 +208,31 @@ bool passes_through_link(const std::wstring& path)
 
 namespace {
 
+// A handle closed however the scope ends, an exception included; the last error survives the close.
+class scoped_handle : noncopyable {
+public:
+    explicit scoped_handle(HANDLE handle) : handle_(handle) {}
+    ~scoped_handle()
+    {
+        if (valid()) {
+            const DWORD error = GetLastError();
+            CloseHandle(handle_);
+            SetLastError(error);
+        }
+    }
+    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
+    HANDLE get() const { return handle_; }
+    HANDLE release()
+    {
+        const HANDLE handle = handle_;
+        handle_ = INVALID_HANDLE_VALUE;
+        return handle;
+    }
+
+private:
+    HANDLE handle_;
+};
+
 // A reparse point, a folder, or a file with other names: nothing to write through.
 bool is_unsafe_target(DWORD attributes, DWORD links)
 {
@@ -224,12 +249,13 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
         // Looked at before the open: replacing a file that has another name would empty that one.
         file_facts existing_facts;
         existing_facts.links = 1;
-        HANDLE existing = CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
-                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
-                                      FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-        if (existing != INVALID_HANDLE_VALUE) {
-            read_file_facts(existing, existing_facts);
-            CloseHandle(existing);
+        {
+            scoped_handle existing(CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                               FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                               OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT | FILE_FLAG_BACKUP_SEMANTICS,
+                                               nullptr));
+            if (existing.valid())
+                read_file_facts(existing.get(), existing_facts);
         }
         if (is_unsafe_target(attributes, existing_facts.links)) {
             SetLastError(ERROR_CANT_ACCESS_FILE);
@@ -237,20 +263,20 @@ HANDLE create_file_without_link(const std::wstring& path, DWORD access, DWORD sh
         }
     }
     SECURITY_ATTRIBUTES sa = {sizeof(sa), nullptr, inheritable ? TRUE : FALSE};
-    HANDLE file = CreateFileW(path.c_str(), access, share, &sa, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT,
-                              nullptr);
-    if (file == INVALID_HANDLE_VALUE)
-        return file;
+    // Held so that it is closed when the check's allocations run out of memory.
+    scoped_handle file(CreateFileW(path.c_str(), access, share, &sa, disposition, flags | FILE_FLAG_OPEN_REPARSE_POINT,
+                                   nullptr));
+    if (!file.valid())
+        return INVALID_HANDLE_VALUE;
     // A link planted between the check and the open: the open took the link itself, not its target.
     // A link on the way shows in the handle's final path.
     file_facts facts;
-    if (!read_file_facts(file, facts) || is_unsafe_target(facts.attributes, facts.links) ||
-        !handle_is_at(file, path, &facts)) {
-        CloseHandle(file);
+    if (!read_file_facts(file.get(), facts) || is_unsafe_target(facts.attributes, facts.links) ||
+        !handle_is_at(file.get(), path, &facts)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return INVALID_HANDLE_VALUE;
     }
-    return file;
+    return file.release();
 }
 
 namespace {
@@ -395,31 +421,6 @@ bool mark_for_deletion(HANDLE handle)
     FILE_DISPOSITION_INFO disposition{TRUE};
     return SetFileInformationByHandle(handle, FileDispositionInfo, &disposition, sizeof(disposition)) != FALSE;
 }
-
-// A handle closed however the scope ends, an exception included; the last error survives the close.
-class scoped_handle : noncopyable {
-public:
-    explicit scoped_handle(HANDLE handle) : handle_(handle) {}
-    ~scoped_handle()
-    {
-        if (valid()) {
-            const DWORD error = GetLastError();
-            CloseHandle(handle_);
-            SetLastError(error);
-        }
-    }
-    bool valid() const { return handle_ != INVALID_HANDLE_VALUE && handle_ != nullptr; }
-    HANDLE get() const { return handle_; }
-    HANDLE release()
-    {
-        const HANDLE handle = handle_;
-        handle_ = INVALID_HANDLE_VALUE;
-        return handle;
-    }
-
-private:
-    HANDLE handle_;
-};
 
 // The road refused the name: it is not what it must be, or the system cannot tell.
 bool refuse()
@@ -597,6 +598,21 @@ bool stands_in(const std::wstring& seen, std::wstring& final, size_t folder_size
     return same_path(seen, final) || same_place(seen, final);
 }
 
+// Wine tells no place of its own for a name of dots and spaces alone ("...", ". "): the final path
+// it gives for such an entry is its folder's. Where the entry stands cannot be told then, but that
+// is no sign of a link; the walk refuses it with a reason of its own.
+bool is_unplaced_name(const std::wstring& seen, const std::wstring& final, size_t folder_size, const std::wstring& name)
+{
+    return name.find_first_not_of(L". ") == std::wstring::npos && folder_size <= final.size() &&
+           CompareStringOrdinal(seen.c_str(), int(seen.size()), final.c_str(), int(folder_size), TRUE) == CSTR_EQUAL;
+}
+
+bool refuse_unplaced()
+{
+    SetLastError(ERROR_INVALID_NAME);
+    return false;
+}
+
 // One folder the walk is in: held open without delete sharing while its entries go (on Windows it
 // cannot be renamed or deleted meanwhile), then deleted through that same handle.
 struct held_level {
@@ -678,8 +694,9 @@ bool delete_held_tree(HANDLE top, std::wstring path, std::wstring final)
             ((facts.attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) != is_folder || facts.index != entry.index)
             return refuse();
         // Under Wine no final path is told past MAX_PATH: a tree deeper than that is refused here.
-        if (!stands_in(gr1::final_path_of(handle.get()), final, at_final_size, entry.name))
-            return refuse();
+        const std::wstring seen = gr1::final_path_of(handle.get());
+        if (!stands_in(seen, final, at_final_size, entry.name))
+            return is_unplaced_name(seen, final, at_final_size, entry.name) ? refuse_unplaced() : refuse();
         if (!is_folder) {
             if (!mark_for_deletion(handle.get()))
                 return false;
@@ -719,8 +736,12 @@ bool remove_link_at(const std::wstring& path)
     case entry_reader::failed:
         return false;
     case entry_reader::end:
-        SetLastError(ERROR_FILE_NOT_FOUND);
-        return false;
+        // Removed by someone else since the caller looked: gone, as asked. The listing finds no
+        // other spelling, though (a short name), so only a path that reaches nothing now says so;
+        // one that still reaches something is refused as before.
+        if (GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return true;
+        return refuse();
     case entry_reader::found:
         break;
     }
@@ -737,8 +758,12 @@ bool remove_link(const link_in_folder& link)
     // ever reach the link and never what it points to.
     scoped_handle handle(open_in_folder(link.folder, link.name, DELETE | FILE_READ_ATTRIBUTES,
                                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, 0));
+    // Removed by someone else since the listing: gone, as asked. Windows opens a link as itself
+    // wherever it points, so only a missing name fails so; Wine opens the target, and a link to a
+    // missing one fails the same way, which the deletion of its folder then finds (a folder that is
+    // not empty cannot be deleted).
     if (!handle.valid())
-        return false;
+        return GetLastError() == ERROR_FILE_NOT_FOUND;
     // Wine ignores FILE_OPEN_REPARSE_POINT and hands out the target, which the deletion would then
     // take (an empty folder or a file): only a handle that is the listed link itself is used.
     file_facts facts;
@@ -837,21 +862,22 @@ bool held_folder::hold(const std::wstring& folder)
     release();
     if (passes_through_link(folder))
         return false;
-    HANDLE handle = open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE);
-    if (handle == INVALID_HANDLE_VALUE)
+    // Kept only once everything that can run out of memory is done.
+    scoped_handle handle(open_as_itself(folder, FILE_READ_ATTRIBUTES | SYNCHRONIZE, FILE_SHARE_READ | FILE_SHARE_WRITE));
+    if (!handle.valid())
         return false;
     file_facts facts;
     std::wstring final;
-    if (!read_file_facts(handle, facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) || !final_path_matches(final = final_path_of(handle), folder)) {
-        CloseHandle(handle);
+    if (!read_file_facts(handle.get(), facts) || !(facts.attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+        (facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
+        !final_path_matches(final = final_path_of(handle.get()), folder)) {
         SetLastError(ERROR_CANT_ACCESS_FILE);
         return false;
     }
-    handle_ = handle;
     path_ = folder;
     final_ = std::move(final);
     index_ = facts.index;
+    handle_ = handle.release();
     return true;
 }
 
@@ -861,15 +887,13 @@ bool held_folder::still_held() const
         return false;
     // Whatever stands at the path now: the held folder itself, still where it was checked. A link
     // at the path or on the way leads to another object or another final path.
-    HANDLE again = open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
-                                  FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
-    if (again == INVALID_HANDLE_VALUE)
+    scoped_handle again(open_as_itself(path_, FILE_READ_ATTRIBUTES | SYNCHRONIZE,
+                                       FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE));
+    if (!again.valid())
         return false;
     file_facts facts;
-    const bool same = read_file_facts(again, facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
-                      facts.index == index_ && same_path(final_path_of(again), final_);
-    CloseHandle(again);
-    return same;
+    return read_file_facts(again.get(), facts) && !(facts.attributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           facts.index == index_ && same_path(final_path_of(again.get()), final_);
 }
 
 void held_folder::release()

@@ -95,13 +95,16 @@ bool delete_file_without_link(const std::wstring& path);
 // memory does not grow with the entries of a folder: each folder is read 2 KB at a time, and what
 // is left of a piece waits with its folder while the walk is below (2 KB a level at most). False
 // when anything was refused or could not be deleted (ERROR_NOT_ENOUGH_MEMORY when memory ran out;
-// every handle is closed on every way out); true when nothing was there.
+// ERROR_INVALID_NAME for an entry named of dots and spaces alone whose place the system does not
+// tell, as Wine does not; every handle is closed on every way out); true when nothing was there.
 bool delete_tree_without_links(const std::wstring& folder);
 
-// A folder opened and checked (a plain folder, reached through no link) and kept open without
-// delete sharing from its check to the end of the step it guards: Windows then refuses to rename
-// or delete it, so it cannot be swapped for a link or another folder while the step runs. Wine
-// does not enforce that sharing rule, hence still_held(), which finds a swap after the fact.
+// A folder opened and checked (a plain folder, reached through no link) and kept open from its
+// check to the end of the step it guards, so that what was checked stays known: its file number
+// and where it stood. The handle reads attributes only, and sharing rules bind no such handle:
+// Windows, like Wine, still lets the folder be renamed, moved or swapped for a link or another
+// folder while it is held. still_held() finds such a swap after the fact: only a check again right
+// before each write into the folder or start from it keeps a swapped folder out.
 class held_folder : noncopyable {
 public:
     held_folder() = default;

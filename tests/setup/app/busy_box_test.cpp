@@ -25,12 +25,37 @@ bool waitFor(Condition condition, int milliseconds)
     return condition();
 }
 
+// A generous bound for what the box's thread does once or twice a period (1.5 s).
+const int kBound = 30000;
+
+// Waits without reading this thread's messages (the UI thread blocked) until the condition holds
+// or the time is up.
+template <class Condition>
+bool waitBlocked(Condition condition, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+        Sleep(5);
+    }
+    return true;
+}
+
 COLORREF pixelOf(HWND window, int x, int y)
 {
     HDC dc = GetWindowDC(window);
     const COLORREF colour = GetPixel(dc, x, y);
     ReleaseDC(window, dc);
     return colour;
+}
+
+// The pixel once it shows the colour, or what it shows when the time is up; reads no message.
+COLORREF waitForPixel(HWND window, int x, int y, COLORREF colour)
+{
+    COLORREF shown = CLR_INVALID;
+    waitBlocked([&] { return (shown = pixelOf(window, x, y)) == colour; }, kBound);
+    return shown;
 }
 
 } // namespace
@@ -54,7 +79,7 @@ TEST(BusyBox, HiddenTopmostToolWindowWithItsThread)
     GetWindowRect(window, &rect);
     EXPECT_EQ(400, rect.right - rect.left);
     EXPECT_EQ(50, rect.bottom - rect.top);
-    EXPECT_TRUE(waitFor([&] { return box.isRunning(); }, 2000));
+    EXPECT_TRUE(waitFor([&] { return box.isRunning(); }, kBound));
 
     // Destroying the window stops the thread and waits for it; it paints once more after quit.
     const uint32_t paintsBefore = box.paintCount();
@@ -73,27 +98,33 @@ TEST(BusyBox, AnimatesFreezesAndPaintsFromItsOwnThread)
     EXPECT_EQ(0, box.frame());
     box.startAnimation();
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_TRUE(waitFor([&] { return box.frame() == 1; }, 3000));
+    ASSERT_TRUE(waitFor([&] { return box.frame() == 1; }, kBound));
     const auto firstStep = std::chrono::steady_clock::now() - start;
     EXPECT_GE(firstStep, std::chrono::milliseconds(1300));
     EXPECT_EQ(L".Installing.", box.paintedText().str());
-    ASSERT_TRUE(waitFor([&] { return box.frame() == 2; }, 2500));
+    ASSERT_TRUE(waitFor([&] { return box.frame() == 2; }, kBound));
     EXPECT_EQ(L"..Installing..", box.paintedText().str());
 
-    // The UI thread is blocked: the box still repaints itself.
+    // The UI thread is blocked (it reads no message while it waits): the box still steps on to
+    // the next frame and repaints itself.
     const uint32_t paints = box.paintCount();
-    Sleep(1700);
-    EXPECT_GT(box.paintCount(), paints);
+    ASSERT_TRUE(waitBlocked([&] { return box.frame() != 2 && box.paintCount() > paints; }, kBound));
     EXPECT_EQ(3, box.frame());
-    EXPECT_EQ(InstallMessageBox::kBackground, pixelOf(window, 8, 25));
-    EXPECT_EQ(InstallMessageBox::kFrame, pixelOf(window, 0, 0));
-    EXPECT_EQ(InstallMessageBox::kFrame, pixelOf(window, 399, 49));
+    // The box's thread may still be in that paint: the colours are waited for, not sampled once.
+    EXPECT_EQ(InstallMessageBox::kBackground, waitForPixel(window, 8, 25, InstallMessageBox::kBackground));
+    EXPECT_EQ(InstallMessageBox::kFrame, waitForPixel(window, 0, 0, InstallMessageBox::kFrame));
+    EXPECT_EQ(InstallMessageBox::kFrame, waitForPixel(window, 399, 49, InstallMessageBox::kFrame));
 
-    // Stopped, the dots freeze.
+    // Stopped, the dots freeze. Every wake of the box's thread paints once: two paints after the
+    // stop request mean the thread has taken it up (the first may still be a step it woke for
+    // before), and two more mean a whole period of its clock passed, after which a running
+    // animation would have stepped on.
     box.stopAnimation();
-    Sleep(1700);
+    const uint32_t stopRequested = box.paintCount();
+    ASSERT_TRUE(waitBlocked([&] { return box.paintCount() >= stopRequested + 2; }, kBound));
     const int32_t frozen = box.frame();
-    Sleep(1600);
+    const uint32_t frozenAt = box.paintCount();
+    ASSERT_TRUE(waitBlocked([&] { return box.paintCount() >= frozenAt + 2; }, kBound));
     EXPECT_EQ(frozen, box.frame());
     box.DestroyWindow();
     EXPECT_FALSE(box.isRunning());

@@ -467,9 +467,23 @@ TEST_F(SetupFlowProgram, PlantedLinksAndFoldersNeverCarryTheElevatedWritesOrStar
          true, L"\\Install", L"a link"},
         {"junction at the work folder in Install", true,
          [&] { return standin_testbed::hostSymlink(outside, work); }, true, L"", L"a link"},
+        // What an earlier run left cannot be emptied when a name in it is one Windows cannot
+        // address: the reason is that name, not a link.
+        {"folder named of dots alone in the work folder left behind", false,
+         [&] {
+             return SHCreateDirectoryExW(nullptr, work.c_str(), nullptr) == ERROR_SUCCESS &&
+                    standin_testbed::hostMakeFolderIn(work, "...");
+         },
+         true, L"", L"a name that Windows cannot address"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        // Win32 cannot spell a name of dots alone, so a tree removal would not meet it as itself:
+        // the host takes it away first, however the case ends.
+        struct DotsFolderRemoval {
+            const std::wstring& folder;
+            ~DotsFolderRemoval() { standin_testbed::hostRemoveTreeIn(folder, "..."); }
+        } dotsFolderRemoval{work};
         z7test::removeTree(target);
         removeHdPlayerService();
         z7install::removeTestProducts();

@@ -154,9 +154,8 @@ TEST(LinkSafeRoad, HeldFolderNoticesASwap)
         Quelt::gr1::held_folder held;
         ASSERT_TRUE(held.hold(folder));
         EXPECT_TRUE(held.still_held());
-        // Wine does not keep a held folder from being renamed; Windows does.
-        if (!MoveFileW(folder.c_str(), (folder + L".old").c_str()))
-            continue;
+        // The hold reads attributes only: neither Windows nor Wine keeps the folder from being renamed.
+        ASSERT_TRUE(MoveFileW(folder.c_str(), (folder + L".old").c_str())) << GetLastError();
         if (std::string(swap) == "link")
             ASSERT_TRUE(standin_testbed::hostSymlink(canary, folder));
         else

@@ -65,6 +65,23 @@ bool waitGone(HWND window, DWORD timeoutMs)
     return !IsWindow(window) || !IsWindowVisible(window);
 }
 
+// Waits until the button no longer shows hot (the pointer has left it and the button took up its
+// leave); false when it still does when the time is up.
+bool waitNotHot(HWND button, DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    for (;;) {
+        DWORD_PTR state = 0;
+        if (!SendMessageTimeoutW(button, BM_GETSTATE, 0, 0, SMTO_NORMAL, timeoutMs, &state))
+            return false;
+        if (!(state & BST_HOT))
+            return true;
+        if (GetTickCount() - started >= timeoutMs)
+            return false;
+        Sleep(20);
+    }
+}
+
 void click(HWND page, int id)
 {
     PostMessageW(page, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(page, id)));
@@ -90,6 +107,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(keyColoursOf(kStyle, m_colours));
+        movePointerAside();
+        ASSERT_FALSE(HasFatalFailure());
         cleanUp();
         deleteValue(HKEY_CURRENT_USER, kLanguageKey, L"LANGUAGE");
         setString(HKEY_LOCAL_MACHINE, kParvoVyx, L"Path", kTarget);
@@ -145,6 +164,8 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
 
     HWND welcome = waitForPage(setup.id, 1036, 60000);
     ASSERT_NE(welcome, nullptr);
+    ASSERT_TRUE(waitNotHot(GetDlgItem(welcome, IDCANCEL), 10000));
+    ASSERT_TRUE(waitNotHot(GetDlgItem(welcome, IDOK), 10000));
     shot = shoot(welcome, kStyle, L"welcome");
     expectStyledFrame(shot, welcome, m_colours, "welcome");
     expectLogoBand(shot, GetDlgItem(welcome, kLogo), m_colours, "welcome");

@@ -2,6 +2,9 @@
 // writers of the product's registry values, checked against the real registry of the prefix.
 #include <gtest/gtest.h>
 
+#include <knownfolders.h>
+
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +23,7 @@
 #include "setup/app/install_service_dlg.h"
 #include "setup/engine/install_progress_model.h"
 #include "setup/product/ui_language.h"
+#include "utility/gr1/os_version_info.h"
 #include "setup_programs_test_support.h"
 #include "tests/common/standin_testbed.h"
 
@@ -420,6 +424,87 @@ TEST(SetupFolderRules, ASystemPlaceThatFailedToResolveIsAskedAgain)
     EXPECT_EQ(Quelt::targetFolderRefusal(ordinary, cache), R::none);
 }
 
+// The Program Files folders are known only by asking the shell, and the 64-bit one under WOW64 by
+// the environment as well (the shell never names it to a 32-bit process). A query that fails names
+// no folder, and the folder must not then pass for an ordinary target: it is listed as unresolved,
+// and every target is refused until the query answers. A 32-bit system has no 64-bit folder.
+namespace {
+
+std::vector<const KNOWNFOLDERID*> g_failingQueries;
+
+bool failingQuery(REFKNOWNFOLDERID id, std::wstring& path)
+{
+    for (const KNOWNFOLDERID* failing : g_failingQueries)
+        if (IsEqualGUID(*failing, id)) {
+            path.clear();
+            return false;
+        }
+    return Quelt::knownFolderPath(id, path);
+}
+
+// An environment variable taken away for a scope, and put back.
+class WithoutVariable {
+public:
+    explicit WithoutVariable(const wchar_t* name) : name_(name)
+    {
+        wchar_t value[MAX_PATH] = {};
+        had_ = GetEnvironmentVariableW(name, value, MAX_PATH) > 0;
+        value_ = value;
+        SetEnvironmentVariableW(name, nullptr);
+    }
+    ~WithoutVariable() { SetEnvironmentVariableW(name_, had_ ? value_.c_str() : nullptr); }
+
+private:
+    const wchar_t* name_;
+    bool had_ = false;
+    std::wstring value_;
+};
+
+} // namespace
+
+TEST(SetupFolderRules, AProgramFilesQueryThatFailsRefusesEveryTarget)
+{
+    using R = Quelt::FolderRefusal;
+    Quelt::gr1::os_version_info& system = Quelt::gr1::os_version_info::instance();
+    ASSERT_TRUE(system.wow64()) << "the test prefix runs 32-bit programs under WOW64";
+    const std::wstring x86 = L"C:\\Program Files (x86)";
+    const std::wstring x64 = L"C:\\Program Files";
+    const std::wstring ordinary = L"C:\\z7 ordinary target\\Z7Client";
+    struct Case {
+        const char* name;
+        std::vector<const KNOWNFOLDERID*> failing;
+        bool environmentNames64; // %ProgramW6432% is set
+        bool wow64;
+        std::vector<std::wstring> unresolved;
+    } const cases[] = {
+        {"Program Files", {&FOLDERID_ProgramFiles}, true, true, {L"(Program Files folder)"}},
+        {"Program Files (x86)", {&FOLDERID_ProgramFilesX86}, true, true, {L"(Program Files (x86) folder)"}},
+        {"both 32-bit ones", {&FOLDERID_ProgramFiles, &FOLDERID_ProgramFilesX86}, true, true,
+         {L"(Program Files folder)", L"(Program Files (x86) folder)"}},
+        {"the 64-bit one under WOW64", {&FOLDERID_ProgramFilesX64}, false, true, {L"(64-bit Program Files folder)"}},
+        {"the 64-bit one on a 32-bit system", {&FOLDERID_ProgramFilesX64}, false, false, {}},
+        {"none", {}, true, true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        g_failingQueries = c.failing;
+        std::unique_ptr<WithoutVariable> without(c.environmentNames64 ? nullptr : new WithoutVariable(L"ProgramW6432"));
+        system.replace_record(system.version(), c.wow64);
+        Quelt::SystemPlaceCache cache(&Quelt::resolveFolder, &failingQuery);
+        const Quelt::SystemPlaces places = cache.places();
+        EXPECT_EQ(places.unresolved, c.unresolved);
+        const R unknown = c.unresolved.empty() ? R::none : R::systemPlaceUnknown;
+        EXPECT_EQ(Quelt::targetFolderRefusal(ordinary, cache), unknown);
+        if (!c.unresolved.empty()) {
+            EXPECT_EQ(Quelt::targetFolderRefusal(x86, cache), R::systemPlaceUnknown);
+            EXPECT_EQ(Quelt::targetFolderRefusal(x64, cache), R::systemPlaceUnknown);
+        }
+        system.reload();
+    }
+    g_failingQueries.clear();
+    EXPECT_TRUE(system.wow64());
+}
+
 TEST(SetupProgressRules, InstallerProgressPositions)
 {
     struct Case {
@@ -493,7 +578,7 @@ TEST(SetupProgressRules, FailureTexts)
                  // A refused product folder: the code is the reason, each with a text of its own;
                  // a code of no known reason keeps the general text.
                  {0, 3, 1, 48, 116}, {0, 3, 2, 48, 117}, {0, 3, 3, 48, 118}, {0, 3, 4, 48, 119},
-                 {0, 3, 5, 48, 120}, {0, 3, 6, 48, 121}, {0, 3, 0, 48, 49}, {0, 3, 7, 48, 49}};
+                 {0, 3, 5, 48, 120}, {0, 3, 6, 48, 121}, {0, 3, 7, 48, 122}, {0, 3, 0, 48, 49}, {0, 3, 8, 48, 49}};
     for (const Case& c : cases) {
         int message = 0, detail = 0;
         Quelt::InstallServiceDlg::failureTexts(c.step, c.type, c.code, message, detail);
@@ -519,6 +604,7 @@ TEST(SetupFolderRules, RefusalMessagesNameTheFolderAndTheReason)
         {R::pathForm, L"a plain folder on a local drive"},
         {R::tooLong, L"too long"},
         {R::systemPlaceUnknown, L"a system folder could not be found"},
+        {R::unaddressableName, L"a name that Windows cannot address"},
     };
     std::vector<std::wstring> seen;
     for (const Case& c : cases) {

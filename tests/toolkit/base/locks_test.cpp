@@ -2,34 +2,14 @@
 
 #include <atomic>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <memory>
-#include <new>
 #include <set>
 #include <thread>
 #include <vector>
 
+#include "tests/common/counting_operator_new.h"
 #include "toolkit/base/locks.h"
-
-namespace
-{
-// Allocations made through operator new by the calling thread, counted by the replacement below.
-thread_local long t_newCalls = 0;
-}  // namespace
-
-void* operator new(size_t size)
-{
-    ++t_newCalls;
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void* operator new[](size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, size_t) noexcept { std::free(p); }
-void operator delete[](void* p, size_t) noexcept { std::free(p); }
 
 namespace
 {
@@ -518,10 +498,15 @@ TEST(RWCriticalSection, ManyHeldLocksKeepTheirOwnCounts)
 // and releasing more, nested and on several locks, must not allocate.
 TEST(RWCriticalSection, SharedHoldsDoNotAllocate)
 {
+    // The count is this program's operator new's: a call of it counts.
+    const long counted = allocation_counts::OnThisThread();
+    ::operator delete(::operator new(16));
+    ASSERT_EQ(counted + 1, allocation_counts::OnThisThread()) << "operator new is not the counting one";
+
     CQTKSynchronized a, b, c;
     a.m_syncLock.LockShared();
     a.m_syncLock.UnlockShared();
-    const long before = t_newCalls;
+    const long before = allocation_counts::OnThisThread();
     for (int round = 0; round < 1000; ++round) {
         ReadLockScope outer(a);
         ReadLockScope again(a);
@@ -536,7 +521,7 @@ TEST(RWCriticalSection, SharedHoldsDoNotAllocate)
     c.m_syncLock.UnlockShared();
     c.m_syncLock.UnlockExclusive();
     b.m_syncLock.UnlockShared();
-    EXPECT_EQ(0, t_newCalls - before);
+    EXPECT_EQ(0, allocation_counts::OnThisThread() - before);
 }
 
 TEST(RWCriticalSection, ScopesReleaseAndCountDown)

@@ -251,8 +251,9 @@ TEST_F(ControlInPopup, ThePopupTypesGetTheirPopupBarFromTheMenuTheOwnerOrANewOne
         EXPECT_EQ(1u, owner.Of(QTK_WM_POPUP_BAR_REQUEST).size());
         CQTKCommandBar* popupBar = control->GetCommandBar();
         ASSERT_NE(nullptr, DYNAMIC_DOWNCAST(CQTKPopupBar, popupBar));
-        if (c.ownerOffers)
+        if (c.ownerOffers) {
             EXPECT_EQ(offered, popupBar);
+        }
         EXPECT_EQ(c.caption, control->GetCaption());
         EXPECT_EQ(c.content, popupBar->ControlCount());
         EXPECT_EQ(c.type, control->GetType());

@@ -344,8 +344,9 @@ TEST_F(ManagerActionsTest, InsertedControlsShareTheActionOfTheirCommand)
         CQTKControlAction* action = first->GetAction();
         ASSERT_NE(nullptr, action);
         EXPECT_EQ(manager->FindAction(c.id), action);
-        if (before)
+        if (before) {
             EXPECT_EQ(before, action);
+        }
         EXPECT_EQ(action, second->GetAction()) << "one action per command";
         EXPECT_EQ(2, action->GetCount());
         // The texts are the action's, filled from the command's prompt string.

@@ -523,13 +523,15 @@ TEST_F(CustomizeDropTest, DragsEndWithTheEffectOfHowTheyEnded)
         const DWORD result = Drag(source, start, c.steps, c.after);
         EXPECT_EQ(c.result, result);
         EXPECT_EQ(c.bottomCount, bottom->ControlCount());
-        if (c.cursor)
+        if (c.cursor) {
             EXPECT_EQ(c.cursor, seen);
+        }
         EXPECT_NE(top->m_hWnd, ::GetCapture());
         EXPECT_NE(owner.m_hWnd, ::GetCapture());
         EXPECT_TRUE(bottom->InsertionMark.IsRectEmpty());
-        if (std::string(c.name).find("quit") != std::string::npos)
+        if (std::string(c.name).find("quit") != std::string::npos) {
             EXPECT_TRUE(quitSeen);
+        }
     }
     // The source stays in its bar: removing it is the caller's business.
     EXPECT_EQ(4, top->ControlCount());

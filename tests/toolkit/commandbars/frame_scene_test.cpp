@@ -12,6 +12,7 @@
 #include "tests/toolkit/commandbars/host/dock_frame_host.h"
 #include "tests/toolkit/commandbars/host/frame_scene.h"
 #include "toolkit/base/dpi_scaler.h"
+#include "toolkit/commandbars/command_bar_animation.h"
 #include "toolkit/commandbars/command_bars.h"
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
@@ -42,6 +43,36 @@ CRect ScreenRectOf(HWND hWnd)
     CRect rc;
     ::GetWindowRect(hWnd, &rc);
     return rc;
+}
+
+// A generous bound for what the pumps below wait for.
+const DWORD kPumpBound = 30000;
+
+// Pumps this thread's messages until the condition holds; false when it still does not when the
+// bound is up. Between rounds it waits for the next message (a timer's included), not a fixed time.
+template <class Condition>
+bool PumpUntil(Condition condition)
+{
+    const DWORD start = ::GetTickCount();
+    PumpMessages();
+    while (!condition()) {
+        if (::GetTickCount() - start >= kPumpBound)
+            return false;
+        ::MsgWaitForMultipleObjects(0, nullptr, FALSE, 50, QS_ALLINPUT);
+        PumpMessages();
+    }
+    return true;
+}
+
+// Whether a bar of the manager still fades a redraw in (its animation's timer steps the fades on).
+bool AnyBarAnimating(const CQTKCommandBars& manager)
+{
+    for (int i = 0; i < manager.GetCount(); ++i) {
+        const CQTKCommandBarAnimation* animation = manager.GetAt(i)->GetAnimation();
+        if (animation && (!animation->GetFades().empty() || animation->IsTimerRunning()))
+            return true;
+    }
+    return false;
 }
 
 class FrameSceneTest : public ::testing::Test
@@ -107,8 +138,9 @@ protected:
             EXPECT_EQ(&host.DockBar(d.side), d.bar->GetDockBar());
             for (const Docked& other : docked) {
                 CRect overlap;
-                if (&other != &d)
+                if (&other != &d) {
                     EXPECT_FALSE(overlap.IntersectRect(place, host.PlaceOf(other.bar))) << "covers " << other.name;
+                }
             }
         }
         EXPECT_EQ(right.Width(), host.PlaceOf(scene.dialogBar).Width()) << "the right dock bar is the dialog bar's";
@@ -379,7 +411,7 @@ TEST_P(FrameSceneScreensTest, WholeFrameWithMenuBarToolbarsAndDialogBar)
     ::RedrawWindow(scene.floating->m_hWnd, nullptr, nullptr,
                    RDW_INVALIDATE | RDW_UPDATENOW | RDW_ERASE | RDW_ALLCHILDREN);
     // The bars finish the redraws they animate before the picture.
-    PumpFor(300);
+    ASSERT_TRUE(PumpUntil([&] { return !AnyBarAnimating(host.m_manager); })) << "a bar still animates";
     // The floating toolbar lies over the frame: the shot of the frame's window rectangle holds it.
     const screen_shots::Shot shot = screen_shots::capture(host.m_frame.m_hWnd);
     ASSERT_FALSE(shot.empty());

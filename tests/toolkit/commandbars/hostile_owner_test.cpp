@@ -570,8 +570,9 @@ TEST_P(HostileOwner, TouchesNothingItTookAway)
         made = scene.AllMade();
         for (const void* object : gone)
             for (const HostileScene::Made& one : made)
-                if (one.object == object)
+                if (one.object == object) {
                     EXPECT_TRUE(deleted_watch::IsDeleted(object)) << one.name << " is still alive";
+                }
         scene.Settle();
     }
     PumpMessages();

@@ -167,8 +167,9 @@ TEST_F(PopupScrollTest, AScrollingPopupShowsTheRunThatFitsAndASingleLeftoverCont
         EXPECT_EQ(c.expectEnd, menu->EndVisible);
         EXPECT_EQ(c.upArrow, !::IsRectEmpty(&menu->ScrollUp.m_rc));
         EXPECT_EQ(c.downArrow, !::IsRectEmpty(&menu->ScrollDown.m_rc));
-        if (c.downArrow)
+        if (c.downArrow) {
             EXPECT_EQ(size.cy - borders.bottom, menu->ScrollDown.m_rc.bottom);
+        }
         ExpectShownRun(menu, size.cy);
     }
 }

@@ -118,8 +118,9 @@ TEST_F(ToolBarTest, DockedBarShowsTheChevronOnlyWhenControlsDoNotFit)
             EXPECT_GE(chevron->GetRect().Width(), DpiScaleHorizontal(11));
             for (int i = 0; i < bar->ControlCount(); ++i) {
                 CQTKControl* control = bar->ControlAt(i);
-                if (control != chevron && control->IsVisible())
+                if (control != chevron && control->IsVisible()) {
                     EXPECT_LE(control->GetRect().right, chevron->GetRect().left) << control->GetID();
+                }
             }
         }
     }
@@ -178,8 +179,9 @@ TEST_F(ToolBarTest, FloatingBarPutsTheCloseButtonInItsCaption)
         // The buttons start below the caption.
         for (int i = 0; i < bar->ControlCount(); ++i) {
             CQTKControl* control = bar->ControlAt(i);
-            if (control != hide && control->IsVisible())
+            if (control != hide && control->IsVisible()) {
                 EXPECT_GE(control->GetRect().top, threeY + caption) << control->GetID();
+            }
         }
         // Without a manager there is no chevron to show beside it.
         CQTKToolBar::CControlButtonExpand* chevron = bar->FindExpandButton();

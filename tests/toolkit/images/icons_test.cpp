@@ -278,8 +278,9 @@ TEST(AddingIconsTest, IconGroupMatchModes)
         CQTKImageManagerImageHandle h;
         EXPECT_EQ(c.loads, h.LoadIconResource(::GetModuleHandleW(nullptr), L"GROUPICON", 20, 20, TRUE, c.match) != FALSE)
             << c.match;
-        if (c.loads)
+        if (c.loads) {
             EXPECT_EQ(c.width, h.GetSize().cx) << c.match;
+        }
     }
     CQTKImageManagerImageHandle exact;
     EXPECT_TRUE(exact.LoadIconResource(::GetModuleHandleW(nullptr), L"GROUPICON", 32, 32, TRUE, 0));

@@ -109,8 +109,9 @@ TEST(MarkupButton, ClicksOnlyWhenPressedAndReleasedOverIt)
         for (int i = 0; i < c.clicks; ++i)
             expected += L"Click:b ";
         EXPECT_EQ(expected, tree.log) << c.name;
-        if (!c.clicks)
+        if (!c.clicks) {
             EXPECT_FALSE(button->IsMouseOver()) << c.name;
+        }
     }
 }
 

@@ -517,8 +517,9 @@ TEST_F(ElementFixture, HugeThicknessesSaturateAndDrawWithinTheElement)
         EXPECT_TRUE(onlyFrame(canvas, 20));
         const RECT inner = outer->GetChild()->GetFinalRect();
         EXPECT_EQ(inner.left, inner.right);
-        if (!gdiPlus)
+        if (!gdiPlus) {
             EXPECT_EQ(Blue, canvas.At(10, 10));
+        }
 
         // Huge corner radii and frame widths (radii are not limited to the element, so the curves
         // may reach beyond it): both back ends once took seconds to minutes flattening and

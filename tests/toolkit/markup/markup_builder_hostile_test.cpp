@@ -114,8 +114,9 @@ TEST_F(MarkupHostileTest, RefusedDocumentsGiveNoTree)
         std::wstring error;
         EXPECT_EQ(BuildMarkupText(context, text.c_str(), &error), nullptr);
         EXPECT_FALSE(error.empty());
-        if (text.size() < QTKXmlMaxInputBytes)
+        if (text.size() < QTKXmlMaxInputBytes) {
             EXPECT_EQ(error.rfind(L"XML Error [0x", 0), 0u) << Narrow(error.substr(0, 120));
+        }
     }
     ReleaseMarkupContext(context, TRUE);
 }
@@ -243,8 +244,9 @@ TEST_F(MarkupHostileTest, RandomizedCorruptionBuildsOrExplains)
         } else {
             ++failed;
             const size_t first = text.find_first_not_of(L" \t\r\n");
-            if (first != std::wstring::npos && text[first] == L'<')
+            if (first != std::wstring::npos && text[first] == L'<') {
                 EXPECT_FALSE(error.empty()) << Narrow(text);
+            }
         }
     }
     EXPECT_GT(built, 0);

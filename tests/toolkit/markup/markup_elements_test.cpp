@@ -397,8 +397,9 @@ TEST(MarkupElements, HugeSizesBuildOrFailWithAMessageAndDrawBoundedly)
             for (bool gdiPlus : {true, false}) {
                 DibCanvas canvas(40, 40, White);
                 const DWORD start = ::GetTickCount();
-                if (!RenderMarkupText(text.c_str(), canvas, gdiPlus))
+                if (!RenderMarkupText(text.c_str(), canvas, gdiPlus)) {
                     EXPECT_NE(L"", MarkupBuildError(text.c_str()));
+                }
                 EXPECT_LT(::GetTickCount() - start, 3000u);
             }
         }
@@ -506,8 +507,9 @@ TEST(MarkupElements, CorruptedSamplesBuildOrExplain)
         }
         ++refused;
         const size_t first = text.find_first_not_of(L" \t\r\n\xFEFF");
-        if (first != std::wstring::npos && text[first] == L'<')
+        if (first != std::wstring::npos && text[first] == L'<') {
             EXPECT_FALSE(error.empty()) << "mutant " << round << ": " << Narrow(text);
+        }
     }
     EXPECT_GT(built, 0);
     EXPECT_GT(refused, 0);

@@ -211,7 +211,7 @@ TEST_F(MarkupImages, ShareAndDevicePathsLoadNothing)
     const PathCase paths[] = {
         {L"\\\\server\\share\\a.png", TRUE}, {L"//server/share/a.png", TRUE}, {L"\\/server/a", TRUE},
         {L"\\\\?\\C:\\a.png", TRUE},         {L"\\\\.\\pipe\\x", TRUE},        {L"\\??\\C:\\a.png", TRUE},
-        {L"/??/UNC/server/a", TRUE},         {L"C:\\a.png", FALSE},            {L"a\\\\b.png", FALSE},
+        {L"/?\?/UNC/server/a", TRUE},        {L"C:\\a.png", FALSE},            {L"a\\\\b.png", FALSE},
         {L"\\a.png", FALSE},                 {L"?\\a", FALSE},                 {L"", FALSE},
         // Reserved device names, in any folder, case, extension or with a colon or blanks.
         {L"COM1", TRUE},                     {L"NUL", TRUE},                   {L"CON", TRUE},

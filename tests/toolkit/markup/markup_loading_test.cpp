@@ -346,8 +346,9 @@ TEST(MarkupLoading, AnAttributeTextConvertedEarlierInTheBuildLoadsAsTheFirstDid)
         for (CQTKMarkupDependencyProperty* p :
              {CQTKMarkupFrameworkElement::m_pWidthProperty, CQTKMarkupFrameworkElement::m_pMarginProperty}) {
             CQTKMarkupObject* own = second->CQTKMarkupObject::GetValueCore(p);
-            if (own)
+            if (own) {
                 EXPECT_NE(own, first->CQTKMarkupObject::GetValueCore(p)) << Narrow(p->m_lpszName);
+            }
         }
     }
 }

@@ -99,8 +99,9 @@ Node RootOf(const CQTKMarkupParser& parser)
 {
     IQTKMarkupXmlNode* root = nullptr;
     EXPECT_TRUE(parser.GetDocument() != nullptr);
-    if (parser.GetDocument())
+    if (parser.GetDocument()) {
         EXPECT_EQ(S_OK, parser.GetDocument()->GetDocumentElement(&root));
+    }
     return Node(root);
 }
 

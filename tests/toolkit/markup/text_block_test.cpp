@@ -393,8 +393,9 @@ TEST_P(TextBlockTest, EllipsisTrimsOverlongLinesWithinTheWidth)
         EXPECT_EQ(Narrow(first.substr(first.size() - 3)), "...");
         const std::wstring kept = first.substr(0, first.size() - 3);
         EXPECT_EQ(std::wstring(kText).compare(0, kept.size(), kept), 0) << Narrow(first);
-        if (std::wstring(trimming) == L"WordEllipsis")
+        if (std::wstring(trimming) == L"WordEllipsis") {
             EXPECT_EQ(kText[kept.size()], L' ') << Narrow(first);
+        }
         // Lines apart from a line feed are trimmed each on its own: the short one is untouched.
         EXPECT_EQ(Narrow(lines[1]), "short");
         const RECT ink = InkBox(canvas, RGB(255, 255, 255));

@@ -113,8 +113,9 @@ TEST(MarkupTransforms, ScaleXWithoutScaleYCollapsesTheElementVertically)
         else
             EXPECT_EQ(50 * 25, coloured);
         // Hit testing through the singular matrix neither crashes nor finds the element's area.
-        if (gdiPlus)
+        if (gdiPlus) {
             EXPECT_NE(scene.Find<CQTKMarkupInputElement>(L"q"), scene.HitAt(60, 80));
+        }
     }
 }
 
@@ -232,8 +233,9 @@ TEST(MarkupTransforms, HostileNumbersDrawWithoutFault)
                     for (int x = 0; x < 200; x += 25)
                         scene.HitAt(x, y);
                 // The page around the element is untouched on GDI.
-                if (!gdiPlus)
+                if (!gdiPlus) {
                     EXPECT_TRUE(Near(kBlue, scene.At(60, 80)));
+                }
             }
         }
     }

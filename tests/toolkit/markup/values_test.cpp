@@ -56,8 +56,9 @@ TEST(MarkupValues, ColourTexts)
     for (const Case& c : cases) {
         DWORD value = 0x12345678;
         EXPECT_EQ(c.ok, ParseMarkupColor(c.text, &value)) << static_cast<const void*>(c.text);
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(c.value, value) << static_cast<const void*>(c.text);
+        }
         CQTKMarkupAutoPtr converted(Convert<CQTKMarkupColor>(c.text));
         EXPECT_EQ(c.ok, converted.Get() != nullptr);
     }
@@ -121,8 +122,9 @@ TEST(MarkupValues, BooleansIntegersAndDoublesFromText)
         CQTKMarkupAutoPtr v(Convert<CQTKMarkupDouble>(c.text));
         CQTKMarkupDouble* d = MarkupTypeCast<CQTKMarkupDouble>(v.Get());
         ASSERT_EQ(c.ok, d != nullptr) << static_cast<const void*>(c.text);
-        if (d)
+        if (d) {
             EXPECT_EQ(c.expected, d->m_dValue);
+        }
     }
 }
 

@@ -281,8 +281,9 @@ TEST(BackstageThemeResource, ItemsDrawTheirHighlightGlyphAndTextColour)
         }
         EXPECT_GT(CountColour(canvas, text, row.text), 20);
         for (COLORREF other : {menuText, kWhite == row.text ? menuText : kWhite, disabledText, RGB(7, 9, 11)})
-            if (other != row.text && other != kWhite)
+            if (other != row.text && other != kWhite) {
                 EXPECT_EQ(CountColour(canvas, text, other), 0);
+            }
         // The caption leaves the text colour of the DC as it found it.
         EXPECT_EQ(::GetTextColor(canvas.dc()), RGB(7, 9, 11));
     }

@@ -249,8 +249,9 @@ TEST_F(RibbonTabStripHostTest, AHitTestNamesTheTabUnderThePoint)
         VARIANT hit;
         EXPECT_EQ(row.hr, m_pStrip->AccessibleHitTest(origin.x + row.client.x, origin.y + row.client.y, &hit));
         EXPECT_EQ(row.vt, hit.vt);
-        if (hit.vt == VT_I4)
+        if (hit.vt == VT_I4) {
             EXPECT_EQ(row.child, hit.lVal);
+        }
     }
     EXPECT_EQ(E_INVALIDARG, m_pStrip->AccessibleHitTest(0, 0, nullptr));
 }

@@ -282,8 +282,9 @@ TEST_F(RibbonCustomizeTest, TheControlMenuOffersWhatFitsTheControlAndTheRibbonsS
         ASSERT_NE(nullptr, pMenu);
         EXPECT_EQ(row.states, StatesOf(pMenu, {9605, 9606, 9607, 9608, 9610, 9612}));
         EXPECT_EQ(row.minimizeChecked, pMenu->GetControls()->FindById(9612)->GetChecked());
-        if (!m_pRibbon->m_bQuickAccessCustomizable && m_host.Manager().CustomizeAllowed)
+        if (!m_pRibbon->m_bQuickAccessCustomizable && m_host.Manager().CustomizeAllowed) {
             EXPECT_STREQ(L"&Customize...", (LPCWSTR)pMenu->GetControls()->FindById(9607)->Caption);
+        }
         // The toolbar list starts a group at index 2, and the remove and add items know the control.
         CQTKControl* pToolbars = pMenu->GetControls()->ControlAt(2);
         EXPECT_TRUE(DYNAMIC_DOWNCAST(CQTKControlToolbars, pToolbars) != nullptr);

@@ -527,8 +527,9 @@ void CheckAftermath(Scene& scene, const std::vector<const void*>& watched, Doom 
         EXPECT_TRUE(deleted_watch::IsDeleted(scene.ribbon)) << "the ribbon outlived its frame and manager";
         for (CQTKRibbonTab* tab : scene.tabs)
             EXPECT_TRUE(deleted_watch::IsDeleted(tab));
-        if (scene.view)
+        if (scene.view) {
             EXPECT_TRUE(deleted_watch::IsDeleted(scene.view)) << "the backstage view outlived its frame";
+        }
         // The pages went with the frame, their parent.
         for (HWND hPage : scene.pages)
             EXPECT_FALSE(::IsWindow(hPage));

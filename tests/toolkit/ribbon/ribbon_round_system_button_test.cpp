@@ -165,8 +165,9 @@ TEST(RibbonRoundSystemButton, AnImageWiderThan32PixelsStandsAloneWithoutThePictu
             pLook->DrawSystemButton(CDC::FromHandle(canvas.dc()), pButton, rc);
             ::GdiFlush();
             EXPECT_EQ(row.ringPixel, canvas.At(8, 8));
-            if (row.icon)
+            if (row.icon) {
                 EXPECT_EQ(kImage, canvas.At(25, 25)) << "the image is drawn, centred";
+            }
         }
         pButton->m_pIcon = nullptr;
     }

@@ -238,8 +238,9 @@ TEST_F(RibbonSystemButtonTest, BottomButtonsLineUpRightAlignedInTheBottomBorderI
         EXPECT_EQ(DpiScaleVertical(22), rc.Height()) << i;
         EXPECT_GT(rc.Width(), 0) << i;
         EXPECT_EQ(0u, buttons[i]->GetHideFlags() & 0x4) << i;
-        if (i > 0)
+        if (i > 0) {
             EXPECT_EQ(buttons[i - 1]->GetRect().right + DpiScaleHorizontal(6), rc.left) << i;
+        }
     }
     // Laying out again places them where they were.
     const CRect first = buttons[0]->GetRect();
@@ -422,13 +423,15 @@ TEST_F(RibbonSystemButtonTest, TheRibbonPlacesTheRoundTheCaptionedAndAnExplicitl
         const CRect rc = m_pButton->GetRect();
         const CRect rcTab = m_pRibbon->GetControlTab()->GetRect();
         EXPECT_TRUE(m_pButton->IsVisible()) << row.name;
-        if (row.explicitSize.cx > 0)
+        if (row.explicitSize.cx > 0) {
             EXPECT_EQ(row.explicitSize, rc.Size()) << row.name;
+        }
         if (row.style == 0) {
             EXPECT_EQ(0, rc.left) << row.name;
             EXPECT_EQ(m_pRibbon->m_rcCaption.top + DpiScaleVertical(3), rc.top) << row.name;
-            if (row.explicitSize.cx == 0)
+            if (row.explicitSize.cx == 0) {
                 EXPECT_EQ(rc.Width() - DpiScaleVertical(1), rc.Height()) << row.name;
+            }
             EXPECT_EQ(rc.right + DpiScaleHorizontal(4), rcTab.left) << row.name;
             continue;
         }

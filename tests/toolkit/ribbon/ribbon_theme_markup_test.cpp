@@ -629,8 +629,9 @@ TEST_F(MarkupThemeTest, ScrollButtonsRenderTheirPartAndSwapTheirArrowsRightToLef
         ASSERT_EQ(1u, g_symbols.size());
         EXPECT_EQ(row.symbol, g_symbols[0].symbol) << row.left << row.rtl;
         EXPECT_EQ(::GetSysColor(COLOR_BTNTEXT), g_symbols[0].clr);
-        if (!row.rtl)
+        if (!row.rtl) {
             EXPECT_EQ(EntryColor(row.part), canvas.At(6, 38)) << row.left;
+        }
     }
     CQTKPaintManager::s_pfnSymbolPainter = pfnOld;
     pScroll->InternalRelease();

@@ -203,8 +203,9 @@ TEST_F(ResourceRibbonComposited, TheCaptionIsBlackForTheGlassAndAFlatFramesPictu
             const int yTop = rcTabs.top - firstInTabRow;  // where the picture's first row lands
             if (yTop >= 0) {
                 EXPECT_EQ(GlassPictureRow(0), canvas->At(x, yTop));
-                if (yTop > std::max<int>(rcCaption.top, 0))
+                if (yTop > std::max<int>(rcCaption.top, 0)) {
                     EXPECT_EQ(kBlack, canvas->At(x, yTop - 1)) << "the caption above the picture";
+                }
             } else {
                 EXPECT_EQ(GlassPictureRow(-yTop), canvas->At(x, 0)) << "the picture reaches past the top";
             }

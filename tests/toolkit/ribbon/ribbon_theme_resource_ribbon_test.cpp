@@ -245,8 +245,9 @@ TEST_F(ResourceRibbon, TheQuickAccessStripIsDrawnOnlyBesideARoundSystemButtonWit
         EXPECT_EQ(strip, canvas->At(rcShown.left, rcShown.top));
         EXPECT_EQ(strip, canvas->At(rcShown.right - 1, rcShown.bottom - 1));
         EXPECT_EQ(kBackground, canvas->At(rcShown.left - 1, rcShown.top));
-        if (rcShown.top > 0)
+        if (rcShown.top > 0) {
             EXPECT_EQ(kBackground, canvas->At(rcShown.left, rcShown.top - 1));
+        }
         EXPECT_EQ(kBackground, canvas->At(rcShown.right, rcShown.bottom - 1));
         EXPECT_EQ(kBackground, canvas->At(rcShown.right - 1, rcShown.bottom));
     }

@@ -201,11 +201,13 @@ TEST(ThemedButton, DropDownStylesOpenFromTheirInputsOnly)
         }
         PumpMessages();
         EXPECT_EQ(c.dropDowns, dialog.Count(kPush, QTK_BN_DROPDOWN)) << c.name;
-        if (c.clicks >= 0)
+        if (c.clicks >= 0) {
             EXPECT_EQ(c.clicks, dialog.Count(kPush, BN_CLICKED)) << c.name;
+        }
         for (const ButtonDialog::Command& command : dialog.commands)
-            if (command.code == QTK_BN_DROPDOWN)
+            if (command.code == QTK_BN_DROPDOWN) {
                 EXPECT_EQ(hwnd, command.from) << c.name;
+            }
         EXPECT_EQ(0, button.IsPushed()) << c.name;
     }
 }
@@ -355,8 +357,9 @@ TEST(ThemedButton, CheckStatesOfPushTypeAndOtherButtons)
         EXPECT_EQ(0, ::SendMessageW(button.m_hWnd, BM_SETCHECK, c.set, 0)) << c.id;
         EXPECT_EQ(c.checkedField, button.m_bChecked) << c.id << " " << c.set;
         EXPECT_EQ(c.checked, button.GetChecked()) << c.id << " " << c.set;
-        if (c.getCheck >= 0)
+        if (c.getCheck >= 0) {
             EXPECT_EQ(c.getCheck, ::SendMessageW(button.m_hWnd, BM_GETCHECK, 0, 0)) << c.id;
+        }
         EXPECT_TRUE(::GetWindowLongW(button.m_hWnd, GWL_STYLE) & WS_VISIBLE) << "the style bit is put back";
     }
 }

@@ -317,8 +317,9 @@ TEST(ButtonTheme, PushedContentMovesOnlyWithoutTheVisualStyle)
         // The image sits centred at (22, 7); its first red pixel shows the shift.
         const int x = 22 + c.shift, y = 7 + c.shift;
         EXPECT_EQ(RGB(255, 0, 0), canvas->At(x, y)) << c.themeId << "/" << c.pushState;
-        if (c.shift)
+        if (c.shift) {
             EXPECT_NE(RGB(255, 0, 0), canvas->At(x - 1, y - 1)) << c.themeId;
+        }
     }
 }
 

@@ -68,8 +68,9 @@ void ExpectFaces(int themeId, const std::vector<FaceCase>& cases, const char* la
         auto canvas = PrintButton(button.m_hWnd);
         const int y = canvas->height() / 2;
         for (int x = 0; x < 3; ++x)
-            if (c.columns[x] != kAny)
+            if (c.columns[x] != kAny) {
                 EXPECT_EQ(c.columns[x], canvas->At(x, y)) << label << ", " << kStateNames[c.state] << ", x " << x;
+            }
         EXPECT_EQ(c.face, canvas->At(5, y)) << label << ", " << kStateNames[c.state] << ", face";
     }
     Prepare(dialog, Normal);

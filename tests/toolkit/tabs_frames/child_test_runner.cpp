@@ -354,6 +354,12 @@ bool Parent::Take(const test_run_log::ChildLog& log)
             failed = failed || test.second.outcome == 'F';
         }
         for (const test_run_log::OutsideFailure& failure : iteration.outside) {
+            // A skip outside a test (GTEST_SKIP in a suite's set-up) is a skip, not a failure.
+            bool skippedOnly = true;
+            for (const test_run_log::Part& part : failure.parts)
+                skippedOnly = skippedOnly && part.skipped;
+            if (skippedOnly)
+                continue;
             m_results.outside.push_back(failure);
             failed = true;
         }
@@ -501,7 +507,8 @@ DWORD Parent::Run()
 // The children's summaries each cover their own part: one for the whole run when there were several.
 void Parent::Summarize() const
 {
-    if (m_children > 1 || !m_endedEarly.empty()) {
+    // A failed run always says why here, even when each child's own summary looked whole.
+    if (m_children > 1 || !m_endedEarly.empty() || m_failed) {
         int ran = 0;
         std::vector<std::string> failed;
         for (const std::string& test : m_plan.tests) {
@@ -537,9 +544,16 @@ public:
         if (state.role == Role::Parent) {
             Parent parent(unit);
             if (parent.HasTests()) {
+                // GoogleTest made its premature-exit file for this run (the launcher fails a run that
+                // leaves it): the parent's own verdict stands for the run instead, and the children,
+                // whose early ends the parent reports itself, make none.
+                const std::wstring earlyEndFile = Variable(L"TEST_PREMATURE_EXIT_FILE");
+                ::SetEnvironmentVariableW(L"TEST_PREMATURE_EXIT_FILE", nullptr);
                 const DWORD code = parent.Run();
                 std::fflush(stdout);
                 std::fflush(stderr);
+                if (!earlyEndFile.empty())
+                    ::DeleteFileW(earlyEndFile.c_str());
                 ::ExitProcess(code);
             }
             // Nothing to run: this process says so itself.

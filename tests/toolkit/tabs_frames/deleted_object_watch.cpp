@@ -8,6 +8,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -39,12 +40,36 @@ std::vector<Block>& Blocks()
     return blocks;
 }
 
-std::mutex& Lock()
+// Guards the list. The exception handler takes it as well, on whatever thread faulted, and that
+// may be a thread that holds it already: the lock knows its owner, so that the handler can tell
+// instead of waiting for itself.
+class BlockLock
 {
-    static std::mutex lock;
+public:
+    void lock()
+    {
+        m_mutex.lock();
+        m_owner.store(::GetCurrentThreadId());
+    }
+    void unlock()
+    {
+        m_owner.store(0);
+        m_mutex.unlock();
+    }
+    bool HeldByThisThread() const { return m_owner.load() == ::GetCurrentThreadId(); }
+
+private:
+    std::mutex m_mutex;
+    std::atomic<DWORD> m_owner{0};   // no thread has the id 0
+};
+
+BlockLock& Lock()
+{
+    static BlockLock lock;
     return lock;
 }
 
+// The list's readers below hold the lock.
 Block* FindBlock(const void* address)
 {
     const BYTE* p = static_cast<const BYTE*>(address);
@@ -82,9 +107,20 @@ bool DecodeEverywhere()
     return decode;
 }
 
+// A place the faulting instruction reached: the memory it read or wrote, or its own address.
+struct Reach
+{
+    DWORD_PTR address;
+    std::size_t size;
+    const char* access;
+};
+
+// What the report tells, copied out of the list under the lock: the list may move as soon as the
+// lock is given back.
 struct Touch
 {
-    const Block* block = nullptr;
+    bool found = false;
+    Block block = {};
     DWORD_PTR address = 0;
     const char* access = "read";
     std::string seenAs;
@@ -111,16 +147,14 @@ std::size_t ReadableBytes(const BYTE* address, std::size_t most)
     return available < most ? available : most;
 }
 
-// The touch the faulting instruction made, from its bytes and the registers it faulted with.
-bool DecodedTouch(const CONTEXT& context, Touch& touch)
+// The places the faulting instruction reached, from its bytes and the registers it faulted with:
+// its own address first (code in a deleted block leaves nothing readable to decode), then the
+// memory it reads or writes. At most 1 + the decoder's accesses.
+std::size_t DecodedReaches(const CONTEXT& context, Reach* reaches)
 {
+    std::size_t count = 0;
+    reaches[count++] = {context.Eip, 1, "executed"};
     const BYTE* code = reinterpret_cast<const BYTE*>(context.Eip);
-    if (const Block* block = DeletedBlockReached(context.Eip, 1)) {
-        touch.block = block;
-        touch.address = context.Eip;
-        touch.access = "executed";
-        return true;
-    }
     BYTE bytes[15] = {};
     const std::size_t available = ReadableBytes(code, sizeof(bytes));
     std::memcpy(bytes, code, available);
@@ -133,23 +167,36 @@ bool DecodedTouch(const CONTEXT& context, Touch& touch)
     registers.directionDown = (context.EFlags & 0x400) != 0;
     DecodedInstruction decoded;
     if (!DecodeMemoryAccesses(bytes, available, registers, decoded))
-        return false;
+        return count;
     for (std::uint32_t i = 0; i < decoded.count; ++i) {
         const MemoryAccess& access = decoded.accesses[i];
-        if (const Block* block = DeletedBlockReached(access.address, access.size)) {
-            touch.block = block;
+        reaches[count++] = {access.address, access.size, AccessText(access.kind)};
+    }
+    return count;
+}
+
+// The first reach into a deleted block, with that block copied out; holds the lock while it reads
+// the list.
+Touch FirstTouch(const Reach* reaches, std::size_t count)
+{
+    Touch touch;
+    std::lock_guard<BlockLock> guard(Lock());
+    for (std::size_t i = 0; i < count; ++i) {
+        if (const Block* block = DeletedBlockReached(reaches[i].address, reaches[i].size)) {
+            touch.found = true;
+            touch.block = *block;
             const DWORD_PTR base = reinterpret_cast<DWORD_PTR>(block->base);
-            touch.address = access.address < base ? base : access.address;
-            touch.access = AccessText(access.kind);
-            return true;
+            touch.address = reaches[i].address < base ? base : reaches[i].address;
+            touch.access = reaches[i].access;
+            break;
         }
     }
-    return false;
+    return touch;
 }
 
 std::string DescribeTouch(const Touch& touch, const CONTEXT& context)
 {
-    const Block& block = *touch.block;
+    const Block& block = touch.block;
     const std::string type = block.typeName ? code_places::Demangled(block.typeName) : std::string("object of unknown type");
     const DWORD_PTR object = reinterpret_cast<DWORD_PTR>(block.object);
     std::string text;
@@ -175,24 +222,32 @@ LONG CALLBACK OnException(EXCEPTION_POINTERS* info)
     const CONTEXT& context = *info->ContextRecord;
     if (record.ExceptionCode != EXCEPTION_ACCESS_VIOLATION && record.ExceptionCode != EXCEPTION_ILLEGAL_INSTRUCTION)
         return EXCEPTION_CONTINUE_SEARCH;
-    // No lock: the fault may come from a thread that holds it; blocks only grow while tests run.
-    Touch touch;
-    const bool addressGiven = record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2;
-    if (addressGiven && !DecodeEverywhere()) {
-        touch.address = record.ExceptionInformation[1];
-        touch.block = DeletedBlockReached(touch.address, 1);
-        const ULONG_PTR kind = record.ExceptionInformation[0];
-        touch.access = kind == 1 ? "written" : kind == 8 ? "executed" : "read";
-        touch.seenAs = Format("an access violation at 0x%08lx", static_cast<unsigned long>(touch.address));
-    } else if (DecodedTouch(context, touch)) {
-        touch.seenAs = addressGiven ? "an access violation whose address was set aside (Z7_DELETED_WATCH_DECODE=1); "
-                                      "the address was decoded from the instruction"
-                                    : Format("exception 0x%08lx, which carries no address; the address was decoded "
-                                             "from the instruction",
-                                             static_cast<unsigned long>(record.ExceptionCode));
-    }
-    if (!touch.block)
+    // The lock is held only by the watch's own code, which touches deleted pages only to fill them
+    // and no deleted object: a fault on a thread that holds it is no touch, and that thread would
+    // wait for itself.
+    if (Lock().HeldByThisThread())
         return EXCEPTION_CONTINUE_SEARCH;
+    const bool addressGiven = record.ExceptionCode == EXCEPTION_ACCESS_VIOLATION && record.NumberParameters >= 2;
+    const bool addressUsed = addressGiven && !DecodeEverywhere();
+    Touch touch;
+    if (addressUsed) {
+        const ULONG_PTR kind = record.ExceptionInformation[0];
+        const Reach reach = {record.ExceptionInformation[1], 1, kind == 1 ? "written" : kind == 8 ? "executed" : "read"};
+        touch = FirstTouch(&reach, 1);
+    } else {
+        Reach reaches[1 + sizeof(DecodedInstruction::accesses) / sizeof(MemoryAccess)];
+        touch = FirstTouch(reaches, DecodedReaches(context, reaches));
+    }
+    if (!touch.found)
+        return EXCEPTION_CONTINUE_SEARCH;
+    if (addressUsed)
+        touch.seenAs = Format("an access violation at 0x%08lx", static_cast<unsigned long>(record.ExceptionInformation[1]));
+    else if (addressGiven)
+        touch.seenAs = "an access violation whose address was set aside (Z7_DELETED_WATCH_DECODE=1); the address was "
+                       "decoded from the instruction";
+    else
+        touch.seenAs = Format("exception 0x%08lx, which carries no address; the address was decoded from the instruction",
+                              static_cast<unsigned long>(record.ExceptionCode));
     child_test_runner::EndProcessAfterFailure("touch", "touched after its deletion: " + DescribeTouch(touch, context),
                                               kEndedAtTouch);
 }
@@ -216,7 +271,7 @@ void* Allocate(std::size_t size, const char* typeName)
         throw std::bad_alloc();
     // Aligned for any member: the end of the object is at most 7 bytes before the pages' end.
     BYTE* object = base + ((span - size) & ~static_cast<std::size_t>(7));
-    std::lock_guard<std::mutex> guard(Lock());
+    std::lock_guard<BlockLock> guard(Lock());
     Blocks().push_back({base, span ? span : page, object, size, typeName, false});
     return object;
 }
@@ -230,7 +285,7 @@ void Release(void* object) noexcept
 {
     if (!object)
         return;
-    std::lock_guard<std::mutex> guard(Lock());
+    std::lock_guard<BlockLock> guard(Lock());
     Block* block = FindBlock(object);
     if (!block)
         return;
@@ -242,14 +297,14 @@ void Release(void* object) noexcept
 
 bool IsDeleted(const void* object)
 {
-    std::lock_guard<std::mutex> guard(Lock());
+    std::lock_guard<BlockLock> guard(Lock());
     const Block* block = FindBlock(object);
     return block && block->deleted;
 }
 
 void ForgetAll()
 {
-    std::lock_guard<std::mutex> guard(Lock());
+    std::lock_guard<BlockLock> guard(Lock());
     std::vector<Block> live;
     for (const Block& block : Blocks()) {
         if (block.deleted)

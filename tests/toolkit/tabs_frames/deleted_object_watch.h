@@ -17,7 +17,9 @@
 // (0xC000001D) with no parameters, though with the exact registers of the faulting instruction;
 // then the watch decodes that instruction (memory_operand_decoder.h) and compares the memory it
 // reads or writes with the deleted objects. An exception that touched no deleted object goes on to
-// whatever handles it. Z7_DELETED_WATCH_DECODE=1 takes the decoding road on a native machine too
+// whatever handles it, and so does a fault inside the watch's own code (a second delete of a
+// watched object fills pages the first took every access right from): that ends the process as a
+// crash. Z7_DELETED_WATCH_DECODE=1 takes the decoding road on a native machine too
 // (the access violation's address is set aside), so that both roads can be proved on either kind.
 //
 // What cannot be named under emulation: a touch by an instruction the decoder does not know (it

@@ -326,6 +326,27 @@ TEST(DeletedObjectWatch, ATouchInASuitesSetUpACrashAndAnEarlyExitFailByNameAndTh
     ::DeleteFileA(reportPath.c_str());
 }
 
+// A skip in a suite's set-up is a skip: the run passes. A failure there fails the run, and the
+// runner's own summary names it, whatever each child printed.
+TEST(DeletedObjectWatch, ASkipOutsideATestPassesAndAFailureThereIsNamed)
+{
+    const ProgramRun skipped = RunProgramBesideThisOne(
+        kScenarios, L"--gtest_color=no --gtest_filter=SuiteSetUpSkip.*:AfterSuiteSetUp.*",
+        {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(skipped.started);
+    EXPECT_EQ(0u, skipped.exitCode) << skipped.output;
+    EXPECT_EQ(0u, Count(skipped.output, "FAILED")) << skipped.output;
+    EXPECT_EQ(1u, Count(skipped.output, "[       OK ] AfterSuiteSetUp.Runs")) << skipped.output;
+
+    const ProgramRun failed = RunProgramBesideThisOne(
+        kScenarios, L"--gtest_color=no --gtest_filter=SuiteSetUpFails.*:AfterSuiteSetUp.*",
+        {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    ASSERT_TRUE(failed.started);
+    EXPECT_NE(0u, failed.exitCode) << failed.output;
+    EXPECT_EQ(1u, Count(failed.output, "[test runner]   FAILED outside a test: SetUpTestSuite of SuiteSetUpFails"))
+        << failed.output;
+}
+
 // Where nothing can run, the run stops after the one process, failing the place by name, instead
 // of starting a new process for the same tests again and again.
 TEST(DeletedObjectWatch, ATouchBeforeAnyTestStopsTheRunNamingWhere)
@@ -354,6 +375,43 @@ TEST(DeletedObjectWatch, ATouchBeforeAnyTestStopsTheRunNamingWhere)
             EXPECT_EQ(1u, Count(run.output, place.stops));
         }
     }
+}
+
+// The watch reads its list of objects while another thread changes it: access violations that touch
+// no deleted object, raised while the list grows and moves, go on to the handler after the watch's,
+// on the road the machine gives and on the decoding road, with no touch reported and no crash.
+TEST(DeletedObjectWatch, ViolationsThatTouchNothingGoOnWhileAnotherThreadChangesTheList)
+{
+    for (const wchar_t* decode : {L"", L"1"}) {
+        SCOPED_TRACE(decode[0] ? "decoded from the instruction" : "as the machine raises it");
+        const ProgramRun run = RunProgramBesideThisOne(kScenarios, L"--gtest_color=no --gtest_filter=Concurrent.*",
+                                                       {{L"Z7_DELETED_WATCH_DECODE", decode}, {L"Z7_SCENARIO", L""}});
+        SCOPED_TRACE(run.output);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(0u, run.exitCode);
+        EXPECT_EQ(1u, Count(run.output, "[       OK ] Concurrent.ViolationsThatTouchNothingGoOnWhileTheListGrows"));
+        EXPECT_FALSE(Has(run.output, "touched after its deletion"));
+        EXPECT_FALSE(Has(run.output, "crashed"));
+    }
+}
+
+// A fault inside the watch's own code, which holds the watch's lock (a second release fills pages
+// that have no access left), is no touch: it goes on and ends its test as a crash, by name, and the
+// run goes on; the watch does not wait for the lock its own thread holds.
+TEST(DeletedObjectWatch, AFaultInsideTheWatchItselfIsACrashOfItsTestNotATouch)
+{
+    const ProgramRun run = RunProgramBesideThisOne(kScenarios, L"--gtest_color=no --gtest_filter=OwnFaults.*",
+                                                   {{L"Z7_DELETED_WATCH_DECODE", L""}, {L"Z7_SCENARIO", L""}});
+    SCOPED_TRACE(run.output);
+    ASSERT_TRUE(run.started);
+    EXPECT_NE(0u, run.exitCode);
+    const std::string section = SectionOf(run.output, "OwnFaults.ReleasesTwice");
+    EXPECT_TRUE(Has(section, "crashed: exception 0x")) << section;
+    EXPECT_TRUE(Has(section, "watch_probe::ReleaseAgain(")) << "the place is not told";
+    EXPECT_FALSE(Has(section, "touched after its deletion"));
+    EXPECT_FALSE(Has(section, "the second release went on"));
+    EXPECT_EQ(1u, Count(run.output, "[  FAILED  ] OwnFaults.ReleasesTwice"));
+    EXPECT_EQ(1u, Count(run.output, "[       OK ] OwnFaults.RunsAfter"));
 }
 
 // --gtest_fail_fast stops at the first test that ended its process; --gtest_repeat runs every

@@ -223,13 +223,16 @@ TEST(TabNavigateButtons, VisibilityAndEnablingByModeLayoutAndOffset)
         CQTKTabManagerNavigateButton* pRight = strip.Button(1);
         EXPECT_EQ(c.leftShown, !pLeft->GetRect().IsRectEmpty()) << what;
         EXPECT_EQ(c.rightShown, !pRight->GetRect().IsRectEmpty()) << what;
-        if (c.leftShown)
+        if (c.leftShown) {
             EXPECT_EQ(c.leftEnabled, !!pLeft->IsEnabled()) << what;
-        if (c.rightShown)
+        }
+        if (c.rightShown) {
             EXPECT_EQ(c.rightEnabled, !!pRight->IsEnabled()) << what;
+        }
         EXPECT_EQ(c.finalOffset, strip.host.GetScrollOffset()) << what;
-        if (c.leftShown && c.layout == QTKTabLayoutCompressed)
+        if (c.leftShown && c.layout == QTKTabLayoutCompressed) {
             EXPECT_LE(strip.Item(4)->GetRect().right, pLeft->GetRect().left) << what << ": tabs end before the arrows";
+        }
     }
 }
 

@@ -198,15 +198,18 @@ TEST(TabTracking, CancelEscapeAndQuitEndEveryLoop)
         strip.Post(WM_LBUTTONUP, 0, Point(press.x, press.y));
         strip.host.OnLButtonDown(strip.host.hwnd(), press.x, press.y, FALSE);
         EXPECT_EQ(nullptr, ::GetCapture()) << what;
-        if (c.loop == Click)
+        if (c.loop == Click) {
             EXPECT_EQ(-1, strip.host.SelectedIndex()) << what << ": ended without a click";
-        if (c.loop == Press)
+        }
+        if (c.loop == Press) {
             EXPECT_TRUE(strip.host.buttonClicks.empty()) << what << ": ended without a click";
+        }
         WPARAM code = 0;
         const bool quit = DrainQueueFindQuit(&code);
         EXPECT_EQ(c.ending == Quit, quit) << what << ": the quit stays queued for the thread's loop";
-        if (quit)
+        if (quit) {
             EXPECT_EQ(7u, code) << what;
+        }
     }
 }
 

@@ -206,8 +206,9 @@ TEST(Office2003Theme, StateGradientsAndTheirBorders)
                         Between(GetBValue(p), GetBValue(c.first), GetBValue(c.second)))
                 << "y " << y << ": " << Hex(p);
         }
-        if (c.first != c.second)
+        if (c.first != c.second) {
             EXPECT_NE(canvas.At(16, 4), canvas.At(16, 49));
+        }
         // A DC in the advanced graphics mode gets the system's own fill and the edges drawn over
         // it; every other DC must come out the same, ring and shading, down to the smallest face.
         for (const CRect& face : {rc, CRect(5, 6, 8, 9), CRect(5, 6, 7, 30)}) {
@@ -480,8 +481,9 @@ TEST(Office2003Theme, ExpandButtonsDrawTheirSymbolsTwice)
                 EXPECT_EQ(drawn[i + half].box.top + 1, drawn[i].box.top);
             }
             EXPECT_EQ(c.arrow, drawn[0].code);
-            if (hidden)
+            if (hidden) {
                 EXPECT_EQ(c.more, drawn[1].code);
+            }
             // The button is shaded with the expand gradient and its bar-side edge left alone.
             const CRect rc = button->GetRect();
             EXPECT_NE(Hex(kBackdrop), Hex(canvas.At(rc.CenterPoint().x, rc.CenterPoint().y)));

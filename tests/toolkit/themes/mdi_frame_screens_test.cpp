@@ -313,8 +313,9 @@ LookShot ShootLook(int nLook, LPCWSTR lpszIni, const wchar_t* page)
     result.shot = screen_shots::capture(scene.frame.Hwnd());
     if (result.shot.empty())
         return result;
-    if (page)
+    if (page) {
         EXPECT_FALSE(screen_shots::save(result.shot, L"themes", L"look-" + std::to_wstring(nLook), page).empty());
+    }
     result.mdi = screen_shots::controlRect(result.shot, scene.mdiClient);
     result.status = screen_shots::controlRect(result.shot, scene.statusHwnd);
     result.offset = DocumentOffsetInShot(result.shot, result.mdi);

@@ -123,8 +123,9 @@ TEST(MessageBarFamily, ButtonsPerLookAndState)
             EXPECT_EQ(e.barPosition, a.barPosition);
         }
         EXPECT_EQ(c.glyph ? 1u : 0u, symbols.symbols().size());
-        if (c.glyph)
+        if (c.glyph) {
             EXPECT_EQ(69, symbols.symbols()[0].code);
+        }
         const CPoint inside(c.button.rect.left + 3, c.button.rect.top + 3);
         EXPECT_EQ(c.face, canvas.At(inside.x, inside.y) == look->m_clrBack.GetEffective()) << Hex(canvas.At(inside.x, inside.y));
     }

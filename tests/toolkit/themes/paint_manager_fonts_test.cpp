@@ -146,8 +146,9 @@ TEST_F(PaintManagerFonts, EveryFontTakesTheLanguagesCharacterSetAndClearTypeWhen
             ASSERT_NE(nullptr, fonts[i]) << "font " << i;
             const LOGFONTW lf = LogFontOf(fonts[i]);
             EXPECT_EQ(QTKResourceFontCharSet(), lf.lfCharSet) << "font " << i;
-            if (clearType)
+            if (clearType) {
                 EXPECT_EQ(CLEARTYPE_QUALITY, lf.lfQuality) << "font " << i;
+            }
         }
     }
 }

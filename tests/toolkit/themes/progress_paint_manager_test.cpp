@@ -175,8 +175,9 @@ TEST(ProgressResource, TrackChunkAndTheEndCap)
         std::unique_ptr<DibCanvas> canvas = Draw(&member, CRect(0, 0, c.width, 12), 0, 100, c.pos);
         for (int x = 3; x < c.chunkTo; ++x)
             ASSERT_EQ(Hex(chunk), Hex(canvas->At(x, 6))) << x;
-        if (c.chunkTo < c.width - 2)
+        if (c.chunkTo < c.width - 2) {
             EXPECT_EQ(Hex(track), Hex(canvas->At(c.chunkTo, 6)));
+        }
         EXPECT_EQ(Hex(track), Hex(canvas->At(1, 6)));
         EXPECT_EQ(Hex(kBackdrop), Hex(canvas->At(c.width, 6)));
     }

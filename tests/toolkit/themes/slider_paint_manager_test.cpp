@@ -148,8 +148,9 @@ TEST(SliderOffice2013, StyleValueSevenUsesTheSliderColour)
     DibCanvas canvas(200, 22, kBackdrop);
     slider.DrawScrollBar(CanvasDC(canvas), &sb);
     for (int y = 0; y < 22; ++y)
-        if (y != 10)
+        if (y != 10) {
             ASSERT_EQ(Hex(kBackdrop), Hex(canvas.At(100, y))) << y;
+        }
 }
 
 TEST(SliderResource, ImagesCellsTicksAndNothingWithoutAStyle)

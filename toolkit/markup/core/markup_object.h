@@ -49,12 +49,13 @@ inline CQTKMarkupType* QTKMarkupClassType(CQTKMarkupClassStatics& statics, void*
 void QTKMarkupRegisterTypeOnce(CQTKMarkupClassStatics& statics, QTKMarkupTypeGetter getter);
 void QTKMarkupRetireClass(CQTKMarkupClassStatics& statics);
 
-// The class pattern. In the class body:
+// The class pattern. In the class body (RegisterTypeOnce serves other classes' registrations, so a
+// class in an unnamed namespace may leave it unused):
 #define DECLARE_MARKUP_CLASS(theClass)                                                          \
     DECLARE_DYNAMIC(theClass)                                                                   \
 public:                                                                                         \
     static CQTKMarkupType* GetClassType();                                                      \
-    static void RegisterTypeOnce();                                                             \
+    [[maybe_unused]] static void RegisterTypeOnce();                                            \
     static CQTKMarkupObject* CreateMarkupObject(CQTKMarkupContext* context);                    \
     static void RegisterMarkupClass();                                                          \
     static void ReleaseMarkupClass();                                                           \

@@ -70,8 +70,9 @@ void UnlistEngine(CQTKActiveScriptEngine* engine)
 // A named element as scripts see it: every call goes to the element while it lives; afterwards
 // they fail with RPC_E_DISCONNECTED. It holds no reference on the element: the engine forgets
 // the element, and disconnects the handle, when the element is destroyed. For the duration of one
-// call the element is held, so a call that lets the tree go finishes on a living element.
-class CQTKScriptElementHandle : public IDispatchEx, public IQTKCmdTargetProvider
+// call the element is held, so a call that lets the tree go finishes on a living element. Final:
+// its last Release deletes it as this class.
+class CQTKScriptElementHandle final : public IDispatchEx, public IQTKCmdTargetProvider
 {
 public:
     explicit CQTKScriptElementHandle(CQTKMarkupObject* element) : m_pElement(element) {}

@@ -60,19 +60,6 @@ struct Started {
     }
 };
 
-// The stand-in client listens for its stop request once it has created its event.
-bool waitUntilClientListens()
-{
-    for (int i = 0; i < 500; ++i) {
-        if (HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, L"Z7StandinClientStop")) {
-            CloseHandle(event);
-            return true;
-        }
-        Sleep(10);
-    }
-    return false;
-}
-
 // What the stand-ins that must outlast many polls are started with.
 const wchar_t kLingerArguments[] = L"--linger 900000";
 
@@ -323,7 +310,7 @@ TEST_F(ProductPrograms, StopAllStopsTheClientWithTheArgumentOfTheInstalledVersio
         g_sleeps = 0;
         Started running;
         ASSERT_TRUE(startProgram(client(), running));
-        ASSERT_TRUE(waitUntilClientListens());
+        ASSERT_TRUE(z7test::waitUntilClientListens());
 
         ProgramInstructionVyx vyx(52);
         vyx.setInstallRoot(Z7String(root_));

@@ -245,9 +245,8 @@ TEST_F(ProcessTest, ClientStandinHonoursItsStopArguments)
 {
     for (const wchar_t* stop : {L"\"/stop\"", L"\"--stop-all\""}) {
         ASSERT_EQ(0u, runProcess(inQuotes(client_).c_str(), nullptr, SW_HIDE, kNoWait, 0, nullptr));
-        for (int i = 0; i < 100 && !findProcessByName(L"standin_client.exe", nullptr); ++i)
-            Sleep(20);
-        Sleep(200); // let it create its stop event
+        // A stop request before the client made its event would find no one to tell.
+        ASSERT_TRUE(z7test::waitUntilClientListens()) << stop;
         EXPECT_EQ(0u, runProcess((inQuotes(client_) + L" " + stop).c_str(), nullptr, SW_HIDE, kWaitForExit, INFINITE,
                                  nullptr));
         EXPECT_TRUE(waitUntilGone(L"standin_client.exe", 5000)) << stop;

@@ -41,6 +41,20 @@ public:
 
 } // namespace
 
+bool waitUntilClientListens(DWORD timeoutMs)
+{
+    const DWORD started = GetTickCount();
+    for (;;) {
+        if (HANDLE event = OpenEventW(SYNCHRONIZE, FALSE, L"Z7StandinClientStop")) {
+            CloseHandle(event);
+            return true;
+        }
+        if (GetTickCount() - started >= timeoutMs)
+            return false;
+        Sleep(10);
+    }
+}
+
 std::wstring standinFolder()
 {
     // build/tests/setup/engine -> build/tests/standins

@@ -31,4 +31,8 @@ using standin_testbed::NoShellStandin;
 // Ends every running instance of a program file name (the stand-in client between tests).
 using standin_testbed::endProcesses;
 
+// Waits until a started stand-in client listens for its stop request (it has made its stop
+// event); false when none did within the time.
+bool waitUntilClientListens(DWORD timeoutMs = 60000);
+
 } // namespace z7test
