@@ -25,6 +25,14 @@ if [ $print_prefix = 1 ] && [ -f "$DEPS_ROOT/current" ] && [ -f "$DEPS_ROOT/curr
   exit 0
 fi
 
+# Everything below installs packages or writes under $DEPS_ROOT: without root, apt and dpkg would
+# only fail one by one on their locks.
+if [ "$(id -u)" != 0 ]; then
+  log "the set-up needs root: it installs Debian packages and builds the target libraries into $DEPS_ROOT."
+  log "run the command again as root, for example: sudo bash tools/test.sh (or tools/main.sh, or $0)"
+  exit 1
+fi
+
 need_apt_update=0
 if ! dpkg --print-foreign-architectures | grep -qx i386; then
   z7_package_command dpkg --add-architecture i386

@@ -43,10 +43,22 @@ z7_wait_for_package_manager() {
   return 0
 }
 
+# Whether a package command failed on a lock that another process holds, from its errors ($1, a
+# file): apt names the holder ("It is held by process N"), or says the lock is taken ("Could not get
+# lock ... (11: Resource temporarily unavailable)"), or it failed on a lock while the holder check
+# sees another process holding one. apt says "Unable to lock" and "dpkg frontend lock" as well when
+# it cannot open the lock at all (without root: "(13: Permission denied)", "are you root?"; on a
+# read-only disk): no one holds it then, and waiting would not mend it.
+z7_package_lock_was_held() {
+  grep -q 'held by process\|Could not get lock.*Resource temporarily unavailable' "$1" && return 0
+  grep -q 'Could not get lock\|Unable to lock\|dpkg frontend lock' "$1" && z7_package_lock_holder >/dev/null
+}
+
 # Runs a package command ("apt-get ...", "dpkg ...") once the locks are free. A lock taken by
 # another program between the wait and the command's own locking fails the command before it did
-# anything: then it waits again, within the same bound. Any other failure is the command's own.
-# With Z7_PACKAGE_OUTPUT set to a file, the command's output goes there, and only the waiting is said.
+# anything: then it waits again, within the same bound. Any other failure is the command's own and
+# stops at once, with its own message. With Z7_PACKAGE_OUTPUT set to a file, the command's output
+# goes there, and only the waiting is said.
 z7_package_command() {
   local deadline=$(($(date +%s) + Z7_PACKAGE_LOCK_WAIT)) errors rc
   errors=$(mktemp)
@@ -58,8 +70,7 @@ z7_package_command() {
     else
       "$@" 2>"$errors" || rc=$?
     fi
-    if [ $rc -ne 0 ] && grep -q 'Could not get lock\|Unable to lock\|dpkg frontend lock' "$errors" &&
-       [ "$(date +%s)" -lt "$deadline" ]; then
+    if [ $rc -ne 0 ] && [ "$(date +%s)" -lt "$deadline" ] && z7_package_lock_was_held "$errors"; then
       sleep "$Z7_PACKAGE_LOCK_POLL"
       continue
     fi

@@ -12,14 +12,16 @@
 # run made for that is taken back when the run ends (z7_stop), since it would otherwise send every
 # later 32-bit program of the machine through the emulator. binfmt_misc's handlers come before the
 # kernel's own ELF loader, so a registered emulator wins over native execution. A forced registration
-# is marked, before it is made, with the runs that use it: a run that was killed before it could take
-# the registration back leaves the mark, and the next run takes the registration back; a registration
-# without a mark is the machine's own and is never taken back.
+# is marked, before it is made, with the emulator it registers and the runs that use it: a run that
+# was killed before it could take the registration back leaves the mark, and the next run takes the
+# registration back when it is still the one the mark names; a registration without a mark, or another
+# than the mark names, is the machine's own and is never taken back.
 Z7_EMULATOR_ROOT="${Z7_EMULATOR_ROOT:-/opt/z7deps}"
 . "$(dirname "${BASH_SOURCE[0]}")/package-lock.sh"
 Z7_BINFMT="${Z7_BINFMT:-/proc/sys/fs/binfmt_misc}"
 Z7_BINFMT_NAME=z7-i386
-# The mark of a forced registration: a line "<pid> <start time>" for each run that uses it.
+# The mark of a forced registration: a line "interpreter <emulator>" that names what was registered,
+# then a line "<pid> <start time>" for each run that uses it.
 Z7_FORCED_MARK="${Z7_FORCED_MARK:-$Z7_EMULATOR_ROOT/$Z7_BINFMT_NAME.forced}"
 
 # Prints what the emulator is when 32-bit programs run through the project's registration.
@@ -103,8 +105,8 @@ z7_start_user_emulation() {
   rm -f "$log"
   if [ "$why" = forced ]; then
     # Marked first: whatever ends the run from here on, the registration is known as forced.
-    z7_forced_mark add >/dev/null || { echo "[testbed] cannot write $Z7_FORCED_MARK" >&2; return 1; }
-    Z7_EMULATION_FORCED=1
+    z7_forced_mark add "$qemu" >/dev/null || { echo "[testbed] cannot write $Z7_FORCED_MARK" >&2; return 1; }
+    Z7_EMULATION_FORCED=$qemu
   fi
   if ! z7_register_emulator "$qemu"; then
     echo "[testbed] registering $qemu with binfmt_misc failed" >&2; return 1
@@ -126,11 +128,12 @@ z7_run_identity() {
   printf '%s %s\n' "$1" "$(printf '%s' "$stat" | cut -d' ' -f20)"
 }
 
-# Under the mark's lock: drops the lines of runs that are gone, then adds ("add") or removes
-# ("remove") this run's line, or leaves it ("prune"). Prints the gone runs' pids; returns 1 when no
-# live run is left (the mark is then removed).
+# Under the mark's lock: drops the lines of runs that are gone, then adds ("add", $2 the emulator
+# registered) or removes ("remove") this run's line, or leaves it ("prune"). Prints the gone runs'
+# pids on one line and the emulator the mark names on the next; returns 1 when no live run is left
+# (the mark is then removed).
 z7_forced_mark() {
-  local op=$1 me=$BASHPID self pid rest kept=() gone=()
+  local op=$1 registered=${2:-} me=$BASHPID self pid rest kept=() gone=() named=""
   mkdir -p "$(dirname "$Z7_FORCED_MARK")" || return 2
   self=$(z7_run_identity "$me")
   (
@@ -138,6 +141,7 @@ z7_forced_mark() {
     if [ -f "$Z7_FORCED_MARK" ]; then
       while read -r pid rest; do
         [ -n "$pid" ] || continue
+        if [ "$pid" = interpreter ]; then named=$rest; continue; fi
         if [ "$pid $rest" = "$self" ]; then
           [ "$op" = remove ] || kept+=("$self")
         elif [ "$(z7_run_identity "$pid")" = "$pid $rest" ]; then
@@ -147,10 +151,15 @@ z7_forced_mark() {
         fi
       done < "$Z7_FORCED_MARK"
     fi
-    if [ "$op" = add ] && ! printf '%s\n' "${kept[@]}" | grep -qxF "$self"; then kept+=("$self"); fi
-    [ ${#gone[@]} -eq 0 ] || echo "${gone[*]}"
+    if [ "$op" = add ]; then
+      # A run that registers first names its emulator; one that shares a registration keeps the name.
+      [ ${#kept[@]} -gt 0 ] || named=$registered
+      printf '%s\n' "${kept[@]}" | grep -qxF "$self" || kept+=("$self")
+    fi
+    printf '%s\n%s\n' "${gone[*]}" "$named"
     if [ ${#kept[@]} -eq 0 ]; then rm -f "$Z7_FORCED_MARK"; exit 1; fi
-    printf '%s\n' "${kept[@]}" > "$Z7_FORCED_MARK.new" && mv "$Z7_FORCED_MARK.new" "$Z7_FORCED_MARK"
+    printf 'interpreter %s\n' "$named" > "$Z7_FORCED_MARK.new" &&
+      printf '%s\n' "${kept[@]}" >> "$Z7_FORCED_MARK.new" && mv "$Z7_FORCED_MARK.new" "$Z7_FORCED_MARK"
   ) 6>"$Z7_FORCED_MARK.lock"
 }
 
@@ -160,29 +169,45 @@ z7_unregister_emulator() {
   return 0
 }
 
+# Takes the registration back when it is the emulator $1 names (the one a forced run registered):
+# a registration made since by someone else stays.
+z7_unregister_forced_emulator() {
+  [ -n "$1" ] && [ "$(z7_emulator)" = "$1" ] || return 1
+  z7_unregister_emulator
+}
+
 # A forced registration whose runs are all gone (killed before their end could take it back) is
 # taken back: otherwise every later 32-bit program of the machine would run emulated, for good.
 z7_reclaim_forced_emulation() {
-  local gone
+  local said rc gone named
   [ -f "$Z7_FORCED_MARK" ] || return 0
-  if ! gone=$(z7_forced_mark prune); then
-    z7_unregister_emulator
+  said=$(z7_forced_mark prune); rc=$?
+  [ $rc -eq 1 ] || return 0
+  gone=$(printf '%s\n' "$said" | sed -n 1p); named=$(printf '%s\n' "$said" | sed -n 2p)
+  if z7_unregister_forced_emulator "$named"; then
     echo "[testbed] took back the emulator registration that an earlier run forced with Z7_EMULATE=1" \
-         "and could not take back itself (process ${gone:-?} is gone)" >&2
+         "and could not take back itself (process ${gone:-?} is gone; it registered $named)" >&2
+  else
+    echo "[testbed] dropped the mark that an earlier run forced with Z7_EMULATE=1 left (process ${gone:-?}" \
+         "is gone): it names ${named:-no emulator}, not the registration in place, which stays" >&2
   fi
   return 0
 }
 
 # A forced registration made by a run that is still going: a run that finds one shares it.
 z7_forced_registration_in_use() {
-  [ -f "$Z7_FORCED_MARK" ] && z7_emulator >/dev/null
+  local named
+  [ -f "$Z7_FORCED_MARK" ] || return 1
+  named=$(sed -n 's/^interpreter //p' "$Z7_FORCED_MARK" | head -n1)
+  [ -n "$named" ] && [ "$(z7_emulator)" = "$named" ]
 }
 
 # Takes back a registration that this run made, or shared, only because Z7_EMULATE=1 asked for it,
-# once no other run uses it.
+# once no other run uses it. Z7_EMULATION_FORCED holds the emulator it registered or shared.
 z7_stop_forced_emulation() {
-  [ "${Z7_EMULATION_FORCED:-}" = 1 ] || return 0
+  local registered=${Z7_EMULATION_FORCED:-}
+  [ -n "$registered" ] || return 0
   Z7_EMULATION_FORCED=
-  z7_forced_mark remove >/dev/null || z7_unregister_emulator
+  z7_forced_mark remove >/dev/null || z7_unregister_forced_emulator "$registered"
   return 0
 }

@@ -62,7 +62,7 @@ z7_ensure_32bit() {
     fi
     if z7_forced_registration_in_use; then
       # Another run's forced registration: shared, and taken back by the last run that uses it.
-      z7_forced_mark add >/dev/null && Z7_EMULATION_FORCED=1
+      z7_forced_mark add "$(z7_emulator)" >/dev/null && Z7_EMULATION_FORCED=$(z7_emulator)
     elif ! z7_emulator >/dev/null; then
       # Not emulated yet (otherwise: a machine without 32-bit code, whose registration stays).
       said=$(z7_check_32bit 2>&1)

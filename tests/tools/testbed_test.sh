@@ -7,6 +7,18 @@ root=$1
 export BUILD_DIR=$2
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
+# Every check works on folders of its own: the machine's emulator registration and the mark of a
+# forced one stay as they are, whatever the checks do and however they end.
+machine_mark=$(unset Z7_EMULATOR_ROOT Z7_FORCED_MARK; . "$root/tools/user-emulation.sh"; echo "$Z7_FORCED_MARK")
+export Z7_EMULATOR_ROOT=$scratch/emulator Z7_BINFMT=$scratch/binfmt
+unset Z7_FORCED_MARK
+mark_state() { # what the machine's mark and its lock are now: name, inode, size, change time, or absent
+  local f
+  for f in "$machine_mark" "$machine_mark.lock" "$machine_mark.new"; do
+    stat -c '%n %i %s %z %y' "$f" 2>/dev/null || echo "$f absent"
+  done
+}
+machine_mark_before=$(mark_state)
 passed=0 failed=0
 check() { # $1: description, $2: 0 when it held
   if [ "$2" = 0 ]; then passed=$((passed + 1)); else failed=$((failed + 1)); echo "FAILED: $1"; fi
@@ -62,6 +74,7 @@ binfmt="$scratch/binfmt"
 run_forced() { # prints stderr; the registration's state during the run goes to $scratch/during
   mkdir -p "$binfmt"
   (Z7_WINE32_LOADER=$scratch/loader-ok Z7_WINE32_START_LIMIT=2 Z7_EMULATE=1 Z7_BINFMT=$binfmt
+   Z7_EMULATOR_ROOT=$scratch/emulator
    . "$root/tools/wine-env.sh"
    z7_fetch_emulator() { echo "$scratch/qemu-stand-in"; }
    z7_register_emulator() { printf 'enabled\ninterpreter %s\n' "$1" > "$Z7_BINFMT/$Z7_BINFMT_NAME"; }
@@ -129,8 +142,8 @@ STANDIN
   victim=$!
   for _ in $(seq 100); do [ -e "$scratch/running" ] && break; sleep 0.1; done
   kill -KILL "$victim"; wait "$victim" 2>/dev/null
-  check "a forced run killed outright leaves its registration, marked as forced" \
-    $(registered && [ -s "$scratch/emulator/z7-i386.forced" ] && echo 0 || echo 1)
+  check "a forced run killed outright leaves its registration, marked with what it registered" \
+    $(registered && grep -qxF "interpreter $scratch/qemu-stand-in" "$scratch/emulator/z7-i386.forced" && echo 0 || echo 1)
   out=$( (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; unset Z7_EMULATE; z7_ensure_32bit) 2>&1); rc=$?
   check "the next run takes the left registration back and says so: $out" \
     $([ $rc -eq 0 ] && ! registered && [ ! -e "$scratch/emulator/z7-i386.forced" ] &&
@@ -141,6 +154,19 @@ STANDIN
   out=$( (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; unset Z7_EMULATE; z7_ensure_32bit) 2>&1); rc=$?
   check "a registration without a mark is the machine's own and stays: $out" \
     $([ $rc -eq 0 ] && registered && [ -z "$out" ] && echo 0 || echo 1)
+
+  # A killed forced run's mark, and since then the machine registered an emulator of its own: the
+  # leftover mark goes, the registration it does not name stays.
+  sleep 0 & dead=$!; wait $dead
+  for named in "interpreter $scratch/qemu-stand-in" ""; do
+    rm -rf "$binfmt" "$scratch/emulator"; mkdir -p "$binfmt" "$scratch/emulator"
+    printf 'enabled\ninterpreter /machine/qemu-i386\n' > "$binfmt/z7-i386"
+    printf '%s\n%s 12345\n' "$named" "$dead" > "$scratch/emulator/z7-i386.forced"
+    out=$( (Z7_WINE32_LOADER=$scratch/loader-ok; forced_env; unset Z7_EMULATE; z7_ensure_32bit) 2>&1); rc=$?
+    check "a leftover mark (${named:-naming nothing}) leaves a registration it does not name: $out" \
+      $([ $rc -eq 0 ] && registered && [ ! -e "$scratch/emulator/z7-i386.forced" ] &&
+        case "$out" in *"dropped the mark"*"$dead"*"stays"*) echo 0;; *) echo 1;; esac || echo 1)
+  done
 
   # Two forced runs share one registration: the first to end leaves it to the other.
   rm -rf "$binfmt" "$scratch/emulator" "$scratch/running"; mkdir -p "$binfmt"
@@ -208,6 +234,47 @@ check "a command that lost the race for the lock runs again: $out" \
 out=$(package_run "$scratch/apt-fails"); rc=$?
 check "any other failure is the command's own, run once: $out" \
   $([ $rc -eq 100 ] && [ "$(cat "$scratch/apt-fails.count")" = 1 ] && case "$out" in *"Unable to locate"*) echo 0;; *) echo 1;; esac || echo 1)
+# apt's words when it cannot open a lock at all name the lock too, but no one holds it: the command
+# fails at once with apt's own message, not after the whole wait.
+while IFS='|' read -r why words; do
+  printf '#!/bin/sh\nn=$(cat "$0.count" 2>/dev/null || echo 0); echo $((n + 1)) > "$0.count"\nprintf "%%b" "%s" >&2\nexit 100\n' \
+    "$words" > "$scratch/apt-cannot-lock"
+  chmod +x "$scratch/apt-cannot-lock"; rm -f "$scratch/apt-cannot-lock.count"
+  start=$(date +%s)
+  out=$(Z7_PACKAGE_LOCK_WAIT=20 package_run "$scratch/apt-cannot-lock"); rc=$?
+  check "$why: the command fails at once, run once, with apt's message: $out" \
+    $([ $rc -eq 100 ] && [ "$(cat "$scratch/apt-cannot-lock.count")" = 1 ] && [ $(($(date +%s) - start)) -lt 10 ] &&
+      case "$out" in *"${words%%\\n*}"*) echo 0;; *) echo 1;; esac || echo 1)
+done <<'WORDS'
+apt-get update without root|E: Could not open lock file /var/lib/apt/lists/lock - open (13: Permission denied)\nE: Unable to lock directory /var/lib/apt/lists/\n
+apt-get install without root|E: Could not open lock file /var/lib/dpkg/lock-frontend - open (13: Permission denied)\nE: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), are you root?\n
+a read-only disk|E: Could not open lock file /var/lib/dpkg/lock-frontend - open (30: Read-only file system)\nE: Unable to acquire the dpkg frontend lock (/var/lib/dpkg/lock-frontend), are you root?\n
+WORDS
+# A lock apt found taken without naming its holder is held: the command runs again.
+cat > "$scratch/apt-taken" <<'STANDIN'
+#!/bin/sh
+n=$(cat "$0.count" 2>/dev/null || echo 0); echo $((n + 1)) > "$0.count"
+[ "$n" -ge 1 ] && exit 0
+echo "E: Could not get lock /var/lib/dpkg/lock-frontend - open (11: Resource temporarily unavailable)" >&2
+exit 100
+STANDIN
+chmod +x "$scratch/apt-taken"
+out=$(package_run "$scratch/apt-taken"); rc=$?
+check "a lock apt found taken runs the command again: $out" \
+  $([ $rc -eq 0 ] && [ "$(cat "$scratch/apt-taken.count")" = 2 ] && echo 0 || echo 1)
+
+# The set-up started without root says so at once, and what to do.
+if [ "$(id -u)" = 0 ] && command -v setpriv >/dev/null; then
+  mkdir -p "$scratch/no-root/tools"
+  cp "$root/tools/install-deps.sh" "$root/tools/package-lock.sh" "$scratch/no-root/tools/"
+  chmod -R a+rX "$scratch/no-root"; chmod a+x "$scratch"
+  start=$(date +%s)
+  out=$(cd / && DEPS_ROOT=$scratch/no-root/deps timeout 120 setpriv --reuid=65534 --regid=65534 --clear-groups \
+          bash "$scratch/no-root/tools/install-deps.sh" 2>&1); rc=$?
+  check "the set-up without root stops at once and says to run it as root: $out" \
+    $([ $rc -ne 0 ] && [ $rc -ne 124 ] && [ $(($(date +%s) - start)) -lt 10 ] && [ ! -e "$scratch/no-root/deps" ] &&
+      case "$out" in *"needs root"*"as root"*) echo 0;; *) echo 1;; esac || echo 1)
+fi
 
 # --- an entry that fails once fails the run: nothing is run again ----------------------------------
 mkdir -p "$scratch/ctest"
@@ -283,6 +350,10 @@ check "the killed run's prefix is gone" $([ ! -e "$fake_build/wineprefix-run.$de
 check "the run got a copy of the template" $([ -e "$scratch/copied" ] && echo 0 || echo 1)
 check "the run's own prefix is removed at its end" $([ ! -e "$(cat "$scratch/run-prefix")" ] && echo 0 || echo 1)
 check "the template is untouched" $([ ! -e "$fake_build/wineprefix-template/written-by-this-run" ] && echo 0 || echo 1)
+
+machine_mark_after=$(mark_state)
+check "the machine's forced mark is untouched by the checks: $machine_mark_after" \
+  $([ "$machine_mark_before" = "$machine_mark_after" ] && echo 0 || echo 1)
 
 echo "testbed: $passed passed, $failed failed"
 [ $failed = 0 ]
