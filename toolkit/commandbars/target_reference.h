@@ -35,8 +35,13 @@ public:
     }
     CQTKTargetReference(const CQTKTargetReference&) = delete;
     CQTKTargetReference& operator=(const CQTKTargetReference&) = delete;
-    // Moved, the reference goes with it (a list of holds may grow).
-    CQTKTargetReference(CQTKTargetReference&& other) noexcept : m_pTarget(other.m_pTarget) { other.m_pTarget = nullptr; }
+    // Moved, the reference and the bar's hold count go with it (a list of holds may grow): the
+    // moved-from holder then gives back nothing.
+    CQTKTargetReference(CQTKTargetReference&& other) noexcept : m_pTarget(other.m_pTarget), m_pHolds(other.m_pHolds)
+    {
+        other.m_pTarget = nullptr;
+        other.m_pHolds = nullptr;
+    }
     CQTKTargetReference& operator=(CQTKTargetReference&&) = delete;
 
 private:

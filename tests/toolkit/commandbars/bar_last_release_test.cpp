@@ -5,7 +5,8 @@
 // window is gone, also when a handler of its last message throws; the exception goes where the
 // class library's window procedure takes it. The watch is armed on every type the library makes,
 // and the bars and controls the tests make are watched by name; the tests hold no reference of
-// their own beyond the ones they give back. Run under WINEDEBUG=warn+heap as well.
+// their own beyond the ones they give back. The library's holds on a bar count once each, also when
+// a growing list moves them. Run under WINEDEBUG=warn+heap as well.
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -22,6 +23,7 @@
 #include "toolkit/commandbars/controls.h"
 #include "toolkit/commandbars/mouse_manager.h"
 #include "toolkit/commandbars/popup_bar.h"
+#include "toolkit/commandbars/target_reference.h"
 
 using deleted_watch::Watched;
 using namespace bar_host;
@@ -251,4 +253,36 @@ const ThrowRow kThrowRows[] = {
 
 INSTANTIATE_TEST_SUITE_P(Throws, BarLetGoWhileItsWindowGoes, ::testing::ValuesIn(kThrowRows),
                          [](const ::testing::TestParamInfo<ThrowRow>& info) { return std::string(info.param.name); });
+
+// --- the library's holds on a bar ------------------------------------------------------------
+
+class HoldsOnABar : public ::testing::Test, protected LastRelease
+{
+protected:
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(SetUpOwner()); }
+    void TearDown() override { TearDownOwner(); }
+};
+
+// Holds kept in a list that grows move along with it: each counts once, so the bar knows when its
+// creator let it go, and it goes with the last of them.
+TEST_F(HoldsOnABar, MovedByAGrowingListTheyCountOnceEach)
+{
+    CQTKCommandBar* bar = new Watched<CQTKCommandBar>;
+    std::vector<CQTKTargetReference> holds;   // no room kept: each new hold moves the earlier ones
+    for (int i = 0; i < 3; ++i)
+        holds.emplace_back(bar);
+    EXPECT_EQ(3, bar->LibraryHolds);
+    EXPECT_FALSE(bar->IsHeldOnlyByLibrary()) << "the creator still holds it";
+
+    bar->InternalRelease();   // the creator lets go
+    ASSERT_FALSE(deleted_watch::IsDeleted(bar));
+    EXPECT_TRUE(bar->IsHeldOnlyByLibrary()) << "let go by its creator, held by the library alone";
+
+    holds.pop_back();
+    holds.pop_back();
+    EXPECT_EQ(1, bar->LibraryHolds);
+    EXPECT_EQ(1, bar->GetRefCount());
+    holds.clear();
+    EXPECT_TRUE(deleted_watch::IsDeleted(bar)) << "the last hold took the bar with it";
+}
 } // namespace
