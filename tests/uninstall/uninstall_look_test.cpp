@@ -213,16 +213,17 @@ TEST_F(UninstallLook, EachBrandsRemovalWearsItsOwnStyle)
 
         HWND progress = run.waitForWindowWithChild(IDC_UNINSTALL_PROGRESS, 60000);
         ASSERT_NE(progress, nullptr);
-        // The removal holds its bar at 1 % while the product's clean-up program runs (the stand-in
-        // pauses), too little to show a chunk: the test moves the bar on before the shot, again
-        // when the removal's own first report of 1 % was still on its way.
+        // The removal reports 1 % as it starts and holds the bar there while the product's
+        // clean-up program runs (the stand-in pauses), too little to show a chunk: once that
+        // report has arrived, which would otherwise set the bar back, the test moves the bar on
+        // before the shot.
         HWND bar = GetDlgItem(progress, IDC_UNINSTALL_PROGRESS);
-        int position = 0;
-        for (int tries = 0; tries < 10 && position < 60; ++tries) {
-            SendMessageW(bar, PBM_SETPOS, 60, 0);
-            Sleep(200);
-            position = progressPosition(bar);
-        }
+        const DWORD started = GetTickCount();
+        while (progressPosition(bar) < 1 && GetTickCount() - started < 60000)
+            Sleep(20);
+        ASSERT_GE(progressPosition(bar), 1) << "the removal's first report never reached its bar";
+        SendMessageW(bar, PBM_SETPOS, 60, 0);
+        const int position = progressPosition(bar);
         const Shot removal = shoot(progress, c.style, L"progress");
         expectStyledFrame(removal, progress, colours, "progress");
         expectLogoBand(removal, GetDlgItem(progress, IDC_UNINSTALL_LOGO), colours, "progress");

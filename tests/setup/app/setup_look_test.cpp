@@ -3,6 +3,7 @@
 // edition), checked against the style's key colours away from any text, with the brand's logo
 // band on every wizard page; "/SAFEMODE" and the "DISABLETHEMES" compatibility layer as the plain
 // controls.
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -142,6 +143,30 @@ protected:
         return shot;
     }
 
+    // Photographs a window that has just come up once it wears the style, bounded: a dialog is
+    // shown before its program has finished setting it up (the skin, the shell's own filling of
+    // the folder picker). The caller's checks then judge the shot, as for any other.
+    Shot shootStyled(HWND window, const wchar_t* page, bool clientBackground = true)
+    {
+        const DWORD started = GetTickCount();
+        Shot shot;
+        for (;;) {
+            shot = capture(window);
+            ::testing::TestPartResultArray failures;
+            {
+                ::testing::ScopedFakeTestPartResultReporter quiet(
+                    ::testing::ScopedFakeTestPartResultReporter::INTERCEPT_ONLY_CURRENT_THREAD, &failures);
+                expectStyledFrame(shot, window, m_colours, "", clientBackground);
+            }
+            if (failures.size() == 0 || GetTickCount() - started >= 30000 || !IsWindow(window))
+                break;
+            Sleep(50);
+        }
+        EXPECT_FALSE(shot.empty()) << "no picture of " << Quelt::Z7String(page).toUtf8();
+        EXPECT_FALSE(save(shot, L"setup", kStyle, page).empty()) << Quelt::Z7String(page).toUtf8();
+        return shot;
+    }
+
     TempFolder m_folder;
     SavedValue m_userLanguage, m_machineLanguage;
     KeyColours m_colours = {};
@@ -202,8 +227,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     click(folder, 1002);
     HWND picker = waitForOtherWindow(setup.id, folder, 30000);
     ASSERT_NE(picker, nullptr);
-    Sleep(500);
-    shot = shoot(picker, kStyle, L"browse");
+    shot = shootStyled(picker, L"browse", false);
     expectStyledFrame(shot, picker, m_colours, "browse", false);
     PostMessageW(picker, WM_COMMAND, IDCANCEL, 0);
     EXPECT_TRUE(waitGone(picker, 10000));
@@ -216,8 +240,7 @@ TEST_F(SetupLook, EveryPageOfTheInteractiveInstallationWearsTheBrandsStyle)
     click(folder, IDOK);
     HWND alert = waitForOtherWindow(setup.id, folder, 30000);
     ASSERT_NE(alert, nullptr);
-    Sleep(300);
-    shot = shoot(alert, kStyle, L"alert");
+    shot = shootStyled(alert, L"alert");
     expectStyledFrame(shot, alert, m_colours, "alert");
     PostMessageW(alert, WM_CLOSE, 0, 0);
     EXPECT_TRUE(waitGone(alert, 10000));

@@ -3,6 +3,7 @@
 // repeat, an untrackable thumb, the Shift-click jump); the control bases' scroll sync.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -31,12 +32,21 @@ std::vector<Notice>& Notices()
     return notices;
 }
 WNDPROC g_editProc = nullptr;
+// Signalled once this many line-up notices have arrived (set by a test that waits for repeats).
+HANDLE g_linesArrived = nullptr;
+size_t g_linesWanted = 0;
 
 // Sits below the skin's subclass: sees the scroll notices the tracking loop sends to the edit.
 LRESULT CALLBACK RecordingEditProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_VSCROLL)
+    {
         Notices().push_back({LOWORD(wParam), (short)HIWORD(wParam), GetTickCount()});
+        if (g_linesArrived && LOWORD(wParam) == SB_LINEUP &&
+            std::count_if(Notices().begin(), Notices().end(), [](const Notice& n) { return n.code == SB_LINEUP; }) >=
+                (std::ptrdiff_t)g_linesWanted)
+            SetEvent(g_linesArrived);
+    }
     return CallWindowProcW(g_editProc, hwnd, message, wParam, lParam);
 }
 
@@ -191,20 +201,26 @@ TEST(ScrollBarTest, ArrowRepeatsAfterFourFifthsThenEveryTenthOfTheDoubleClickTim
     const POINT arrow = page.Screen(x, y);
     SetCursorPos(arrow.x, arrow.y);
     const HWND edit = page.edit;
-    std::thread release([edit]() {
-        // Held long enough for several repeats even when a loaded machine coalesces timer ticks.
-        Sleep(1500);
+    // Held until several repeats have come, however long a loaded machine takes for them (bounded).
+    g_linesWanted = 30;
+    g_linesArrived = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_NE(nullptr, g_linesArrived);
+    const HANDLE arrived = g_linesArrived;
+    std::thread release([edit, arrived]() {
+        WaitForSingleObject(arrived, 30000);
         PostMessageW(edit, WM_LBUTTONUP, 0, 0);
     });
     const DWORD start = GetTickCount();
     page.frame->TrackScrollBar(x, y, bar, FALSE);
     release.join();
+    g_linesArrived = nullptr;
+    CloseHandle(arrived);
     SetDoubleClickTime(saved);
     std::vector<Notice> lines;
     for (const Notice& n : Notices())
         if (n.code == SB_LINEUP)
             lines.push_back(n);
-    ASSERT_GE(lines.size(), 4u);
+    ASSERT_GE(lines.size(), g_linesWanted);
     EXPECT_LT(lines[0].time - start, 50u);   // at once
     EXPECT_GE(lines[1].time - lines[0].time, 140u);
     // Then much faster: a tenth of the double-click time. A loaded machine delays ticks, so the

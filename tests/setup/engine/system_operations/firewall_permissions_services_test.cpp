@@ -118,7 +118,10 @@ TEST_F(SystemToolTest, FolderPermissionsReportTheToolsVerdictAndHandBackALongGra
     permissionToolWaitMs() = savedWait;
     // The stand-in records when it ends: the taken run had not, and has once waited for.
     EXPECT_LE(recordsWhileRunning, 1u);
-    Sleep(1600); // the run given up on ends by itself
+    // The run given up on ends by itself, and records as it ends.
+    const DWORD start = GetTickCount();
+    while (z7test::standinRecordsOf(L"icacls.exe").size() < 2 && GetTickCount() - start < 30000)
+        Sleep(20);
     EXPECT_EQ(2u, z7test::standinRecordsOf(L"icacls.exe").size());
 }
 
