@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <thread>
 #include <vector>
 
 #include "tests/common/screen_shots.h"
@@ -55,6 +54,44 @@ void CALLBACK FocusEventProc(HWINEVENTHOOK, DWORD event, HWND hwnd, LONG, LONG i
 {
     if (event == EVENT_OBJECT_FOCUS)
         g_focusEvents.push_back({hwnd, idChild});
+}
+
+// The largest movement between two recorded steps.
+int LargestStep(const RecordingGallery& gallery)
+{
+    int largest = 0;
+    for (size_t i = 1; i < gallery.steps.size(); ++i)
+        largest = std::max(largest, gallery.steps[i].pos - gallery.steps[i - 1].pos);
+    return largest;
+}
+
+// A scroll button held by the test until the gallery scrolls in a held button's larger steps, or
+// until the bound is up, so that a gallery that never gets there cannot keep the loop running.
+struct HeldButton
+{
+    const RecordingGallery* gallery = nullptr;
+    DWORD pressed = 0;
+    bool released = false;
+};
+HeldButton g_heldButton;
+const DWORD kHoldBound = 15000;
+
+// A thread timer's procedure: the scroll loop dispatches it on the UI thread, the one that records
+// the steps, so it reads them between two steps.
+void CALLBACK ReleaseHeldButton(HWND, UINT, UINT_PTR id, DWORD)
+{
+    HeldButton& held = g_heldButton;
+    if (!held.gallery || held.released)
+        return;
+    // The first row passes in eighths of its 40 px.
+    if (LargestStep(*held.gallery) <= 5 && ::GetTickCount() - held.pressed < kHoldBound)
+        return;
+    ::KillTimer(nullptr, id);
+    INPUT input = {};
+    input.type = INPUT_MOUSE;
+    input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
+    ::SendInput(1, &input, sizeof(input));
+    held.released = true;
 }
 
 class GalleryTest : public ::testing::Test
@@ -334,33 +371,31 @@ TEST_F(GalleryTest, HoldingTheScrollDownButtonScrollsInLargerSteps)
     const CPoint down(120 + column / 2, upHeight + 2);
     ASSERT_EQ(QTK_HTSCROLLDOWN, gallery->ScrollPartAtPoint(down));
 
-    // The button is pressed and held for 1.5 s; another thread lets it go while the bar runs
-    // the scroll loop.
+    // The button is pressed and held until the gallery has taken a step longer than the first
+    // row's; a thread timer, which the bar's scroll loop dispatches, lets it go from inside the loop.
     CPoint screen = down;
     ::ClientToScreen(bar->GetSafeHwnd(), &screen);
     SendMouseMove(screen);
     PumpFor(100);
-    std::thread release([] {
-        ::Sleep(1500);
-        INPUT input = {};
-        input.type = INPUT_MOUSE;
-        input.mi.dwFlags = MOUSEEVENTF_LEFTUP;
-        ::SendInput(1, &input, sizeof(input));
-    });
+    g_heldButton = HeldButton{gallery, ::GetTickCount(), false};
+    const UINT_PTR releaseTimer = ::SetTimer(nullptr, 0, 20, &ReleaseHeldButton);
+    ASSERT_NE(0u, releaseTimer);
     INPUT press = {};
     press.type = INPUT_MOUSE;
     press.mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
     ::SendInput(1, &press, sizeof(press));
-    PumpFor(2500);
-    release.join();
-    PumpMessages();
+    // The loop has ended once the release went out, the queue no longer holds it, the capture is
+    // gone and the last row's animation is over.
+    const bool ended = PumpUntil([&] {
+        return g_heldButton.released && InputQueueEmpty() && ::GetCapture() == nullptr && !gallery->m_bAnimating;
+    }, kHoldBound + 15000);
+    ::KillTimer(nullptr, releaseTimer);
+    g_heldButton = HeldButton{};
+    EXPECT_TRUE(ended) << "the release was not handled";
 
     ASSERT_GE(gallery->steps.size(), 3u);
     EXPECT_EQ(5, gallery->steps[0].pos) << "the first row starts in steps of an eighth";
-    int largest = 0;
-    for (size_t i = 1; i < gallery->steps.size(); ++i)
-        largest = std::max(largest, gallery->steps[i].pos - gallery->steps[i - 1].pos);
-    EXPECT_GT(largest, 5) << "a held button must scroll faster than the first row";
+    EXPECT_GT(LargestStep(*gallery), 5) << "a held button must scroll faster than the first row";
     EXPECT_GT(gallery->GetScrollPos(), 40);
     EXPECT_EQ(0, gallery->GetScrollPos() % 40) << "the animation ends on a row";
 }

@@ -28,6 +28,9 @@ CQTKCommandBars* StandInManager()
     return reinterpret_cast<CQTKCommandBars*>(&token);
 }
 
+// How long a delayed opening or expansion may take on a busy machine before it counts as missing.
+const DWORD kDelayBound = 15000;
+
 BOOL RarelyUsedByCaption(CQTKControl* pControl)
 {
     return pControl->Caption.Left(1) == L"~";
@@ -195,7 +198,7 @@ TEST_F(ControlInPopup, RestingOnASubmenuItemOpensItThenShowsItsHiddenControls)
     MoveTo(ScreenCentreOf(item));
     PumpFor(150);
     EXPECT_FALSE(item->IsPopupOpen()) << "opened before the hover delay";
-    PumpFor(400);
+    PumpUntil([&] { return item->IsPopupOpen() && sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd); }, kDelayBound);
     ASSERT_TRUE(item->IsPopupOpen());
     ASSERT_TRUE(sub->m_hWnd && ::IsWindowVisible(sub->m_hWnd));
     EXPECT_TRUE(sub->GetHasHiddenControls());
@@ -204,7 +207,7 @@ TEST_F(ControlInPopup, RestingOnASubmenuItemOpensItThenShowsItsHiddenControls)
 
     PumpFor(4000);
     EXPECT_FALSE(sub->IsExpanded()) << "expanded before the delay";
-    PumpFor(1300);
+    PumpUntil([&] { return sub->IsExpanded() != FALSE; }, kDelayBound);
     EXPECT_TRUE(sub->IsExpanded());
     EXPECT_TRUE(sub->ControlAt(1)->IsVisible());
 }

@@ -4,6 +4,7 @@
 // what they leave, and the menu keys reach the menu bar while the dialog has the focus.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -146,8 +147,10 @@ protected:
         EXPECT_EQ(right.Width(), host.PlaceOf(scene.dialogBar).Width()) << "the right dock bar is the dialog bar's";
     }
 
-    // A drag with real input: press, move in steps, release, and let the loop run.
-    void Drag(CPoint from, CPoint to)
+    // A drag with real input: press, move in steps, release, and let the loop run until it has
+    // taken all of that input, let the capture go and left the state the drag should leave (`done`).
+    template <class Done>
+    void Drag(CPoint from, CPoint to, Done done)
     {
         SendMouseMove(from);
         PumpFor(60);
@@ -156,7 +159,7 @@ protected:
         for (int i = 1; i <= steps; ++i)
             SendMouseMove(CPoint(from.x + (to.x - from.x) * i / steps, from.y + (to.y - from.y) * i / steps));
         SendMouseButton(MOUSEEVENTF_LEFTUP);
-        PumpFor(400);
+        PumpUntil([&] { return InputQueueEmpty() && ::GetCapture() == nullptr && done(); });
     }
 
     DockFrameHost host;
@@ -201,7 +204,7 @@ TEST_F(FrameSceneTest, DraggingTheDialogBarsInnerEdgeTradesWidthWithTheView)
     const CPoint grab(before.left + 1, before.CenterPoint().y);
     ASSERT_EQ(HTLEFT, (int)::SendMessageW(scene.dialogBar->m_hWnd, WM_NCHITTEST, 0, MAKELPARAM(grab.x, grab.y)));
 
-    Drag(grab, grab - CPoint(40, 0));
+    Drag(grab, grab - CPoint(40, 0), [&] { return scene.dialogBar->DockedSize.cx == docked.cx + 40; });
     EXPECT_EQ(nullptr, ::GetCapture());
     EXPECT_EQ(docked.cx + 40, scene.dialogBar->DockedSize.cx);
     EXPECT_EQ(before.Width() + 40, ScreenRectOf(scene.dialogBar->m_hWnd).Width());
@@ -210,7 +213,7 @@ TEST_F(FrameSceneTest, DraggingTheDialogBarsInnerEdgeTradesWidthWithTheView)
 
     const CRect widened = ScreenRectOf(scene.dialogBar->m_hWnd);
     const CPoint again(widened.left + 1, widened.CenterPoint().y);
-    Drag(again, again + CPoint(40, 0));
+    Drag(again, again + CPoint(40, 0), [&] { return scene.dialogBar->DockedSize == docked; });
     EXPECT_EQ(docked, scene.dialogBar->DockedSize);
     EXPECT_EQ(before, ScreenRectOf(scene.dialogBar->m_hWnd));
     EXPECT_EQ(pane, host.PlaceOf(&host.Pane()));
@@ -226,7 +229,7 @@ TEST_F(FrameSceneTest, ToolbarDraggedFromBelowTheMenuBarToTheBottomLeavesTheMenu
     CRect bottom = ScreenRectOf(host.DockBar(1).m_hWnd);
     const CPoint drop(grip.x + 40, bottom.top - 2);
 
-    Drag(grip, drop);
+    Drag(grip, drop, [&] { return scene.standard->GetDockBar() == &host.DockBar(1); });
     EXPECT_EQ(nullptr, ::GetCapture());
     EXPECT_EQ(&host.DockBar(1), scene.standard->GetDockBar());
     EXPECT_EQ(menuBefore, host.PlaceOf(scene.menuBar));
@@ -251,11 +254,11 @@ TEST_F(FrameSceneTest, MenuKeysReachTheMenuBarWhileTheHostedDialogHasTheFocus)
 
     SendKey(VK_MENU, FALSE);
     SendKey(VK_MENU, TRUE);
-    PumpFor(200);
+    PumpUntil([&] { return InputQueueEmpty() && scene.menuBar->GetTrackingMode() == 1; });
     EXPECT_EQ(1, scene.menuBar->GetTrackingMode()) << "Alt alone gives the menu bar the keyboard";
     SendKey(VK_ESCAPE, FALSE);
     SendKey(VK_ESCAPE, TRUE);
-    PumpFor(200);
+    PumpUntil([&] { return InputQueueEmpty() && scene.menuBar->GetTrackingMode() == 0; });
     EXPECT_EQ(0, scene.menuBar->GetTrackingMode());
 
     ::SetFocus(host.Pane().m_hWnd);
@@ -293,7 +296,7 @@ TEST_F(FrameSceneTest, AltAndALetterOpenThatMenu)
         SendKey('F', TRUE);
         if (c.chord)
             SendKey(VK_MENU, TRUE);
-        PumpFor(300);
+        PumpUntil([&] { return InputQueueEmpty() && file->IsPopupOpen(); });
         EXPECT_TRUE(file->IsPopupOpen()) << "tracking " << scene.menuBar->GetTrackingMode() << ", selected "
                                           << scene.menuBar->SelectedIndex;
         CQTKMouseManager* mouse = QTKThreadMouseManagerIfAny();
@@ -313,27 +316,29 @@ TEST_F(FrameSceneTest, CtrlTabMovesTheKeyboardFromToolbarToToolbar)
     PumpMessages();
     ASSERT_TRUE(host.m_manager.ActivateBar(scene.standard, 0));
     ASSERT_EQ(1, scene.standard->GetTrackingMode());
-    auto press = [](std::initializer_list<WORD> held, WORD key) {
+    // The keys go down and up; the pump lasts until the bars have taken all of them and show what
+    // the keys should have done (`done`).
+    auto press = [](std::initializer_list<WORD> held, WORD key, const std::function<bool()>& done) {
         for (WORD vk : held)
             SendKey(vk, FALSE);
         SendKey(key, FALSE);
         SendKey(key, TRUE);
         for (WORD vk : held)
             SendKey(vk, TRUE);
-        PumpFor(250);
+        PumpUntil([&] { return InputQueueEmpty() && done(); });
     };
 
-    press({VK_CONTROL}, VK_TAB);
+    press({VK_CONTROL}, VK_TAB, [&] { return scene.side->GetTrackingMode() == 1; });
     EXPECT_EQ(0, scene.standard->GetTrackingMode());
     EXPECT_EQ(1, scene.side->GetTrackingMode()) << "the bar after it in the manager's order";
     EXPECT_NE(-1, scene.side->SelectedIndex);
 
-    press({VK_CONTROL, VK_SHIFT}, VK_TAB);
+    press({VK_CONTROL, VK_SHIFT}, VK_TAB, [&] { return scene.standard->GetTrackingMode() == 1; });
     EXPECT_EQ(0, scene.side->GetTrackingMode());
     ASSERT_EQ(1, scene.standard->GetTrackingMode());
 
     const int before = scene.standard->SelectedIndex;
-    press({}, VK_TAB);
+    press({}, VK_TAB, [&] { return scene.standard->SelectedIndex != before; });
     EXPECT_EQ(1, scene.standard->GetTrackingMode());
     EXPECT_NE(before, scene.standard->SelectedIndex) << "Tab alone stays in the bar";
     scene.standard->SetTrackingMode(0, TRUE, FALSE);
@@ -350,8 +355,8 @@ TEST_F(FrameSceneTest, ALetterTypedOnAToolbarOpensTheMenuOfThatLetter)
     ASSERT_TRUE(host.m_manager.ActivateBar(scene.standard, 0));
     SendKey('F', FALSE);
     SendKey('F', TRUE);
-    PumpFor(300);
     CQTKControl* file = scene.menuBar->GetControls()->ControlAt(0);
+    PumpUntil([&] { return InputQueueEmpty() && file->IsPopupOpen(); });
     EXPECT_TRUE(file->IsPopupOpen());
     EXPECT_EQ(0, scene.standard->GetTrackingMode());
     EXPECT_NE(0, scene.menuBar->GetTrackingMode());
@@ -375,7 +380,11 @@ TEST_F(FrameSceneTest, KeysTypedIntoTheDialogBarsFieldWhileTheBarTracksReachTheF
         SendKey(vk, FALSE);
         SendKey(vk, TRUE);
     }
-    PumpFor(300);
+    PumpUntil([&] {
+        wchar_t now[32] = {};
+        ::GetWindowTextW(scene.dialogEdit, now, 32);
+        return InputQueueEmpty() && std::wstring(now) == L"a b";
+    });
     wchar_t text[32] = {};
     ::GetWindowTextW(scene.dialogEdit, text, 32);
     EXPECT_STREQ(L"a b", text);

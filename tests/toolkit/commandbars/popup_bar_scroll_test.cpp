@@ -21,6 +21,8 @@ using namespace bar_host;
 
 namespace
 {
+// How long hovering an arrow may take to scroll on a busy machine before it counts as not scrolling.
+const DWORD kScrollBound = 20000;
 
 // Takes a waiting quit request from the queue; TRUE when there was one.
 BOOL TakeQuit()
@@ -185,9 +187,13 @@ TEST_F(PopupScrollTest, HoveringAnArrowScrollsEveryTwoHundredMillisecondsUntilTh
 
     CRect arrow = menu->ScrollDown.m_rc;
     menu->ClientToScreen(&arrow);
+    // Five ticks give the rate check something to measure; the time counts up to the fifth, so a
+    // slow machine only makes the rate look slower.
+    const int ticks = 5;
     const DWORD start = ::GetTickCount();
     MoveTo(arrow.CenterPoint());
-    PumpFor(1100);
+    EXPECT_TRUE(PumpUntil([&] { return menu->EndVisible - endBefore >= ticks; }, kScrollBound))
+        << "hovering the arrow stopped scrolling";
     const DWORD elapsed = ::GetTickCount() - start;
     const int scrolled = menu->EndVisible - endBefore;
     EXPECT_GE(scrolled, 2) << "after " << elapsed << " ms";
@@ -211,7 +217,7 @@ TEST_F(PopupScrollTest, HoveringAnArrowScrollsEveryTwoHundredMillisecondsUntilTh
     CRect up = menu->ScrollUp.m_rc;
     menu->ClientToScreen(&up);
     MoveTo(up.CenterPoint());
-    PumpFor(700);
+    PumpUntil([&] { return menu->FirstVisible < firstBefore; }, kScrollBound);
     EXPECT_LT(menu->FirstVisible, firstBefore);
 
     // A popup closed while an arrow is hovered starts its timer again when it opens next.

@@ -135,6 +135,7 @@ TEST_F(QuickCustomizeTest, APressWithAltHeldDragsAButtonToAnotherBarInsteadOfRun
         // Alt goes down after the last move and before the press: a move lets Wine take the key
         // state back from the X server, where no key is down.
         bool customizingDuringDrag = false;
+        bool lastSent = false;
         RunSteps({[] {
                       SendKey(VK_MENU, FALSE);
                       SendMouseButton(MOUSEEVENTF_LEFTDOWN);
@@ -144,9 +145,14 @@ TEST_F(QuickCustomizeTest, APressWithAltHeldDragsAButtonToAnotherBarInsteadOfRun
                       SendMouseMove({target.x - 3, target.y});
                   },
                   [target] { SendMouseMove(target); }, [] { SendMouseButton(MOUSEEVENTF_LEFTUP); },
-                  [] { SendKey(VK_MENU, TRUE); }},
+                  [&] {
+                      SendKey(VK_MENU, TRUE);
+                      lastSent = true;
+                  }},
                  80);
-        PumpFor(1500);
+        // With the option off nothing moves, so the bars cannot tell that the input came: wait
+        // until the last of it was sent, the queue holds none of it and no loop keeps the capture.
+        PumpUntil([&] { return lastSent && InputQueueEmpty() && ::GetCapture() == nullptr; }, 20000);
         EXPECT_EQ(c.top, Ids(top));
         EXPECT_EQ(c.bottom, Ids(bottom));
         EXPECT_EQ(c.commands, owner.m_nOpenCommands);

@@ -160,6 +160,11 @@ bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs)
     return true;
 }
 
+bool InputQueueEmpty()
+{
+    return HIWORD(::GetQueueStatus(QS_INPUT)) == 0;
+}
+
 CQTKCommandBars* FakeManager()
 {
     return reinterpret_cast<CQTKCommandBars*>(&g_managerToken);

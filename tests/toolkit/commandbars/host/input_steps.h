@@ -43,6 +43,9 @@ POINT ScreenCentreOf(CQTKControl* control);
 void PumpFor(DWORD milliseconds);
 // Pumps until the condition holds or the time is up; answers whether it held.
 bool PumpUntil(const std::function<bool()>& condition, DWORD limitMs);
+// Whether this thread's queue holds no input. SendInput queues its input before it returns, so an
+// empty queue afterwards says that all of it has been taken out, by whichever loop was running.
+bool InputQueueEmpty();
 
 // Bars that should act as if they had a manager point at this token; the manager's answers then
 // come from the popup options the test installs (`QTKSetManagerPopupOptions`).
