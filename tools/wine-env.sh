@@ -53,7 +53,7 @@ z7_check_32bit() {
 # code, 32-bit programs go to the user-mode emulator instead (tools/user-emulation.sh). When that
 # cannot be set up either, the check's own line says why the tests cannot run.
 z7_ensure_32bit() {
-  local said
+  local said shared
   z7_reclaim_forced_emulation
   if [ "${Z7_EMULATE:-}" = 1 ]; then
     if [ "${Z7_NO_EMULATION:-}" = 1 ]; then
@@ -62,7 +62,8 @@ z7_ensure_32bit() {
     fi
     if z7_forced_registration_in_use; then
       # Another run's forced registration: shared, and taken back by the last run that uses it.
-      z7_forced_mark add "$(z7_emulator)" >/dev/null && Z7_EMULATION_FORCED=$(z7_emulator)
+      shared=$(z7_emulator)
+      z7_forced_mark add "$shared" >/dev/null && Z7_EMULATION_FORCED=$shared
     elif ! z7_emulator >/dev/null; then
       # Not emulated yet (otherwise: a machine without 32-bit code, whose registration stays).
       said=$(z7_check_32bit 2>&1)

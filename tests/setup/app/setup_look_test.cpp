@@ -135,9 +135,11 @@ protected:
     std::wstring program() const { return m_folder.path() + L"\\setup.exe"; }
 
     // Photographs the window as a page of the given style, saves it and returns the shot.
-    Shot shoot(HWND window, const wchar_t* style, const wchar_t* page)
+    Shot shoot(HWND window, const wchar_t* style, const wchar_t* page) { return keep(capture(window), style, page); }
+
+    // Saves a shot of a page and returns it.
+    Shot keep(Shot shot, const wchar_t* style, const wchar_t* page)
     {
-        Shot shot = capture(window);
         EXPECT_FALSE(shot.empty()) << "no picture of " << Quelt::Z7String(page).toUtf8();
         EXPECT_FALSE(save(shot, L"setup", style, page).empty()) << Quelt::Z7String(page).toUtf8();
         return shot;
@@ -162,9 +164,7 @@ protected:
                 break;
             Sleep(50);
         }
-        EXPECT_FALSE(shot.empty()) << "no picture of " << Quelt::Z7String(page).toUtf8();
-        EXPECT_FALSE(save(shot, L"setup", kStyle, page).empty()) << Quelt::Z7String(page).toUtf8();
-        return shot;
+        return keep(shot, kStyle, page);
     }
 
     TempFolder m_folder;
